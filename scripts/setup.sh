@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs what the build needs (Debian packages, pinned npm packages), then configures and builds.
+# Quick when everything is already there. Usage: scripts/setup.sh [build-dir]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build}"
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config nodejs npm
+  qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+  qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev libssl-dev libgl1-mesa-dev
+  fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont fonts-font-awesome
+  xvfb xauth x11-apps imagemagick
+)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+# Node and npm may come from elsewhere than Debian; only their commands matter.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  missing=("${missing[@]/nodejs}"); missing=("${missing[@]/npm}")
+fi
+read -r -a missing <<<"${missing[*]}"
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Pinned npm packages: the text fonts.
+npm_dir="$root/third_party/npm"
+npm_packages=(
+  @expo-google-fonts/plus-jakarta-sans@0.4.2
+  @expo-google-fonts/playfair-display@0.4.2
+  @expo-google-fonts/dm-sans@0.4.2
+)
+stamp="$npm_dir/.installed"
+if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "${npm_packages[*]}" ]; then
+  mkdir -p "$npm_dir"
+  (cd "$npm_dir" && [ -f package.json ] || echo '{"private":true}' >package.json)
+  npm install --prefix "$npm_dir" --no-audit --no-fund --loglevel=error --save-exact "${npm_packages[@]}"
+  echo "${npm_packages[*]}" >"$stamp"
+fi
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" -j "$(nproc)"

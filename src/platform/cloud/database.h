@@ -1,0 +1,80 @@
+#pragma once
+
+#include "backend.h"
+#include "cloud_error.h"
+#include "collection_reference.h"
+#include "document_reference.h"
+#include "transaction.h"
+#include "write_batch.h"
+
+#include <functional>
+#include <memory>
+
+namespace cloud {
+
+// The handle of one document database.
+class Database
+{
+public:
+    static constexpr int MaxTransactionAttempts = 5;
+
+    explicit Database(std::shared_ptr<Backend> backend);
+
+    // The database of the application's default app; set once at start-up.
+    static Database instance();
+    static void setDefaultBackend(std::shared_ptr<Backend> backend);
+    static bool hasDefaultBackend();
+
+    CollectionReference collection(const QString &path) const;
+    DocumentReference doc(const QString &path) const;
+    WriteBatch batch() const;
+
+    // Runs body in a transaction and commits its writes. When a document it read changed
+    // before the commit, the body runs again from scratch, up to MaxTransactionAttempts
+    // times in all; then fails with aborted. A failure thrown by body ends it at once.
+    template<typename T>
+    QCoro::Task<T> runTransaction(std::function<QCoro::Task<T>(Transaction &)> body) const;
+
+    const std::shared_ptr<Backend> &backend() const { return m_backend; }
+
+private:
+    // Commits the transaction's writes; false when it must run again.
+    QCoro::Task<bool> commitAttempt(Transaction &transaction, int attempt) const;
+    QCoro::Task<void> rollbackQuietly(QByteArray transaction) const;
+    static bool isAborted(std::exception_ptr failure);
+    std::shared_ptr<Backend> m_backend;
+};
+
+template<typename T>
+QCoro::Task<T> Database::runTransaction(std::function<QCoro::Task<T>(Transaction &)> body) const
+{
+    for (int attempt = 1;; ++attempt) {
+        Transaction transaction(m_backend, co_await m_backend->beginTransaction());
+        std::exception_ptr failure;
+        std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await body(transaction);
+                result.emplace(true);
+            } else {
+                result.emplace(co_await body(transaction));
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            co_await rollbackQuietly(transaction.id());
+            if (isAborted(failure) && attempt < MaxTransactionAttempts)
+                continue;
+            std::rethrow_exception(failure);
+        }
+        if (co_await commitAttempt(transaction, attempt)) {
+            if constexpr (std::is_void_v<T>)
+                co_return;
+            else
+                co_return std::move(*result);
+        }
+    }
+}
+
+} // namespace cloud

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "value.h"
+
+namespace cloud {
+
+// A stored document as a backend returns it.
+struct DocumentData
+{
+    QString path;
+    ValueMap fields;
+    Timestamp createTime;
+    Timestamp updateTime;
+};
+
+} // namespace cloud

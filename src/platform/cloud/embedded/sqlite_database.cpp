@@ -1,0 +1,208 @@
+#include "sqlite_database.h"
+
+#include "../cloud_error.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <sqlite3.h>
+
+namespace embedded {
+
+struct SqliteDatabase::Cache
+{
+    QHash<QByteArray, sqlite3_stmt *> statements;
+};
+
+namespace {
+
+cloud::CloudError errorFor(sqlite3 *db, int code, const char *what)
+{
+    const QString detail = QStringLiteral("%1: %2").arg(QString::fromUtf8(what), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return cloud::CloudError(cloud::ErrorCode::DataLoss, QStringLiteral("The local database file is damaged (%1)").arg(detail));
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+        return cloud::CloudError(cloud::ErrorCode::Unavailable, QStringLiteral("The local database is unavailable (%1)").arg(detail));
+    default:
+        return cloud::CloudError(cloud::ErrorCode::Internal, detail);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray name = file.toUtf8();
+    const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const cloud::CloudError error = errorFor(db, rc, "open");
+        sqlite3_close(db);
+        throw error;
+    }
+    std::shared_ptr<SqliteDatabase> database(new SqliteDatabase(db, file));
+    sqlite3_busy_timeout(db, 5000);
+    // Reading the schema proves the file is a database before anything relies on it.
+    database->exec("PRAGMA schema_version");
+    if (file != QLatin1String(":memory:"))
+        database->exec("PRAGMA journal_mode=WAL");
+    database->exec("PRAGMA synchronous=FULL");
+    database->exec("PRAGMA foreign_keys=ON");
+    return database;
+}
+
+SqliteDatabase::SqliteDatabase(sqlite3 *db, QString file) : m_db(db), m_file(std::move(file)), m_cache(std::make_unique<Cache>()) {}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    for (sqlite3_stmt *statement : std::as_const(m_cache->statements))
+        sqlite3_finalize(statement);
+    sqlite3_close(m_db);
+}
+
+void SqliteDatabase::fail(const char *what) const
+{
+    throw errorFor(m_db, sqlite3_extended_errcode(m_db), what);
+}
+
+void SqliteDatabase::exec(const char *sql)
+{
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        fail(sql);
+}
+
+SqliteDatabase::Statement SqliteDatabase::prepare(const char *sql)
+{
+    const QByteArray key(sql);
+    sqlite3_stmt *&statement = m_cache->statements[key];
+    if (!statement && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        m_cache->statements.remove(key);
+        fail(sql);
+    }
+    return Statement(this, statement);
+}
+
+void SqliteDatabase::begin()
+{
+    exec(m_depth == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+    ++m_depth;
+}
+
+void SqliteDatabase::commit()
+{
+    exec(m_depth == 1 ? "COMMIT" : "RELEASE nested");
+    --m_depth;
+}
+
+void SqliteDatabase::rollback()
+{
+    --m_depth;
+    if (m_depth == 0) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_exec(m_db, "ROLLBACK TO nested", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "RELEASE nested", nullptr, nullptr, nullptr);
+    }
+}
+
+SqliteDatabase::Statement::Statement(SqliteDatabase *owner, sqlite3_stmt *statement) : m_owner(owner), m_statement(statement) {}
+
+SqliteDatabase::Statement::Statement(Statement &&other) noexcept
+    : m_owner(other.m_owner), m_statement(std::exchange(other.m_statement, nullptr))
+{
+}
+
+SqliteDatabase::Statement::~Statement()
+{
+    if (m_statement) {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+}
+
+SqliteDatabase::Statement &SqliteDatabase::Statement::bind(int index, std::nullopt_t)
+{
+    sqlite3_bind_null(m_statement, index);
+    return *this;
+}
+
+SqliteDatabase::Statement &SqliteDatabase::Statement::bind(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_statement, index, value);
+    return *this;
+}
+
+SqliteDatabase::Statement &SqliteDatabase::Statement::bind(int index, double value)
+{
+    sqlite3_bind_double(m_statement, index, value);
+    return *this;
+}
+
+SqliteDatabase::Statement &SqliteDatabase::Statement::bind(int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+SqliteDatabase::Statement &SqliteDatabase::Statement::bind(int index, const QByteArray &blob)
+{
+    // A zero-length blob must still bind as a blob, not as null.
+    sqlite3_bind_blob(m_statement, index, blob.constData() ? blob.constData() : "", int(blob.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+bool SqliteDatabase::Statement::step()
+{
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    m_owner->fail(sqlite3_sql(m_statement));
+}
+
+void SqliteDatabase::Statement::run()
+{
+    while (step()) {
+    }
+}
+
+bool SqliteDatabase::Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 SqliteDatabase::Statement::int64(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double SqliteDatabase::Statement::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
+QString SqliteDatabase::Statement::text(int column) const
+{
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+}
+
+QByteArray SqliteDatabase::Statement::blob(int column) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+    return QByteArray(data, sqlite3_column_bytes(m_statement, column));
+}
+
+} // namespace embedded
