@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 namespace cloud {
 
@@ -48,8 +50,9 @@ private:
 template<typename T>
 QCoro::Task<T> Database::runTransaction(std::function<QCoro::Task<T>(Transaction &)> body) const
 {
+    const Database self = *this; // the caller's handle may be gone when the coroutine resumes
     for (int attempt = 1;; ++attempt) {
-        Transaction transaction(m_backend, co_await m_backend->beginTransaction());
+        Transaction transaction(self.m_backend, co_await self.m_backend->beginTransaction());
         std::exception_ptr failure;
         std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
         try {
@@ -63,12 +66,12 @@ QCoro::Task<T> Database::runTransaction(std::function<QCoro::Task<T>(Transaction
             failure = std::current_exception();
         }
         if (failure) {
-            co_await rollbackQuietly(transaction.id());
+            co_await self.rollbackQuietly(transaction.id());
             if (isAborted(failure) && attempt < MaxTransactionAttempts)
                 continue;
             std::rethrow_exception(failure);
         }
-        if (co_await commitAttempt(transaction, attempt)) {
+        if (co_await self.commitAttempt(transaction, attempt)) {
             if constexpr (std::is_void_v<T>)
                 co_return;
             else

@@ -18,7 +18,8 @@ public:
     QString path() const { return m_path; }
     bool exists() const { return m_exists; }
     const ValueMap &data() const { return m_data.fields; }
-    // The value at a dotted field path; a null Value when absent.
+    // The value at a dotted field path; a null Value when absent. A malformed path throws
+    // CloudError(invalid-argument).
     Value get(const QString &fieldPath) const;
     bool contains(const QString &fieldPath) const;
     Timestamp createTime() const { return m_data.createTime; }

@@ -5,7 +5,8 @@
 namespace cloud {
 
 // Reads, then writes, committed together when the body returns. A read after a write
-// fails with invalid-argument. Handed out by Database::runTransaction.
+// fails with invalid-argument. set, update and remove throw CloudError(invalid-argument) at once
+// on data the database refuses. Handed out by Database::runTransaction.
 class Transaction
 {
 public:

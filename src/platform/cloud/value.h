@@ -43,6 +43,7 @@ public:
     Value(bool value) : m_data(value) {}
     Value(int value) : m_data(qint64(value)) {}
     Value(qint64 value) : m_data(value) {}
+    Value(long value) : m_data(qint64(value)) {} // qsizetype and friends
     Value(double value) : m_data(value) {}
     Value(Timestamp value) : m_data(value) {}
     Value(const QString &value) : m_data(value) {}
@@ -134,7 +135,8 @@ int compareValues(const Value &a, const Value &b);
 // Equality as queries and array transforms see it: compareValues(a, b) == 0, except that NaN equals nothing.
 bool valuesEquivalent(const Value &a, const Value &b);
 
-// A field path "a.b.c" split into segments. A segment in back-quotes may hold dots.
+// A field path "a.b.c" split into segments. A segment in back-quotes may hold dots
+// (and \` or \\ escapes). Throws CloudError(invalid-argument) on an empty segment or a broken quote.
 QStringList splitFieldPath(const QString &dotted);
 QString joinFieldPath(const QStringList &segments);
 

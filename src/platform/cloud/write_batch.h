@@ -5,6 +5,8 @@
 namespace cloud {
 
 // Writes committed together, all or none. At most 500 writes.
+// set, update and remove throw CloudError(invalid-argument) at once on data the database refuses,
+// and CloudError(failed-precondition) once the batch is committed.
 class WriteBatch
 {
 public:
@@ -17,10 +19,12 @@ public:
     WriteBatch &remove(const DocumentReference &document);
     qsizetype size() const { return m_writes.size(); }
 
-    // Fails with invalid-argument, writing nothing, above MaxWrites writes.
+    // Fails with invalid-argument, writing nothing, above MaxWrites writes;
+    // with failed-precondition when called a second time.
     QCoro::Task<void> commit();
 
 private:
+    void checkNotCommitted() const;
     std::shared_ptr<Backend> m_backend;
     QList<Write> m_writes;
     bool m_committed = false;

@@ -1,0 +1,26 @@
+#include "conversation_model.h"
+
+#include "document_reader.h"
+
+#include "platform/cloud/snapshot.h"
+
+ConversationModel ConversationModel::fromDocument(const cloud::DocumentSnapshot &document)
+{
+    return read(DocumentReader(document.path(), existingData(document)), document.id());
+}
+
+ConversationModel ConversationModel::fromMap(const QString &id, const cloud::ValueMap &data)
+{
+    return read(DocumentReader(QStringLiteral("conversations/") + id, data), id);
+}
+
+ConversationModel ConversationModel::read(const DocumentReader &r, const QString &id)
+{
+    ConversationModel c;
+    c.id = id;
+    c.clientName = r.string(QStringLiteral("clientName"));
+    c.lastMessage = r.string(QStringLiteral("lastMessage"));
+    c.lastMessageAt = r.timestamp(QStringLiteral("lastMessageAt"), cloud::Timestamp::now());
+    c.unreadByOwner = r.integer(QStringLiteral("unreadByOwner"), 0);
+    return c;
+}

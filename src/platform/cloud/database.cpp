@@ -1,0 +1,96 @@
+#include "database.h"
+
+namespace cloud {
+namespace {
+
+std::shared_ptr<Backend> &defaultBackend()
+{
+    static std::shared_ptr<Backend> backend;
+    return backend;
+}
+
+} // namespace
+
+Database::Database(std::shared_ptr<Backend> backend) : m_backend(std::move(backend)) {}
+
+Database Database::instance()
+{
+    if (!defaultBackend())
+        throw CloudError(ErrorCode::FailedPrecondition, QStringLiteral("The database is not initialised"));
+    return Database(defaultBackend());
+}
+
+void Database::setDefaultBackend(std::shared_ptr<Backend> backend)
+{
+    defaultBackend() = std::move(backend);
+}
+
+bool Database::hasDefaultBackend()
+{
+    return bool(defaultBackend());
+}
+
+CollectionReference Database::collection(const QString &path) const
+{
+    return CollectionReference(m_backend, path);
+}
+
+DocumentReference Database::doc(const QString &path) const
+{
+    return DocumentReference(m_backend, path);
+}
+
+WriteBatch Database::batch() const
+{
+    return WriteBatch(m_backend);
+}
+
+QCoro::Task<bool> Database::commitAttempt(Transaction &transaction, int attempt) const
+{
+    const auto backend = m_backend;
+    const QByteArray id = transaction.id();
+    std::exception_ptr failure;
+    try {
+        co_await backend->commit(transaction.takeWrites(), id);
+        co_return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The failed commit may have ended the transaction already; rolling back again is harmless.
+    co_await Database(backend).rollbackQuietly(id);
+    if (!isAborted(failure))
+        std::rethrow_exception(failure);
+    if (attempt < MaxTransactionAttempts)
+        co_return false;
+    QString reason;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CloudError &error) {
+        reason = error.message();
+    }
+    throw CloudError(ErrorCode::Aborted,
+                     QStringLiteral("Transaction failed after %1 attempts: %2").arg(MaxTransactionAttempts).arg(reason));
+}
+
+QCoro::Task<void> Database::rollbackQuietly(QByteArray transaction) const
+{
+    const auto backend = m_backend;
+    try {
+        co_await backend->rollback(std::move(transaction));
+    } catch (...) {
+        // The transaction's outcome is already decided; a failed rollback only leaves it to expire.
+    }
+}
+
+bool Database::isAborted(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CloudError &error) {
+        return error.code() == ErrorCode::Aborted;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace cloud

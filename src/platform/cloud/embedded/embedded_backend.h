@@ -1,0 +1,53 @@
+#pragma once
+
+#include "../backend.h"
+
+#include <QHash>
+#include <memory>
+
+namespace embedded {
+
+class DocumentStore;
+class ListenerRegistry;
+class SqliteDatabase;
+
+// The document database in the local SQLite file: every commit is one SQLite transaction,
+// durable before it is reported; queries read the field index; live queries re-emit after
+// each commit that changes their result.
+class EmbeddedBackend : public cloud::Backend
+{
+public:
+    // Throws CloudError when the file cannot hold documents (damaged, unreadable, newer schema).
+    static std::shared_ptr<EmbeddedBackend> create(std::shared_ptr<SqliteDatabase> database);
+    ~EmbeddedBackend() override;
+
+    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString path, TransactionId transaction = {}) override;
+    QCoro::Task<QList<cloud::DocumentData>> runQuery(cloud::QuerySpec query, TransactionId transaction = {}) override;
+    QCoro::Task<qint64> runCount(cloud::QuerySpec query) override;
+    QCoro::Task<cloud::Timestamp> commit(QList<cloud::Write> writes, TransactionId transaction = {}) override;
+    QCoro::Task<TransactionId> beginTransaction() override;
+    QCoro::Task<void> rollback(TransactionId transaction) override;
+    Subscription listenDocument(QString path, DocumentCallback onSnapshot, ErrorCallback onError) override;
+    Subscription listenQuery(cloud::QuerySpec query, QueryCallback onSnapshot, ErrorCallback onError) override;
+
+private:
+    explicit EmbeddedBackend(std::shared_ptr<SqliteDatabase> database);
+
+    // The update time of each document a transaction read; nullopt for one that did not exist.
+    using ReadVersions = QHash<QString, std::optional<qint64>>;
+
+    std::optional<cloud::DocumentData> readDocument(const QString &path, const TransactionId &transaction);
+    QList<cloud::DocumentData> readQuery(const cloud::QuerySpec &query, const TransactionId &transaction);
+    ReadVersions &transactionReads(const TransactionId &transaction);
+    cloud::Timestamp applyCommit(const QList<cloud::Write> &writes, const TransactionId &transaction);
+    cloud::Timestamp nextCommitTime();
+
+    std::shared_ptr<SqliteDatabase> m_database;
+    std::unique_ptr<DocumentStore> m_store;
+    std::shared_ptr<ListenerRegistry> m_listeners;
+    QHash<TransactionId, ReadVersions> m_transactions;
+    quint64 m_nextTransaction = 1;
+    qint64 m_lastCommitMicros = 0;
+};
+
+} // namespace embedded

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "../query_spec.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace embedded {
+
+// What the field index can contribute to a query: per usable filter, the key ranges in
+// which every matching document has an entry. The index only narrows the candidates;
+// the query matcher still decides.
+struct IndexPlan
+{
+    enum class Entry { Value = 0, ArrayElement = 1 };
+
+    struct Range
+    {
+        QByteArray low; // inclusive
+        QByteArray high; // inclusive
+    };
+
+    struct Condition
+    {
+        QString field; // indexed field name (see indexFieldName)
+        Entry entry = Entry::Value;
+        QList<Range> ranges; // a document matches only with an entry in one of them
+    };
+
+    // A filter that no document can satisfy (== null, a NaN operand, ranges that exclude each other).
+    bool matchesNothing = false;
+    QList<Condition> conditions; // empty: the collection has to be scanned
+
+    static IndexPlan build(const cloud::QuerySpec &query);
+};
+
+// The name under which a field path's values are indexed.
+QString indexFieldName(const QStringList &fieldPath);
+
+} // namespace embedded

@@ -1,0 +1,251 @@
+#include "listener_registry.h"
+
+#include "../cloud_error.h"
+#include "../path.h"
+#include "document_store.h"
+
+#include <QLoggingCategory>
+#include <QSet>
+
+namespace embedded {
+
+Q_LOGGING_CATEGORY(lcListeners, "velora.cloud.embedded")
+
+struct ListenerRegistry::QueryListener
+{
+    quint64 id;
+    cloud::QuerySpec query;
+    QueryMatcher matcher;
+    cloud::Backend::QueryCallback onSnapshot;
+    cloud::Backend::ErrorCallback onError;
+    QList<cloud::DocumentData> result;
+    bool active = true;
+};
+
+struct ListenerRegistry::DocumentListener
+{
+    quint64 id;
+    QString path;
+    cloud::Backend::DocumentCallback onSnapshot;
+    cloud::Backend::ErrorCallback onError;
+    std::optional<cloud::DocumentData> document;
+    bool active = true;
+};
+
+namespace {
+
+bool sameVersions(const QList<cloud::DocumentData> &a, const QList<cloud::DocumentData> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].path != b[i].path || a[i].updateTime != b[i].updateTime)
+            return false;
+    }
+    return true;
+}
+
+// A listener's callback runs from the event loop; an exception must not unwind through it.
+template<typename F>
+void deliverSafely(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &error) {
+        qCWarning(lcListeners) << "A snapshot listener threw:" << error.what();
+    } catch (...) {
+        qCWarning(lcListeners) << "A snapshot listener threw";
+    }
+}
+
+} // namespace
+
+ListenerRegistry::ListenerRegistry(DocumentStore &store) : m_store(store) {}
+
+ListenerRegistry::~ListenerRegistry()
+{
+    for (const auto &listeners : std::as_const(m_queries)) {
+        for (const auto &listener : listeners)
+            listener->active = false;
+    }
+    for (const auto &listeners : std::as_const(m_documents)) {
+        for (const auto &listener : listeners)
+            listener->active = false;
+    }
+}
+
+void ListenerRegistry::post(std::function<void()> delivery)
+{
+    QMetaObject::invokeMethod(&m_context, std::move(delivery), Qt::QueuedConnection);
+}
+
+void ListenerRegistry::postSnapshot(const std::shared_ptr<QueryListener> &listener)
+{
+    post([listener, snapshot = listener->result] {
+        if (listener->active)
+            deliverSafely([&] { listener->onSnapshot(snapshot); });
+    });
+}
+
+void ListenerRegistry::postSnapshot(const std::shared_ptr<DocumentListener> &listener)
+{
+    post([listener, snapshot = listener->document] {
+        if (listener->active)
+            deliverSafely([&] { listener->onSnapshot(snapshot); });
+    });
+}
+
+void ListenerRegistry::postError(const std::shared_ptr<QueryListener> &listener, std::exception_ptr error)
+{
+    post([listener, error] {
+        if (!listener->active)
+            return;
+        listener->active = false;
+        if (listener->onError)
+            deliverSafely([&] { listener->onError(error); });
+    });
+}
+
+Subscription ListenerRegistry::listenQuery(const cloud::QuerySpec &query, cloud::Backend::QueryCallback onSnapshot, cloud::Backend::ErrorCallback onError)
+{
+    auto listener = std::make_shared<QueryListener>(QueryListener{m_nextId++, query, QueryMatcher(cloud::QuerySpec()), std::move(onSnapshot), std::move(onError), {}});
+    try {
+        cloud::checkCollectionPath(query.collection);
+        cloud::validateQuery(query);
+        listener->matcher = QueryMatcher(query);
+        listener->result = m_store.query(query, listener->matcher);
+    } catch (...) {
+        postError(listener, std::current_exception());
+        return Subscription([listener] { listener->active = false; });
+    }
+    m_queries[query.collection].append(listener);
+    postSnapshot(listener);
+    std::weak_ptr<ListenerRegistry> registry = weak_from_this();
+    return Subscription([registry, listener] {
+        listener->active = false;
+        if (auto self = registry.lock())
+            self->removeQuery(listener->id);
+    });
+}
+
+Subscription ListenerRegistry::listenDocument(const QString &path, cloud::Backend::DocumentCallback onSnapshot, cloud::Backend::ErrorCallback onError)
+{
+    auto listener = std::make_shared<DocumentListener>(DocumentListener{m_nextId++, path, std::move(onSnapshot), std::move(onError), {}});
+    try {
+        cloud::checkDocumentPath(path);
+        listener->document = m_store.get(path);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        post([listener, error] {
+            if (!listener->active)
+                return;
+            listener->active = false;
+            if (listener->onError)
+                deliverSafely([&] { listener->onError(error); });
+        });
+        return Subscription([listener] { listener->active = false; });
+    }
+    m_documents[path].append(listener);
+    postSnapshot(listener);
+    std::weak_ptr<ListenerRegistry> registry = weak_from_this();
+    return Subscription([registry, listener] {
+        listener->active = false;
+        if (auto self = registry.lock())
+            self->removeDocument(listener->id);
+    });
+}
+
+void ListenerRegistry::removeQuery(quint64 id)
+{
+    for (auto it = m_queries.begin(); it != m_queries.end(); ++it) {
+        if (it->removeIf([id](const auto &listener) { return listener->id == id; })) {
+            if (it->isEmpty())
+                m_queries.erase(it);
+            return;
+        }
+    }
+}
+
+void ListenerRegistry::removeDocument(quint64 id)
+{
+    for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
+        if (it->removeIf([id](const auto &listener) { return listener->id == id; })) {
+            if (it->isEmpty())
+                m_documents.erase(it);
+            return;
+        }
+    }
+}
+
+void ListenerRegistry::committed(const QList<DocumentChange> &changes)
+{
+    if (!m_queries.isEmpty()) {
+        QHash<QString, QList<const DocumentChange *>> byCollection;
+        for (const DocumentChange &change : changes) {
+            const QString collection = cloud::parentPath(change.path);
+            if (m_queries.contains(collection))
+                byCollection[collection].append(&change);
+        }
+        for (auto it = byCollection.cbegin(); it != byCollection.cend(); ++it) {
+            const QList<std::shared_ptr<QueryListener>> listeners = m_queries.value(it.key());
+            for (const std::shared_ptr<QueryListener> &listener : listeners) {
+                if (!listener->active)
+                    continue;
+                const QList<cloud::DocumentData> before = listener->result;
+                try {
+                    update(*listener, *it);
+                } catch (...) {
+                    removeQuery(listener->id);
+                    postError(listener, std::current_exception());
+                    continue;
+                }
+                if (!sameVersions(before, listener->result))
+                    postSnapshot(listener);
+            }
+        }
+    }
+    if (!m_documents.isEmpty()) {
+        for (const DocumentChange &change : changes) {
+            const auto found = m_documents.constFind(change.path);
+            if (found == m_documents.constEnd())
+                continue;
+            for (const std::shared_ptr<DocumentListener> &listener : *found) {
+                listener->document = change.document;
+                postSnapshot(listener);
+            }
+        }
+    }
+}
+
+void ListenerRegistry::update(QueryListener &listener, const QList<const DocumentChange *> &changes)
+{
+    QSet<QString> inResult;
+    inResult.reserve(listener.result.size());
+    for (const cloud::DocumentData &document : std::as_const(listener.result))
+        inResult.insert(document.path);
+    bool affected = false;
+    for (const DocumentChange *change : changes) {
+        if (inResult.contains(change->path) || (change->document && listener.matcher.matches(change->document->fields))) {
+            affected = true;
+            break;
+        }
+    }
+    if (!affected)
+        return;
+    if (listener.matcher.hasLimit()) {
+        // A document that leaves a limited result lets one from beyond the limit in: read again.
+        listener.result = m_store.query(listener.query, listener.matcher);
+        return;
+    }
+    QSet<QString> changed;
+    for (const DocumentChange *change : changes)
+        changed.insert(change->path);
+    listener.result.removeIf([&](const cloud::DocumentData &document) { return changed.contains(document.path); });
+    for (const DocumentChange *change : changes) {
+        if (change->document && listener.matcher.matches(change->document->fields))
+            listener.result.append(*change->document);
+    }
+    listener.matcher.orderAndLimit(listener.result);
+}
+
+} // namespace embedded

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "../backend.h"
+#include "query_matcher.h"
+
+#include <QHash>
+#include <QObject>
+#include <memory>
+
+namespace embedded {
+
+class DocumentStore;
+
+// A document as one commit left it; document is nullopt when the commit deleted it.
+struct DocumentChange
+{
+    QString path;
+    std::optional<cloud::DocumentData> document;
+};
+
+// The live queries and document listeners of the embedded backend. After each commit it
+// posts a whole snapshot to every listener whose result the commit changed, in commit order.
+class ListenerRegistry : public std::enable_shared_from_this<ListenerRegistry>
+{
+public:
+    explicit ListenerRegistry(DocumentStore &store);
+    ~ListenerRegistry();
+
+    Subscription listenQuery(const cloud::QuerySpec &query, cloud::Backend::QueryCallback onSnapshot, cloud::Backend::ErrorCallback onError);
+    Subscription listenDocument(const QString &path, cloud::Backend::DocumentCallback onSnapshot, cloud::Backend::ErrorCallback onError);
+
+    // Called once per commit with the documents it changed.
+    void committed(const QList<DocumentChange> &changes);
+
+private:
+    struct QueryListener;
+    struct DocumentListener;
+
+    void update(QueryListener &listener, const QList<const DocumentChange *> &changes);
+    void postSnapshot(const std::shared_ptr<QueryListener> &listener);
+    void postSnapshot(const std::shared_ptr<DocumentListener> &listener);
+    void postError(const std::shared_ptr<QueryListener> &listener, std::exception_ptr error);
+    void post(std::function<void()> delivery);
+    void removeQuery(quint64 id);
+    void removeDocument(quint64 id);
+
+    DocumentStore &m_store;
+    // Pending deliveries are posted to this object and vanish with it.
+    QObject m_context;
+    quint64 m_nextId = 1;
+    QHash<QString, QList<std::shared_ptr<QueryListener>>> m_queries; // by collection
+    QHash<QString, QList<std::shared_ptr<DocumentListener>>> m_documents; // by document path
+};
+
+} // namespace embedded

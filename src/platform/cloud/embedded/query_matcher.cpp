@@ -1,0 +1,208 @@
+#include "query_matcher.h"
+
+#include "document_fields.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace embedded {
+
+namespace {
+
+using cloud::FilterOp;
+using cloud::Value;
+
+int typeClass(const Value &value)
+{
+    switch (value.type()) {
+    case Value::Type::Null: return 0;
+    case Value::Type::Boolean: return 1;
+    case Value::Type::Integer:
+    case Value::Type::Double: return 2;
+    case Value::Type::Timestamp: return 3;
+    case Value::Type::String: return 4;
+    case Value::Type::Bytes: return 5;
+    case Value::Type::Reference: return 6;
+    case Value::Type::GeoPoint: return 7;
+    case Value::Type::Array: return 8;
+    case Value::Type::Map: return 9;
+    case Value::Type::Sentinel: break;
+    }
+    return 10;
+}
+
+bool isNaN(const Value &value)
+{
+    return value.type() == Value::Type::Double && std::isnan(value.toDouble());
+}
+
+bool isInequality(FilterOp op)
+{
+    switch (op) {
+    case FilterOp::NotEqual:
+    case FilterOp::Less:
+    case FilterOp::LessOrEqual:
+    case FilterOp::Greater:
+    case FilterOp::GreaterOrEqual:
+    case FilterOp::NotIn:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool anyEquivalent(const cloud::ValueList &candidates, const Value &value)
+{
+    return std::any_of(candidates.begin(), candidates.end(), [&](const Value &candidate) { return cloud::valuesEquivalent(candidate, value); });
+}
+
+// UTF-16 code units reordered so that surrogates (code points above U+FFFF) sort after U+E000..U+FFFF, as in UTF-8.
+int codePointOrder(char16_t unit)
+{
+    if (unit >= 0xd800 && unit <= 0xdfff)
+        return unit + 0x2000;
+    if (unit >= 0xe000)
+        return unit - 0x800;
+    return unit;
+}
+
+} // namespace
+
+int compareDocumentPaths(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        // A segment that ends first sorts first.
+        if (x == u'/')
+            return -1;
+        if (y == u'/')
+            return 1;
+        return codePointOrder(x) < codePointOrder(y) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+QueryMatcher::QueryMatcher(const cloud::QuerySpec &query) : m_limit(query.limit)
+{
+    QList<QStringList> inequalityFields;
+    for (const cloud::FieldFilter &filter : query.filters) {
+        const QStringList field = cloud::splitFieldPath(filter.field);
+        m_filters.append({field, filter.op, filter.value});
+        if (isInequality(filter.op) && !inequalityFields.contains(field))
+            inequalityFields.append(field);
+    }
+    for (const cloud::OrderBy &order : query.orderBy)
+        m_orders.append({cloud::splitFieldPath(order.field), order.descending});
+    const bool lastDescending = !m_orders.isEmpty() && m_orders.last().descending;
+    std::sort(inequalityFields.begin(), inequalityFields.end(), [](const QStringList &a, const QStringList &b) {
+        const qsizetype n = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (const int c = compareDocumentPaths(a[i], b[i]))
+                return c < 0;
+        }
+        return a.size() < b.size();
+    });
+    for (const QStringList &field : std::as_const(inequalityFields)) {
+        const bool ordered = std::any_of(m_orders.begin(), m_orders.end(), [&](const Order &order) { return order.field == field; });
+        if (!ordered)
+            m_orders.append({field, lastDescending});
+    }
+    m_pathDescending = m_orders.isEmpty() ? false : m_orders.last().descending;
+}
+
+bool QueryMatcher::holds(const Filter &filter, const Value *value)
+{
+    if (!value)
+        return false;
+    const Value &operand = filter.operand;
+    switch (filter.op) {
+    case FilterOp::Equal:
+        return !operand.isNull() && cloud::valuesEquivalent(*value, operand);
+    case FilterOp::NotEqual:
+        return !value->isNull() && cloud::compareValues(*value, operand) != 0;
+    case FilterOp::Less:
+    case FilterOp::LessOrEqual:
+    case FilterOp::Greater:
+    case FilterOp::GreaterOrEqual: {
+        if (typeClass(*value) != typeClass(operand) || isNaN(*value) || isNaN(operand))
+            return false;
+        const int c = cloud::compareValues(*value, operand);
+        switch (filter.op) {
+        case FilterOp::Less: return c < 0;
+        case FilterOp::LessOrEqual: return c <= 0;
+        case FilterOp::Greater: return c > 0;
+        default: return c >= 0;
+        }
+    }
+    case FilterOp::ArrayContains:
+        return value->type() == Value::Type::Array && anyEquivalent(value->toList(), operand);
+    case FilterOp::ArrayContainsAny:
+        if (value->type() != Value::Type::Array || operand.type() != Value::Type::Array)
+            return false;
+        return std::any_of(operand.toList().begin(), operand.toList().end(), [&](const Value &element) { return anyEquivalent(value->toList(), element); });
+    case FilterOp::In:
+        return operand.type() == Value::Type::Array && anyEquivalent(operand.toList(), *value);
+    case FilterOp::NotIn: {
+        if (value->isNull() || operand.type() != Value::Type::Array)
+            return false;
+        const cloud::ValueList &excluded = operand.toList();
+        return std::none_of(excluded.begin(), excluded.end(), [&](const Value &element) { return cloud::compareValues(*value, element) == 0; });
+    }
+    }
+    return false;
+}
+
+bool QueryMatcher::matches(const cloud::ValueMap &fields) const
+{
+    for (const Filter &filter : m_filters) {
+        if (!holds(filter, DocumentFields::find(fields, filter.field)))
+            return false;
+    }
+    for (const Order &order : m_orders) {
+        if (!DocumentFields::find(fields, order.field))
+            return false;
+    }
+    return true;
+}
+
+bool QueryMatcher::precedes(const cloud::DocumentData &a, const cloud::DocumentData &b) const
+{
+    for (const Order &order : m_orders) {
+        const Value *x = DocumentFields::find(a.fields, order.field);
+        const Value *y = DocumentFields::find(b.fields, order.field);
+        if (!x || !y) {
+            if (bool(x) != bool(y))
+                return order.descending ? bool(x) : bool(y);
+            continue;
+        }
+        if (const int c = cloud::compareValues(*x, *y))
+            return order.descending ? c > 0 : c < 0;
+    }
+    const int c = compareDocumentPaths(a.path, b.path);
+    return m_pathDescending ? c > 0 : c < 0;
+}
+
+void QueryMatcher::orderAndLimit(QList<cloud::DocumentData> &documents) const
+{
+    const auto less = [this](const cloud::DocumentData &a, const cloud::DocumentData &b) { return precedes(a, b); };
+    if (m_limit && *m_limit < documents.size()) {
+        const qsizetype keep = qsizetype(std::max<qint64>(0, *m_limit));
+        std::partial_sort(documents.begin(), documents.begin() + keep, documents.end(), less);
+        documents.resize(keep);
+    } else {
+        std::sort(documents.begin(), documents.end(), less);
+    }
+}
+
+QList<cloud::DocumentData> QueryMatcher::apply(QList<cloud::DocumentData> documents) const
+{
+    documents.removeIf([this](const cloud::DocumentData &document) { return !matches(document.fields); });
+    orderAndLimit(documents);
+    return documents;
+}
+
+} // namespace embedded

@@ -1,0 +1,316 @@
+#include "value_codec.h"
+
+#include "../cloud_error.h"
+
+#include <bit>
+#include <cstring>
+
+namespace embedded::ValueCodec {
+
+namespace {
+
+using cloud::Value;
+using cloud::ValueMap;
+
+enum Tag : quint8 {
+    NullTag = 0,
+    FalseTag,
+    TrueTag,
+    IntegerTag,
+    DoubleTag,
+    TimestampTag,
+    StringTag,
+    BytesTag,
+    ReferenceTag,
+    GeoPointTag,
+    ArrayTag,
+    MapTag,
+};
+
+constexpr quint8 FieldsFormat = 1;
+// Far beyond what the database accepts; guards the decoder's recursion against damaged data.
+constexpr int MaxDepth = 128;
+
+void putVarint(QByteArray &out, quint64 value)
+{
+    while (value >= 0x80) {
+        out.append(char(quint8(value) | 0x80));
+        value >>= 7;
+    }
+    out.append(char(quint8(value)));
+}
+
+quint64 zigzag(qint64 value)
+{
+    return (quint64(value) << 1) ^ quint64(value >> 63);
+}
+
+qint64 unzigzag(quint64 value)
+{
+    return qint64(value >> 1) ^ -qint64(value & 1);
+}
+
+void putDouble(QByteArray &out, double value)
+{
+    const quint64 bits = std::bit_cast<quint64>(value);
+    for (int shift = 0; shift < 64; shift += 8)
+        out.append(char(quint8(bits >> shift)));
+}
+
+void putText(QByteArray &out, const QByteArray &utf8)
+{
+    putVarint(out, quint64(utf8.size()));
+    out.append(utf8);
+}
+
+void putMapBody(QByteArray &out, const ValueMap &map);
+
+void put(QByteArray &out, const Value &value)
+{
+    switch (value.type()) {
+    case Value::Type::Null:
+        out.append(char(NullTag));
+        return;
+    case Value::Type::Boolean:
+        out.append(char(value.toBool() ? TrueTag : FalseTag));
+        return;
+    case Value::Type::Integer:
+        out.append(char(IntegerTag));
+        putVarint(out, zigzag(value.toInteger()));
+        return;
+    case Value::Type::Double:
+        out.append(char(DoubleTag));
+        putDouble(out, value.toDouble());
+        return;
+    case Value::Type::Timestamp: {
+        const cloud::Timestamp time = value.toTimestamp();
+        out.append(char(TimestampTag));
+        putVarint(out, zigzag(time.seconds));
+        putVarint(out, quint64(quint32(time.nanos)));
+        return;
+    }
+    case Value::Type::String:
+        out.append(char(StringTag));
+        putText(out, value.toString().toUtf8());
+        return;
+    case Value::Type::Bytes:
+        out.append(char(BytesTag));
+        putText(out, value.toBytes());
+        return;
+    case Value::Type::Reference:
+        out.append(char(ReferenceTag));
+        putText(out, value.toString().toUtf8());
+        return;
+    case Value::Type::GeoPoint:
+        out.append(char(GeoPointTag));
+        putDouble(out, value.toGeoPoint().latitude);
+        putDouble(out, value.toGeoPoint().longitude);
+        return;
+    case Value::Type::Array: {
+        const cloud::ValueList &list = value.toList();
+        out.append(char(ArrayTag));
+        putVarint(out, quint64(list.size()));
+        for (const Value &element : list)
+            put(out, element);
+        return;
+    }
+    case Value::Type::Map:
+        out.append(char(MapTag));
+        putMapBody(out, value.toMap());
+        return;
+    case Value::Type::Sentinel:
+        break;
+    }
+    throw cloud::CloudError(cloud::ErrorCode::InvalidArgument, QStringLiteral("A field transform cannot be stored as a value"));
+}
+
+void putMapBody(QByteArray &out, const ValueMap &map)
+{
+    putVarint(out, quint64(map.size()));
+    for (const auto &[key, element] : map) {
+        putText(out, key.toUtf8());
+        put(out, element);
+    }
+}
+
+class Reader
+{
+public:
+    explicit Reader(const QByteArray &data) : m_data(data) {}
+
+    bool atEnd() const { return m_position == m_data.size(); }
+
+    quint8 byte()
+    {
+        need(1);
+        return quint8(m_data[m_position++]);
+    }
+
+    quint64 varint()
+    {
+        quint64 result = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const quint8 b = byte();
+            result |= quint64(b & 0x7f) << shift;
+            if (!(b & 0x80))
+                return result;
+        }
+        damaged();
+    }
+
+    double real()
+    {
+        need(8);
+        quint64 bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits |= quint64(quint8(m_data[m_position + i])) << (8 * i);
+        m_position += 8;
+        return std::bit_cast<double>(bits);
+    }
+
+    QByteArray chunk()
+    {
+        const quint64 size = varint();
+        if (size > quint64(m_data.size() - m_position))
+            damaged();
+        QByteArray result = m_data.mid(m_position, qsizetype(size));
+        m_position += qsizetype(size);
+        return result;
+    }
+
+    QString text()
+    {
+        const quint64 size = varint();
+        if (size > quint64(m_data.size() - m_position))
+            damaged();
+        QString result = QString::fromUtf8(m_data.constData() + m_position, qsizetype(size));
+        m_position += qsizetype(size);
+        return result;
+    }
+
+    quint64 count()
+    {
+        // Every element takes at least one byte, so a larger count is damage, not a reason to allocate.
+        const quint64 n = varint();
+        if (n > quint64(m_data.size() - m_position))
+            damaged();
+        return n;
+    }
+
+    Value value(int depth)
+    {
+        if (depth > MaxDepth)
+            damaged();
+        switch (byte()) {
+        case NullTag:
+            return Value();
+        case FalseTag:
+            return Value(false);
+        case TrueTag:
+            return Value(true);
+        case IntegerTag:
+            return Value(unzigzag(varint()));
+        case DoubleTag:
+            return Value(real());
+        case TimestampTag: {
+            cloud::Timestamp time;
+            time.seconds = unzigzag(varint());
+            const quint64 nanos = varint();
+            if (nanos > 999'999'999)
+                damaged();
+            time.nanos = qint32(nanos);
+            return Value(time);
+        }
+        case StringTag:
+            return Value(text());
+        case BytesTag:
+            return Value::bytes(chunk());
+        case ReferenceTag:
+            return Value::reference(text());
+        case GeoPointTag: {
+            cloud::GeoPoint point;
+            point.latitude = real();
+            point.longitude = real();
+            return Value(point);
+        }
+        case ArrayTag: {
+            const quint64 n = count();
+            cloud::ValueList list;
+            list.reserve(qsizetype(n));
+            for (quint64 i = 0; i < n; ++i)
+                list.append(value(depth + 1));
+            return Value(std::move(list));
+        }
+        case MapTag:
+            return Value(map(depth + 1));
+        default:
+            damaged();
+        }
+    }
+
+    ValueMap map(int depth)
+    {
+        const quint64 n = count();
+        ValueMap result;
+        for (quint64 i = 0; i < n; ++i) {
+            QString key = text();
+            result.insert(key, value(depth));
+        }
+        return result;
+    }
+
+    [[noreturn]] void damaged() const
+    {
+        throw cloud::CloudError(cloud::ErrorCode::DataLoss, QStringLiteral("A stored document is damaged and cannot be read"));
+    }
+
+private:
+    void need(qsizetype n) const
+    {
+        if (m_data.size() - m_position < n)
+            damaged();
+    }
+
+    const QByteArray &m_data;
+    qsizetype m_position = 0;
+};
+
+} // namespace
+
+QByteArray encodeFields(const ValueMap &fields)
+{
+    QByteArray out;
+    out.reserve(64);
+    out.append(char(FieldsFormat));
+    putMapBody(out, fields);
+    return out;
+}
+
+ValueMap decodeFields(const QByteArray &data)
+{
+    Reader reader(data);
+    if (reader.byte() != FieldsFormat)
+        reader.damaged();
+    ValueMap result = reader.map(0);
+    if (!reader.atEnd())
+        reader.damaged();
+    return result;
+}
+
+QByteArray encode(const Value &value)
+{
+    QByteArray out;
+    put(out, value);
+    return out;
+}
+
+Value decode(const QByteArray &data)
+{
+    Reader reader(data);
+    Value result = reader.value(0);
+    if (!reader.atEnd())
+        reader.damaged();
+    return result;
+}
+
+} // namespace embedded::ValueCodec

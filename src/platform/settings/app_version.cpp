@@ -1,0 +1,10 @@
+#include "app_version.h"
+
+namespace settings {
+
+QString AppVersion::installed()
+{
+    return QStringLiteral(VELORA_VERSION);
+}
+
+} // namespace settings

@@ -1,0 +1,193 @@
+#include "local_storage.h"
+
+#include "../storage_error.h"
+
+#include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+#include <chrono>
+
+namespace embedded {
+
+namespace {
+
+using storage::StorageError;
+
+const QString InvalidArgument = QStringLiteral("invalid-argument");
+
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity PathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity PathCase = Qt::CaseSensitive;
+#endif
+
+[[noreturn]] void refusePath(const QString &objectPath, const QString &why)
+{
+    throw StorageError(InvalidArgument, QStringLiteral("Invalid object path \"%1\": %2").arg(objectPath, why));
+}
+
+// Backslashes and colons would be separators, drive letters or alternate data streams on Windows.
+void checkSyntax(const QString &objectPath)
+{
+    if (objectPath.isEmpty())
+        refusePath(objectPath, QStringLiteral("empty"));
+    for (const QChar c : objectPath) {
+        if (c == QChar(u'\0') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
+            refusePath(objectPath, QStringLiteral("forbidden character"));
+    }
+    const QStringList segments = objectPath.split(QLatin1Char('/'));
+    for (const QString &segment : segments) {
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            refusePath(objectPath, QStringLiteral("empty, \".\" or \"..\" segment"));
+    }
+}
+
+StorageError notFound(const QString &objectPath)
+{
+    return StorageError(QStringLiteral("object-not-found"), QStringLiteral("No object at \"%1\"").arg(objectPath));
+}
+
+} // namespace
+
+QString LocalStorage::defaultRoot()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/storage");
+}
+
+std::shared_ptr<LocalStorage> LocalStorage::create(const QString &root)
+{
+    if (!QDir().mkpath(root))
+        throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot create the storage folder %1").arg(root));
+    const QString canonical = QFileInfo(root).canonicalFilePath();
+    if (canonical.isEmpty())
+        throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot open the storage folder %1").arg(root));
+    return std::shared_ptr<LocalStorage>(new LocalStorage(canonical));
+}
+
+LocalStorage::LocalStorage(QString root) : m_root(std::move(root)) {}
+
+// Each call first returns to the event loop, as a network call would.
+
+QCoro::Task<QString> LocalStorage::putFile(QString objectPath, QString localFile)
+{
+    const auto self = shared_from_this();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_return store(objectPath, localFile);
+}
+
+QCoro::Task<QString> LocalStorage::downloadUrl(QString objectPath)
+{
+    const auto self = shared_from_this();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_return existingObjectUrl(objectPath);
+}
+
+QCoro::Task<void> LocalStorage::remove(QString objectPath)
+{
+    const auto self = shared_from_this();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    erase(objectPath);
+}
+
+QCoro::Task<void> LocalStorage::removeByUrl(QString url)
+{
+    const auto self = shared_from_this();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    erase(objectPathOf(url));
+}
+
+QString LocalStorage::store(const QString &objectPath, const QString &localFile) const
+{
+    const QString target = fileOf(objectPath);
+    QFile source(localFile);
+    if (!source.open(QIODevice::ReadOnly))
+        throw StorageError(InvalidArgument, QStringLiteral("Cannot read the file %1: %2").arg(localFile, source.errorString()));
+    if (QFileInfo(target).isDir())
+        refusePath(objectPath, QStringLiteral("a folder of objects"));
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+        throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot create the folder of \"%1\"").arg(objectPath));
+    fileOf(objectPath); // the folders just made must still lie inside the root
+
+    // Written beside the target and renamed over it: a reader never sees half a file.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot write \"%1\": %2").arg(objectPath, out.errorString()));
+    QByteArray chunk;
+    while (!(chunk = source.read(1 << 16)).isEmpty()) {
+        if (out.write(chunk) != chunk.size())
+            break;
+    }
+    if (source.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot read the file %1: %2").arg(localFile, source.errorString()));
+    }
+    if (!out.commit())
+        throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot write \"%1\": %2").arg(objectPath, out.errorString()));
+    return urlOf(target);
+}
+
+QString LocalStorage::existingObjectUrl(const QString &objectPath) const
+{
+    const QString file = fileOf(objectPath);
+    if (!QFileInfo(file).isFile())
+        throw notFound(objectPath);
+    return urlOf(file);
+}
+
+void LocalStorage::erase(const QString &objectPath) const
+{
+    const QString file = fileOf(objectPath);
+    if (!QFileInfo(file).isFile())
+        throw notFound(objectPath);
+    QFile object(file);
+    if (!object.remove())
+        throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot delete \"%1\": %2").arg(objectPath, object.errorString()));
+}
+
+QString LocalStorage::fileOf(const QString &objectPath) const
+{
+    checkSyntax(objectPath);
+    const QString file = m_root + QLatin1Char('/') + objectPath;
+    // The deepest part of the path that exists decides where the rest would be created.
+    QString existing = file;
+    while (existing.size() > m_root.size()) {
+        const QFileInfo info(existing);
+        if (info.isSymLink() || info.exists()) {
+            const QString canonical = info.canonicalFilePath(); // empty for a dangling link
+            if (canonical.isEmpty() || !isInside(canonical))
+                refusePath(objectPath, QStringLiteral("outside the storage folder"));
+            break;
+        }
+        existing.truncate(existing.lastIndexOf(QLatin1Char('/')));
+    }
+    return file;
+}
+
+QString LocalStorage::objectPathOf(const QString &url) const
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const bool localHost = parsed.host().isEmpty() || parsed.host() == QLatin1String("localhost");
+    if (!parsed.isValid() || !parsed.isLocalFile() || !localHost || parsed.hasQuery() || parsed.hasFragment())
+        throw StorageError(QStringLiteral("invalid-url"), QStringLiteral("Not an address of this store: %1").arg(url));
+    const QString file = parsed.toLocalFile();
+    const QString prefix = m_root + QLatin1Char('/');
+    if (!file.startsWith(prefix, PathCase))
+        throw StorageError(QStringLiteral("invalid-url"), QStringLiteral("Not an address of this store: %1").arg(url));
+    return file.mid(prefix.size());
+}
+
+QString LocalStorage::urlOf(const QString &file) const
+{
+    return QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
+}
+
+bool LocalStorage::isInside(const QString &canonicalPath) const
+{
+    return canonicalPath.compare(m_root, PathCase) == 0 || canonicalPath.startsWith(m_root + QLatin1Char('/'), PathCase);
+}
+
+} // namespace embedded

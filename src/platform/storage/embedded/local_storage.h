@@ -1,0 +1,43 @@
+#pragma once
+
+#include "../storage_backend.h"
+
+#include <memory>
+
+namespace embedded {
+
+// The object store of the embedded backend: one file per object under a root folder.
+// Download addresses are file:// URLs, which the network-image loader can open.
+// No object path may reach outside the root, not even through a symbolic link.
+class LocalStorage : public storage::StorageBackend, public std::enable_shared_from_this<LocalStorage>
+{
+public:
+    // The application's data folder + "/storage".
+    static QString defaultRoot();
+    // Creates the root folder when it is missing.
+    static std::shared_ptr<LocalStorage> create(const QString &root = defaultRoot());
+
+    // The root with symbolic links resolved.
+    QString root() const { return m_root; }
+
+    QCoro::Task<QString> putFile(QString objectPath, QString localFile) override;
+    QCoro::Task<QString> downloadUrl(QString objectPath) override;
+    QCoro::Task<void> remove(QString objectPath) override;
+    QCoro::Task<void> removeByUrl(QString url) override;
+
+private:
+    explicit LocalStorage(QString root);
+
+    QString store(const QString &objectPath, const QString &localFile) const;
+    QString existingObjectUrl(const QString &objectPath) const;
+    void erase(const QString &objectPath) const;
+    // The absolute file of objectPath; throws invalid-argument when it is malformed or escapes the root.
+    QString fileOf(const QString &objectPath) const;
+    QString objectPathOf(const QString &url) const;
+    QString urlOf(const QString &file) const;
+    bool isInside(const QString &canonicalPath) const;
+
+    QString m_root;
+};
+
+} // namespace embedded

@@ -1,0 +1,525 @@
+#include "platform/auth/auth.h"
+#include "platform/auth/auth_error.h"
+#include "platform/auth/credential_store.h"
+#include "platform/auth/keychain_credential_store.h"
+#include "platform/auth/memory_credential_store.h"
+#include "platform/auth/embedded/auth_accounts.h"
+#include "platform/auth/embedded/embedded_auth_backend.h"
+#include "platform/cloud/embedded/outbox.h"
+#include "platform/cloud/embedded/sqlite_database.h"
+#include "platform/desktop_setup_channel.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using auth::Auth;
+using auth::AuthError;
+using auth::User;
+
+namespace {
+
+const QString OwnerEmail = QStringLiteral("owner@example.com");
+const QString OwnerPassword = QStringLiteral("Correct-Horse-42");
+
+// A credential storage that refuses every call, as a locked or missing keychain does.
+class FailingCredentialStore : public auth::CredentialStore
+{
+public:
+    QCoro::Task<std::optional<QByteArray>> read(QString) override
+    {
+        throw AuthError(QStringLiteral("keychain-error"), QStringLiteral("keychain locked"));
+        co_return std::nullopt;
+    }
+    QCoro::Task<void> write(QString, QByteArray) override
+    {
+        throw AuthError(QStringLiteral("keychain-error"), QStringLiteral("keychain locked"));
+        co_return;
+    }
+    QCoro::Task<void> remove(QString) override
+    {
+        throw AuthError(QStringLiteral("keychain-error"), QStringLiteral("keychain locked"));
+        co_return;
+    }
+};
+
+// wait() of QCoro 0.8 loses a task's exception and never returns; this one rethrows it.
+template<typename T>
+T wait(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr failure;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    auto run = [&]() -> QCoro::Task<void> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(task);
+                result.emplace(true);
+            } else {
+                result.emplace(co_await std::move(task));
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = run();
+    if (!done)
+        loop.exec();
+    if (failure)
+        std::rethrow_exception(failure);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
+}
+
+// The code of the AuthError a call fails with; empty when it succeeds.
+template<typename T>
+QString failureCode(QCoro::Task<T> task)
+{
+    try {
+        wait(std::move(task));
+    } catch (const AuthError &error) {
+        return error.code();
+    }
+    return QString();
+}
+
+QString syncFailureCode(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const AuthError &error) {
+        return error.code();
+    }
+    return QString();
+}
+
+// Runs the deliveries already posted to the event loop.
+void flushDeliveries()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+} // namespace
+
+class AuthTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void signInFailures_data();
+    void signInFailures();
+    void lockOutAfterFiveWrongPasswordsEndsAfterTheLockTime();
+    void wrongPasswordsSpreadOverMoreThanTheWindowDoNotLock();
+    void tokenChangesFollowSignInRefreshAndSignOut();
+    void expiredIdTokenIsRefreshedAndRefreshTokenRotates();
+    void concurrentForcedRefreshesKeepTheSession();
+    void sessionRestore_data();
+    void sessionRestore();
+    void firstDeliveryWaitsForRestore();
+    void keychainFailureThenDisableKeychainGroup();
+    void setupChannelRefusesUnknownMethods();
+    void keychainStoreWithoutSecretServiceFails();
+    void deletion_data();
+    void deletion();
+    void unlinkPhone();
+    void passwordAndTokensNeverInTheDatabaseFile();
+    void passwordResetGoesToTheOutbox();
+
+private:
+    void openAccounts();
+    std::unique_ptr<Auth> newAuth(std::shared_ptr<auth::CredentialStore> store);
+    QString storeKey() const;
+    QString storedRefreshToken();
+    void advance(qint64 seconds) { *m_now = m_now->addSecs(seconds); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+    std::shared_ptr<QDateTime> m_now;
+    std::shared_ptr<embedded::SqliteDatabase> m_database;
+    std::shared_ptr<embedded::AuthAccounts> m_accounts;
+    std::shared_ptr<auth::MemoryCredentialStore> m_store;
+    QString m_uid;
+};
+
+void AuthTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_file = m_dir->filePath(QStringLiteral("cloud.sqlite"));
+    m_now = std::make_shared<QDateTime>(QDateTime(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC));
+    m_store = std::make_shared<auth::MemoryCredentialStore>();
+    openAccounts();
+    m_uid = m_accounts->createAccount(OwnerEmail, OwnerPassword);
+}
+
+void AuthTest::cleanup()
+{
+    Auth::setDefault(nullptr);
+    m_accounts.reset();
+    m_database.reset();
+    m_dir.reset();
+}
+
+void AuthTest::openAccounts()
+{
+    m_accounts.reset();
+    m_database = embedded::SqliteDatabase::open(m_file);
+    auto now = m_now;
+    m_accounts = std::make_shared<embedded::AuthAccounts>(m_database, [now] { return *now; });
+}
+
+std::unique_ptr<Auth> AuthTest::newAuth(std::shared_ptr<auth::CredentialStore> store)
+{
+    auto now = m_now;
+    return std::make_unique<Auth>(std::make_shared<embedded::EmbeddedAuthBackend>(m_accounts), std::move(store),
+                                  [now] { return *now; });
+}
+
+QString AuthTest::storeKey() const
+{
+    return QStringLiteral("session:embedded:") + QFileInfo(m_file).absoluteFilePath();
+}
+
+QString AuthTest::storedRefreshToken()
+{
+    const auto entry = wait(m_store->read(storeKey()));
+    if (!entry)
+        return QString();
+    return QJsonDocument::fromJson(*entry).object().value(QStringLiteral("refreshToken")).toString();
+}
+
+void AuthTest::signInFailures_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<QString>("code");
+
+    QTest::newRow("right password") << OwnerEmail << OwnerPassword << false << QString();
+    QTest::newRow("e-mail in capitals with blanks") << QStringLiteral("  Owner@Example.COM ") << OwnerPassword << false << QString();
+    QTest::newRow("unknown e-mail") << QStringLiteral("nobody@example.com") << OwnerPassword << false << QStringLiteral("user-not-found");
+    QTest::newRow("wrong password") << OwnerEmail << QStringLiteral("correct-horse-42") << false << QStringLiteral("wrong-password");
+    QTest::newRow("password with a trailing blank") << OwnerEmail << OwnerPassword + QLatin1Char(' ') << false << QStringLiteral("wrong-password");
+    QTest::newRow("malformed e-mail") << QStringLiteral("owner.example.com") << OwnerPassword << false << QStringLiteral("invalid-email");
+    QTest::newRow("empty e-mail") << QString() << OwnerPassword << false << QStringLiteral("invalid-email");
+    QTest::newRow("disabled account") << OwnerEmail << OwnerPassword << true << QStringLiteral("user-disabled");
+}
+
+void AuthTest::signInFailures()
+{
+    QFETCH(QString, email);
+    QFETCH(QString, password);
+    QFETCH(bool, disabled);
+    QFETCH(QString, code);
+
+    if (disabled)
+        m_accounts->setDisabled(m_uid, true);
+    auto auth = newAuth(m_store);
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(email, password)), code);
+    if (code.isEmpty()) {
+        QVERIFY(auth->currentUser());
+        QCOMPARE(auth->currentUser()->uid, m_uid);
+        QCOMPARE(auth->currentUser()->email, OwnerEmail);
+        QCOMPARE(auth->currentUser()->lastSignInTime, *m_now);
+    } else {
+        QVERIFY(!auth->currentUser());
+        QVERIFY(storedRefreshToken().isEmpty());
+    }
+}
+
+void AuthTest::lockOutAfterFiveWrongPasswordsEndsAfterTheLockTime()
+{
+    auto auth = newAuth(m_store);
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, QStringLiteral("guess-%1").arg(attempt))),
+                 QStringLiteral("wrong-password"));
+        advance(60);
+    }
+    // Locked: even the right password is refused.
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QStringLiteral("too-many-requests"));
+    // The fifth wrong password came 4 minutes after the first; the lock lasts 15 minutes from it.
+    advance(13 * 60);
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QStringLiteral("too-many-requests"));
+    advance(60 + 1);
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QString());
+    QVERIFY(auth->currentUser());
+}
+
+void AuthTest::wrongPasswordsSpreadOverMoreThanTheWindowDoNotLock()
+{
+    auto auth = newAuth(m_store);
+    for (int attempt = 1; attempt <= 8; ++attempt) {
+        QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, QStringLiteral("guess"))), QStringLiteral("wrong-password"));
+        advance(4 * 60);
+    }
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QString());
+}
+
+void AuthTest::tokenChangesFollowSignInRefreshAndSignOut()
+{
+    auto auth = newAuth(m_store);
+    QList<std::optional<User>> deliveries;
+    Subscription subscription = auth->idTokenChanges().listen([&](const std::optional<User> &user) { deliveries.append(user); });
+    QVERIFY2(deliveries.isEmpty(), "the first delivery must not come from inside listen()");
+    QTRY_COMPARE(deliveries.size(), 1);
+    QVERIFY(!deliveries[0]);
+
+    const User user = wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    QTRY_COMPARE(deliveries.size(), 2);
+    QCOMPARE(deliveries[1], std::optional<User>(user));
+
+    wait(auth->idToken(true));
+    QTRY_COMPARE(deliveries.size(), 3);
+    QCOMPARE(deliveries[2], std::optional<User>(user));
+
+    // A token that is still fresh is no change.
+    wait(auth->idToken(false));
+    wait(auth->signOut());
+    QTRY_COMPARE(deliveries.size(), 4);
+    QVERIFY(!deliveries[3]);
+    QVERIFY(!auth->currentUser());
+    QVERIFY(storedRefreshToken().isEmpty());
+
+    subscription.cancel();
+    wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    flushDeliveries();
+    QCOMPARE(deliveries.size(), 4);
+}
+
+void AuthTest::expiredIdTokenIsRefreshedAndRefreshTokenRotates()
+{
+    auto auth = newAuth(m_store);
+    wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    const QString firstToken = wait(auth->idToken(false));
+    const QString firstRefresh = storedRefreshToken();
+    QVERIFY(!firstRefresh.isEmpty());
+    QCOMPARE(wait(auth->idToken(false)), firstToken);
+
+    advance(61 * 60);
+    QCOMPARE(syncFailureCode([&] { m_accounts->lookup(firstToken); }), QStringLiteral("user-token-expired"));
+    const QString secondToken = wait(auth->idToken(false));
+    QVERIFY(secondToken != firstToken);
+    QCOMPARE(m_accounts->lookup(secondToken).uid, m_uid);
+
+    const QString secondRefresh = storedRefreshToken();
+    QVERIFY(secondRefresh != firstRefresh);
+    QCOMPARE(syncFailureCode([&] { m_accounts->refresh(firstRefresh); }), QStringLiteral("invalid-user-token"));
+}
+
+void AuthTest::concurrentForcedRefreshesKeepTheSession()
+{
+    auto auth = newAuth(m_store);
+    wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    auto first = auth->idToken(true);
+    auto second = auth->idToken(true);
+    const QString a = wait(std::move(first));
+    const QString b = wait(std::move(second));
+    QVERIFY(auth->currentUser());
+    QCOMPARE(m_accounts->lookup(a).uid, m_uid);
+    QCOMPARE(m_accounts->lookup(b).uid, m_uid);
+    QCOMPARE(m_accounts->refresh(storedRefreshToken()).uid, m_uid);
+}
+
+void AuthTest::sessionRestore_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("restored");
+
+    QTest::newRow("nothing changed") << QString() << true;
+    QTest::newRow("account deleted") << QStringLiteral("delete") << false;
+    QTest::newRow("account disabled") << QStringLiteral("disable") << false;
+    QTest::newRow("password reset") << QStringLiteral("reset") << false;
+}
+
+void AuthTest::sessionRestore()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, restored);
+
+    {
+        auto auth = newAuth(m_store);
+        wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    }
+    if (change == QLatin1String("delete")) {
+        m_accounts->deleteAccount(m_uid);
+    } else if (change == QLatin1String("disable")) {
+        m_accounts->setDisabled(m_uid, true);
+    } else if (change == QLatin1String("reset")) {
+        m_accounts->sendPasswordReset(OwnerEmail);
+        const QString body = embedded::Outbox(m_database).messages().last().body;
+        m_accounts->confirmPasswordReset(body.section(QLatin1Char(' '), -1), QStringLiteral("Another-Secret-9"));
+    }
+
+    // A new run: a new connection to the same file and a new client on the same store.
+    openAccounts();
+    auto auth = newAuth(m_store);
+    wait(auth->restoreSession());
+    QCOMPARE(bool(auth->currentUser()), restored);
+    QCOMPARE(storedRefreshToken().isEmpty(), !restored);
+    if (restored) {
+        QCOMPARE(auth->currentUser()->uid, m_uid);
+        QCOMPARE(m_accounts->lookup(wait(auth->idToken(false))).uid, m_uid);
+    }
+}
+
+void AuthTest::firstDeliveryWaitsForRestore()
+{
+    {
+        auto auth = newAuth(m_store);
+        wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    }
+    auto auth = newAuth(m_store);
+    auto restoring = auth->restoreSession();
+    QList<std::optional<User>> deliveries;
+    Subscription subscription = auth->idTokenChanges().listen([&](const std::optional<User> &user) { deliveries.append(user); });
+    wait(std::move(restoring));
+    QTRY_VERIFY(!deliveries.isEmpty());
+    QVERIFY(deliveries.first());
+    QCOMPARE(deliveries.first()->uid, m_uid);
+}
+
+void AuthTest::keychainFailureThenDisableKeychainGroup()
+{
+    auto shared = std::shared_ptr<Auth>(newAuth(std::make_shared<FailingCredentialStore>()));
+    Auth::setDefault(shared);
+    QList<std::optional<User>> deliveries;
+    Subscription subscription = Auth::instance().idTokenChanges().listen([&](const std::optional<User> &user) { deliveries.append(user); });
+
+    QCOMPARE(failureCode(Auth::instance().signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QStringLiteral("keychain-error"));
+    QVERIFY(!Auth::instance().currentUser());
+    flushDeliveries();
+    QCOMPARE(deliveries.size(), 1);
+    QVERIFY(!deliveries[0]);
+
+    wait(DesktopSetupChannel().invokeMethod(QStringLiteral("disableKeychainGroup")));
+    QCOMPARE(failureCode(Auth::instance().signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QString());
+    QVERIFY(Auth::instance().currentUser());
+    QTRY_COMPARE(deliveries.size(), 2);
+    QVERIFY(deliveries[1]);
+}
+
+void AuthTest::setupChannelRefusesUnknownMethods()
+{
+    Auth::setDefault(std::shared_ptr<Auth>(newAuth(m_store)));
+    try {
+        wait(DesktopSetupChannel().invokeMethod(QStringLiteral("enableKeychainGroup")));
+        QFAIL("an unknown method must fail");
+    } catch (const DesktopSetupChannel::Failure &failure) {
+        QCOMPARE(failure.code(), QStringLiteral("not-implemented"));
+    }
+}
+
+void AuthTest::keychainStoreWithoutSecretServiceFails()
+{
+    // No bus to reach and none to start: the keychain cannot answer, and no real keychain is touched.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velora-test-bus");
+    qunsetenv("DISPLAY");
+    auto auth = newAuth(std::make_shared<auth::KeychainCredentialStore>(QStringLiteral("Velora Desktop Test")));
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QStringLiteral("keychain-error"));
+    QVERIFY(!auth->currentUser());
+}
+
+void AuthTest::deletion_data()
+{
+    QTest::addColumn<qint64>("sinceSignIn");
+    QTest::addColumn<QString>("code");
+
+    QTest::newRow("4 minutes after sign-in") << qint64(4 * 60) << QString();
+    QTest::newRow("6 minutes after sign-in") << qint64(6 * 60) << QStringLiteral("requires-recent-login");
+    QTest::newRow("after a token refresh") << qint64(61 * 60) << QStringLiteral("requires-recent-login");
+}
+
+void AuthTest::deletion()
+{
+    QFETCH(qint64, sinceSignIn);
+    QFETCH(QString, code);
+
+    auto auth = newAuth(m_store);
+    wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    advance(sinceSignIn);
+    QCOMPARE(failureCode(auth->deleteCurrentUser()), code);
+    if (code.isEmpty()) {
+        QVERIFY(!auth->currentUser());
+        QVERIFY(storedRefreshToken().isEmpty());
+        QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QStringLiteral("user-not-found"));
+    } else {
+        QVERIFY(auth->currentUser());
+        QCOMPARE(m_accounts->lookup(wait(auth->idToken(false))).uid, m_uid);
+    }
+}
+
+void AuthTest::unlinkPhone()
+{
+    m_accounts->linkPhone(m_uid, QStringLiteral("+33612345678"));
+    auto auth = newAuth(m_store);
+    const User user = wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    QCOMPARE(user.providerIds, QStringList({QStringLiteral("password"), QStringLiteral("phone")}));
+
+    const User unlinked = wait(auth->unlinkProvider(QStringLiteral("phone")));
+    QCOMPARE(unlinked.providerIds, QStringList({QStringLiteral("password")}));
+    QCOMPARE(auth->currentUser()->providerIds, QStringList({QStringLiteral("password")}));
+    QCOMPARE(failureCode(auth->unlinkProvider(QStringLiteral("phone"))), QStringLiteral("no-such-provider"));
+}
+
+void AuthTest::passwordAndTokensNeverInTheDatabaseFile()
+{
+    const QString wrongPassword = QStringLiteral("Wrong-Battery-17");
+    auto auth = newAuth(m_store);
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, wrongPassword)), QStringLiteral("wrong-password"));
+    wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    const QString idToken = wait(auth->idToken(false));
+    const QString refreshToken = storedRefreshToken();
+    QVERIFY(!wait(m_store->read(storeKey()))->contains(OwnerPassword.toUtf8()));
+
+    QByteArray bytes;
+    const QDir dir(m_dir->path());
+    // The write-ahead log holds recent pages: read it with the main file.
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytes += file.readAll();
+    }
+    QVERIFY(bytes.contains(OwnerEmail.toUtf8()));
+    for (const QString &secret : {OwnerPassword, wrongPassword, idToken, refreshToken}) {
+        QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(secret));
+        const QByteArray utf16(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2);
+        QVERIFY2(!bytes.contains(utf16), qPrintable(secret));
+    }
+}
+
+void AuthTest::passwordResetGoesToTheOutbox()
+{
+    auto auth = newAuth(m_store);
+    QCOMPARE(failureCode(auth->sendPasswordResetEmail(QStringLiteral("nobody@example.com"))), QStringLiteral("user-not-found"));
+    QCOMPARE(failureCode(auth->sendPasswordResetEmail(QStringLiteral("no-at-sign"))), QStringLiteral("invalid-email"));
+    QVERIFY(embedded::Outbox(m_database).messages().isEmpty());
+
+    wait(auth->sendPasswordResetEmail(QStringLiteral("Owner@Example.com")));
+    const QList<embedded::OutboxMessage> messages = embedded::Outbox(m_database).messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].kind, QStringLiteral("password-reset"));
+    QCOMPARE(messages[0].recipient, OwnerEmail);
+    QVERIFY(!messages[0].body.contains(OwnerPassword));
+    const QString code = messages[0].body.section(QLatin1Char(' '), -1);
+    QVERIFY(code.size() >= 20);
+
+    const QString newPassword = QStringLiteral("Another-Secret-9");
+    m_accounts->confirmPasswordReset(code, newPassword);
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QStringLiteral("wrong-password"));
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, newPassword)), QString());
+    QCOMPARE(syncFailureCode([&] { m_accounts->confirmPasswordReset(code, QStringLiteral("Third-Secret-3")); }),
+             QStringLiteral("invalid-action-code"));
+}
+
+QTEST_GUILESS_MAIN(AuthTest)
+#include "auth_test.moc"

@@ -1,0 +1,864 @@
+#include "test_backend.h"
+#include "value_printer.h"
+#include "support/await_task.h"
+
+#include "platform/cloud/database.h"
+#include "platform/cloud/field_value.h"
+
+#include <QTest>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+using namespace cloud;
+
+namespace {
+
+constexpr qint64 Int64Max = std::numeric_limits<qint64>::max();
+constexpr qint64 Int64Min = std::numeric_limits<qint64>::min();
+
+// The error code name a task fails with, or "ok".
+template<typename T>
+QString failureOf(QCoro::Task<T> task)
+{
+    try {
+        test::await(std::move(task));
+    } catch (const CloudError &error) {
+        return error.codeName();
+    }
+    return QStringLiteral("ok");
+}
+
+QString failureOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const CloudError &error) {
+        return error.codeName();
+    }
+    return QStringLiteral("ok");
+}
+
+QStringList idsOf(const QuerySnapshot &snapshot)
+{
+    QStringList ids;
+    for (const DocumentSnapshot &doc : snapshot.docs())
+        ids.append(doc.id());
+    return ids;
+}
+
+// "id=n" for each document, to see both membership and content of an emission.
+QString summaryOf(const QuerySnapshot &snapshot)
+{
+    QStringList parts;
+    for (const DocumentSnapshot &doc : snapshot.docs())
+        parts.append(doc.contains("n") ? doc.id() + QLatin1Char('=') + describe(doc.get("n")) : doc.id());
+    return parts.join(QLatin1Char(' '));
+}
+
+struct QueryRecorder
+{
+    QStringList emissions;
+    QStringList errors;
+};
+
+Subscription record(const Query &query, const std::shared_ptr<QueryRecorder> &recorder)
+{
+    return query.snapshots().listen(
+        [recorder](const QuerySnapshot &snapshot) { recorder->emissions.append(summaryOf(snapshot)); },
+        [recorder](std::exception_ptr failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const CloudError &error) {
+                recorder->errors.append(error.codeName());
+            } catch (...) {
+                recorder->errors.append(QStringLiteral("other"));
+            }
+        });
+}
+
+// One-field data; coroutine bodies use it because g++ 12 cannot keep a braced
+// {"key", value} pair (a char array) in a coroutine frame.
+ValueMap field(const QString &key, const Value &value)
+{
+    return ValueMap{{key, value}};
+}
+
+Value timestamp(qint64 seconds, qint32 nanos = 0)
+{
+    return Value(Timestamp{seconds, nanos});
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FilterOp)
+
+class CloudApiTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void getMissingDocument();
+    void roundTripKeepsTypesOrderAndMicros();
+    void setReplacesWholeDocument();
+    void mergeMergesMapsAndReplacesLists();
+    void updateDottedPaths();
+    void updateMissingDocumentFails();
+    void removeMissingDocumentSucceeds();
+    void addGeneratesIdentifiers();
+    void badPathsFail();
+    void defaultInstance();
+
+    void queryFilters_data();
+    void queryFilters();
+    void nanMatchesNoFilter();
+    void orderBy_data();
+    void orderBy();
+    void inequalityImpliesOrder();
+    void limitAndCount();
+    void nestedFieldPaths();
+    void badQueriesFail();
+
+    void serverTimestampIsCommitTime();
+    void increment_data();
+    void increment();
+    void arrayTransforms_data();
+    void arrayTransforms();
+
+    void batchOf500Commits();
+    void batchOf501WritesNothing();
+    void batchWithFailingWriteWritesNothing();
+    void batchCommitsOnce();
+
+    void transactionRerunsOnConflict();
+    void transactionGivesUpAfterFiveAttempts();
+    void transactionReadAfterWriteFails();
+    void transactionBodyFailureWritesNothing();
+    void transactionWithoutResult();
+
+    void listenerFirstSnapshotIsAsynchronous();
+    void listenerEmitsEachCommitInOrder();
+    void listenerBatchIsOneEmission();
+    void listenerIgnoresOtherCollections();
+    void listenerIgnoresChangesOutsideTheLimit();
+    void listenerStopsWhenCancelled();
+    void documentListenerSeesDelete();
+    void listenerReportsBadQuery();
+
+private:
+    Database &db() { return *m_db; }
+    void put(const QString &path, const ValueMap &data) { test::await(db().doc(path).set(data)); }
+    DocumentSnapshot read(const QString &path) { return test::await(db().doc(path).get()); }
+    void seedItems();
+    void seedPeople();
+
+    std::shared_ptr<Backend> m_backend;
+    std::optional<Database> m_db;
+};
+
+void CloudApiTest::init()
+{
+    m_backend = makeTestBackend();
+    m_db.emplace(m_backend);
+}
+
+void CloudApiTest::cleanup()
+{
+    m_db.reset();
+    m_backend.reset();
+}
+
+void CloudApiTest::getMissingDocument()
+{
+    const DocumentSnapshot snapshot = read("salons/nowhere");
+    QVERIFY(!snapshot.exists());
+    QCOMPARE(snapshot.id(), QStringLiteral("nowhere"));
+    QCOMPARE(snapshot.path(), QStringLiteral("salons/nowhere"));
+    QVERIFY(snapshot.data().isEmpty());
+    QVERIFY(snapshot.get("anything").isNull());
+}
+
+void CloudApiTest::roundTripKeepsTypesOrderAndMicros()
+{
+    const ValueMap nested{{"zulu", 1}, {"alpha", ValueMap{{"y", true}, {"b", Value()}}}, {"mike", "m"}};
+    const ValueMap data{
+        {"zeta", "last letter first"},
+        {"alpha", nested},
+        {"integer", qint64(2)},
+        {"real", 2.0},
+        {"negativeZero", -0.0},
+        {"nan", std::numeric_limits<double>::quiet_NaN()},
+        {"infinity", std::numeric_limits<double>::infinity()},
+        {"max", Int64Max},
+        {"min", Int64Min},
+        {"micros", timestamp(1797327000, 123456000)},
+        {"beforeEpoch", timestamp(-1, 999999000)},
+        {"text", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80 \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"},
+        {"empty", ""},
+        {"bytes", Value::bytes(QByteArray("\x00\xFF\x7F", 3))},
+        {"ref", Value::reference("salons/abc")},
+        {"geo", GeoPoint{33.97, -6.85}},
+        {"list", ValueList{1, "two", 3.5, ValueMap{{"k", "v"}}, Value()}},
+        {"emptyList", ValueList{}},
+        {"emptyMap", ValueMap{}},
+        {"null", Value()},
+        {"flag", false},
+    };
+    put("things/all", data);
+    const DocumentSnapshot snapshot = read("things/all");
+    QVERIFY(snapshot.exists());
+    QCOMPARE(snapshot.data(), data);
+    QCOMPARE(snapshot.data().keys(), data.keys());
+    QCOMPARE(snapshot.get("alpha").toMap().keys(), nested.keys());
+    QCOMPARE(snapshot.get("alpha.alpha").toMap().keys(), QStringList({"y", "b"}));
+    QCOMPARE(snapshot.get("real").type(), Value::Type::Double);
+    QCOMPARE(snapshot.get("integer").type(), Value::Type::Integer);
+    QVERIFY(std::signbit(snapshot.get("negativeZero").toDouble()));
+    QCOMPARE(snapshot.get("micros").toTimestamp().toMicros(), qint64(1797327000123456));
+    QVERIFY(snapshot.contains("null"));
+    QVERIFY(!snapshot.contains("missing"));
+    QVERIFY(snapshot.createTime() > Timestamp{});
+    QCOMPARE(snapshot.createTime(), snapshot.updateTime());
+}
+
+void CloudApiTest::setReplacesWholeDocument()
+{
+    put("things/a", {{"a", 1}, {"b", 2}});
+    put("things/a", {{"c", 3}});
+    const DocumentSnapshot snapshot = read("things/a");
+    QCOMPARE(snapshot.data(), (ValueMap{{"c", 3}}));
+    QVERIFY(snapshot.updateTime() > snapshot.createTime());
+}
+
+void CloudApiTest::mergeMergesMapsAndReplacesLists()
+{
+    put("things/a", {{"a", 1}, {"m", ValueMap{{"x", 1}, {"y", 2}, {"deep", ValueMap{{"p", 1}}}}}, {"l", ValueList{1, 2, 3}}, {"gone", 1}});
+    test::await(db().doc("things/a").set(
+        {{"m", ValueMap{{"y", 3}, {"z", 4}, {"deep", ValueMap{{"q", 2}}}}}, {"l", ValueList{9}}, {"n", Value()}, {"gone", FieldValue::deleteField()}},
+        SetOptions{true}));
+    const DocumentSnapshot snapshot = read("things/a");
+    QCOMPARE(snapshot.data(),
+             (ValueMap{{"a", 1},
+                       {"m", ValueMap{{"x", 1}, {"y", 3}, {"deep", ValueMap{{"p", 1}, {"q", 2}}}, {"z", 4}}},
+                       {"l", ValueList{9}},
+                       {"n", Value()}}));
+    QVERIFY(snapshot.contains("n"));
+
+    // A merge creates a missing document.
+    test::await(db().doc("things/new").set({{"m", ValueMap{{"k", 1}}}}, SetOptions{true}));
+    QCOMPARE(read("things/new").data(), (ValueMap{{"m", ValueMap{{"k", 1}}}}));
+}
+
+void CloudApiTest::updateDottedPaths()
+{
+    put("things/a", {{"m", ValueMap{{"x", 1}, {"y", 2}}}, {"keep", true}, {"drop", 1}, {"replace", ValueMap{{"old", 1}}}});
+    test::await(db().doc("things/a").update({{"m.y", 5},
+                                      {"m.new.deep", "d"},
+                                      {"drop", FieldValue::deleteField()},
+                                      {"replace", ValueMap{{"fresh", 2}}},
+                                      {"`dotted.key`", 7}}));
+    QCOMPARE(read("things/a").data(),
+             (ValueMap{{"m", ValueMap{{"x", 1}, {"y", 5}, {"new", ValueMap{{"deep", "d"}}}}},
+                       {"keep", true},
+                       {"replace", ValueMap{{"fresh", 2}}},
+                       {"dotted.key", 7}}));
+}
+
+void CloudApiTest::updateMissingDocumentFails()
+{
+    QCOMPARE(failureOf(db().doc("things/missing").update({{"a", 1}})), QStringLiteral("not-found"));
+    QVERIFY(!read("things/missing").exists());
+}
+
+void CloudApiTest::removeMissingDocumentSucceeds()
+{
+    QCOMPARE(failureOf(db().doc("things/missing").remove()), QStringLiteral("ok"));
+    put("things/a", {{"a", 1}});
+    test::await(db().doc("things/a").remove());
+    QVERIFY(!read("things/a").exists());
+}
+
+void CloudApiTest::addGeneratesIdentifiers()
+{
+    const DocumentReference first = test::await(db().collection("salons/s1/teamMembers").add({{"name", "Amal"}}));
+    const DocumentReference second = test::await(db().collection("salons/s1/teamMembers").add({{"name", "Yasmine"}}));
+    QCOMPARE(first.id().size(), 20);
+    QVERIFY(first.id() != second.id());
+    QCOMPARE(first.path(), QStringLiteral("salons/s1/teamMembers/") + first.id());
+    QCOMPARE(first.parent().path(), QStringLiteral("salons/s1/teamMembers"));
+    QCOMPARE(read(first.path()).get("name"), Value("Amal"));
+    QCOMPARE(test::await(db().collection("salons/s1/teamMembers").count()), qint64(2));
+}
+
+void CloudApiTest::badPathsFail()
+{
+    const QString invalid = QStringLiteral("invalid-argument");
+    QCOMPARE(failureOf(db().doc("salons").get()), invalid);
+    QCOMPARE(failureOf(db().doc("salons/a/teamMembers").set({{"a", 1}})), invalid);
+    QCOMPARE(failureOf(db().doc("salons//a").update({{"a", 1}})), invalid);
+    QCOMPARE(failureOf(db().doc("").remove()), invalid);
+    QCOMPARE(failureOf(db().collection("salons/a").get()), invalid);
+    QCOMPARE(failureOf(db().collection("salons/a").count()), invalid);
+    QCOMPARE(failureOf(db().collection("salons/a").add({{"a", 1}})), invalid);
+    QCOMPARE(failureOf(db().doc("salons/a").collection("x/y").get()), invalid);
+    QCOMPARE(failureOf(db().doc("salons/a").set({{"l", ValueList{FieldValue::serverTimestamp()}}})), invalid);
+    QCOMPARE(failureOf(db().doc("salons/a").update({})), invalid);
+    QCOMPARE(test::await(db().collection("salons").count()), qint64(0));
+}
+
+void CloudApiTest::defaultInstance()
+{
+    Database::setDefaultBackend(nullptr);
+    QVERIFY(!Database::hasDefaultBackend());
+    QCOMPARE(failureOf([] { Database::instance(); }), QStringLiteral("failed-precondition"));
+    Database::setDefaultBackend(m_backend);
+    QVERIFY(Database::hasDefaultBackend());
+    put("things/a", {{"a", 1}});
+    QCOMPARE(test::await(Database::instance().doc("things/a").get()).get("a"), Value(1));
+    Database::setDefaultBackend(nullptr);
+}
+
+void CloudApiTest::seedItems()
+{
+    const QList<std::pair<QString, Value>> values{
+        {"a", 1},
+        {"b", 2.5},
+        {"c", 3},
+        {"d", "x"},
+        {"e", Value()},
+        {"f", ValueList{1, "x"}},
+        {"h", true},
+        {"j", 1.0},
+        {"k", timestamp(1797327000, 1000)},
+        {"l", ValueMap{{"m", 1}}},
+        {"n", ValueList{"y"}},
+        {"o", "X"},
+    };
+    WriteBatch batch = db().batch();
+    for (const auto &[id, value] : values)
+        batch.set(db().doc("items/" + id), {{"v", value}, {"w", 0}});
+    batch.set(db().doc("items/g"), {{"w", 0}}); // lacks v
+    test::await(batch.commit());
+}
+
+void CloudApiTest::queryFilters_data()
+{
+    QTest::addColumn<FilterOp>("op");
+    QTest::addColumn<Value>("operand");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("== int matches int and double") << FilterOp::Equal << Value(1) << QStringList{"a", "j"};
+    QTest::newRow("== double matches int and double") << FilterOp::Equal << Value(1.0) << QStringList{"a", "j"};
+    QTest::newRow("== string is case sensitive") << FilterOp::Equal << Value("x") << QStringList{"d"};
+    QTest::newRow("== null matches nothing") << FilterOp::Equal << Value() << QStringList{};
+    QTest::newRow("== list") << FilterOp::Equal << Value(ValueList{1, "x"}) << QStringList{"f"};
+    QTest::newRow("== map") << FilterOp::Equal << Value(ValueMap{{"m", 1.0}}) << QStringList{"l"};
+    QTest::newRow("== timestamp to the microsecond") << FilterOp::Equal << timestamp(1797327000, 1000) << QStringList{"k"};
+    QTest::newRow("== other microsecond") << FilterOp::Equal << timestamp(1797327000, 2000) << QStringList{};
+    QTest::newRow("!= skips nulls and missing, orders by the field")
+        << FilterOp::NotEqual << Value(1) << QStringList{"h", "b", "c", "k", "o", "d", "f", "n", "l"};
+    QTest::newRow("!= null") << FilterOp::NotEqual << Value()
+                             << QStringList{"h", "a", "j", "b", "c", "k", "o", "d", "f", "n", "l"};
+    QTest::newRow("< number: numbers only") << FilterOp::Less << Value(3) << QStringList{"a", "j", "b"};
+    QTest::newRow("<= number") << FilterOp::LessOrEqual << Value(3.0) << QStringList{"a", "j", "b", "c"};
+    QTest::newRow("> number: no strings or timestamps") << FilterOp::Greater << Value(1) << QStringList{"b", "c"};
+    QTest::newRow(">= number") << FilterOp::GreaterOrEqual << Value(1) << QStringList{"a", "j", "b", "c"};
+    QTest::newRow("> string: strings only") << FilterOp::Greater << Value("W") << QStringList{"o", "d"};
+    QTest::newRow("< string by bytes") << FilterOp::Less << Value("a") << QStringList{"o"};
+    QTest::newRow("<= true: booleans only") << FilterOp::LessOrEqual << Value(true) << QStringList{"h"};
+    QTest::newRow(">= timestamp") << FilterOp::GreaterOrEqual << timestamp(0) << QStringList{"k"};
+    QTest::newRow("> timestamp by microseconds") << FilterOp::Greater << timestamp(1797327000, 999) << QStringList{"k"};
+    QTest::newRow("< list") << FilterOp::Less << Value(ValueList{"a"}) << QStringList{"f"};
+    QTest::newRow("array-contains") << FilterOp::ArrayContains << Value("x") << QStringList{"f"};
+    QTest::newRow("array-contains a double") << FilterOp::ArrayContains << Value(1.0) << QStringList{"f"};
+    QTest::newRow("array-contains ignores non-lists") << FilterOp::ArrayContains << Value(3) << QStringList{};
+    QTest::newRow("array-contains-any") << FilterOp::ArrayContainsAny << Value(ValueList{"y", 1}) << QStringList{"f", "n"};
+    QTest::newRow("in") << FilterOp::In << Value(ValueList{1, "x", 99}) << QStringList{"a", "d", "j"};
+    QTest::newRow("in a list value") << FilterOp::In << Value(ValueList{ValueList{1, "x"}}) << QStringList{"f"};
+    QTest::newRow("not-in skips nulls and missing, orders by the field")
+        << FilterOp::NotIn << Value(ValueList{1, "x"}) << QStringList{"h", "b", "c", "k", "o", "f", "n", "l"};
+}
+
+void CloudApiTest::queryFilters()
+{
+    QFETCH(FilterOp, op);
+    QFETCH(Value, operand);
+    QFETCH(QStringList, expected);
+    seedItems();
+    const Query query = db().collection("items").where("v", op, operand);
+    QCOMPARE(idsOf(test::await(query.get())), expected);
+    QCOMPARE(test::await(query.count()), qint64(expected.size()));
+}
+
+void CloudApiTest::nanMatchesNoFilter()
+{
+    put("numbers/nan", {{"v", std::numeric_limits<double>::quiet_NaN()}});
+    put("numbers/one", {{"v", 1}});
+    put("numbers/minus", {{"v", -std::numeric_limits<double>::infinity()}});
+    const CollectionReference numbers = db().collection("numbers");
+    QCOMPARE(idsOf(test::await(numbers.where("v", FilterOp::Less, Value(10)).get())), QStringList({"minus", "one"}));
+    QCOMPARE(idsOf(test::await(numbers.where("v", FilterOp::Equal, Value(std::numeric_limits<double>::quiet_NaN())).get())),
+             QStringList());
+    QCOMPARE(idsOf(test::await(numbers.orderBy("v").get())), QStringList({"nan", "minus", "one"}));
+}
+
+void CloudApiTest::seedPeople()
+{
+    WriteBatch batch = db().batch();
+    batch.set(db().doc("people/p1"), {{"group", "b"}, {"rank", 2}});
+    batch.set(db().doc("people/p2"), {{"group", "a"}, {"rank", 2}});
+    batch.set(db().doc("people/p3"), {{"group", "a"}, {"rank", 1}});
+    batch.set(db().doc("people/p4"), {{"group", "b"}});
+    batch.set(db().doc("people/p5"), {{"rank", 3}});
+    batch.set(db().doc("people/p6"), {{"group", "a"}, {"rank", 2.0}});
+    test::await(batch.commit());
+}
+
+void CloudApiTest::orderBy_data()
+{
+    QTest::addColumn<QStringList>("orders"); // "-" marks a descending order
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("none: by path") << QStringList{} << QStringList{"p1", "p2", "p3", "p4", "p5", "p6"};
+    QTest::newRow("asc drops documents lacking the field, ties by path")
+        << QStringList{"rank"} << QStringList{"p3", "p1", "p2", "p6", "p5"};
+    QTest::newRow("desc: ties follow the last direction")
+        << QStringList{"-rank"} << QStringList{"p5", "p6", "p2", "p1", "p3"};
+    QTest::newRow("two fields") << QStringList{"group", "rank"} << QStringList{"p3", "p2", "p6", "p1"};
+    QTest::newRow("two fields, second desc") << QStringList{"group", "-rank"} << QStringList{"p6", "p2", "p3", "p1"};
+    QTest::newRow("two fields, first desc") << QStringList{"-group", "rank"} << QStringList{"p1", "p3", "p2", "p6"};
+}
+
+void CloudApiTest::orderBy()
+{
+    QFETCH(QStringList, orders);
+    QFETCH(QStringList, expected);
+    seedPeople();
+    Query query = db().collection("people");
+    for (const QString &order : orders)
+        query = order.startsWith('-') ? query.orderBy(order.mid(1), true) : query.orderBy(order);
+    QCOMPARE(idsOf(test::await(query.get())), expected);
+}
+
+void CloudApiTest::inequalityImpliesOrder()
+{
+    seedPeople();
+    const CollectionReference people = db().collection("people");
+    QCOMPARE(idsOf(test::await(people.where("rank", FilterOp::Greater, Value(1)).get())), QStringList({"p1", "p2", "p6", "p5"}));
+    QCOMPARE(idsOf(test::await(people.where("rank", FilterOp::NotEqual, Value(2)).get())), QStringList({"p3", "p5"}));
+    QCOMPARE(idsOf(test::await(people.where("group", FilterOp::Equal, Value("a")).where("rank", FilterOp::LessOrEqual, Value(2)).get())),
+             QStringList({"p3", "p2", "p6"}));
+}
+
+void CloudApiTest::limitAndCount()
+{
+    seedPeople();
+    const CollectionReference people = db().collection("people");
+    QCOMPARE(idsOf(test::await(people.orderBy("rank").limit(2).get())), QStringList({"p3", "p1"}));
+    QCOMPARE(idsOf(test::await(people.orderBy("rank", true).limit(1).get())), QStringList({"p5"}));
+    QCOMPARE(idsOf(test::await(people.limit(3).get())), QStringList({"p1", "p2", "p3"}));
+    QCOMPARE(test::await(people.count()), qint64(6));
+    QCOMPARE(test::await(people.where("group", FilterOp::Equal, Value("a")).count()), qint64(3));
+    QCOMPARE(test::await(people.orderBy("rank").count()), qint64(5));
+    QCOMPARE(test::await(people.limit(4).count()), qint64(4));
+    QCOMPARE(test::await(db().collection("people/p1/sub").count()), qint64(0));
+}
+
+void CloudApiTest::nestedFieldPaths()
+{
+    put("shops/s1", {{"address", ValueMap{{"city", "Rabat"}, {"zip", 10000}}}, {"a.b", 1}});
+    put("shops/s2", {{"address", ValueMap{{"city", "Fes"}}}, {"a", ValueMap{{"b", 2}}}});
+    put("shops/s3", {{"address", "unknown"}});
+    put("shops/s4", {{"name", "no address"}});
+    const CollectionReference shops = db().collection("shops");
+    QCOMPARE(idsOf(test::await(shops.where("address.city", FilterOp::Equal, Value("Rabat")).get())), QStringList({"s1"}));
+    QCOMPARE(idsOf(test::await(shops.where("address.city", FilterOp::NotEqual, Value("Rabat")).get())), QStringList({"s2"}));
+    QCOMPARE(idsOf(test::await(shops.orderBy("address.city").get())), QStringList({"s2", "s1"}));
+    QCOMPARE(idsOf(test::await(shops.orderBy("address.zip", true).get())), QStringList({"s1"}));
+    QCOMPARE(idsOf(test::await(shops.where("`a.b`", FilterOp::Equal, Value(1)).get())), QStringList({"s1"}));
+    QCOMPARE(idsOf(test::await(shops.where("a.b", FilterOp::Equal, Value(2)).get())), QStringList({"s2"}));
+    const DocumentSnapshot s1 = read("shops/s1");
+    QCOMPARE(s1.get("`a.b`"), Value(1));
+    QVERIFY(s1.get("a.b").isNull());
+    QCOMPARE(s1.get("address.zip"), Value(10000));
+}
+
+void CloudApiTest::badQueriesFail()
+{
+    const CollectionReference people = db().collection("people");
+    const QString invalid = QStringLiteral("invalid-argument");
+    QCOMPARE(failureOf(people.where("rank", FilterOp::In, Value(ValueList{})).get()), invalid);
+    QCOMPARE(failureOf(people.where("rank", FilterOp::In, Value(1)).get()), invalid);
+    ValueList many;
+    for (int i = 0; i < 31; ++i)
+        many.append(i);
+    QCOMPARE(failureOf(people.where("rank", FilterOp::In, Value(many)).get()), invalid);
+    QCOMPARE(failureOf(people.where("rank", FilterOp::NotIn, Value(many.mid(0, 11))).get()), invalid);
+    QCOMPARE(failureOf(people.where("rank", FilterOp::ArrayContainsAny, Value(ValueList{})).count()), invalid);
+    QCOMPARE(failureOf(people.where("a..b", FilterOp::Equal, Value(1)).get()), invalid);
+    QCOMPARE(failureOf(people.where("rank", FilterOp::Equal, FieldValue::serverTimestamp()).get()), invalid);
+    QCOMPARE(failureOf(people.limit(-1).get()), invalid);
+    QCOMPARE(failureOf(people.orderBy("").get()), invalid);
+}
+
+void CloudApiTest::serverTimestampIsCommitTime()
+{
+    WriteBatch batch = db().batch();
+    batch.set(db().doc("stamps/a"), {{"at", FieldValue::serverTimestamp()}, {"n", 1}});
+    batch.set(db().doc("stamps/b"), {{"m", ValueMap{{"at", FieldValue::serverTimestamp()}}}});
+    test::await(batch.commit());
+    const DocumentSnapshot a = read("stamps/a");
+    const DocumentSnapshot b = read("stamps/b");
+    QCOMPARE(a.get("at").type(), Value::Type::Timestamp);
+    QCOMPARE(a.get("at").toTimestamp(), a.updateTime());
+    QCOMPARE(b.get("m.at"), a.get("at"));
+    QCOMPARE(a.get("n"), Value(1));
+
+    test::await(db().doc("stamps/a").update({{"at", FieldValue::serverTimestamp()}}));
+    const DocumentSnapshot updated = read("stamps/a");
+    QCOMPARE(updated.get("at").toTimestamp(), updated.updateTime());
+    QVERIFY(updated.get("at").toTimestamp() > a.get("at").toTimestamp());
+    QCOMPARE(updated.get("n"), Value(1));
+}
+
+void CloudApiTest::increment_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<Value>("start");
+    QTest::addColumn<Value>("by");
+    QTest::addColumn<Value>("expected");
+
+    QTest::newRow("int + int") << true << Value(5) << Value(2) << Value(7);
+    QTest::newRow("int + double") << true << Value(5) << Value(1.5) << Value(6.5);
+    QTest::newRow("double + int") << true << Value(5.5) << Value(1) << Value(6.5);
+    QTest::newRow("int + whole double is a double") << true << Value(5) << Value(2.0) << Value(7.0);
+    QTest::newRow("missing + int") << false << Value() << Value(3) << Value(3);
+    QTest::newRow("missing + double") << false << Value() << Value(0.5) << Value(0.5);
+    QTest::newRow("string start") << true << Value("abc") << Value(3) << Value(3);
+    QTest::newRow("null start") << true << Value() << Value(2.5) << Value(2.5);
+    QTest::newRow("overflow saturates") << true << Value(Int64Max - 1) << Value(5) << Value(Int64Max);
+    QTest::newRow("underflow saturates") << true << Value(Int64Min + 1) << Value(-5) << Value(Int64Min);
+    QTest::newRow("negative") << true << Value(1) << Value(-3) << Value(-2);
+}
+
+void CloudApiTest::increment()
+{
+    QFETCH(bool, present);
+    QFETCH(Value, start);
+    QFETCH(Value, by);
+    QFETCH(Value, expected);
+    put("counters/c", present ? ValueMap{{"v", start}} : ValueMap{{"other", 1}});
+    const Value transform = by.type() == Value::Type::Integer ? FieldValue::increment(by.toInteger()) : FieldValue::increment(by.toDouble());
+    test::await(db().doc("counters/c").update({{"v", transform}}));
+    QCOMPARE(read("counters/c").get("v"), expected);
+}
+
+void CloudApiTest::arrayTransforms_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<Value>("start");
+    QTest::addColumn<bool>("isUnion");
+    QTest::addColumn<ValueList>("elements");
+    QTest::addColumn<Value>("expected");
+
+    const Value t1 = timestamp(1797327000, 1000);
+    const Value t2 = timestamp(1797327000, 2000);
+    const Value ab = ValueMap{{"a", 1}, {"b", 2}};
+    const Value ba = ValueMap{{"b", 2}, {"a", 1}};
+
+    QTest::newRow("union appends missing maps") << true << Value(ValueList{1, ab}) << true << ValueList{ba, ValueMap{{"a", 2}}}
+                                                << Value(ValueList{1, ab, ValueMap{{"a", 2}}});
+    QTest::newRow("union timestamps by microsecond") << true << Value(ValueList{t1}) << true << ValueList{t1, t2}
+                                                     << Value(ValueList{t1, t2});
+    QTest::newRow("union adds a repeated element once") << true << Value(ValueList{}) << true << ValueList{2, 2} << Value(ValueList{2});
+    QTest::newRow("union keeps existing duplicates") << true << Value(ValueList{"x", "x"}) << true << ValueList{"x"}
+                                                     << Value(ValueList{"x", "x"});
+    QTest::newRow("union on a missing field") << false << Value() << true << ValueList{"x", "y"} << Value(ValueList{"x", "y"});
+    QTest::newRow("union on a non-list") << true << Value("s") << true << ValueList{"x"} << Value(ValueList{"x"});
+    QTest::newRow("remove every instance") << true << Value(ValueList{1, ab, 2, ba, "x"}) << false << ValueList{ab, 2}
+                                           << Value(ValueList{1, "x"});
+    QTest::newRow("remove timestamps by microsecond") << true << Value(ValueList{t1, t2}) << false << ValueList{t2}
+                                                      << Value(ValueList{t1});
+    QTest::newRow("remove absent element") << true << Value(ValueList{1}) << false << ValueList{"1"} << Value(ValueList{1});
+    QTest::newRow("remove on a missing field") << false << Value() << false << ValueList{"x"} << Value(ValueList{});
+    QTest::newRow("remove on a non-list") << true << Value(5) << false << ValueList{5} << Value(ValueList{});
+}
+
+void CloudApiTest::arrayTransforms()
+{
+    QFETCH(bool, present);
+    QFETCH(Value, start);
+    QFETCH(bool, isUnion);
+    QFETCH(ValueList, elements);
+    QFETCH(Value, expected);
+    put("lists/l", present ? ValueMap{{"v", start}} : ValueMap{{"other", 1}});
+    test::await(db().doc("lists/l").update({{"v", isUnion ? FieldValue::arrayUnion(elements) : FieldValue::arrayRemove(elements)}}));
+    QCOMPARE(read("lists/l").get("v"), expected);
+}
+
+void CloudApiTest::batchOf500Commits()
+{
+    WriteBatch batch = db().batch();
+    for (int i = 0; i < WriteBatch::MaxWrites; ++i)
+        batch.set(db().doc(QStringLiteral("bulk/d%1").arg(i)), {{"i", i}});
+    test::await(batch.commit());
+    QCOMPARE(test::await(db().collection("bulk").count()), qint64(500));
+}
+
+void CloudApiTest::batchOf501WritesNothing()
+{
+    WriteBatch batch = db().batch();
+    for (int i = 0; i <= WriteBatch::MaxWrites; ++i)
+        batch.set(db().doc(QStringLiteral("bulk/d%1").arg(i)), {{"i", i}});
+    QCOMPARE(failureOf(batch.commit()), QStringLiteral("invalid-argument"));
+    QCOMPARE(test::await(db().collection("bulk").count()), qint64(0));
+}
+
+void CloudApiTest::batchWithFailingWriteWritesNothing()
+{
+    put("bulk/existing", {{"n", 1}});
+    WriteBatch batch = db().batch();
+    batch.set(db().doc("bulk/new"), {{"n", 1}});
+    batch.update(db().doc("bulk/existing"), {{"n", 2}});
+    batch.update(db().doc("bulk/missing"), {{"n", 1}});
+    QCOMPARE(failureOf(batch.commit()), QStringLiteral("not-found"));
+    QVERIFY(!read("bulk/new").exists());
+    QCOMPARE(read("bulk/existing").get("n"), Value(1));
+    QVERIFY(!read("bulk/missing").exists());
+}
+
+void CloudApiTest::batchCommitsOnce()
+{
+    WriteBatch batch = db().batch();
+    batch.set(db().doc("bulk/a"), {{"n", 1}});
+    test::await(batch.commit());
+    QCOMPARE(failureOf(batch.commit()), QStringLiteral("failed-precondition"));
+    QCOMPARE(failureOf([&] { batch.set(db().doc("bulk/b"), {{"n", 1}}); }), QStringLiteral("failed-precondition"));
+    QCOMPARE(failureOf([&] { db().batch().set(db().doc("bulk"), {{"n", 1}}); }), QStringLiteral("invalid-argument"));
+    QCOMPARE(read("bulk/a").get("n"), Value(1));
+}
+
+void CloudApiTest::transactionRerunsOnConflict()
+{
+    put("counters/c", {{"n", 0}});
+    const DocumentReference counter = db().doc("counters/c");
+    int runs = 0;
+    const qint64 seen = test::await(db().runTransaction<qint64>([&](Transaction &transaction) -> QCoro::Task<qint64> {
+        ++runs;
+        const DocumentSnapshot snapshot = co_await transaction.get(counter);
+        if (runs == 1)
+            co_await counter.set(field("n", 100)); // another client's write between the read and the commit
+        transaction.update(counter, field("n", snapshot.get("n").toInteger() + 1));
+        co_return snapshot.get("n").toInteger();
+    }));
+    QCOMPARE(runs, 2);
+    QCOMPARE(seen, qint64(100));
+    QCOMPARE(read("counters/c").get("n"), Value(101));
+}
+
+void CloudApiTest::transactionGivesUpAfterFiveAttempts()
+{
+    put("counters/c", {{"n", 0}});
+    const DocumentReference counter = db().doc("counters/c");
+    int runs = 0;
+    QString failure;
+    try {
+        test::await(db().runTransaction<void>([&](Transaction &transaction) -> QCoro::Task<void> {
+            ++runs;
+            const DocumentSnapshot snapshot = co_await transaction.get(counter);
+            co_await counter.set(field("n", runs * 1000));
+            transaction.update(counter, field("n", snapshot.get("n").toInteger() + 1));
+        }));
+        failure = QStringLiteral("ok");
+    } catch (const CloudError &error) {
+        failure = error.codeName();
+    }
+    QCOMPARE(failure, QStringLiteral("aborted"));
+    QCOMPARE(runs, Database::MaxTransactionAttempts);
+    QCOMPARE(read("counters/c").get("n"), Value(5000));
+}
+
+void CloudApiTest::transactionReadAfterWriteFails()
+{
+    put("counters/b", {{"n", 1}});
+    int runs = 0;
+    const QString failure = failureOf(db().runTransaction<void>([&](Transaction &transaction) -> QCoro::Task<void> {
+        ++runs;
+        transaction.set(db().doc("counters/a"), field("n", 1));
+        co_await transaction.get(db().doc("counters/b"));
+    }));
+    QCOMPARE(failure, QStringLiteral("invalid-argument"));
+    QCOMPARE(runs, 1);
+    QVERIFY(!read("counters/a").exists());
+}
+
+void CloudApiTest::transactionBodyFailureWritesNothing()
+{
+    put("counters/a", {{"n", 1}});
+    int runs = 0;
+    bool rethrown = false;
+    try {
+        test::await(db().runTransaction<int>([&](Transaction &transaction) -> QCoro::Task<int> {
+            ++runs;
+            const DocumentSnapshot snapshot = co_await transaction.get(db().doc("counters/a"));
+            transaction.update(db().doc("counters/a"), field("n", snapshot.get("n").toInteger() + 1));
+            transaction.set(db().doc("counters/b"), field("n", 1));
+            throw std::runtime_error("refused by the body");
+        }));
+    } catch (const std::runtime_error &error) {
+        rethrown = QByteArray(error.what()) == "refused by the body";
+    }
+    QVERIFY(rethrown);
+    QCOMPARE(runs, 1);
+    QCOMPARE(read("counters/a").get("n"), Value(1));
+    QVERIFY(!read("counters/b").exists());
+}
+
+void CloudApiTest::transactionWithoutResult()
+{
+    const DocumentReference stock = db().doc("inventory/i1");
+    const auto decrement = [&](Transaction &transaction) -> QCoro::Task<void> {
+        const DocumentSnapshot snapshot = co_await transaction.get(stock);
+        if (!snapshot.exists())
+            transaction.set(stock, field("quantity", 10));
+        else
+            transaction.update(stock, field("quantity", snapshot.get("quantity").toInteger() - 1));
+    };
+    test::await(db().runTransaction<void>(decrement));
+    test::await(db().runTransaction<void>(decrement));
+    QCOMPARE(read("inventory/i1").get("quantity"), Value(9));
+}
+
+void CloudApiTest::listenerFirstSnapshotIsAsynchronous()
+{
+    put("items/a", {{"n", 1}});
+    auto recorder = std::make_shared<QueryRecorder>();
+    const Subscription subscription = record(db().collection("items"), recorder);
+    QVERIFY(recorder->emissions.isEmpty());
+    QTRY_COMPARE(recorder->emissions, QStringList({"a=1"}));
+
+    auto documents = std::make_shared<QList<bool>>();
+    const Subscription documentSubscription =
+        db().doc("items/a").snapshots().listen([documents](const DocumentSnapshot &snapshot) { documents->append(snapshot.exists()); });
+    QVERIFY(documents->isEmpty());
+    QTRY_COMPARE(*documents, QList<bool>({true}));
+}
+
+void CloudApiTest::listenerEmitsEachCommitInOrder()
+{
+    auto recorder = std::make_shared<QueryRecorder>();
+    const Subscription subscription = record(db().collection("items").where("open", FilterOp::Equal, Value(true)), recorder);
+    QTRY_COMPARE(recorder->emissions.size(), 1);
+    put("items/a", {{"open", true}, {"n", 1}});
+    put("items/b", {{"open", false}, {"n", 1}}); // outside the result: no emission
+    test::await(db().doc("items/a").update({{"n", 2}}));
+    test::await(db().doc("items/b").update({{"open", true}}));
+    test::await(db().doc("items/a").remove());
+    put("items/c", {{"open", true}, {"n", 3}});
+    QTRY_COMPARE(recorder->emissions.size(), 6);
+    QCOMPARE(recorder->emissions, QStringList({"", "a=1", "a=2", "a=2 b=1", "b=1", "b=1 c=3"}));
+    QVERIFY(recorder->errors.isEmpty());
+}
+
+void CloudApiTest::listenerBatchIsOneEmission()
+{
+    auto recorder = std::make_shared<QueryRecorder>();
+    const Subscription subscription = record(db().collection("items"), recorder);
+    QTRY_COMPARE(recorder->emissions.size(), 1);
+    WriteBatch batch = db().batch();
+    batch.set(db().doc("items/a"), {{"n", 1}});
+    batch.set(db().doc("items/b"), {{"n", 2}});
+    batch.update(db().doc("items/a"), {{"n", FieldValue::increment(10)}});
+    test::await(batch.commit());
+    put("items/c", {{"n", 3}});
+    QTRY_COMPARE(recorder->emissions.size(), 3);
+    QCOMPARE(recorder->emissions, QStringList({"", "a=11 b=2", "a=11 b=2 c=3"}));
+}
+
+void CloudApiTest::listenerIgnoresOtherCollections()
+{
+    auto recorder = std::make_shared<QueryRecorder>();
+    const Subscription subscription = record(db().collection("items"), recorder);
+    QTRY_COMPARE(recorder->emissions.size(), 1);
+    put("other/a", {{"n", 1}});
+    put("items/a/sub/x", {{"n", 1}});
+    put("items/a", {{"n", 2}});
+    QTRY_COMPARE(recorder->emissions.size(), 2);
+    QCOMPARE(recorder->emissions, QStringList({"", "a=2"}));
+}
+
+void CloudApiTest::listenerIgnoresChangesOutsideTheLimit()
+{
+    seedPeople();
+    auto recorder = std::make_shared<QueryRecorder>();
+    const Subscription subscription = record(db().collection("people").orderBy("rank").limit(2), recorder);
+    QTRY_COMPARE(recorder->emissions.size(), 1);
+    QCOMPARE(recorder->emissions.first(), QStringLiteral("p3 p1"));
+    test::await(db().doc("people/p5").update({{"rank", 4}})); // beyond the limit: the result is unchanged
+    test::await(db().doc("people/p4").update({{"group", "c"}})); // not in the result at all
+    test::await(db().doc("people/p6").update({{"rank", 0}}));
+    QTRY_COMPARE(recorder->emissions.size(), 2);
+    QCOMPARE(recorder->emissions.last(), QStringLiteral("p6 p3"));
+    put("people/p7", {{"rank", -1}});
+    QTRY_COMPARE(recorder->emissions.size(), 3);
+    QCOMPARE(recorder->emissions.last(), QStringLiteral("p7 p6"));
+}
+
+void CloudApiTest::listenerStopsWhenCancelled()
+{
+    auto recorder = std::make_shared<QueryRecorder>();
+    Subscription subscription = record(db().collection("items"), recorder);
+    QTRY_COMPARE(recorder->emissions.size(), 1);
+    auto probe = std::make_shared<QueryRecorder>();
+    const Subscription probeSubscription = record(db().collection("probe"), probe);
+    QTRY_COMPARE(probe->emissions.size(), 1);
+
+    // Committed before the cancel, but its delivery has not had a turn of the event loop yet.
+    QCoro::Task<void> pending = db().doc("items/a").set({{"n", 1}});
+    subscription.cancel();
+    QVERIFY(!subscription.active());
+    test::await(std::move(pending));
+    put("items/b", {{"n", 2}});
+    put("probe/p", {{"n", 1}});
+    QTRY_COMPARE(probe->emissions.size(), 2);
+    QCOMPARE(recorder->emissions, QStringList({""}));
+}
+
+void CloudApiTest::documentListenerSeesDelete()
+{
+    auto states = std::make_shared<QStringList>();
+    const Subscription subscription = db().doc("items/a").snapshots().listen([states](const DocumentSnapshot &snapshot) {
+        QCOMPARE(snapshot.id(), QStringLiteral("a"));
+        states->append(snapshot.exists() ? describe(snapshot.get("n")) : QStringLiteral("none"));
+    });
+    QTRY_COMPARE(states->size(), 1);
+    put("items/a", {{"n", 1}});
+    put("items/other", {{"n", 9}});
+    test::await(db().doc("items/a").update({{"n", 2}}));
+    test::await(db().doc("items/a").remove());
+    put("items/a", {{"n", 3}});
+    QTRY_COMPARE(states->size(), 5);
+    QCOMPARE(*states, QStringList({"none", "1", "2", "none", "3"}));
+}
+
+void CloudApiTest::listenerReportsBadQuery()
+{
+    auto recorder = std::make_shared<QueryRecorder>();
+    const Subscription subscription = record(db().collection("items").where("v", FilterOp::In, Value(ValueList{})), recorder);
+    QVERIFY(recorder->errors.isEmpty());
+    QTRY_COMPARE(recorder->errors, QStringList({"invalid-argument"}));
+    QVERIFY(recorder->emissions.isEmpty());
+
+    auto documentErrors = std::make_shared<int>(0);
+    const Subscription documentSubscription =
+        db().doc("items").snapshots().listen([](const DocumentSnapshot &) { QFAIL("no snapshot expected"); },
+                                            [documentErrors](std::exception_ptr) { ++*documentErrors; });
+    QCOMPARE(*documentErrors, 0);
+    QTRY_COMPARE(*documentErrors, 1);
+}
+
+QTEST_GUILESS_MAIN(CloudApiTest)
+#include "cloud_api_test.moc"

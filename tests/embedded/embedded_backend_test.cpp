@@ -1,0 +1,177 @@
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/embedded/embedded_backend.h"
+#include "platform/cloud/embedded/sqlite_database.h"
+#include "platform/cloud/write.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using cloud::FilterOp;
+using cloud::QuerySpec;
+using cloud::Value;
+using cloud::ValueList;
+using cloud::ValueMap;
+using namespace embedded;
+
+Q_DECLARE_METATYPE(cloud::QuerySpec)
+
+namespace {
+
+QStringList versions(const QList<cloud::DocumentData> &documents)
+{
+    QStringList result;
+    for (const cloud::DocumentData &document : documents)
+        result << document.path + QLatin1Char('@') + QString::number(document.updateTime.toMicros());
+    return result;
+}
+
+cloud::ErrorCode errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const cloud::CloudError &error) {
+        return error.code();
+    }
+    return cloud::ErrorCode::Unknown;
+}
+
+} // namespace
+
+class EmbeddedBackendTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // However the writes fall, a live query's latest snapshot is what the query reads now.
+    void liveResultFollowsRandomWrites_data()
+    {
+        QTest::addColumn<QuerySpec>("query");
+        const QString c = QStringLiteral("slots");
+        QTest::newRow("equality and range") << QuerySpec{c, {{"salonId", FilterOp::Equal, "s1"}, {"at", FilterOp::GreaterOrEqual, 20}, {"at", FilterOp::Less, 60}}, {}, {}};
+        QTest::newRow("ordered with limit") << QuerySpec{c, {{"salonId", FilterOp::Equal, "s2"}}, {{"at", true}}, 3};
+        QTest::newRow("array-contains") << QuerySpec{c, {{"tags", FilterOp::ArrayContains, "vip"}}, {{"at"}}, {}};
+        QTest::newRow("not equal") << QuerySpec{c, {{"status", FilterOp::NotEqual, "cancelled"}}, {}, 5};
+        QTest::newRow("whole collection") << QuerySpec{c, {}, {}, {}};
+    }
+
+    void liveResultFollowsRandomWrites()
+    {
+        QFETCH(QuerySpec, query);
+        const auto backend = EmbeddedBackend::create(SqliteDatabase::open(QStringLiteral(":memory:")));
+        QList<cloud::DocumentData> latest;
+        int emissions = 0;
+        Subscription subscription = backend->listenQuery(query, [&](const QList<cloud::DocumentData> &snapshot) {
+            latest = snapshot;
+            ++emissions;
+        }, [](std::exception_ptr) { QFAIL("the live query failed"); });
+        QTRY_COMPARE(emissions, 1);
+
+        QRandomGenerator random(7);
+        const QStringList statuses{"upcoming", "completed", "cancelled"};
+        for (int step = 0; step < 150; ++step) {
+            QList<cloud::Write> writes;
+            const int count = 1 + random.bounded(3);
+            for (int i = 0; i < count; ++i) {
+                const QString path = QStringLiteral("slots/d%1").arg(random.bounded(25));
+                if (random.bounded(6) == 0) {
+                    writes.append(cloud::makeDeleteWrite(path));
+                } else {
+                    ValueList tags;
+                    if (random.bounded(2))
+                        tags << "vip";
+                    writes.append(cloud::makeSetWrite(path, ValueMap{{"salonId", QStringLiteral("s%1").arg(random.bounded(3))},
+                                                                     {"at", random.bounded(2) ? Value(random.bounded(80)) : Value(double(random.bounded(80)))},
+                                                                     {"status", statuses[random.bounded(statuses.size())]},
+                                                                     {"tags", tags}}));
+                }
+            }
+            if (random.bounded(10) == 0)
+                writes.append(cloud::makeSetWrite(QStringLiteral("elsewhere/x"), ValueMap{{"salonId", "s1"}, {"at", 30}}));
+            QCoro::waitFor(backend->commit(writes));
+            QCoreApplication::processEvents();
+            QCOMPARE(versions(latest), versions(QCoro::waitFor(backend->runQuery(query))));
+        }
+        QVERIFY(emissions > 10);
+    }
+
+    // A write that leaves a document as it was changes nothing: no new update time, no emission.
+    void unchangedWriteChangesNothing()
+    {
+        const auto backend = EmbeddedBackend::create(SqliteDatabase::open(QStringLiteral(":memory:")));
+        const ValueMap data{{"name", "Lina"}, {"visits", 3}};
+        QCoro::waitFor(backend->commit({cloud::makeSetWrite("clients/c1", data)}));
+        const auto before = QCoro::waitFor(backend->getDocument("clients/c1"));
+        int emissions = 0;
+        Subscription subscription = backend->listenDocument("clients/c1", [&](const auto &) { ++emissions; }, {});
+        QTRY_COMPARE(emissions, 1);
+        QCoro::waitFor(backend->commit({cloud::makeSetWrite("clients/c1", data)}));
+        QCoro::waitFor(backend->commit({cloud::makeSetWrite("clients/c1", ValueMap{{"visits", 3}}, {true})}));
+        QTest::qWait(20);
+        QCOMPARE(emissions, 1);
+        QCOMPARE(QCoro::waitFor(backend->getDocument("clients/c1"))->updateTime, before->updateTime);
+        // Key order is part of the document.
+        QCoro::waitFor(backend->commit({cloud::makeSetWrite("clients/c1", ValueMap{{"visits", 3}, {"name", "Lina"}})}));
+        QTRY_COMPARE(emissions, 2);
+    }
+
+    // Commit times only grow, also across a reopening of the file.
+    void commitTimesIncreaseAcrossReopen()
+    {
+        QTemporaryDir directory;
+        const QString file = directory.filePath("documents.db");
+        cloud::Timestamp last;
+        for (int run = 0; run < 2; ++run) {
+            const auto backend = EmbeddedBackend::create(SqliteDatabase::open(file));
+            for (int i = 0; i < 50; ++i) {
+                const cloud::Timestamp time = QCoro::waitFor(backend->commit({cloud::makeSetWrite("counters/c", ValueMap{{"n", run * 100 + i}})}));
+                QVERIFY(time > last);
+                last = time;
+            }
+        }
+        const auto backend = EmbeddedBackend::create(SqliteDatabase::open(file));
+        const auto document = QCoro::waitFor(backend->getDocument("counters/c"));
+        QCOMPARE(document->fields.value("n").toInteger(), 149);
+        QCOMPARE(document->updateTime, last);
+    }
+
+    // A damaged stored document fails the reads that meet it; the backend goes on serving the others.
+    void damagedDocumentIsDataLoss()
+    {
+        const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
+        const auto backend = EmbeddedBackend::create(database);
+        QCoro::waitFor(backend->commit({cloud::makeSetWrite("items/good", ValueMap{{"n", 1}}), cloud::makeSetWrite("items/bad", ValueMap{{"n", 2}})}));
+        database->prepare("UPDATE documents SET data = x'01ff' WHERE path = 'items/bad'").run();
+
+        QCOMPARE(errorOf([&] { QCoro::waitFor(backend->getDocument("items/bad")); }), cloud::ErrorCode::DataLoss);
+        QCOMPARE(errorOf([&] { QCoro::waitFor(backend->runQuery(QuerySpec{"items", {}, {}, {}})); }), cloud::ErrorCode::DataLoss);
+        std::exception_ptr failure;
+        Subscription subscription = backend->listenQuery(QuerySpec{"items", {}, {}, {}}, [](const auto &) { QFAIL("a snapshot of damaged data"); },
+                                                         [&](std::exception_ptr error) { failure = error; });
+        QTRY_VERIFY(failure);
+        QCOMPARE(errorOf([&] { std::rethrow_exception(failure); }), cloud::ErrorCode::DataLoss);
+        QCOMPARE(QCoro::waitFor(backend->getDocument("items/good"))->fields.value("n").toInteger(), 1);
+    }
+
+    void newerSchemaIsRefused()
+    {
+        const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
+        EmbeddedBackend::create(database);
+        database->exec("UPDATE document_meta SET value = 99 WHERE key = 'schema_version'");
+        QCOMPARE(errorOf([&] { EmbeddedBackend::create(database); }), cloud::ErrorCode::FailedPrecondition);
+    }
+
+    void unknownTransactionIsInvalid()
+    {
+        const auto backend = EmbeddedBackend::create(SqliteDatabase::open(QStringLiteral(":memory:")));
+        QCOMPARE(errorOf([&] { QCoro::waitFor(backend->getDocument("a/b", "nope")); }), cloud::ErrorCode::InvalidArgument);
+        const auto transaction = QCoro::waitFor(backend->beginTransaction());
+        QCoro::waitFor(backend->commit({}, transaction));
+        // A finished transaction cannot commit again.
+        QCOMPARE(errorOf([&] { QCoro::waitFor(backend->commit({cloud::makeSetWrite("a/b", ValueMap{})}, transaction)); }), cloud::ErrorCode::InvalidArgument);
+        QVERIFY(!QCoro::waitFor(backend->getDocument("a/b")));
+    }
+};
+
+QTEST_GUILESS_MAIN(EmbeddedBackendTest)
+#include "embedded_backend_test.moc"

@@ -1,0 +1,166 @@
+#include "platform/cloud/embedded/document_store.h"
+#include "platform/cloud/embedded/query_matcher.h"
+#include "platform/cloud/embedded/sqlite_database.h"
+
+#include <QTest>
+#include <limits>
+
+using cloud::FilterOp;
+using cloud::QuerySpec;
+using cloud::Value;
+using cloud::ValueList;
+using cloud::ValueMap;
+using namespace embedded;
+
+Q_DECLARE_METATYPE(cloud::QuerySpec)
+
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const qint64 TwoPow53 = qint64(1) << 53;
+
+QuerySpec where(std::initializer_list<cloud::FieldFilter> filters, QList<cloud::OrderBy> orderBy = {}, std::optional<qint64> limit = {})
+{
+    return QuerySpec{QStringLiteral("items"), filters, orderBy, limit};
+}
+
+QStringList paths(const QList<cloud::DocumentData> &documents)
+{
+    QStringList result;
+    for (const cloud::DocumentData &document : documents)
+        result << document.path.section(QLatin1Char('/'), 1);
+    return result;
+}
+
+} // namespace
+
+// The field index only narrows candidates: through it, every query gives exactly what
+// reading the whole collection gives.
+class QueryIndexTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_database = SqliteDatabase::open(QStringLiteral(":memory:"));
+        m_store = std::make_unique<DocumentStore>(m_database);
+        const QList<std::pair<QString, ValueMap>> documents = {
+            {"items/a", {{"n", 1}, {"s", "x"}, {"tags", ValueList{"red", "blue"}}, {"m", ValueMap{{"k", 1}}}}},
+            {"items/a2", {{"n", 1.0}}},
+            {"items/b", {{"n", 2.5}, {"s", "y"}, {"tags", ValueList{"blue"}}, {"m", ValueMap{{"k", 2}}}}},
+            {"items/c", {{"n", NaN}, {"s", "X"}}},
+            {"items/d", {{"n", Value()}, {"tags", ValueList{}}}},
+            {"items/e", {{"n", "5"}}},
+            {"items/f", {{"n", TwoPow53 + 1}, {"big", true}}},
+            {"items/g", {{"n", double(TwoPow53)}}},
+            {"items/h", {{"n", -0.0}}},
+            {"items/i", {{"n", 0}}},
+            {"items/j", {{"s", "y"}, {"n", ValueList{1, 2}}}},
+            {"items/k", {{"n", ValueMap{{"x", 1}}}}},
+            {"items/l", {}},
+            {"items/m2", {{"n", Value(cloud::Timestamp{1'700'000'000, 1000})}, {"tags", ValueList{1, "1", 1.0, NaN}}}},
+            {"other/a", {{"n", 1}, {"s", "y"}}},
+            {"items/a/sub/z", {{"n", 1}, {"s", "y"}}},
+        };
+        m_store->transaction([&] {
+            for (const auto &[path, fields] : documents)
+                m_store->put({path, fields, cloud::Timestamp{1, 0}, cloud::Timestamp{1, 0}});
+        });
+    }
+
+    void indexAgreesWithScan_data()
+    {
+        QTest::addColumn<QuerySpec>("query");
+        QTest::addColumn<QStringList>("expected");
+        const auto eq = [](const char *field, Value value) { return cloud::FieldFilter{field, FilterOp::Equal, value}; };
+        QTest::newRow("== integer matches the equal double") << where({eq("n", 1)}) << QStringList{"a", "a2"};
+        QTest::newRow("== zero matches -0.0") << where({eq("n", 0)}) << QStringList{"h", "i"};
+        QTest::newRow("== 2^53 is exact") << where({eq("n", TwoPow53)}) << QStringList{"g"};
+        QTest::newRow("== 2^53+1 is exact") << where({eq("n", TwoPow53 + 1)}) << QStringList{"f"};
+        QTest::newRow("== NaN matches nothing") << where({eq("n", NaN)}) << QStringList{};
+        QTest::newRow("== null matches nothing") << where({eq("n", Value())}) << QStringList{};
+        QTest::newRow("== string") << where({eq("n", "5")}) << QStringList{"e"};
+        QTest::newRow("== timestamp") << where({eq("n", Value(cloud::Timestamp{1'700'000'000, 1000}))}) << QStringList{"m2"};
+        QTest::newRow("== array scans") << where({eq("n", ValueList{1, 2})}) << QStringList{"j"};
+        QTest::newRow("== map scans") << where({eq("n", ValueMap{{"x", 1}})}) << QStringList{"k"};
+        QTest::newRow("== nested field") << where({eq("m.k", 2)}) << QStringList{"b"};
+        QTest::newRow("== boolean") << where({eq("big", true)}) << QStringList{"f"};
+        QTest::newRow("== on a field nobody has") << where({eq("nothing", 1)}) << QStringList{};
+        QTest::newRow("> numbers only, ordered") << where({{"n", FilterOp::Greater, 1}}) << QStringList{"b", "g", "f"};
+        QTest::newRow(">= 2^53 integer") << where({{"n", FilterOp::GreaterOrEqual, TwoPow53}}) << QStringList{"g", "f"};
+        QTest::newRow("> 2^53 integer, same key") << where({{"n", FilterOp::Greater, TwoPow53}}) << QStringList{"f"};
+        QTest::newRow("< 1 skips NaN") << where({{"n", FilterOp::Less, 1}}) << QStringList{"h", "i"};
+        QTest::newRow("<= 1 double") << where({{"n", FilterOp::LessOrEqual, 1.0}}) << QStringList{"h", "i", "a", "a2"};
+        QTest::newRow("< string") << where({{"n", FilterOp::Less, "a"}}) << QStringList{"e"};
+        QTest::newRow("< NaN matches nothing") << where({{"n", FilterOp::Less, NaN}}) << QStringList{};
+        QTest::newRow("range of two filters") << where({{"n", FilterOp::GreaterOrEqual, 0}, {"n", FilterOp::Less, 3}}) << QStringList{"h", "i", "a", "a2", "b"};
+        QTest::newRow("ranges excluding each other") << where({{"n", FilterOp::Greater, 3}, {"n", FilterOp::Less, 2}}) << QStringList{};
+        QTest::newRow("ranges of two types") << where({{"n", FilterOp::Greater, 0}, {"n", FilterOp::Less, "z"}}) << QStringList{};
+        QTest::newRow("strings by bytes") << where({{"s", FilterOp::Greater, "X"}}) << QStringList{"a", "b", "j"};
+        QTest::newRow("in, with null") << where({{"n", FilterOp::In, ValueList{1, "5", Value()}}}) << QStringList{"a", "a2", "d", "e"};
+        QTest::newRow("in, with an array element") << where({{"n", FilterOp::In, ValueList{ValueList{1, 2}, 0}}}) << QStringList{"h", "i", "j"};
+        QTest::newRow("!= skips null and missing") << where({{"n", FilterOp::NotEqual, 1}}) << QStringList{"c", "h", "i", "b", "g", "f", "m2", "e", "j", "k"};
+        QTest::newRow("not-in") << where({{"n", FilterOp::NotIn, ValueList{0, "5"}}}) << QStringList{"c", "a", "a2", "b", "g", "f", "m2", "j", "k"};
+        QTest::newRow("array-contains") << where({{"tags", FilterOp::ArrayContains, "blue"}}) << QStringList{"a", "b"};
+        QTest::newRow("array-contains number") << where({{"tags", FilterOp::ArrayContains, 1.0}}) << QStringList{"m2"};
+        QTest::newRow("array-contains NaN") << where({{"tags", FilterOp::ArrayContains, NaN}}) << QStringList{};
+        QTest::newRow("array-contains-any") << where({{"tags", FilterOp::ArrayContainsAny, ValueList{"red", 1, "blue"}}}) << QStringList{"a", "b", "m2"};
+        QTest::newRow("two equalities") << where({eq("s", "y"), eq("n", 2.5)}) << QStringList{"b"};
+        QTest::newRow("equality and range") << where({eq("s", "y"), {"n", FilterOp::GreaterOrEqual, 1}}) << QStringList{"b"};
+        QTest::newRow("equality and array-contains") << where({eq("s", "x"), {"tags", FilterOp::ArrayContains, "red"}}) << QStringList{"a"};
+        QTest::newRow("equality and in") << where({{"n", FilterOp::In, ValueList{1, 2.5}}, eq("s", "y")}) << QStringList{"b"};
+        QTest::newRow("order drops documents lacking the field") << where({}, {{"n"}}, 3) << QStringList{"d", "c", "h"};
+        QTest::newRow("order descending") << where({}, {{"n", true}}, 2) << QStringList{"k", "j"};
+        QTest::newRow("range ordered descending by path too") << where({{"m.k", FilterOp::GreaterOrEqual, 1}}, {{"m.k", true}}) << QStringList{"b", "a"};
+        QTest::newRow("equal values, path decides in the last direction") << where({{"n", FilterOp::In, ValueList{1, 0}}}, {{"n", true}}) << QStringList{"a2", "a", "i", "h"};
+        QTest::newRow("limit after order") << where({{"n", FilterOp::Greater, 1}}, {}, 1) << QStringList{"b"};
+        QTest::newRow("whole collection") << where({}) << QStringList{"a", "a2", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m2"};
+    }
+
+    void indexAgreesWithScan()
+    {
+        QFETCH(QuerySpec, query);
+        QFETCH(QStringList, expected);
+        const QueryMatcher matcher(query);
+        QCOMPARE(paths(m_store->scan(query, matcher)), expected);
+        QCOMPARE(paths(m_store->query(query, matcher)), expected);
+    }
+
+    // The index follows rewrites and deletions.
+    void indexFollowsChanges()
+    {
+        const QuerySpec query = where({{"score", FilterOp::Equal, 7}});
+        const QueryMatcher matcher(query);
+        m_store->transaction([&] { m_store->put({"items/p", {{"score", 7}}, {}, {}}); });
+        QCOMPARE(paths(m_store->query(query, matcher)), QStringList{"p"});
+        m_store->transaction([&] { m_store->put({"items/p", {{"score", 8}}, {}, {}}); });
+        QCOMPARE(paths(m_store->query(query, matcher)), QStringList{});
+        m_store->transaction([&] { m_store->put({"items/p", {{"score", 7}}, {}, {}}); });
+        m_store->transaction([&] { m_store->remove("items/p"); });
+        QCOMPARE(paths(m_store->query(query, matcher)), QStringList{});
+        QVERIFY(!m_store->get("items/p"));
+    }
+
+    // A failed transaction leaves no document and no index entry behind, and the store goes on working.
+    void failedTransactionLeavesNothing()
+    {
+        const QuerySpec query = where({{"fresh", FilterOp::Equal, 1}});
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_store->transaction([&] {
+            m_store->put({"items/q", {{"fresh", 1}}, {}, {}});
+            throw std::runtime_error("stop");
+        }));
+        QVERIFY(!m_store->get("items/q"));
+        QCOMPARE(paths(m_store->query(query, QueryMatcher(query))), QStringList{});
+        m_store->transaction([&] { m_store->put({"items/q", {{"fresh", 1}}, {}, {}}); });
+        QCOMPARE(paths(m_store->query(query, QueryMatcher(query))), QStringList{"q"});
+        m_store->transaction([&] { m_store->remove("items/q"); });
+    }
+
+private:
+    std::shared_ptr<SqliteDatabase> m_database;
+    std::unique_ptr<DocumentStore> m_store;
+};
+
+QTEST_GUILESS_MAIN(QueryIndexTest)
+#include "query_index_test.moc"

@@ -1,0 +1,353 @@
+// Every record kind against documents it must refuse, and the conversions it must accept.
+#include "models/appointment_model.h"
+#include "models/charge_model.h"
+#include "models/client_summary_model.h"
+#include "models/conversation_model.h"
+#include "models/inventory_model.h"
+#include "models/message_model.h"
+#include "models/order_model.h"
+#include "models/product_model.h"
+#include "models/promotion_model.h"
+#include "models/record_error.h"
+#include "models/review_reward_model.h"
+#include "models/salon_model.h"
+#include "models/team_member_model.h"
+#include "models/user_model.h"
+
+#include "platform/cloud/snapshot.h"
+
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using cloud::Timestamp;
+using cloud::Value;
+using cloud::ValueList;
+using cloud::ValueMap;
+
+Q_DECLARE_METATYPE(cloud::Value)
+
+namespace {
+
+const Timestamp someInstant{1'741'338'000, 123'456'000};
+
+// The smallest document each kind accepts: only what it requires.
+ValueMap minimalDocument(const QString &kind)
+{
+    if (kind == QLatin1String("salon") || kind == QLatin1String("reviewReward") || kind == QLatin1String("user"))
+        return ValueMap{{QStringLiteral("createdAt"), someInstant}};
+    if (kind == QLatin1String("appointment"))
+        return ValueMap{{QStringLiteral("dateTime"), someInstant}, {QStringLiteral("createdAt"), someInstant}};
+    return {};
+}
+
+// Reads the document as the given kind; the record itself is dropped.
+void readAs(const QString &kind, const ValueMap &data)
+{
+    static const QHash<QString, std::function<void(const ValueMap &)>> readers{
+        {QStringLiteral("salon"), [](const ValueMap &d) { SalonModel::fromMap(QStringLiteral("s1"), d); }},
+        {QStringLiteral("appointment"), [](const ValueMap &d) { AppointmentModel::fromMap(QStringLiteral("a1"), d); }},
+        {QStringLiteral("member"), [](const ValueMap &d) { TeamMemberModel::fromMap(QStringLiteral("m1"), d); }},
+        {QStringLiteral("product"), [](const ValueMap &d) { ProductModel::fromMap(QStringLiteral("p1"), d); }},
+        {QStringLiteral("order"), [](const ValueMap &d) { OrderModel::fromMap(QStringLiteral("o1"), d); }},
+        {QStringLiteral("promotion"), [](const ValueMap &d) { PromotionModel::fromMap(QStringLiteral("x1"), d); }},
+        {QStringLiteral("inventory"), [](const ValueMap &d) { InventoryModel::fromMap(QStringLiteral("i1"), d); }},
+        {QStringLiteral("charge"), [](const ValueMap &d) { ChargeModel::fromMap(QStringLiteral("c1"), d); }},
+        {QStringLiteral("summary"), [](const ValueMap &d) { ClientSummaryModel::fromMap(QStringLiteral("k1"), d); }},
+        {QStringLiteral("conversation"), [](const ValueMap &d) { ConversationModel::fromMap(QStringLiteral("v1"), d); }},
+        {QStringLiteral("message"), [](const ValueMap &d) { MessageModel::fromMap(QStringLiteral("g1"), d); }},
+        {QStringLiteral("reviewReward"), [](const ValueMap &d) { ReviewRewardModel::fromMap(QStringLiteral("r1"), d); }},
+        {QStringLiteral("user"), [](const ValueMap &d) { UserModel::fromMap(QStringLiteral("u1"), d); }},
+    };
+    readers.value(kind)(data);
+}
+
+// Reads the snapshot as the given kind and answers the record's id.
+QString idOf(const QString &kind, const cloud::DocumentSnapshot &d)
+{
+    static const QHash<QString, std::function<QString(const cloud::DocumentSnapshot &)>> readers{
+        {QStringLiteral("salon"), [](const auto &d) { return SalonModel::fromDocument(d).id; }},
+        {QStringLiteral("appointment"), [](const auto &d) { return AppointmentModel::fromDocument(d).id; }},
+        {QStringLiteral("member"), [](const auto &d) { return TeamMemberModel::fromDocument(d).id; }},
+        {QStringLiteral("product"), [](const auto &d) { return ProductModel::fromDocument(d).id; }},
+        {QStringLiteral("order"), [](const auto &d) { return OrderModel::fromDocument(d).id; }},
+        {QStringLiteral("promotion"), [](const auto &d) { return PromotionModel::fromDocument(d).id; }},
+        {QStringLiteral("inventory"), [](const auto &d) { return InventoryModel::fromDocument(d).id; }},
+        {QStringLiteral("charge"), [](const auto &d) { return ChargeModel::fromDocument(d).id; }},
+        {QStringLiteral("summary"), [](const auto &d) { return ClientSummaryModel::fromDocument(d).id; }},
+        {QStringLiteral("conversation"), [](const auto &d) { return ConversationModel::fromDocument(d).id; }},
+        {QStringLiteral("message"), [](const auto &d) { return MessageModel::fromDocument(d).id; }},
+        {QStringLiteral("reviewReward"), [](const auto &d) { return ReviewRewardModel::fromDocument(d).id; }},
+        {QStringLiteral("user"), [](const auto &d) { return UserModel::fromDocument(d).id; }},
+    };
+    return readers.value(kind)(d);
+}
+
+} // namespace
+
+class RecordFailuresTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void emptyOrMinimalDocumentsRead_data();
+    void emptyOrMinimalDocumentsRead();
+    void wrongTypesFail_data();
+    void wrongTypesFail();
+    void requiredTimestampsFail_data();
+    void requiredTimestampsFail();
+    void nullCountsAsAbsent_data();
+    void nullCountsAsAbsent();
+    void documentsGiveTheirIdentifier_data();
+    void documentsGiveTheirIdentifier();
+};
+
+void RecordFailuresTest::emptyOrMinimalDocumentsRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"salon", "appointment", "member", "product", "order", "promotion", "inventory", "charge",
+                             "summary", "conversation", "message", "reviewReward", "user"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void RecordFailuresTest::emptyOrMinimalDocumentsRead()
+{
+    QFETCH(QString, kind);
+    readAs(kind, minimalDocument(kind));
+}
+
+void RecordFailuresTest::wrongTypesFail_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<Value>("value");
+    QTest::addColumn<QString>("field"); // the field the message names: the key, or the one inside it
+    QTest::addColumn<QString>("expected"); // what the message says it wanted
+
+    const auto nestedRow = [](const char *kind, const char *key, const Value &value, const char *field,
+                              const char *expected, const char *why) {
+        QTest::addRow("%s.%s %s", kind, key, why) << QString::fromLatin1(kind) << QString::fromLatin1(key) << value
+                                                  << QString::fromLatin1(field) << QString::fromLatin1(expected);
+    };
+    const auto row = [nestedRow](const char *kind, const char *key, const Value &value, const char *expected,
+                                 const char *why) { nestedRow(kind, key, value, key, expected, why); };
+    const Value texts = ValueList{Value("a"), Value(3)};
+
+    row("salon", "name", 5, "expected a text, found an integer", "number as text");
+    row("salon", "reviewCount", 4.0, "expected an integer, found a real", "real as integer");
+    row("salon", "rating", "4.5", "expected a number", "text as number");
+    row("salon", "images", texts, "element 1: expected a text", "list element");
+    row("salon", "closedDates", "2025-03-07", "expected a list", "text as list");
+    row("salon", "services", ValueList{Value("Coupe")}, "element 0: expected a map", "entry not a map");
+    row("salon", "servicePacks", ValueList{Value(ValueMap{}), Value(1)}, "element 1: expected a map", "entry not a map");
+    row("salon", "serviceCategories", texts, "element 1: expected a text", "list element");
+    row("salon", "dismissedSetupTasks", texts, "element 1: expected a text", "list element");
+    row("salon", "workingHours", ValueList{}, "expected a map", "list as map");
+    row("salon", "loyaltyConfig", "x", "expected a map", "text as map");
+    row("salon", "socialLinks", ValueList{}, "expected a map", "list as map");
+    row("salon", "latitude", "33.5", "expected a number", "text as number");
+    row("salon", "logoUrl", true, "expected a text", "bool as text");
+    row("salon", "rewardPointsEnabled", "true", "expected a truth value", "text as bool");
+    row("salon", "aiPromosEnabled", 1, "expected a truth value", "number as bool");
+    row("salon", "createdAt", "2025-03-07T10:00:00Z", "expected a timestamp", "text as timestamp");
+
+    row("appointment", "durationMinutes", "45", "expected an integer, found a text", "text");
+    row("appointment", "durationMinutes", 45.0, "expected an integer, found a real", "real");
+    row("appointment", "status", 1, "expected a text", "number");
+    row("appointment", "price", "120", "expected a number", "text");
+    row("appointment", "dateTime", 1741338000, "expected a timestamp", "number");
+    row("appointment", "selectedOptions", texts, "element 1: expected a text", "list element");
+    row("appointment", "selectedDesignIsVideo", "no", "expected a truth value", "text");
+    row("appointment", "paymentAmount", "50", "expected a number", "text");
+    row("appointment", "clientName", ValueMap{}, "expected a text", "map");
+
+    row("member", "isActive", "yes", "expected a truth value", "text");
+    row("member", "createdAt", 0, "expected a timestamp", "number");
+    row("member", "unavailableDates", texts, "element 1: expected a text", "list element");
+    row("member", "unavailableSlots", ValueList{}, "expected a map", "list");
+    row("member", "unavailableSlots", ValueMap{{QStringLiteral("2025-03-07"), "10:00"}}, "expected a list",
+        "day not a list");
+    nestedRow("member", "unavailableSlots", ValueMap{{QStringLiteral("2025-03-07"), ValueList{Value(10)}}},
+              "2025-03-07", "element 0: expected a text", "slot not a text");
+    row("member", "phone", 612345678, "expected a text", "number");
+
+    row("product", "stock", "3", "expected a number", "text");
+    row("product", "stock", std::numeric_limits<double>::quiet_NaN(), "expected a finite number", "NaN");
+    row("product", "lowStockThreshold", std::numeric_limits<double>::infinity(), "expected a finite number",
+        "infinity");
+    row("product", "images", texts, "element 1: expected a text", "list element");
+    row("product", "isActive", 1, "expected a truth value", "number");
+
+    row("order", "items", ValueList{Value("line")}, "element 0: expected a map", "line not a map");
+    nestedRow("order", "items", ValueList{Value(ValueMap{{QStringLiteral("quantity"), "2"}})}, "quantity",
+              "expected a number", "line quantity text");
+    nestedRow("order", "items", ValueList{Value(ValueMap{}), Value(ValueMap{{QStringLiteral("productId"), 7}})},
+              "productId", "expected a text", "line productId number");
+    row("order", "totalPrice", "10", "expected a number", "text");
+    row("order", "clientAddress", 5, "expected a text", "number");
+
+    row("promotion", "discountPercent", "10", "expected a number", "text");
+    row("promotion", "applicableServiceNames", texts, "element 1: expected a text", "list element");
+    row("promotion", "expiresAt", "2025-01-01", "expected a timestamp", "text");
+    row("promotion", "validDays", "lundi", "expected a list", "text");
+
+    row("inventory", "minQuantity", 2.0, "expected an integer, found a real", "real");
+    row("inventory", "quantity", 3.0, "expected an integer, found a real", "real");
+    row("inventory", "price", "12", "expected a number", "text");
+
+    row("charge", "month", 3.0, "expected an integer, found a real", "real");
+    row("charge", "year", "2025", "expected an integer", "text");
+    row("charge", "amount", "99", "expected a number", "text");
+
+    row("summary", "visitCount", 2.0, "expected an integer, found a real", "real");
+    nestedRow("summary", "servicesCount", ValueMap{{QStringLiteral("Coupe"), 1.0}}, "Coupe",
+              "expected an integer, found a real", "real count");
+    row("summary", "servicesCount", ValueList{}, "expected a map", "list");
+    row("summary", "lastVisit", "hier", "expected a timestamp", "text");
+
+    row("conversation", "unreadByOwner", 1.0, "expected an integer, found a real", "real");
+    row("conversation", "lastMessageAt", 5, "expected a timestamp", "number");
+
+    row("message", "proposedDuration", 30.0, "expected an integer, found a real", "real");
+    row("message", "proposedPrice", "200", "expected a number", "text");
+    row("message", "sentAt", "now", "expected a timestamp", "text");
+
+    row("reviewReward", "createdAt", "2025-01-01", "expected a timestamp", "text");
+
+    row("user", "email", 3, "expected a text", "number");
+    row("user", "favorites", texts, "element 1: expected a text", "list element");
+    row("user", "hasClaimedOffer", "true", "expected a truth value", "text");
+    row("user", "userType", 1, "expected a text", "number");
+}
+
+void RecordFailuresTest::wrongTypesFail()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, key);
+    QFETCH(Value, value);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+
+    ValueMap document = minimalDocument(kind);
+    document.insert(key, value);
+    try {
+        readAs(kind, document);
+        QFAIL("the document was read");
+    } catch (const RecordError &error) {
+        // The message must say which field of which document, so that it helps where it is shown.
+        QVERIFY2(error.message().contains(QStringLiteral("field \"%1\"").arg(field)), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(expected), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QLatin1Char('/')), qPrintable(error.message()));
+    }
+}
+
+void RecordFailuresTest::requiredTimestampsFail_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("asNull");
+    QTest::newRow("salon createdAt missing") << "salon" << "createdAt" << false;
+    QTest::newRow("salon createdAt null") << "salon" << "createdAt" << true;
+    QTest::newRow("appointment dateTime missing") << "appointment" << "dateTime" << false;
+    QTest::newRow("appointment createdAt null") << "appointment" << "createdAt" << true;
+    QTest::newRow("review reward createdAt missing") << "reviewReward" << "createdAt" << false;
+    QTest::newRow("user createdAt missing") << "user" << "createdAt" << false;
+}
+
+void RecordFailuresTest::requiredTimestampsFail()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, key);
+    QFETCH(bool, asNull);
+
+    ValueMap document = minimalDocument(kind);
+    if (asNull)
+        document.insert(key, Value());
+    else
+        document.remove(key);
+    try {
+        readAs(kind, document);
+        QFAIL("the document was read");
+    } catch (const RecordError &error) {
+        QVERIFY2(error.message().contains(QStringLiteral("field \"%1\" is required").arg(key)),
+                 qPrintable(error.message()));
+    }
+}
+
+void RecordFailuresTest::nullCountsAsAbsent_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("key");
+    for (const char *key : {"name", "rating", "reviewCount", "images", "logoUrl", "workingHours", "services",
+                            "latitude", "socialLinks", "rewardPointsEnabled", "loyaltyConfig", "timezone"})
+        QTest::addRow("salon.%s", key) << "salon" << key;
+    for (const char *key : {"price", "durationMinutes", "status", "selectedOptions", "paymentAmount"})
+        QTest::addRow("appointment.%s", key) << "appointment" << key;
+    for (const char *key : {"createdAt", "unavailableSlots", "phone", "isActive"})
+        QTest::addRow("member.%s", key) << "member" << key;
+    QTest::newRow("product.stock") << "product" << "stock";
+    QTest::newRow("order.items") << "order" << "items";
+    QTest::newRow("promotion.expiresAt") << "promotion" << "expiresAt";
+    QTest::newRow("inventory.minQuantity") << "inventory" << "minQuantity";
+    QTest::newRow("charge.year") << "charge" << "year";
+    QTest::newRow("summary.servicesCount") << "summary" << "servicesCount";
+    QTest::newRow("conversation.lastMessageAt") << "conversation" << "lastMessageAt";
+    QTest::newRow("message.sentAt") << "message" << "sentAt";
+    QTest::newRow("user.favorites") << "user" << "favorites";
+}
+
+void RecordFailuresTest::nullCountsAsAbsent()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, key);
+    ValueMap document = minimalDocument(kind);
+    document.insert(key, Value());
+    readAs(kind, document);
+}
+
+void RecordFailuresTest::documentsGiveTheirIdentifier_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("salon") << "salon" << "salons/s1";
+    QTest::newRow("appointment") << "appointment" << "appointments/a1";
+    QTest::newRow("member") << "member" << "salons/s1/teamMembers/m1";
+    QTest::newRow("product") << "product" << "products/p1";
+    QTest::newRow("order") << "order" << "orders/o1";
+    QTest::newRow("promotion") << "promotion" << "promotions/x1";
+    QTest::newRow("inventory") << "inventory" << "inventory/i1";
+    QTest::newRow("charge") << "charge" << "charges/c1";
+    QTest::newRow("summary") << "summary" << "salons/s1/clientSummaries/k1";
+    QTest::newRow("conversation") << "conversation" << "conversations/u1_s1";
+    QTest::newRow("message") << "message" << "conversations/u1_s1/messages/g1";
+    QTest::newRow("reviewReward") << "reviewReward" << "reviewRewards/r1";
+    QTest::newRow("user") << "user" << "users/u1";
+}
+
+void RecordFailuresTest::documentsGiveTheirIdentifier()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, path);
+    cloud::DocumentData data;
+    data.path = path;
+    data.fields = minimalDocument(kind);
+    QCOMPARE(idOf(kind, cloud::DocumentSnapshot(data)), path.section(QLatin1Char('/'), -1));
+
+    // An error names the document by its full path.
+    const QString timeKey = kind == QLatin1String("summary")        ? QStringLiteral("lastVisit")
+                            : kind == QLatin1String("conversation") ? QStringLiteral("lastMessageAt")
+                            : kind == QLatin1String("message")      ? QStringLiteral("sentAt")
+                                                                    : QStringLiteral("createdAt");
+    data.fields.insert(timeKey, "now");
+    try {
+        idOf(kind, cloud::DocumentSnapshot(data));
+        QFAIL("the document was read");
+    } catch (const RecordError &error) {
+        QVERIFY2(error.message().startsWith(path + QLatin1Char(':')), qPrintable(error.message()));
+    }
+    QVERIFY_THROWS_EXCEPTION(RecordError, idOf(kind, cloud::DocumentSnapshot(path, std::nullopt)));
+}
+
+QTEST_GUILESS_MAIN(RecordFailuresTest)
+#include "record_failures_test.moc"

@@ -1,0 +1,108 @@
+#include "command_line.h"
+#include "commands.h"
+#include "new_account.h"
+#include "password_input.h"
+#include "store.h"
+#include "tool_error.h"
+
+#include <platform/cloud/path.h>
+
+#include <cstdio>
+
+namespace velora_cloud {
+
+namespace {
+
+// A salon as a new owner finds it: named, everything else at the applications' defaults.
+cloud::ValueMap newSalon(const QString &ownerUid, const QString &name, const cloud::Timestamp &createdAt)
+{
+    using cloud::Value;
+    using cloud::ValueList;
+    using cloud::ValueMap;
+    return {
+        {QStringLiteral("ownerId"), ownerUid},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("address"), QString()},
+        {QStringLiteral("city"), QString()},
+        {QStringLiteral("description"), QString()},
+        {QStringLiteral("category"), QString()},
+        {QStringLiteral("rating"), 0.0},
+        {QStringLiteral("reviewCount"), 0},
+        {QStringLiteral("images"), ValueList()},
+        {QStringLiteral("logoUrl"), nullptr},
+        {QStringLiteral("workingHours"), ValueMap()},
+        {QStringLiteral("closedDates"), ValueList()},
+        {QStringLiteral("services"), ValueList()},
+        {QStringLiteral("serviceCategories"), ValueList()},
+        {QStringLiteral("servicePacks"), ValueList()},
+        {QStringLiteral("dismissedSetupTasks"), ValueList()},
+        {QStringLiteral("latitude"), nullptr},
+        {QStringLiteral("longitude"), nullptr},
+        {QStringLiteral("createdAt"), createdAt},
+        {QStringLiteral("socialLinks"), ValueMap()},
+        {QStringLiteral("rewardPointsEnabled"), true},
+        {QStringLiteral("loyaltyConfig"), ValueMap{{QStringLiteral("cashbackPercent"), 5},
+                                                   {QStringLiteral("expirationDays"), 30},
+                                                   {QStringLiteral("pointsNeverExpire"), false}}},
+        {QStringLiteral("aiPromosEnabled"), false},
+        {QStringLiteral("aiPromoConfig"), ValueMap{{QStringLiteral("topClientPercent"), 30},
+                                                   {QStringLiteral("winBackPercent"), 20},
+                                                   {QStringLiteral("winBackWeeks"), 3},
+                                                   {QStringLiteral("loyalPercent"), 15},
+                                                   {QStringLiteral("loyalMinVisits"), 10},
+                                                   {QStringLiteral("birthdayEnabled"), true},
+                                                   {QStringLiteral("birthdayPercent"), 20}}},
+        {QStringLiteral("googleReviewReward"), ValueMap{{QStringLiteral("enabled"), false},
+                                                        {QStringLiteral("discountPercent"), 10},
+                                                        {QStringLiteral("googleMapsUrl"), QString()}}},
+        {QStringLiteral("currency"), "MAD"},
+        {QStringLiteral("salonType"), "femme"},
+        {QStringLiteral("timezone"), "Africa/Casablanca"},
+    };
+}
+
+} // namespace
+
+void runAddOwner(const CommandLine &line)
+{
+    line.expectPositional(1, QStringLiteral("EMAIL"));
+    line.allowOptions({QStringLiteral("salon")});
+    const QString email = line.positional().first();
+    const QString salonName = line.requiredOption(QStringLiteral("salon")).trimmed();
+    if (salonName.isEmpty())
+        throw ToolError(QStringLiteral("the salon name is empty"), ToolError::Usage);
+    checkEmail(email);
+    const QString password = readNewPassword();
+
+    Store store(databaseFileOf(line), Store::Mode::CreateIfMissing);
+    const QString salonPath = QStringLiteral("salons/") + cloud::generateDocumentId();
+    const cloud::Timestamp now = cloud::Timestamp::now();
+    const QString uid = createAccountWithDocuments(store, email, password, [&](const QString &uid) {
+        return QList<cloud::Write>{
+            cloud::makeSetWrite(QStringLiteral("users/") + uid, userProfile(email, QString(), QStringLiteral("owner"), now)),
+            cloud::makeSetWrite(salonPath, newSalon(uid, salonName, now)),
+        };
+    });
+    std::printf("Created the owner account %s (uid %s) with the salon \"%s\" (%s).\n", qPrintable(email.trimmed()), qPrintable(uid),
+                qPrintable(salonName), qPrintable(salonPath));
+}
+
+void runAddClient(const CommandLine &line)
+{
+    line.expectPositional(1, QStringLiteral("EMAIL"));
+    line.allowOptions({});
+    const QString email = line.positional().first();
+    checkEmail(email);
+    const QString password = readNewPassword();
+
+    Store store(databaseFileOf(line), Store::Mode::CreateIfMissing);
+    const cloud::Timestamp now = cloud::Timestamp::now();
+    const QString uid = createAccountWithDocuments(store, email, password, [&](const QString &uid) {
+        return QList<cloud::Write>{
+            cloud::makeSetWrite(QStringLiteral("users/") + uid, userProfile(email, QString(), QStringLiteral("client"), now)),
+        };
+    });
+    std::printf("Created the client account %s (uid %s).\n", qPrintable(email.trimmed()), qPrintable(uid));
+}
+
+} // namespace velora_cloud

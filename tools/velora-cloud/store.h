@@ -1,0 +1,45 @@
+#pragma once
+
+#include <platform/cloud/database.h>
+
+#include <QString>
+#include <memory>
+
+namespace embedded {
+class EmbeddedBackend;
+class SqliteDatabase;
+} // namespace embedded
+
+namespace velora_cloud {
+
+class CommandLine;
+
+// The file of --db, else the application's own database file.
+QString databaseFileOf(const CommandLine &line);
+
+// The embedded database file the command works on, opened once.
+class Store
+{
+public:
+    enum class Mode { MustExist, CreateIfMissing };
+
+    // Throws ToolError when the file cannot be opened, or is missing with MustExist
+    // (a read must not leave an empty database behind).
+    Store(const QString &file, Mode mode);
+    ~Store();
+
+    const QString &file() const { return m_file; }
+    const std::shared_ptr<embedded::SqliteDatabase> &sqlite() const { return m_sqlite; }
+    const std::shared_ptr<cloud::Backend> &backend() const { return m_backend; }
+    cloud::Database database() const { return cloud::Database(m_backend); }
+
+    // Every stored document, ordered by path.
+    QList<cloud::DocumentData> allDocuments() const;
+
+private:
+    QString m_file;
+    std::shared_ptr<embedded::SqliteDatabase> m_sqlite;
+    std::shared_ptr<cloud::Backend> m_backend;
+};
+
+} // namespace velora_cloud
