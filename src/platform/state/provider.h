@@ -1,0 +1,18 @@
+#pragma once
+
+#include "cell_definition.h"
+#include "value_node.h"
+
+namespace state {
+
+// A value computed from other cells. A failure of the builder is raised again to whoever
+// reads or watches it. A recomputation that gives an equal value (when T has ==) leaves the
+// watchers alone.
+template<typename T>
+class Provider : public detail::CellDefinition<Provider<T>, detail::ValueNode<T>>
+{
+public:
+    using detail::CellDefinition<Provider<T>, detail::ValueNode<T>>::CellDefinition;
+};
+
+} // namespace state
