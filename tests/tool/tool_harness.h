@@ -1,5 +1,7 @@
 #pragma once
 
+// Helpers of the admin tool's end-to-end tests: run the built tool, read what the file holds.
+
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 
