@@ -128,7 +128,7 @@ Result run(int count, const QString &directory)
     });
     const double plainPopulateSeconds = timer.nsecsElapsed() / 1e9;
 
-    // The busiest day of the first appointment's salon.
+    // The day of the first appointment, in its salon.
     const Appointment &probe = appointments.first();
     const qint64 dayStart = probe.dateTime - (probe.dateTime - YearStart) % Day;
     const qint64 dayEnd = dayStart + Day;

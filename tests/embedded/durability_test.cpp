@@ -3,6 +3,7 @@
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/cloud/path.h"
 #include "platform/cloud/write.h"
+#include "embedded/await.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,7 +37,7 @@ int writeBatches(const QString &file, qint64 first)
             writes.append(cloud::makeSetWrite(QStringLiteral("batches/b%1-%2").arg(batch).arg(i),
                                               cloud::ValueMap{{"batch", batch}, {"index", i}, {"payload", payload}}));
         }
-        QCoro::waitFor(backend->commit(writes));
+        test::await(backend->commit(writes));
         std::printf("%lld\n", static_cast<long long>(batch));
         std::fflush(stdout);
     }
@@ -77,7 +78,7 @@ private Q_SLOTS:
             }
 
             const auto backend = openBackend(file);
-            const QList<cloud::DocumentData> documents = QCoro::waitFor(backend->runQuery(cloud::QuerySpec{QStringLiteral("batches"), {}, {}, {}}));
+            const QList<cloud::DocumentData> documents = test::await(backend->runQuery(cloud::QuerySpec{QStringLiteral("batches"), {}, {}, {}}));
             QMap<qint64, int> sizes;
             for (const cloud::DocumentData &document : documents)
                 ++sizes[document.fields.value(QStringLiteral("batch")).toInteger()];
@@ -116,7 +117,7 @@ private Q_SLOTS:
                 QList<cloud::Write> writes;
                 for (int i = 0; i < 300; ++i)
                     writes.append(cloud::makeSetWrite(QStringLiteral("items/i%1").arg(i), cloud::ValueMap{{"n", i}, {"text", QString(100, QLatin1Char('t'))}}));
-                QCoro::waitFor(backend->commit(writes));
+                test::await(backend->commit(writes));
             }
             QFile damaged(file);
             QVERIFY(damaged.open(QIODevice::ReadWrite));
@@ -135,9 +136,9 @@ private Q_SLOTS:
         }
         try {
             const auto backend = openBackend(file);
-            QCoro::waitFor(backend->getDocument(QStringLiteral("items/i7")));
-            QCoro::waitFor(backend->runQuery(cloud::QuerySpec{QStringLiteral("items"), {{"n", cloud::FilterOp::GreaterOrEqual, 0}}, {}, {}}));
-            QCoro::waitFor(backend->commit({cloud::makeSetWrite(QStringLiteral("items/new"), cloud::ValueMap{{"n", 1}})}));
+            test::await(backend->getDocument(QStringLiteral("items/i7")));
+            test::await(backend->runQuery(cloud::QuerySpec{QStringLiteral("items"), {{"n", cloud::FilterOp::GreaterOrEqual, 0}}, {}, {}}));
+            test::await(backend->commit({cloud::makeSetWrite(QStringLiteral("items/new"), cloud::ValueMap{{"n", 1}})}));
             QVERIFY2(expected < 0, "the damaged file was accepted");
         } catch (const cloud::CloudError &error) {
             if (expected >= 0)

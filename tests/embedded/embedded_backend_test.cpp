@@ -2,6 +2,7 @@
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/cloud/write.h"
+#include "embedded/await.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -88,9 +89,9 @@ private Q_SLOTS:
             }
             if (random.bounded(10) == 0)
                 writes.append(cloud::makeSetWrite(QStringLiteral("elsewhere/x"), ValueMap{{"salonId", "s1"}, {"at", 30}}));
-            QCoro::waitFor(backend->commit(writes));
+            test::await(backend->commit(writes));
             QCoreApplication::processEvents();
-            QCOMPARE(versions(latest), versions(QCoro::waitFor(backend->runQuery(query))));
+            QCOMPARE(versions(latest), versions(test::await(backend->runQuery(query))));
         }
         QVERIFY(emissions > 10);
     }
@@ -100,18 +101,18 @@ private Q_SLOTS:
     {
         const auto backend = EmbeddedBackend::create(SqliteDatabase::open(QStringLiteral(":memory:")));
         const ValueMap data{{"name", "Lina"}, {"visits", 3}};
-        QCoro::waitFor(backend->commit({cloud::makeSetWrite("clients/c1", data)}));
-        const auto before = QCoro::waitFor(backend->getDocument("clients/c1"));
+        test::await(backend->commit({cloud::makeSetWrite("clients/c1", data)}));
+        const auto before = test::await(backend->getDocument("clients/c1"));
         int emissions = 0;
         Subscription subscription = backend->listenDocument("clients/c1", [&](const auto &) { ++emissions; }, {});
         QTRY_COMPARE(emissions, 1);
-        QCoro::waitFor(backend->commit({cloud::makeSetWrite("clients/c1", data)}));
-        QCoro::waitFor(backend->commit({cloud::makeSetWrite("clients/c1", ValueMap{{"visits", 3}}, {true})}));
+        test::await(backend->commit({cloud::makeSetWrite("clients/c1", data)}));
+        test::await(backend->commit({cloud::makeSetWrite("clients/c1", ValueMap{{"visits", 3}}, {true})}));
         QTest::qWait(20);
         QCOMPARE(emissions, 1);
-        QCOMPARE(QCoro::waitFor(backend->getDocument("clients/c1"))->updateTime, before->updateTime);
+        QCOMPARE(test::await(backend->getDocument("clients/c1"))->updateTime, before->updateTime);
         // Key order is part of the document.
-        QCoro::waitFor(backend->commit({cloud::makeSetWrite("clients/c1", ValueMap{{"visits", 3}, {"name", "Lina"}})}));
+        test::await(backend->commit({cloud::makeSetWrite("clients/c1", ValueMap{{"visits", 3}, {"name", "Lina"}})}));
         QTRY_COMPARE(emissions, 2);
     }
 
@@ -124,13 +125,13 @@ private Q_SLOTS:
         for (int run = 0; run < 2; ++run) {
             const auto backend = EmbeddedBackend::create(SqliteDatabase::open(file));
             for (int i = 0; i < 50; ++i) {
-                const cloud::Timestamp time = QCoro::waitFor(backend->commit({cloud::makeSetWrite("counters/c", ValueMap{{"n", run * 100 + i}})}));
+                const cloud::Timestamp time = test::await(backend->commit({cloud::makeSetWrite("counters/c", ValueMap{{"n", run * 100 + i}})}));
                 QVERIFY(time > last);
                 last = time;
             }
         }
         const auto backend = EmbeddedBackend::create(SqliteDatabase::open(file));
-        const auto document = QCoro::waitFor(backend->getDocument("counters/c"));
+        const auto document = test::await(backend->getDocument("counters/c"));
         QCOMPARE(document->fields.value("n").toInteger(), 149);
         QCOMPARE(document->updateTime, last);
     }
@@ -140,17 +141,17 @@ private Q_SLOTS:
     {
         const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
         const auto backend = EmbeddedBackend::create(database);
-        QCoro::waitFor(backend->commit({cloud::makeSetWrite("items/good", ValueMap{{"n", 1}}), cloud::makeSetWrite("items/bad", ValueMap{{"n", 2}})}));
+        test::await(backend->commit({cloud::makeSetWrite("items/good", ValueMap{{"n", 1}}), cloud::makeSetWrite("items/bad", ValueMap{{"n", 2}})}));
         database->prepare("UPDATE documents SET data = x'01ff' WHERE path = 'items/bad'").run();
 
-        QCOMPARE(errorOf([&] { QCoro::waitFor(backend->getDocument("items/bad")); }), cloud::ErrorCode::DataLoss);
-        QCOMPARE(errorOf([&] { QCoro::waitFor(backend->runQuery(QuerySpec{"items", {}, {}, {}})); }), cloud::ErrorCode::DataLoss);
+        QCOMPARE(errorOf([&] { test::await(backend->getDocument("items/bad")); }), cloud::ErrorCode::DataLoss);
+        QCOMPARE(errorOf([&] { test::await(backend->runQuery(QuerySpec{"items", {}, {}, {}})); }), cloud::ErrorCode::DataLoss);
         std::exception_ptr failure;
         Subscription subscription = backend->listenQuery(QuerySpec{"items", {}, {}, {}}, [](const auto &) { QFAIL("a snapshot of damaged data"); },
                                                          [&](std::exception_ptr error) { failure = error; });
         QTRY_VERIFY(failure);
         QCOMPARE(errorOf([&] { std::rethrow_exception(failure); }), cloud::ErrorCode::DataLoss);
-        QCOMPARE(QCoro::waitFor(backend->getDocument("items/good"))->fields.value("n").toInteger(), 1);
+        QCOMPARE(test::await(backend->getDocument("items/good"))->fields.value("n").toInteger(), 1);
     }
 
     void newerSchemaIsRefused()
@@ -164,12 +165,12 @@ private Q_SLOTS:
     void unknownTransactionIsInvalid()
     {
         const auto backend = EmbeddedBackend::create(SqliteDatabase::open(QStringLiteral(":memory:")));
-        QCOMPARE(errorOf([&] { QCoro::waitFor(backend->getDocument("a/b", "nope")); }), cloud::ErrorCode::InvalidArgument);
-        const auto transaction = QCoro::waitFor(backend->beginTransaction());
-        QCoro::waitFor(backend->commit({}, transaction));
+        QCOMPARE(errorOf([&] { test::await(backend->getDocument("a/b", "nope")); }), cloud::ErrorCode::InvalidArgument);
+        const auto transaction = test::await(backend->beginTransaction());
+        test::await(backend->commit({}, transaction));
         // A finished transaction cannot commit again.
-        QCOMPARE(errorOf([&] { QCoro::waitFor(backend->commit({cloud::makeSetWrite("a/b", ValueMap{})}, transaction)); }), cloud::ErrorCode::InvalidArgument);
-        QVERIFY(!QCoro::waitFor(backend->getDocument("a/b")));
+        QCOMPARE(errorOf([&] { test::await(backend->commit({cloud::makeSetWrite("a/b", ValueMap{})}, transaction)); }), cloud::ErrorCode::InvalidArgument);
+        QVERIFY(!test::await(backend->getDocument("a/b")));
     }
 };
 
