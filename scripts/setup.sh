@@ -29,12 +29,13 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# Pinned npm packages: the text fonts.
+# Pinned npm packages: the text fonts; the Auth and Functions emulators for the firebase tests.
 npm_dir="$root/third_party/npm"
 npm_packages=(
   @expo-google-fonts/plus-jakarta-sans@0.4.2
   @expo-google-fonts/playfair-display@0.4.2
   @expo-google-fonts/dm-sans@0.4.2
+  firebase-tools@15.37.0
 )
 stamp="$npm_dir/.installed"
 if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "${npm_packages[*]}" ]; then

@@ -9,6 +9,8 @@
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/desktop_setup_channel.h"
 
+#include "firebase_services/test_backend.h"
+
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QEventLoop>
@@ -146,7 +148,7 @@ private:
     QString m_file;
     std::shared_ptr<QDateTime> m_now;
     std::shared_ptr<embedded::SqliteDatabase> m_database;
-    std::shared_ptr<embedded::AuthAccounts> m_accounts;
+    std::shared_ptr<firebase_services::TestAccounts> m_accounts;
     std::shared_ptr<auth::MemoryCredentialStore> m_store;
     QString m_uid;
 };
@@ -158,6 +160,7 @@ void AuthTest::init()
     m_file = m_dir->filePath(QStringLiteral("cloud.sqlite"));
     m_now = std::make_shared<QDateTime>(QDateTime(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC));
     m_store = std::make_shared<auth::MemoryCredentialStore>();
+    firebase_services::TestAccounts::reset();
     openAccounts();
     m_uid = m_accounts->createAccount(OwnerEmail, OwnerPassword);
 }
@@ -175,18 +178,20 @@ void AuthTest::openAccounts()
     m_accounts.reset();
     m_database = embedded::SqliteDatabase::open(m_file);
     auto now = m_now;
-    m_accounts = std::make_shared<embedded::AuthAccounts>(m_database, [now] { return *now; });
+    m_accounts = firebase_services::TestAccounts::create(m_database, [now] { return *now; });
 }
 
 std::unique_ptr<Auth> AuthTest::newAuth(std::shared_ptr<auth::CredentialStore> store)
 {
     auto now = m_now;
-    return std::make_unique<Auth>(std::make_shared<embedded::EmbeddedAuthBackend>(m_accounts), std::move(store),
+    return std::make_unique<Auth>(m_accounts->backend(), std::move(store),
                                   [now] { return *now; });
 }
 
 QString AuthTest::storeKey() const
 {
+    if (firebase_services::cloudBackend())
+        return QStringLiteral("session:firebase:") + firebase_services::projectId();
     return QStringLiteral("session:embedded:") + QFileInfo(m_file).absoluteFilePath();
 }
 
@@ -221,6 +226,8 @@ void AuthTest::signInFailures()
     QFETCH(QString, password);
     QFETCH(bool, disabled);
     QFETCH(QString, code);
+    if (firebase_services::cloudBackend() && code.isEmpty())
+        QSKIP("the service stamps the sign-in time with its own clock, not the test's");
 
     if (disabled)
         m_accounts->setDisabled(m_uid, true);
@@ -239,6 +246,8 @@ void AuthTest::signInFailures()
 
 void AuthTest::lockOutAfterFiveWrongPasswordsEndsAfterTheLockTime()
 {
+    if (firebase_services::cloudBackend())
+        QSKIP("the service's lock-out follows its own policy and clock, which the test cannot move");
     auto auth = newAuth(m_store);
     for (int attempt = 1; attempt <= 5; ++attempt) {
         QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, QStringLiteral("guess-%1").arg(attempt))),
@@ -298,6 +307,8 @@ void AuthTest::tokenChangesFollowSignInRefreshAndSignOut()
 
 void AuthTest::expiredIdTokenIsRefreshedAndRefreshTokenRotates()
 {
+    if (firebase_services::cloudBackend())
+        QSKIP("token expiry follows the service's clock, and the service does not rotate refresh tokens");
     auto auth = newAuth(m_store);
     wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
     const QString firstToken = wait(auth->idToken(false));
@@ -345,6 +356,8 @@ void AuthTest::sessionRestore()
 {
     QFETCH(QString, change);
     QFETCH(bool, restored);
+    if (firebase_services::cloudBackend() && change == QLatin1String("reset"))
+        QSKIP("reads the reset code from the embedded database's outbox");
 
     {
         auto auth = newAuth(m_store);
@@ -443,6 +456,8 @@ void AuthTest::deletion()
 {
     QFETCH(qint64, sinceSignIn);
     QFETCH(QString, code);
+    if (firebase_services::cloudBackend() && !code.isEmpty())
+        QSKIP("the Auth emulator does not require a recent sign-in, and its clock cannot be moved");
 
     auto auth = newAuth(m_store);
     wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
@@ -473,6 +488,8 @@ void AuthTest::unlinkPhone()
 
 void AuthTest::passwordAndTokensNeverInTheDatabaseFile()
 {
+    if (firebase_services::cloudBackend())
+        QSKIP("inspects the embedded database file");
     const QString wrongPassword = QStringLiteral("Wrong-Battery-17");
     auto auth = newAuth(m_store);
     QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, wrongPassword)), QStringLiteral("wrong-password"));
@@ -499,6 +516,8 @@ void AuthTest::passwordAndTokensNeverInTheDatabaseFile()
 
 void AuthTest::passwordResetGoesToTheOutbox()
 {
+    if (firebase_services::cloudBackend())
+        QSKIP("reads the embedded database's outbox");
     auto auth = newAuth(m_store);
     QCOMPARE(failureCode(auth->sendPasswordResetEmail(QStringLiteral("nobody@example.com"))), QStringLiteral("user-not-found"));
     QCOMPARE(failureCode(auth->sendPasswordResetEmail(QStringLiteral("no-at-sign"))), QStringLiteral("invalid-email"));

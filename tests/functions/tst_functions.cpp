@@ -4,6 +4,7 @@
 #include "platform/functions/functions.h"
 
 #include "support/await_task.h"
+#include "firebase_services/test_backend.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -74,7 +75,7 @@ QString TestFunctions::requestCode(const QString &whatsapp)
     const QVariantMap answer = call(QStringLiteral("requestWhatsappOtp"), {{"whatsapp", whatsapp}, {"salonId", "salon1"}});
     if (answer.value("sent") != QVariant(true))
         return {};
-    const QList<embedded::OutboxMessage> messages = embedded::Outbox(m_database).messages();
+    const QList<embedded::OutboxMessage> messages = firebase_services::outboxMessages(m_database);
     if (messages.isEmpty() || messages.last().kind != QLatin1String("whatsapp-code") || messages.last().recipient != whatsapp)
         return {};
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\b(\\d{6})\\b")).match(messages.last().body);
@@ -105,7 +106,7 @@ void TestFunctions::init()
     QVERIFY(m_dir.isValid());
     m_database = embedded::SqliteDatabase::open(m_dir.filePath(QStringLiteral("test-%1.sqlite").arg(QTest::currentTestFunction())));
     m_now = QDateTime(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC);
-    m_functions.emplace(embedded::LocalFunctions::create(m_database, [this] { return m_now; }));
+    m_functions.emplace(firebase_services::testFunctions(m_database, [this] { return m_now; }));
 }
 
 void TestFunctions::cleanup()
@@ -134,6 +135,8 @@ void TestFunctions::requestSendsSixDigitCodeToOutbox()
 
 void TestFunctions::codeIsStoredOnlyAsSaltedHash()
 {
+    if (firebase_services::cloudBackend())
+        QSKIP("inspects the embedded database file");
     const QString code = requestCode();
     QCOMPARE(code.size(), 6);
     auto row = m_database->prepare("SELECT * FROM whatsapp_otp");
@@ -240,7 +243,7 @@ void TestFunctions::missingArgumentsAreInvalid()
     QFETCH(QString, name);
     QFETCH(QVariantMap, data);
     QCOMPARE(failureCode(name, data), QStringLiteral("invalid-argument"));
-    QVERIFY(embedded::Outbox(m_database).messages().isEmpty());
+    QVERIFY(firebase_services::outboxMessages(m_database).isEmpty());
 }
 
 void TestFunctions::cardPaymentsNeedTheCloud_data()
@@ -265,6 +268,8 @@ void TestFunctions::syncAiPromosNowAnswersEmptyMap()
 
 void TestFunctions::brokenStoreFailsAsInternal()
 {
+    if (firebase_services::cloudBackend())
+        QSKIP("breaks the embedded database file");
     m_database->exec("DROP TABLE whatsapp_otp");
     QCOMPARE(failureCode(QStringLiteral("requestWhatsappOtp"), {{"whatsapp", "+212612345678"}, {"salonId", "s1"}}),
              QStringLiteral("internal"));

@@ -2,6 +2,7 @@
 #include "platform/storage/storage.h"
 
 #include "support/await_task.h"
+#include "firebase_services/test_backend.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,7 +108,7 @@ void TestStorage::init()
     const QString test = QStringLiteral("%1-%2").arg(QTest::currentTestFunction(), QTest::currentDataTag() ? QTest::currentDataTag() : "");
     m_outside = m_dir.filePath(QString::number(qHash(test)));
     m_root = m_outside + QStringLiteral("/app/storage");
-    m_storage.emplace(embedded::LocalStorage::create(m_root));
+    m_storage.emplace(firebase_services::testStorage(m_root));
 }
 
 void TestStorage::cleanup()
@@ -138,6 +139,8 @@ void TestStorage::uploadDownloadAndRemove()
 
 void TestStorage::uploadReplacesObject()
 {
+    if (firebase_services::cloudBackend())
+        QSKIP("the service gives each upload a new download token, hence a new address");
     const QString path = QStringLiteral("products/s1/1_0.jpg");
     const QString first = test::await(m_storage->putFile(path, writeLocalFile("first")));
     const QString second = test::await(m_storage->putFile(path, writeLocalFile("second")));
@@ -179,6 +182,8 @@ void TestStorage::removeByUrlRefusesOtherAddresses()
 {
     QFETCH(QString, url);
     QFETCH(QString, code);
+    if (firebase_services::cloudBackend())
+        QSKIP("addresses and files of the embedded store's folder");
     QFile victim(m_outside + QStringLiteral("/victim.txt"));
     QVERIFY(victim.open(QIODevice::WriteOnly));
     victim.close();
@@ -245,6 +250,8 @@ void TestStorage::symbolicLinksOutOfTheRootAreRefused()
     QFETCH(QString, link);
     QFETCH(QString, target);
     QFETCH(QString, objectPath);
+    if (firebase_services::cloudBackend())
+        QSKIP("links in the embedded store's folder");
     QVERIFY(QDir(m_outside).mkpath(QStringLiteral("elsewhere")));
     QFile secret(m_outside + QStringLiteral("/elsewhere/secret.txt"));
     QVERIFY(secret.open(QIODevice::WriteOnly));

@@ -362,6 +362,12 @@ QCoro::Task<void> Auth::deleteCurrentUser()
     }
 }
 
+QCoro::Task<void> Auth::checkRecentSignIn()
+{
+    const QString token = co_await idToken(false);
+    co_await m_backend->checkRecentSignIn(token);
+}
+
 void Auth::useSessionOnlyStore()
 {
     m_store = std::make_shared<MemoryCredentialStore>();

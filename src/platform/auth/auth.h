@@ -52,6 +52,8 @@ public:
     QCoro::Task<User> unlinkProvider(QString providerId);
     // Needs a recent sign-in ("requires-recent-login"); signs out when done.
     QCoro::Task<void> deleteCurrentUser();
+    // Fails with "requires-recent-login" when deleteCurrentUser() would.
+    QCoro::Task<void> checkRecentSignIn();
 
     // Keeps sessions in memory only for the rest of the run (the desktop host's answer to a
     // credential storage that fails).

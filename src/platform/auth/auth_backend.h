@@ -27,6 +27,9 @@ public:
     virtual QCoro::Task<User> unlinkProvider(QString idToken, QString providerId) = 0;
     // Fails with "requires-recent-login" when the token's sign-in is not recent enough.
     virtual QCoro::Task<void> deleteAccount(QString idToken) = 0;
+    // Fails with "requires-recent-login" when deleteAccount would, so that a caller can stop
+    // before doing what cannot be undone.
+    virtual QCoro::Task<void> checkRecentSignIn(QString idToken) = 0;
 };
 
 } // namespace auth

@@ -57,7 +57,8 @@ QCoro::Task<bool> Database::commitAttempt(Transaction &transaction, int attempt)
         failure = std::current_exception();
     }
     // The failed commit may have ended the transaction already; rolling back again is harmless.
-    co_await Database(backend).rollbackQuietly(id);
+    const Database database(backend);
+    co_await database.rollbackQuietly(id);
     if (!isAborted(failure))
         std::rethrow_exception(failure);
     if (attempt < MaxTransactionAttempts)

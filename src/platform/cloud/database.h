@@ -50,9 +50,12 @@ private:
 template<typename T>
 QCoro::Task<T> Database::runTransaction(std::function<QCoro::Task<T>(Transaction &)> body) const
 {
+    // Every co_await below stands alone in its statement: g++ 12 mishandles temporaries of
+    // co_await expressions nested in conditions or constructor arguments at -O2.
     const Database self = *this; // the caller's handle may be gone when the coroutine resumes
     for (int attempt = 1;; ++attempt) {
-        Transaction transaction(self.m_backend, co_await self.m_backend->beginTransaction());
+        const QByteArray id = co_await self.m_backend->beginTransaction();
+        Transaction transaction(self.m_backend, id);
         std::exception_ptr failure;
         std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
         try {
@@ -60,23 +63,25 @@ QCoro::Task<T> Database::runTransaction(std::function<QCoro::Task<T>(Transaction
                 co_await body(transaction);
                 result.emplace(true);
             } else {
-                result.emplace(co_await body(transaction));
+                T value = co_await body(transaction);
+                result.emplace(std::move(value));
             }
         } catch (...) {
             failure = std::current_exception();
         }
         if (failure) {
-            co_await self.rollbackQuietly(transaction.id());
+            co_await self.rollbackQuietly(id);
             if (isAborted(failure) && attempt < MaxTransactionAttempts)
                 continue;
             std::rethrow_exception(failure);
         }
-        if (co_await self.commitAttempt(transaction, attempt)) {
-            if constexpr (std::is_void_v<T>)
-                co_return;
-            else
-                co_return std::move(*result);
-        }
+        const bool committed = co_await self.commitAttempt(transaction, attempt);
+        if (!committed)
+            continue;
+        if constexpr (std::is_void_v<T>)
+            co_return;
+        else
+            co_return std::move(*result);
     }
 }
 

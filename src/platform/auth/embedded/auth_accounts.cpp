@@ -365,13 +365,23 @@ auth::User AuthAccounts::unlinkProvider(const QString &idToken, const QString &p
     });
 }
 
+void AuthAccounts::requireRecentSignIn(const TokenSession &session) const
+{
+    if (nowMillis() - session.signedInAtMillis >= RecentSignInSeconds * 1000)
+        throw failure("requires-recent-login",
+                      "This operation is sensitive and requires recent authentication. Sign in again before retrying.");
+}
+
+void AuthAccounts::checkRecentSignIn(const QString &idToken)
+{
+    requireRecentSignIn(sessionOf(idToken));
+}
+
 void AuthAccounts::deleteSignedInAccount(const QString &idToken)
 {
     m_database->transaction([&] {
         const TokenSession session = sessionOf(idToken);
-        if (nowMillis() - session.signedInAtMillis >= RecentSignInSeconds * 1000)
-            throw failure("requires-recent-login",
-                          "This operation is sensitive and requires recent authentication. Sign in again before retrying.");
+        requireRecentSignIn(session);
         m_database->prepare("DELETE FROM auth_accounts WHERE uid = ?").bind(1, session.uid).run();
     });
 }

@@ -46,6 +46,8 @@ public:
     void sendPasswordReset(const QString &email);
     auth::User unlinkProvider(const QString &idToken, const QString &providerId);
     void deleteSignedInAccount(const QString &idToken);
+    // Throws "requires-recent-login" when the token's sign-in is too old for deleteSignedInAccount.
+    void checkRecentSignIn(const QString &idToken);
 
     QString file() const;
 
@@ -70,6 +72,7 @@ private:
     void requireAccount(const QString &uid);
     // The session an unexpired ID token belongs to; its account must be enabled.
     TokenSession sessionOf(const QString &idToken);
+    void requireRecentSignIn(const TokenSession &session) const;
     void recordWrongPassword(const QString &uid);
     auth::TokenGrant issueIdToken(qint64 sessionId, const QString &uid, const QString &refreshToken);
 

@@ -71,4 +71,9 @@ QCoro::Task<void> EmbeddedAuthBackend::deleteAccount(QString idToken)
     return later([accounts = m_accounts, idToken] { accounts->deleteSignedInAccount(idToken); });
 }
 
+QCoro::Task<void> EmbeddedAuthBackend::checkRecentSignIn(QString idToken)
+{
+    return later([accounts = m_accounts, idToken] { accounts->checkRecentSignIn(idToken); });
+}
+
 } // namespace embedded

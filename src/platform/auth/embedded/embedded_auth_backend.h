@@ -21,6 +21,7 @@ public:
     QCoro::Task<void> sendPasswordResetEmail(QString email) override;
     QCoro::Task<auth::User> unlinkProvider(QString idToken, QString providerId) override;
     QCoro::Task<void> deleteAccount(QString idToken) override;
+    QCoro::Task<void> checkRecentSignIn(QString idToken) override;
 
 private:
     std::shared_ptr<AuthAccounts> m_accounts;

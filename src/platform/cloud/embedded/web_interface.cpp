@@ -121,10 +121,11 @@ http::HttpReply errorReply(int status, const char *statusName, const QString &me
     return reply;
 }
 
-QStringList decodedSegments(const QUrl &url)
+// Split before decoding, so that an encoded slash stays inside its segment.
+QStringList decodedSegments(const QString &encodedPath)
 {
     QStringList segments;
-    for (const QString &segment : url.path(QUrl::FullyEncoded).split(QLatin1Char('/'), Qt::SkipEmptyParts))
+    for (const QString &segment : encodedPath.split(QLatin1Char('/')))
         segments.append(QUrl::fromPercentEncoding(segment.toUtf8()));
     return segments;
 }
@@ -141,10 +142,11 @@ QStringList WebInterface::documentSegments(const QUrl &url) const
 {
     if (url.scheme() != m_base.scheme() || url.host() != m_base.host() || url.port() != m_base.port())
         return {};
-    QStringList prefix = decodedSegments(m_base);
-    prefix << QStringLiteral("v1") << QStringLiteral("projects") << m_projectId << QStringLiteral("databases")
-           << QStringLiteral("(default)") << QStringLiteral("documents");
-    const QStringList segments = decodedSegments(url);
+    // The project identifier may be empty (an embedded deployment has none): an empty segment then.
+    const QStringList prefix = decodedSegments(m_base.path(QUrl::FullyEncoded) + QStringLiteral("/v1/projects/")
+                                               + QString::fromLatin1(QUrl::toPercentEncoding(m_projectId))
+                                               + QStringLiteral("/databases/(default)/documents"));
+    const QStringList segments = decodedSegments(url.path(QUrl::FullyEncoded));
     if (segments.size() <= prefix.size() || segments.mid(0, prefix.size()) != prefix)
         return {};
     const QStringList rest = segments.mid(prefix.size());

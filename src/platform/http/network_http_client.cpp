@@ -1,0 +1,65 @@
+#include "network_http_client.h"
+
+#include "http_error.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace http {
+
+namespace {
+
+struct LaterDeleter
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+QString describeLimit(std::chrono::milliseconds limit)
+{
+    if (limit.count() % 1000 == 0)
+        return QStringLiteral("%1 s").arg(limit.count() / 1000);
+    return QStringLiteral("%1 ms").arg(limit.count());
+}
+
+} // namespace
+
+NetworkHttpClient::NetworkHttpClient() : m_manager(std::make_unique<QNetworkAccessManager>()) {}
+
+NetworkHttpClient::~NetworkHttpClient() = default;
+
+QCoro::Task<HttpReply> NetworkHttpClient::get(QUrl url, HttpHeaders headers, std::chrono::milliseconds timeout)
+{
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(m_manager->get(request));
+
+    // The limit covers the whole exchange, not only the silences between packets.
+    bool timedOut = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, reply.get(), [&timedOut, pending = reply.get()] {
+        timedOut = true;
+        pending->abort();
+    });
+    timer.start(timeout);
+    co_await reply.get();
+    timer.stop();
+
+    // Only the host is named: the rest of an address may carry what the caller wants kept private.
+    const QString host = url.host();
+    if (timedOut)
+        throw HttpError(QStringLiteral("The request to %1 timed out after %2").arg(host, describeLimit(timeout)));
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw HttpError(QStringLiteral("The request to %1 failed: %2").arg(host, reply->errorString()));
+    HttpReply answer;
+    answer.status = status.toInt();
+    answer.body = QString::fromUtf8(reply->readAll());
+    co_return answer;
+}
+
+} // namespace http

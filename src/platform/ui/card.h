@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+namespace ui {
+
+// A rounded panel with a soft shadow. The shadow is drawn inside the widget's own rectangle,
+// in its contents margins, so that it shows in scroll areas and under clipping parents; a
+// layout set on the card lays out inside the visible panel.
+class Card : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kShadowMargin = 8;
+
+    explicit Card(QWidget *parent = nullptr);
+
+    void setRadius(qreal radius);
+    qreal radius() const { return m_radius; }
+    void setFillColor(const QColor &color);
+    void setBorderColor(const QColor &color);
+    // The visible panel, inside the shadow margins.
+    QRect panelRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QImage m_shadow;
+    QColor m_fill = Qt::white;
+    QColor m_border;
+    qreal m_radius = 12;
+};
+
+} // namespace ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+namespace ui {
+
+// A checkable pill with a label, an optional leading icon and, when asked, a tick while checked.
+class ChoiceChip : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    struct Colors
+    {
+        QColor fill;
+        QColor border;
+        QColor text;
+        int borderWidth = 1;
+    };
+
+    explicit ChoiceChip(const QString &text = QString(), QWidget *parent = nullptr);
+
+    // Invalid colours fall back to the palette.
+    void setColors(const Colors &checked, const Colors &unchecked);
+    void setShowCheckmark(bool show);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Colors effective() const;
+    bool hasLeading() const;
+
+    Colors m_checked;
+    Colors m_unchecked;
+    bool m_showCheckmark = false;
+};
+
+} // namespace ui

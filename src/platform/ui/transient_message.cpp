@@ -1,0 +1,109 @@
+#include "platform/ui/transient_message.h"
+
+#include "platform/ui/overlay_host.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace ui {
+
+namespace {
+
+const QString kObjectName = QStringLiteral("transientMessage");
+
+} // namespace
+
+TransientMessage *TransientMessage::show(QWidget *anyWidgetInWindow, const QString &text, MessageKind kind)
+{
+    QWidget *host = overlayHost(anyWidgetInWindow);
+    if (!host)
+        return nullptr;
+    auto *message = host->findChild<TransientMessage *>(kObjectName, Qt::FindDirectChildrenOnly);
+    if (!message)
+        message = new TransientMessage(host);
+    message->setMessage(text, kind);
+    return message;
+}
+
+QColor TransientMessage::backgroundColor(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Error:
+        return QColor(0xFFDC2626);
+    case MessageKind::Warning:
+        return QColor(0xFFEA580C);
+    case MessageKind::Success:
+        return QColor(0xFF558148);
+    case MessageKind::Plain:
+        break;
+    }
+    return QColor(0xFF2F312D);
+}
+
+TransientMessage::TransientMessage(QWidget *host)
+    : QFrame(host)
+    , m_host(host)
+    , m_label(new QLabel(this))
+{
+    setObjectName(kObjectName);
+    setAttribute(Qt::WA_StyledBackground);
+    m_label->setObjectName(QStringLiteral("transientMessageText"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setTextInteractionFlags(Qt::NoTextInteraction);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(24, 14, 24, 14);
+    layout->addWidget(m_label);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        hide();
+        deleteLater();
+    });
+    host->installEventFilter(this);
+}
+
+QString TransientMessage::text() const
+{
+    return m_label->text();
+}
+
+void TransientMessage::setMessage(const QString &text, MessageKind kind)
+{
+    m_kind = kind;
+    m_label->setText(text);
+    const QColor foreground = kind == MessageKind::Plain ? QColor(0xFFF1F1EB) : QColor(Qt::white);
+    setStyleSheet(QStringLiteral("#transientMessage { background: %1; }"
+                                 "#transientMessageText { color: %2; font-size: 14px; }")
+                      .arg(backgroundColor(kind).name(), foreground.name()));
+    place();
+    QFrame::show();
+    raise();
+    m_timer.start(kDurationMs);
+}
+
+void TransientMessage::place()
+{
+    if (!m_host)
+        return;
+    const int width = m_host->width();
+    const int height = qMin(heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height(),
+                            m_host->height());
+    setGeometry(0, m_host->height() - height, width, height);
+}
+
+bool TransientMessage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize)
+        place();
+    return QFrame::eventFilter(watched, event);
+}
+
+bool TransientMessage::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        place();
+    return QFrame::event(event);
+}
+
+} // namespace ui

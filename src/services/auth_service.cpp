@@ -1,0 +1,296 @@
+#include "auth_service.h"
+
+#include "account_deletion.h"
+#include "database_service.h"
+#include "firestore_rest_value.h"
+
+#include "platform/auth/auth.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/http/http_client.h"
+#include "platform/settings/deployment_settings.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QUrl>
+#include <coroutine>
+#include <cstdio>
+
+namespace {
+
+// A task raced against a timer. The task keeps running after the timer wins, since a read
+// cannot be called back; its late result is dropped.
+template<typename T>
+struct Race
+{
+    std::optional<T> value;
+    std::exception_ptr failure;
+    bool settled = false;
+    bool timedOut = false;
+    std::coroutine_handle<> waiter;
+    QTimer timer;
+
+    void settle()
+    {
+        settled = true;
+        timer.stop();
+        if (auto resumed = std::exchange(waiter, {}))
+            resumed.resume();
+    }
+};
+
+template<typename T>
+struct RaceAwaiter
+{
+    std::shared_ptr<Race<T>> race;
+    bool await_ready() const noexcept { return race->settled; }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept { race->waiter = waiter; }
+    void await_resume() const noexcept {}
+};
+
+template<typename T>
+QCoro::Task<void> runRace(QCoro::Task<T> task, std::shared_ptr<Race<T>> race)
+{
+    std::optional<T> value;
+    std::exception_ptr failure;
+    try {
+        value.emplace(co_await task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (race->settled)
+        co_return;
+    race->value = std::move(value);
+    race->failure = failure;
+    race->settle();
+}
+
+template<typename T>
+QCoro::Task<T> withTimeLimit(QCoro::Task<T> task, std::chrono::milliseconds limit, QString timeoutMessage)
+{
+    const auto race = std::make_shared<Race<T>>();
+    race->timer.setSingleShot(true);
+    QObject::connect(&race->timer, &QTimer::timeout, [pending = race.get()] {
+        if (pending->settled)
+            return;
+        pending->timedOut = true;
+        pending->settle();
+    });
+    race->timer.start(limit);
+    runRace(std::move(task), race);
+    co_await RaceAwaiter<T>{race};
+    if (race->timedOut)
+        throw cloud::CloudError(cloud::ErrorCode::DeadlineExceeded, timeoutMessage);
+    if (race->failure)
+        std::rethrow_exception(race->failure);
+    T result = std::move(*race->value);
+    co_return result;
+}
+
+QString describeLimit(std::chrono::milliseconds limit)
+{
+    if (limit.count() % 1000 == 0)
+        return QStringLiteral("%1 s").arg(limit.count() / 1000);
+    return QStringLiteral("%1 ms").arg(limit.count());
+}
+
+QString failureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+void printLine(const QString &line)
+{
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+const QString Search = QStringLiteral("\U0001F50D ");
+const QString Found = QStringLiteral("\u2705 ");
+const QString Warning = QStringLiteral("\u26A0\uFE0F ");
+const QString Failed = QStringLiteral("\u274C ");
+
+} // namespace
+
+AuthService::AuthService()
+    : AuthService(auth::Auth::instance(), cloud::Database::instance(), storage::Storage::instance(),
+                  http::HttpClient::databaseWebClient(), settings::DeploymentSettings::current().firestoreRestBase(),
+                  settings::DeploymentSettings::current().firebase().projectId)
+{
+}
+
+AuthService::AuthService(auth::Auth &auth, cloud::Database database, storage::Storage storage,
+                         std::shared_ptr<http::HttpClient> http, QString webBase, QString projectId)
+    : m_auth(&auth), m_database(std::move(database)), m_storage(std::move(storage)), m_http(std::move(http)),
+      m_webBase(std::move(webBase)), m_projectId(std::move(projectId)), m_logSink(printLine)
+{
+}
+
+void AuthService::setTimeLimits(std::chrono::milliseconds directRead, std::chrono::milliseconds webRead)
+{
+    m_directReadLimit = directRead;
+    m_webReadLimit = webRead;
+}
+
+void AuthService::setLogSink(LogSink sink)
+{
+    m_logSink = sink ? std::move(sink) : LogSink(printLine);
+}
+
+void AuthService::log(QString line, const QString &secret) const
+{
+    if (!secret.isEmpty())
+        line.replace(secret, QStringLiteral("[hidden]"));
+    m_logSink(line);
+}
+
+QCoro::Task<auth::User> AuthService::signInWithEmail(QString email, QString password)
+{
+    return m_auth->signInWithEmailAndPassword(std::move(email), std::move(password));
+}
+
+QCoro::Task<void> AuthService::signOut()
+{
+    auth::Auth *const client = m_auth;
+    co_await client->signOut();
+    DatabaseService::clearUserCache();
+}
+
+QCoro::Task<void> AuthService::sendPasswordResetEmail(QString email)
+{
+    return m_auth->sendPasswordResetEmail(std::move(email));
+}
+
+QCoro::Task<void> AuthService::deleteAccount()
+{
+    const AccountDeletion deletion(*m_auth, m_database, m_storage);
+    co_await deletion.run();
+}
+
+bool AuthService::takeOwnRefresh(const std::optional<auth::User> &delivered)
+{
+    if (!delivered || delivered->uid != m_ownRefreshUid) {
+        m_ownRefreshUid.clear();
+        m_ownRefreshes = 0;
+        return false;
+    }
+    if (m_ownRefreshes == 0)
+        return false;
+    --m_ownRefreshes;
+    return true;
+}
+
+QCoro::Task<QString> AuthService::refreshOwnToken()
+{
+    const std::optional<auth::User> user = m_auth->currentUser();
+    const QString uid = user ? user->uid : QString();
+    // Counted before the call: the client may deliver the change before the call returns.
+    if (!uid.isEmpty()) {
+        if (m_ownRefreshUid != uid) {
+            m_ownRefreshUid = uid;
+            m_ownRefreshes = 0;
+        }
+        ++m_ownRefreshes;
+    }
+    QString token;
+    std::exception_ptr failure;
+    try {
+        token = co_await m_auth->idToken(true);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (!uid.isEmpty() && m_ownRefreshUid == uid && m_ownRefreshes > 0)
+            --m_ownRefreshes;
+        std::rethrow_exception(failure);
+    }
+    co_return token;
+}
+
+QCoro::Task<std::optional<UserModel>> AuthService::getUserModel(QString uid)
+{
+    log(Search + QStringLiteral("AuthService: Fetching user model (SDK) for ") + uid + QStringLiteral("..."));
+    QString token;
+    std::exception_ptr failure;
+    try {
+        if (m_auth->currentUser())
+            token = co_await refreshOwnToken();
+        const cloud::DocumentSnapshot document = co_await withTimeLimit(
+            m_database.doc(QStringLiteral("users/") + uid).get(), m_directReadLimit,
+            QStringLiteral("The read of the profile took longer than ") + describeLimit(m_directReadLimit));
+        if (document.exists()) {
+            log(Found + QStringLiteral("AuthService: User model found (SDK) for ") + uid);
+            co_return UserModel::fromDocument(document);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        log(Warning + QStringLiteral("AuthService: SDK failed (") + failureText(failure)
+                + QStringLiteral("), trying REST fallback..."),
+            token);
+    co_return co_await getUserModelViaRest(uid);
+}
+
+QCoro::Task<std::optional<UserModel>> AuthService::getUserModelViaRest(QString uid)
+{
+    QString token;
+    std::exception_ptr failure;
+    try {
+        if (!m_auth->currentUser())
+            co_return std::nullopt;
+        token = co_await refreshOwnToken();
+        if (token.isEmpty())
+            co_return std::nullopt;
+
+        // The uid is one path segment: encoded, it cannot name another document.
+        const QUrl url(m_webBase + QStringLiteral("/v1/projects/") + m_projectId
+                           + QStringLiteral("/databases/(default)/documents/users/")
+                           + QString::fromLatin1(QUrl::toPercentEncoding(uid)),
+                       QUrl::StrictMode);
+        log(Search + QStringLiteral("AuthService: Fetching user model (REST) for ") + uid + QStringLiteral("..."),
+            token);
+        http::HttpHeaders headers;
+        headers.append(std::make_pair(QByteArray("Authorization"), QByteArray("Bearer ") + token.toUtf8()));
+        const http::HttpReply reply = co_await m_http->get(url, headers, m_webReadLimit);
+
+        if (reply.status != 200) {
+            log(Failed + QStringLiteral("AuthService: REST failed with status ") + QString::number(reply.status), token);
+            log(QStringLiteral("   Body: ") + reply.body, token);
+            co_return std::nullopt;
+        }
+        QJsonParseError parseError;
+        const QJsonDocument json = QJsonDocument::fromJson(reply.body.toUtf8(), &parseError);
+        if (!json.isObject())
+            throw cloud::CloudError(cloud::ErrorCode::InvalidArgument,
+                                    parseError.error != QJsonParseError::NoError
+                                        ? QStringLiteral("The reply is not JSON: ") + parseError.errorString()
+                                        : QStringLiteral("The reply is not a JSON object"));
+        const QJsonValue fields = json.object().value(QLatin1String("fields"));
+        if (fields.isUndefined() || fields.isNull())
+            co_return std::nullopt;
+        if (!fields.isObject())
+            throw cloud::CloudError(cloud::ErrorCode::InvalidArgument, QStringLiteral("\"fields\" is not an object"));
+
+        cloud::ValueMap decoded;
+        const QJsonObject members = fields.toObject();
+        for (auto it = members.begin(); it != members.end(); ++it) {
+            if (!it.value().isObject())
+                throw cloud::CloudError(cloud::ErrorCode::InvalidArgument,
+                                        QStringLiteral("The field \"%1\" is not a typed value").arg(it.key()));
+            decoded.insert(it.key(), parseFirestoreValue(it.value().toObject()));
+        }
+        log(Found + QStringLiteral("AuthService: User model found (REST) for ") + uid, token);
+        co_return UserModel::fromWebFields(uid, decoded);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    log(Failed + QStringLiteral("AuthService: REST fallback error: ") + failureText(failure), token);
+    co_return std::nullopt;
+}

@@ -1,0 +1,622 @@
+#include "database_service.h"
+
+#include "document_id.h"
+#include "order_stock_moves.h"
+#include "private_contact_merge.h"
+#include "user_profile_cache.h"
+
+#include "models/document_reader.h"
+#include "models/record_error.h"
+#include "platform/cloud/field_value.h"
+
+#include <QTime>
+#include <algorithm>
+
+using cloud::CloudError;
+using cloud::DocumentReference;
+using cloud::DocumentSnapshot;
+using cloud::ErrorCode;
+using cloud::FilterOp;
+using cloud::QuerySnapshot;
+using cloud::Timestamp;
+using cloud::Transaction;
+using cloud::Value;
+using cloud::ValueList;
+using cloud::ValueMap;
+
+namespace {
+
+ValueMap singleField(const QString &field, const Value &value)
+{
+    ValueMap fields;
+    fields.insert(field, value);
+    return fields;
+}
+
+Value toTimestamp(const QDateTime &instant)
+{
+    return Timestamp::fromDateTime(instant);
+}
+
+QDateTime localMidnight(const QDate &date)
+{
+    return QDateTime(date, QTime(0, 0), Qt::LocalTime);
+}
+
+// [first day of the month, first day of the next month) at midnight on the computer's calendar.
+std::pair<Value, Value> monthBounds(int year, int month)
+{
+    if (month < 1 || month > 12)
+        throw CloudError(ErrorCode::InvalidArgument, QStringLiteral("Not a month: %1").arg(month));
+    const QDate first(year, month, 1);
+    return {toTimestamp(localMidnight(first)), toTimestamp(localMidnight(first.addMonths(1)))};
+}
+
+template<typename Record>
+QList<Record> records(const QuerySnapshot &result)
+{
+    QList<Record> list;
+    list.reserve(result.size());
+    for (const DocumentSnapshot &document : result.docs())
+        list.append(Record::fromDocument(document));
+    return list;
+}
+
+template<typename Record>
+QList<Record> newestFirst(QList<Record> list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Record &a, const Record &b) { return b.createdAt < a.createdAt; });
+    return list;
+}
+
+template<typename Record>
+QList<Record> byName(QList<Record> list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const Record &a, const Record &b) { return a.name < b.name; });
+    return list;
+}
+
+template<typename Record>
+Stream<QList<Record>> newestFirstStream(const cloud::Query &query)
+{
+    return query.snapshots().map([](const QuerySnapshot &result) { return newestFirst(records<Record>(result)); });
+}
+
+const QStringList savedSalonKeys{
+    QStringLiteral("ownerId"), QStringLiteral("name"), QStringLiteral("address"), QStringLiteral("city"),
+    QStringLiteral("description"), QStringLiteral("category"), QStringLiteral("images"), QStringLiteral("logoUrl"),
+    QStringLiteral("workingHours"), QStringLiteral("closedDates"), QStringLiteral("services"),
+    QStringLiteral("serviceCategories"), QStringLiteral("latitude"), QStringLiteral("longitude"),
+    QStringLiteral("createdAt"), QStringLiteral("socialLinks"), QStringLiteral("rewardPointsEnabled"),
+    QStringLiteral("loyaltyConfig"), QStringLiteral("aiPromosEnabled"), QStringLiteral("aiPromoConfig"),
+    QStringLiteral("googleReviewReward"), QStringLiteral("salonType"), QStringLiteral("timezone"),
+};
+
+// The keys the owner edits, with the categories taken from the services alone; the
+// server's rating and the keys of other pages are left to the merge.
+ValueMap savedSalonDocument(const SalonModel &salon)
+{
+    QStringList categories;
+    for (qsizetype i = 0; i < salon.services.size(); ++i) {
+        const Value *category = salon.services.at(i).find(QStringLiteral("category"));
+        if (!category || category->type() != Value::Type::String)
+            throw RecordError(QStringLiteral("salons/%1: services[%2]: \"category\" must be a text").arg(salon.id).arg(i));
+        if (!categories.contains(category->toString()))
+            categories.append(category->toString());
+    }
+    const ValueMap full = salon.toMap();
+    ValueMap document;
+    for (const QString &key : savedSalonKeys) {
+        if (key == QLatin1String("serviceCategories"))
+            document.insert(key, toValueList(categories));
+        else
+            document.insert(key, full.value(key));
+    }
+    return document;
+}
+
+// The list without every element equal to one of values; nothing when it holds none.
+std::optional<ValueList> without(const ValueList &list, const ValueList &values)
+{
+    ValueList kept;
+    for (const Value &element : list) {
+        if (!values.contains(element))
+            kept.append(element);
+    }
+    if (kept.size() == list.size())
+        return std::nullopt;
+    return kept;
+}
+
+// The salon's services without the member, or nothing when no entry names it.
+std::optional<ValueList> servicesWithoutMember(const DocumentSnapshot &salon, const QString &memberId,
+                                               const QString &memberName)
+{
+    const QList<ValueMap> services = DocumentReader(salon.path(), salon.data()).mapList(QStringLiteral("services"));
+    // Some pages keep the priority by identifier and others by name.
+    ValueList priorityKeys{Value(memberId)};
+    ValueList nameKeys;
+    if (!memberName.isEmpty()) {
+        priorityKeys.append(memberName);
+        nameKeys.append(memberName);
+    }
+    ValueList rebuilt;
+    bool changed = false;
+    for (qsizetype i = 0; i < services.size(); ++i) {
+        ValueMap entry = services.at(i);
+        const DocumentReader reader(QStringLiteral("%1, services[%2]").arg(salon.path()).arg(i), entry);
+        const auto removeFrom = [&](const QString &key, const ValueList &values) {
+            const Value *list = reader.present(key);
+            if (!list)
+                return;
+            if (list->type() != Value::Type::Array)
+                reader.failType(key, DocumentReader::describe(Value::Type::Array), *list);
+            if (const auto kept = without(list->toList(), values)) {
+                entry.insert(key, *kept);
+                changed = true;
+            }
+        };
+        removeFrom(QStringLiteral("assignedMembers"), nameKeys);
+        removeFrom(QStringLiteral("memberPriority"), priorityKeys);
+        rebuilt.append(entry);
+    }
+    if (!changed)
+        return std::nullopt;
+    return rebuilt;
+}
+
+QCoro::Task<void> removeMember(Transaction &transaction, cloud::Database database, QString salonId, QString memberId)
+{
+    const DocumentReference memberRef = database.doc(documentPath(QStringLiteral("salons/%1/teamMembers").arg(salonId), memberId));
+    const DocumentSnapshot member = co_await transaction.get(memberRef);
+    if (!member.exists())
+        co_return;
+    const QString name = DocumentReader(member.path(), member.data()).string(QStringLiteral("name")).trimmed();
+    const DocumentReference salonRef = database.doc(documentPath(QStringLiteral("salons"), salonId));
+    const DocumentSnapshot salon = co_await transaction.get(salonRef);
+    std::optional<ValueList> services;
+    if (salon.exists())
+        services = servicesWithoutMember(salon, memberId, name);
+    transaction.remove(memberRef);
+    if (services)
+        transaction.update(salonRef, singleField(QStringLiteral("services"), *services));
+}
+
+struct StockMove
+{
+    DocumentReference product;
+    qint64 delta;
+};
+
+// Reads every named product in the transaction; a product that no longer exists is skipped.
+QCoro::Task<QList<StockMove>> readStockMoves(Transaction &transaction, cloud::Database database,
+                                            QList<std::pair<QString, qint64>> quantities, int sign)
+{
+    QList<StockMove> moves;
+    for (const auto &[productId, quantity] : quantities) {
+        const DocumentReference product = database.doc(QStringLiteral("products/") + productId);
+        const DocumentSnapshot snapshot = co_await transaction.get(product);
+        if (snapshot.exists())
+            moves.append(StockMove{product, sign * quantity});
+    }
+    co_return moves;
+}
+
+void applyStockMoves(Transaction &transaction, const QList<StockMove> &moves)
+{
+    for (const StockMove &move : moves)
+        transaction.update(move.product, singleField(QStringLiteral("stock"), cloud::FieldValue::increment(move.delta)));
+}
+
+QCoro::Task<void> changeOrderStatus(Transaction &transaction, cloud::Database database, QString orderId, QString status)
+{
+    const DocumentReference orderRef = database.doc(documentPath(QStringLiteral("orders"), orderId));
+    const DocumentSnapshot order = co_await transaction.get(orderRef);
+    if (!order.exists())
+        co_return;
+    const QString oldStatus = DocumentReader(order.path(), order.data()).string(QStringLiteral("status"));
+    if (oldStatus == status)
+        co_return;
+    const bool held = OrderStockMoves::holdsStock(oldStatus);
+    const bool holds = OrderStockMoves::holdsStock(status);
+    QList<StockMove> moves;
+    if (held != holds)
+        moves = co_await readStockMoves(transaction, database, OrderStockMoves::quantities(order.path(), order.data()),
+                                        holds ? -1 : 1);
+    applyStockMoves(transaction, moves);
+    transaction.update(orderRef, singleField(QStringLiteral("status"), status));
+}
+
+ValueMap returnedOrderFields(const QStringList &returnedProductIds)
+{
+    return ValueMap{
+        {QStringLiteral("status"), QStringLiteral("cancelled")},
+        {QStringLiteral("returnedAt"), cloud::FieldValue::serverTimestamp()},
+        {QStringLiteral("returnedItemIds"), toValueList(returnedProductIds)},
+    };
+}
+
+QCoro::Task<void> returnOrder(Transaction &transaction, cloud::Database database, QString orderId,
+                              QStringList returnedProductIds)
+{
+    const DocumentReference orderRef = database.doc(documentPath(QStringLiteral("orders"), orderId));
+    const DocumentSnapshot order = co_await transaction.get(orderRef);
+    if (!order.exists())
+        throw CloudError(ErrorCode::FailedPrecondition, QStringLiteral("Order %1 no longer exists").arg(orderId));
+    const QString status = DocumentReader(order.path(), order.data()).string(QStringLiteral("status"));
+    if (status != QLatin1String("delivered"))
+        throw CloudError(ErrorCode::FailedPrecondition,
+                         QStringLiteral("Order %1 is not delivered (status \"%2\")").arg(orderId, status));
+    const QList<StockMove> moves = co_await readStockMoves(
+        transaction, database, OrderStockMoves::quantities(order.path(), order.data(), returnedProductIds), 1);
+    applyStockMoves(transaction, moves);
+    transaction.update(orderRef, returnedOrderFields(returnedProductIds));
+}
+
+} // namespace
+
+DatabaseService::DatabaseService() : m_database(cloud::Database::instance()) {}
+
+DatabaseService::DatabaseService(cloud::Database database) : m_database(std::move(database)) {}
+
+// ---- Salon and team ----
+
+Stream<std::optional<SalonModel>> DatabaseService::getOwnerSalon(const QString &ownerId) const
+{
+    return m_database.collection(QStringLiteral("salons"))
+        .where(QStringLiteral("ownerId"), FilterOp::Equal, ownerId)
+        .limit(1)
+        .snapshots()
+        .map([](const QuerySnapshot &result) -> std::optional<SalonModel> {
+            if (result.isEmpty())
+                return std::nullopt;
+            return SalonModel::fromDocument(result.docs().first());
+        });
+}
+
+QCoro::Task<void> DatabaseService::updateSalonField(QString salonId, QString field, Value value) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(documentPath(QStringLiteral("salons"), salonId)).update(singleField(field, value));
+}
+
+QCoro::Task<void> DatabaseService::saveSalon(SalonModel salon) const
+{
+    const cloud::Database database = m_database;
+    const ValueMap document = savedSalonDocument(salon);
+    co_await database.doc(documentPath(QStringLiteral("salons"), salon.id)).set(document, cloud::SetOptions{true});
+}
+
+Stream<QList<TeamMemberModel>> DatabaseService::getTeamMembers(const QString &salonId) const
+{
+    QString path;
+    try {
+        path = documentPath(QStringLiteral("salons"), salonId) + QStringLiteral("/teamMembers");
+    } catch (...) {
+        return failedStream<QList<TeamMemberModel>>(std::current_exception());
+    }
+    return m_database.collection(path).snapshots().map(
+        [](const QuerySnapshot &result) { return byName(records<TeamMemberModel>(result)); });
+}
+
+QCoro::Task<TeamMemberModel> DatabaseService::addTeamMember(TeamMemberModel member) const
+{
+    const cloud::Database database = m_database;
+    const QString collection = documentPath(QStringLiteral("salons"), member.salonId) + QStringLiteral("/teamMembers");
+    const DocumentReference added = co_await database.collection(collection).add(member.toMap());
+    member.id = added.id();
+    co_return member;
+}
+
+QCoro::Task<void> DatabaseService::updateTeamMember(QString salonId, QString memberId, ValueMap fields) const
+{
+    const cloud::Database database = m_database;
+    const QString members = documentPath(QStringLiteral("salons"), salonId) + QStringLiteral("/teamMembers");
+    co_await database.doc(documentPath(members, memberId)).update(fields);
+}
+
+QCoro::Task<void> DatabaseService::deleteTeamMember(QString salonId, QString memberId) const
+{
+    const cloud::Database database = m_database;
+    checkedDocumentId(salonId);
+    checkedDocumentId(memberId);
+    co_await database.runTransaction<void>([database, salonId, memberId](Transaction &transaction) {
+        return removeMember(transaction, database, salonId, memberId);
+    });
+}
+
+// ---- Appointments ----
+
+Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsForRange(const QString &salonId,
+                                                                                 const QDateTime &start,
+                                                                                 const QDateTime &end) const
+{
+    const auto results = m_database.collection(QStringLiteral("appointments"))
+                             .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+                             .where(QStringLiteral("dateTime"), FilterOp::GreaterOrEqual, toTimestamp(start))
+                             .where(QStringLiteral("dateTime"), FilterOp::Less, toTimestamp(end))
+                             .snapshots();
+    return PrivateContactMerge(m_database).enrichEach(results).map([](QList<AppointmentModel> list) {
+        std::stable_sort(list.begin(), list.end(),
+                         [](const AppointmentModel &a, const AppointmentModel &b) { return b.dateTime < a.dateTime; });
+        return list;
+    });
+}
+
+QCoro::Task<QList<AppointmentModel>> DatabaseService::getSalonAppointmentsForDate(QString salonId, QDate date) const
+{
+    const cloud::Database database = m_database;
+    const QDateTime dayStart = localMidnight(date);
+    const QuerySnapshot result = co_await database.collection(QStringLiteral("appointments"))
+                                     .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+                                     .where(QStringLiteral("dateTime"), FilterOp::GreaterOrEqual, toTimestamp(dayStart))
+                                     .where(QStringLiteral("dateTime"), FilterOp::Less,
+                                            toTimestamp(dayStart.addMSecs(qint64(24) * 3600 * 1000)))
+                                     .get();
+    QList<AppointmentModel> day = records<AppointmentModel>(result);
+    day.removeIf([](const AppointmentModel &appointment) { return appointment.status == QLatin1String("cancelled"); });
+    co_return day;
+}
+
+QCoro::Task<void> DatabaseService::createAppointment(AppointmentModel appointment) const
+{
+    const cloud::Database database = m_database;
+    const DocumentReference publicRef = database.doc(documentPath(QStringLiteral("appointments"), appointment.id));
+    cloud::WriteBatch batch = database.batch();
+    batch.set(publicRef, appointment.toPublicMap());
+    const ValueMap contact = appointment.toPrivateMap();
+    if (!contact.isEmpty())
+        batch.set(database.doc(publicRef.path() + QStringLiteral("/private/contact")), contact);
+    co_await batch.commit();
+}
+
+QCoro::Task<void> DatabaseService::updateAppointmentStatus(QString appointmentId, QString status) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(documentPath(QStringLiteral("appointments"), appointmentId))
+        .update(singleField(QStringLiteral("status"), status));
+}
+
+namespace {
+ValueMap assignmentFields(const QString &memberId, const QString &memberName)
+{
+    return ValueMap{{QStringLiteral("assignedMemberId"), memberId}, {QStringLiteral("assignedMemberName"), memberName}};
+}
+} // namespace
+
+QCoro::Task<void> DatabaseService::assignAppointment(QString appointmentId, QString memberId, QString memberName) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(documentPath(QStringLiteral("appointments"), appointmentId))
+        .update(assignmentFields(memberId, memberName));
+}
+
+namespace {
+cloud::Query completedInMonth(const cloud::Database &database, const QString &salonId, int year, int month)
+{
+    const auto [start, end] = monthBounds(year, month);
+    return database.collection(QStringLiteral("appointments"))
+        .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+        .where(QStringLiteral("status"), FilterOp::Equal, QStringLiteral("completed"))
+        .where(QStringLiteral("dateTime"), FilterOp::GreaterOrEqual, start)
+        .where(QStringLiteral("dateTime"), FilterOp::Less, end);
+}
+} // namespace
+
+QCoro::Task<qint64> DatabaseService::getMonthlyCompletedCount(QString salonId, int year, int month) const
+{
+    const cloud::Database database = m_database;
+    co_return co_await completedInMonth(database, salonId, year, month).count();
+}
+
+QCoro::Task<double> DatabaseService::getMonthlyRevenue(QString salonId, int year, int month) const
+{
+    const cloud::Database database = m_database;
+    const QuerySnapshot result = co_await completedInMonth(database, salonId, year, month).get();
+    double revenue = 0.0;
+    for (const DocumentSnapshot &document : result.docs())
+        revenue += DocumentReader(document.path(), document.data()).real(QStringLiteral("price"), 0.0);
+    co_return revenue;
+}
+
+namespace {
+// The WhatsApp number first, as the salon reaches its clients there.
+const QStringList phoneKeys{QStringLiteral("whatsapp"), QStringLiteral("phone")};
+} // namespace
+
+QCoro::Task<std::optional<QString>> DatabaseService::getClientPhone(QString clientId) const
+{
+    const cloud::Database database = m_database;
+    if (clientId.contains(QLatin1Char('/')))
+        co_return std::nullopt;
+    const std::optional<ValueMap> profile = co_await UserProfileCache::fetch(database, clientId);
+    if (!profile)
+        co_return std::nullopt;
+    const DocumentReader reader(QStringLiteral("users/") + clientId, *profile);
+    for (const QString &key : phoneKeys) {
+        const QString phone = reader.string(key).trimmed();
+        if (!phone.isEmpty())
+            co_return phone;
+    }
+    co_return std::nullopt;
+}
+
+void DatabaseService::clearUserCache()
+{
+    UserProfileCache::clear();
+    PrivateContactMerge::clearCache();
+}
+
+// ---- Shop ----
+
+Stream<QList<ProductModel>> DatabaseService::getProducts(const QString &salonId) const
+{
+    return newestFirstStream<ProductModel>(
+        m_database.collection(QStringLiteral("products")).where(QStringLiteral("salonId"), FilterOp::Equal, salonId));
+}
+
+QCoro::Task<QString> DatabaseService::addProduct(ProductModel product) const
+{
+    const cloud::Database database = m_database;
+    const DocumentReference added = co_await database.collection(QStringLiteral("products")).add(product.toMap());
+    co_return added.id();
+}
+
+QCoro::Task<void> DatabaseService::updateProduct(QString productId, ValueMap fields) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(documentPath(QStringLiteral("products"), productId)).update(fields);
+}
+
+QCoro::Task<void> DatabaseService::deleteProduct(QString productId) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(documentPath(QStringLiteral("products"), productId)).remove();
+}
+
+Stream<QList<OrderModel>> DatabaseService::getSalonOrders(const QString &salonId, const std::optional<QDateTime> &since) const
+{
+    cloud::Query query =
+        m_database.collection(QStringLiteral("orders")).where(QStringLiteral("salonId"), FilterOp::Equal, salonId);
+    if (since)
+        query = query.where(QStringLiteral("createdAt"), FilterOp::GreaterOrEqual, toTimestamp(*since));
+    return newestFirstStream<OrderModel>(query);
+}
+
+QCoro::Task<void> DatabaseService::updateOrderStatus(QString orderId, QString status) const
+{
+    const cloud::Database database = m_database;
+    co_await database.runTransaction<void>([database, orderId, status](Transaction &transaction) {
+        return changeOrderStatus(transaction, database, orderId, status);
+    });
+}
+
+QCoro::Task<void> DatabaseService::markOrderReturned(QString orderId, QStringList returnedProductIds) const
+{
+    const cloud::Database database = m_database;
+    co_await database.runTransaction<void>([database, orderId, returnedProductIds](Transaction &transaction) {
+        return returnOrder(transaction, database, orderId, returnedProductIds);
+    });
+}
+
+// ---- Stock and expenses ----
+
+Stream<QList<InventoryModel>> DatabaseService::getInventory(const QString &salonId) const
+{
+    return m_database.collection(QStringLiteral("inventory"))
+        .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+        .snapshots()
+        .map([](const QuerySnapshot &result) { return byName(records<InventoryModel>(result)); });
+}
+
+QCoro::Task<void> DatabaseService::addInventoryItem(InventoryModel item) const
+{
+    const cloud::Database database = m_database;
+    co_await database.collection(QStringLiteral("inventory")).add(item.toMap());
+}
+
+QCoro::Task<void> DatabaseService::updateInventoryItem(QString itemId, ValueMap fields) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(documentPath(QStringLiteral("inventory"), itemId)).update(fields);
+}
+
+Stream<QList<ChargeModel>> DatabaseService::getCharges(const QString &salonId, int month, int year) const
+{
+    return newestFirstStream<ChargeModel>(m_database.collection(QStringLiteral("charges"))
+                                              .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+                                              .where(QStringLiteral("month"), FilterOp::Equal, month)
+                                              .where(QStringLiteral("year"), FilterOp::Equal, year));
+}
+
+QCoro::Task<void> DatabaseService::addCharge(ChargeModel charge) const
+{
+    const cloud::Database database = m_database;
+    co_await database.collection(QStringLiteral("charges")).add(charge.toMap());
+}
+
+QCoro::Task<void> DatabaseService::deleteCharge(QString chargeId) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(documentPath(QStringLiteral("charges"), chargeId)).remove();
+}
+
+// ---- Offers ----
+
+QCoro::Task<void> DatabaseService::addPromotion(PromotionModel promotion) const
+{
+    const cloud::Database database = m_database;
+    co_await database.collection(QStringLiteral("promotions")).add(promotion.toMap());
+}
+
+Stream<QList<PromotionModel>> DatabaseService::getPromotions(const QString &salonId) const
+{
+    return newestFirstStream<PromotionModel>(
+        m_database.collection(QStringLiteral("promotions")).where(QStringLiteral("salonId"), FilterOp::Equal, salonId));
+}
+
+QCoro::Task<void> DatabaseService::togglePromotionActive(QString promotionId, bool isActive) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(documentPath(QStringLiteral("promotions"), promotionId))
+        .update(singleField(QStringLiteral("isActive"), isActive));
+}
+
+QCoro::Task<void> DatabaseService::deletePromotion(QString promotionId) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(documentPath(QStringLiteral("promotions"), promotionId)).remove();
+}
+
+QCoro::Task<void> DatabaseService::setAiPromotionsActive(QString salonId, bool isActive) const
+{
+    const cloud::Database database = m_database;
+    const QuerySnapshot generated = co_await database.collection(QStringLiteral("promotions"))
+                                        .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+                                        .where(QStringLiteral("isAiGenerated"), FilterOp::Equal, true)
+                                        .get();
+    const ValueMap fields = singleField(QStringLiteral("isActive"), isActive);
+    // A batch holds at most MaxWrites writes: a large salon's switch takes several.
+    for (qsizetype first = 0; first < generated.size(); first += cloud::WriteBatch::MaxWrites) {
+        cloud::WriteBatch batch = database.batch();
+        const qsizetype last = std::min<qsizetype>(generated.size(), first + cloud::WriteBatch::MaxWrites);
+        for (qsizetype i = first; i < last; ++i)
+            batch.update(database.doc(generated.docs().at(i).path()), fields);
+        co_await batch.commit();
+    }
+}
+
+QCoro::Task<void> DatabaseService::updateGoogleReviewReward(QString salonId, ValueMap reward) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(documentPath(QStringLiteral("salons"), salonId))
+        .update(singleField(QStringLiteral("googleReviewReward"), reward));
+}
+
+Stream<QList<ReviewRewardModel>> DatabaseService::getPendingReviewRewards(const QString &salonId) const
+{
+    return newestFirstStream<ReviewRewardModel>(m_database.collection(QStringLiteral("reviewRewards"))
+                                                    .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+                                                    .where(QStringLiteral("status"), FilterOp::Equal,
+                                                           QStringLiteral("pending")));
+}
+
+// ---- Clients ----
+
+Stream<QList<ClientSummaryModel>> DatabaseService::streamClientSummaries(const QString &salonId,
+                                                                        const std::optional<QDateTime> &since) const
+{
+    QString path;
+    try {
+        path = documentPath(QStringLiteral("salons"), salonId) + QStringLiteral("/clientSummaries");
+    } catch (...) {
+        return failedStream<QList<ClientSummaryModel>>(std::current_exception());
+    }
+    cloud::Query query = m_database.collection(path);
+    if (since)
+        query = query.where(QStringLiteral("lastVisit"), FilterOp::GreaterOrEqual, toTimestamp(*since));
+    return query.orderBy(QStringLiteral("lastVisit"), true).snapshots().map([](const QuerySnapshot &result) {
+        return records<ClientSummaryModel>(result);
+    });
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "models/appointment_model.h"
+#include "models/charge_model.h"
+#include "models/client_summary_model.h"
+#include "models/inventory_model.h"
+#include "models/order_model.h"
+#include "models/product_model.h"
+#include "models/promotion_model.h"
+#include "models/review_reward_model.h"
+#include "models/salon_model.h"
+#include "models/team_member_model.h"
+#include "platform/cloud/database.h"
+#include "platform/stream.h"
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The gateway of the pages and cells to the salon's documents. It holds only its database
+// handle, so any number of instances may exist; the two caches are shared by all of them.
+//
+// Operations take their arguments by value: a caller may drop a temporary service while
+// the returned task is still running.
+class DatabaseService
+{
+public:
+    // On the application's default database.
+    DatabaseService();
+    explicit DatabaseService(cloud::Database database);
+
+    // Salon and team
+    Stream<std::optional<SalonModel>> getOwnerSalon(const QString &ownerId) const;
+    QCoro::Task<void> updateSalonField(QString salonId, QString field, cloud::Value value) const;
+    // Merged into the stored document: keys the record does not own keep their stored values.
+    QCoro::Task<void> saveSalon(SalonModel salon) const;
+    Stream<QList<TeamMemberModel>> getTeamMembers(const QString &salonId) const;
+    QCoro::Task<TeamMemberModel> addTeamMember(TeamMemberModel member) const;
+    QCoro::Task<void> updateTeamMember(QString salonId, QString memberId, cloud::ValueMap fields) const;
+    // Also takes the member out of every service's assignedMembers and memberPriority.
+    QCoro::Task<void> deleteTeamMember(QString salonId, QString memberId) const;
+
+    // Appointments; [start, end) bounds are instants
+    Stream<QList<AppointmentModel>> streamSalonAppointmentsForRange(const QString &salonId, const QDateTime &start,
+                                                                    const QDateTime &end) const;
+    // The day runs from midnight of the computer's calendar; cancelled ones left out.
+    QCoro::Task<QList<AppointmentModel>> getSalonAppointmentsForDate(QString salonId, QDate date) const;
+    QCoro::Task<void> createAppointment(AppointmentModel appointment) const;
+    QCoro::Task<void> updateAppointmentStatus(QString appointmentId, QString status) const;
+    QCoro::Task<void> assignAppointment(QString appointmentId, QString memberId, QString memberName) const;
+    QCoro::Task<qint64> getMonthlyCompletedCount(QString salonId, int year, int month) const;
+    QCoro::Task<double> getMonthlyRevenue(QString salonId, int year, int month) const;
+    QCoro::Task<std::optional<QString>> getClientPhone(QString clientId) const;
+    // Forgets every cached client profile and contact; called at sign-out.
+    static void clearUserCache();
+
+    // Shop
+    Stream<QList<ProductModel>> getProducts(const QString &salonId) const;
+    QCoro::Task<QString> addProduct(ProductModel product) const;
+    QCoro::Task<void> updateProduct(QString productId, cloud::ValueMap fields) const;
+    QCoro::Task<void> deleteProduct(QString productId) const;
+    Stream<QList<OrderModel>> getSalonOrders(const QString &salonId, const std::optional<QDateTime> &since = {}) const;
+    // Moves stock when the order enters or leaves the statuses that hold it.
+    QCoro::Task<void> updateOrderStatus(QString orderId, QString status) const;
+    // Fails with failed-precondition when the order is gone or not delivered.
+    QCoro::Task<void> markOrderReturned(QString orderId, QStringList returnedProductIds) const;
+
+    // Stock and expenses
+    Stream<QList<InventoryModel>> getInventory(const QString &salonId) const;
+    QCoro::Task<void> addInventoryItem(InventoryModel item) const;
+    QCoro::Task<void> updateInventoryItem(QString itemId, cloud::ValueMap fields) const;
+    Stream<QList<ChargeModel>> getCharges(const QString &salonId, int month, int year) const;
+    QCoro::Task<void> addCharge(ChargeModel charge) const;
+    QCoro::Task<void> deleteCharge(QString chargeId) const;
+
+    // Offers
+    QCoro::Task<void> addPromotion(PromotionModel promotion) const;
+    Stream<QList<PromotionModel>> getPromotions(const QString &salonId) const;
+    QCoro::Task<void> togglePromotionActive(QString promotionId, bool isActive) const;
+    QCoro::Task<void> deletePromotion(QString promotionId) const;
+    QCoro::Task<void> setAiPromotionsActive(QString salonId, bool isActive) const;
+    QCoro::Task<void> updateGoogleReviewReward(QString salonId, cloud::ValueMap reward) const;
+    Stream<QList<ReviewRewardModel>> getPendingReviewRewards(const QString &salonId) const;
+
+    // Clients, most recent visit first
+    Stream<QList<ClientSummaryModel>> streamClientSummaries(const QString &salonId,
+                                                            const std::optional<QDateTime> &since = {}) const;
+
+private:
+    cloud::Database m_database;
+};

@@ -1,0 +1,143 @@
+#include "message_service.h"
+
+#include "document_id.h"
+
+#include "models/document_reader.h"
+#include "platform/cloud/field_value.h"
+
+#include <algorithm>
+
+using cloud::DocumentSnapshot;
+using cloud::FieldValue::serverTimestamp;
+using cloud::QuerySnapshot;
+using cloud::Value;
+using cloud::ValueMap;
+
+namespace {
+
+QString conversationPath(const QString &conversationId)
+{
+    return documentPath(QStringLiteral("conversations"), conversationId);
+}
+
+QList<MessageModel> oldestFirst(const QuerySnapshot &newestFirst)
+{
+    QList<MessageModel> messages;
+    messages.reserve(newestFirst.size());
+    for (const DocumentSnapshot &document : newestFirst.docs())
+        messages.append(MessageModel::fromDocument(document));
+    std::reverse(messages.begin(), messages.end());
+    return messages;
+}
+
+ValueMap newMessage(const QString &senderId, const QString &text)
+{
+    return ValueMap{
+        {QStringLiteral("senderId"), senderId},
+        {QStringLiteral("text"), text},
+        {QStringLiteral("sentAt"), serverTimestamp()},
+        {QStringLiteral("type"), QStringLiteral("text")},
+    };
+}
+
+ValueMap conversationAfterSending(const QString &text)
+{
+    return ValueMap{
+        {QStringLiteral("lastMessage"), text},
+        {QStringLiteral("lastMessageAt"), serverTimestamp()},
+        {QStringLiteral("unreadByClient"), cloud::FieldValue::increment(1)},
+    };
+}
+
+ValueMap customRequestAnswer(const QString &status, const std::optional<double> &price,
+                             const std::optional<qint64> &duration, const std::optional<QString> &serviceName)
+{
+    ValueMap fields{{QStringLiteral("customRequestStatus"), status}};
+    if (price)
+        fields.insert(QStringLiteral("proposedPrice"), *price);
+    if (duration)
+        fields.insert(QStringLiteral("proposedDuration"), *duration);
+    if (serviceName)
+        fields.insert(QStringLiteral("proposedServiceName"), *serviceName);
+    return fields;
+}
+
+ValueMap readByOwner()
+{
+    return ValueMap{{QStringLiteral("unreadByOwner"), 0}};
+}
+
+} // namespace
+
+MessageService::MessageService() : m_database(cloud::Database::instance()) {}
+
+MessageService::MessageService(cloud::Database database) : m_database(std::move(database)) {}
+
+Stream<QList<ConversationModel>> MessageService::getOwnerConversations(const QString &ownerId) const
+{
+    return m_database.collection(QStringLiteral("conversations"))
+        .where(QStringLiteral("ownerId"), cloud::FilterOp::Equal, ownerId)
+        .orderBy(QStringLiteral("lastMessageAt"), true)
+        .limit(PageSize)
+        .snapshots()
+        .map([](const QuerySnapshot &result) {
+            QList<ConversationModel> conversations;
+            conversations.reserve(result.size());
+            for (const DocumentSnapshot &document : result.docs())
+                conversations.append(ConversationModel::fromDocument(document));
+            return conversations;
+        });
+}
+
+Stream<QList<MessageModel>> MessageService::getMessages(const QString &conversationId) const
+{
+    QString messages;
+    try {
+        messages = conversationPath(conversationId) + QStringLiteral("/messages");
+    } catch (...) {
+        return failedStream<QList<MessageModel>>(std::current_exception());
+    }
+    return m_database.collection(messages)
+        .orderBy(QStringLiteral("sentAt"), true)
+        .limit(PageSize)
+        .snapshots()
+        .map(oldestFirst);
+}
+
+QCoro::Task<QList<MessageModel>> MessageService::getOlderMessages(QString conversationId, cloud::Timestamp before) const
+{
+    const cloud::Database database = m_database;
+    const QuerySnapshot result = co_await database.collection(conversationPath(conversationId) + QStringLiteral("/messages"))
+                                     .where(QStringLiteral("sentAt"), cloud::FilterOp::Less, toStoredPrecision(before))
+                                     .orderBy(QStringLiteral("sentAt"), true)
+                                     .limit(PageSize)
+                                     .get();
+    co_return oldestFirst(result);
+}
+
+QCoro::Task<void> MessageService::sendMessage(QString conversationId, QString senderId, QString text) const
+{
+    const cloud::Database database = m_database;
+    const QString trimmed = text.trimmed();
+    const cloud::DocumentReference conversation = database.doc(conversationPath(conversationId));
+    cloud::WriteBatch batch = database.batch();
+    batch.set(conversation.collection(QStringLiteral("messages")).doc(), newMessage(senderId, trimmed));
+    batch.update(conversation, conversationAfterSending(trimmed));
+    co_await batch.commit();
+}
+
+QCoro::Task<void> MessageService::markReadByOwner(QString conversationId) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(conversationPath(conversationId)).update(readByOwner());
+}
+
+QCoro::Task<void> MessageService::updateCustomRequest(QString conversationId, QString messageId, QString status,
+                                                      std::optional<double> proposedPrice,
+                                                      std::optional<qint64> proposedDuration,
+                                                      std::optional<QString> proposedServiceName) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(documentPath(conversationPath(conversationId) + QStringLiteral("/messages"), messageId))
+        .update(customRequestAnswer(status, proposedPrice, proposedDuration, proposedServiceName));
+}

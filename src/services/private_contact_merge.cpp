@@ -1,0 +1,182 @@
+#include "private_contact_merge.h"
+
+#include "models/document_reader.h"
+
+#include <QHash>
+#include <QQueue>
+#include <exception>
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace {
+
+const QString walkInClient = QStringLiteral("walk-in");
+
+struct Contact
+{
+    std::optional<QString> name;
+    std::optional<QString> phone;
+    std::optional<QString> managementToken;
+};
+
+struct ContactCache
+{
+    QHash<QString, Contact> contacts; // management tokens are never cached
+    // Bumped at every clear, so that a read started before sign-out fills nothing after it.
+    quint64 generation = 0;
+};
+
+ContactCache &contactCache()
+{
+    static ContactCache cache;
+    return cache;
+}
+
+bool isRegisteredClient(const QString &clientId)
+{
+    return !clientId.isEmpty() && clientId != walkInClient;
+}
+
+// Nothing when the document is missing, unreadable or holds a value of the wrong type.
+QCoro::Task<std::optional<Contact>> readContact(cloud::Database database, QString appointmentId)
+{
+    try {
+        const cloud::DocumentSnapshot snapshot =
+            co_await database.doc(QStringLiteral("appointments/%1/private/contact").arg(appointmentId)).get();
+        if (!snapshot.exists())
+            co_return std::nullopt;
+        const DocumentReader reader(snapshot.path(), snapshot.data());
+        Contact contact;
+        contact.name = reader.optionalString(QStringLiteral("clientName"));
+        contact.phone = reader.optionalString(QStringLiteral("clientPhone"));
+        contact.managementToken = reader.optionalString(QStringLiteral("managementToken"));
+        co_return contact;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+using Arrival = std::variant<cloud::QuerySnapshot, std::exception_ptr>;
+
+struct Pipeline
+{
+    Stream<QList<AppointmentModel>>::OnData onData;
+    Stream<QList<AppointmentModel>>::OnError onError;
+    QQueue<Arrival> waiting;
+    bool draining = false;
+    bool cancelled = false;
+    Subscription upstream;
+};
+
+QCoro::Task<void> drain(PrivateContactMerge merge, std::shared_ptr<Pipeline> pipeline)
+{
+    pipeline->draining = true;
+    try {
+        while (!pipeline->cancelled && !pipeline->waiting.isEmpty()) {
+            const Arrival arrival = pipeline->waiting.dequeue();
+            if (const auto *failure = std::get_if<std::exception_ptr>(&arrival)) {
+                pipeline->onError(*failure);
+                continue;
+            }
+            std::optional<QList<AppointmentModel>> records;
+            std::exception_ptr failure;
+            try {
+                records = co_await merge.enrich(std::get<cloud::QuerySnapshot>(arrival).docs());
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (pipeline->cancelled)
+                break;
+            if (failure)
+                pipeline->onError(failure);
+            else
+                pipeline->onData(*records);
+        }
+    } catch (...) {
+        // A watcher's callback threw; nothing here can report it further.
+    }
+    pipeline->draining = false;
+}
+
+void arrive(const PrivateContactMerge &merge, const std::weak_ptr<Pipeline> &weakPipeline, Arrival arrival)
+{
+    const auto pipeline = weakPipeline.lock();
+    if (!pipeline || pipeline->cancelled)
+        return;
+    pipeline->waiting.enqueue(std::move(arrival));
+    if (!pipeline->draining)
+        drain(merge, pipeline);
+}
+
+} // namespace
+
+PrivateContactMerge::PrivateContactMerge(cloud::Database database) : m_database(std::move(database)) {}
+
+QCoro::Task<QList<AppointmentModel>> PrivateContactMerge::enrich(QList<cloud::DocumentSnapshot> documents) const
+{
+    const cloud::Database database = m_database;
+    const quint64 generation = contactCache().generation;
+
+    QList<AppointmentModel> records;
+    records.reserve(documents.size());
+    for (const cloud::DocumentSnapshot &document : documents)
+        records.append(AppointmentModel::fromDocument(document));
+
+    // All reads of the result start before the first one is awaited, so they run together.
+    std::vector<std::pair<qsizetype, QCoro::Task<std::optional<Contact>>>> reads;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const AppointmentModel &record = records.at(i);
+        if (record.clientName || record.clientPhone)
+            continue;
+        if (isRegisteredClient(record.clientId)) {
+            const auto cached = contactCache().contacts.constFind(record.clientId);
+            if (cached != contactCache().contacts.cend()) {
+                records[i] = record.copyWith(cached->name, cached->phone);
+                continue;
+            }
+        }
+        reads.emplace_back(i, readContact(database, record.id));
+    }
+
+    for (auto &[index, read] : reads) {
+        const std::optional<Contact> contact = co_await read;
+        if (!contact)
+            continue;
+        AppointmentModel &record = records[index];
+        // A contact without name and phone would hide the client's name from every later
+        // appointment, so only a useful one is remembered.
+        if (isRegisteredClient(record.clientId) && (contact->name || contact->phone)
+            && contactCache().generation == generation)
+            contactCache().contacts.insert(record.clientId, Contact{contact->name, contact->phone, std::nullopt});
+        record = record.copyWith(contact->name, contact->phone, contact->managementToken);
+    }
+    co_return records;
+}
+
+Stream<QList<AppointmentModel>> PrivateContactMerge::enrichEach(Stream<cloud::QuerySnapshot> results) const
+{
+    const PrivateContactMerge merge = *this;
+    return Stream<QList<AppointmentModel>>(
+        [merge, results](Stream<QList<AppointmentModel>>::OnData onData, Stream<QList<AppointmentModel>>::OnError onError) {
+            auto pipeline = std::make_shared<Pipeline>();
+            pipeline->onData = std::move(onData);
+            pipeline->onError = std::move(onError);
+            const std::weak_ptr<Pipeline> weak = pipeline;
+            pipeline->upstream = results.listen(
+                [merge, weak](const cloud::QuerySnapshot &result) { arrive(merge, weak, result); },
+                [merge, weak](std::exception_ptr failure) { arrive(merge, weak, failure); });
+            return Subscription([pipeline] {
+                pipeline->cancelled = true;
+                pipeline->waiting.clear();
+                pipeline->upstream.cancel();
+            });
+        });
+}
+
+void PrivateContactMerge::clearCache()
+{
+    ContactCache &cache = contactCache();
+    cache.contacts.clear();
+    ++cache.generation;
+}

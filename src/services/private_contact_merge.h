@@ -1,0 +1,31 @@
+#pragma once
+
+#include "models/appointment_model.h"
+#include "platform/cloud/database.h"
+#include "platform/stream.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+
+// Fills in the client's name and phone of appointments whose public document lacks them,
+// from the appointment's `private/contact` document or from the run's cache of contacts
+// already seen per client.
+class PrivateContactMerge
+{
+public:
+    explicit PrivateContactMerge(cloud::Database database);
+
+    // The records in document order. Throws RecordError when a public document cannot
+    // become a record; a failing contact read only leaves that record as it is.
+    QCoro::Task<QList<AppointmentModel>> enrich(QList<cloud::DocumentSnapshot> documents) const;
+
+    // Every result of the live query, enriched, delivered one at a time in arrival order:
+    // a result that arrives during the previous one's reads waits for it. A result whose
+    // records cannot be built is delivered as an error in its place.
+    Stream<QList<AppointmentModel>> enrichEach(Stream<cloud::QuerySnapshot> results) const;
+
+    static void clearCache();
+
+private:
+    cloud::Database m_database;
+};

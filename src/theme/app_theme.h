@@ -1,0 +1,24 @@
+#pragma once
+
+#include "theme/color_scheme.h"
+
+#include <QPalette>
+#include <QRgb>
+#include <QString>
+
+class QApplication;
+
+// The application's look: the colour scheme of the seed, its palette and style sheet, the fonts.
+class AppTheme
+{
+public:
+    static constexpr QRgb kSeed = 0xFF6A9B5C;
+    static constexpr QRgb kPageBackground = 0xFFF8FAFC;
+
+    static const ColorScheme &scheme();
+    static QPalette palette();
+    static QString styleSheet();
+
+    // Fusion style, palette, default font and style sheet for the whole application.
+    static void apply(QApplication &application);
+};

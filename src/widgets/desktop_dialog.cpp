@@ -1,0 +1,172 @@
+#include "widgets/desktop_dialog.h"
+
+#include "platform/ui/modal_overlay.h"
+#include "platform/ui/retranslation.h"
+#include "services/app_localizations.h"
+#include "theme/app_fonts.h"
+#include "theme/app_theme.h"
+#include "theme/material_icon.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr qreal kCornerRadius = 16;
+constexpr int kBodyMargin = 24;
+
+QCoro::Task<std::optional<QVariant>> nothing()
+{
+    co_return std::nullopt;
+}
+
+} // namespace
+
+DesktopDialog::DesktopDialog(const QString &title, QWidget *content, int width, QWidget *parent)
+    : QWidget(parent)
+    , m_titleBar(new QWidget(this))
+    , m_title(new QLabel(title, m_titleBar))
+    , m_closeButton(new QToolButton(m_titleBar))
+    , m_line(new QFrame(this))
+    , m_scroll(new QScrollArea(this))
+    , m_body(new QWidget)
+    , m_content(content)
+    , m_width(width)
+{
+    setObjectName(QStringLiteral("desktopDialog"));
+    const ColorScheme &scheme = AppTheme::scheme();
+
+    m_titleBar->setObjectName(QStringLiteral("dialogTitleBar"));
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    m_title->setFont(AppFonts::text(18, QFont::DemiBold));
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, scheme.onSurface);
+    m_title->setPalette(titlePalette);
+
+    m_closeButton->setObjectName(QStringLiteral("dialogCloseButton"));
+    m_closeButton->setIcon(MaterialIcon::icon(QStringLiteral("close"), scheme.onSurfaceVariant, 20));
+    m_closeButton->setIconSize(QSize(20, 20));
+    m_closeButton->setAutoRaise(true);
+    m_closeButton->setCursor(Qt::PointingHandCursor);
+    m_closeButton->setFixedSize(36, 36);
+    m_closeButton->setStyleSheet(QStringLiteral(
+        "QToolButton { border: none; border-radius: 18px; background: transparent; }"
+        "QToolButton:hover { background: rgba(0,0,0,18); }"));
+    ui::retranslateWith(m_closeButton, [button = m_closeButton] {
+        const QString label = translate("common_close", QStringLiteral("Fermer"));
+        button->setAccessibleName(label);
+        button->setToolTip(label);
+    });
+    connect(m_closeButton, &QToolButton::clicked, this, [this] { close(this); });
+
+    auto *titleLayout = new QHBoxLayout(m_titleBar);
+    titleLayout->setContentsMargins(24, 16, 14, 12);
+    titleLayout->setSpacing(8);
+    titleLayout->addWidget(m_title, 1);
+    titleLayout->addWidget(m_closeButton, 0, Qt::AlignTop);
+
+    m_line->setObjectName(QStringLiteral("dialogDivider"));
+    m_line->setFixedHeight(1);
+    m_line->setStyleSheet(QStringLiteral("background: %1;").arg(scheme.outlineVariant.name()));
+
+    m_body->setObjectName(QStringLiteral("dialogBody"));
+    auto *bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(kBodyMargin, kBodyMargin, kBodyMargin, kBodyMargin);
+    if (content)
+        bodyLayout->addWidget(content);
+    m_body->installEventFilter(this);
+
+    m_scroll->setObjectName(QStringLiteral("dialogScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_body);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_body->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea#dialogScroll, #dialogScroll > QWidget, #dialogBody "
+                                           "{ background: transparent; }"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(m_line);
+    layout->addWidget(m_scroll, 1);
+}
+
+void DesktopDialog::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    updateGeometry();
+}
+
+int DesktopDialog::preferredHeight() const
+{
+    const int titleHeight = m_titleBar->hasHeightForWidth() ? m_titleBar->heightForWidth(m_width)
+                                                            : m_titleBar->sizeHint().height();
+    const int bodyHeight = m_body->hasHeightForWidth() ? m_body->heightForWidth(m_width) : m_body->sizeHint().height();
+    return titleHeight + m_line->height() + bodyHeight;
+}
+
+QSize DesktopDialog::sizeHint() const
+{
+    const QWidget *host = window();
+    const int limit = host && host != this ? int(std::floor(host->height() * kMaxHeightShare)) : preferredHeight();
+    return {m_width, qMin(preferredHeight(), limit)};
+}
+
+void DesktopDialog::close(QWidget *widget, std::optional<QVariant> value)
+{
+    if (ui::ModalOverlay *overlay = ui::ModalOverlay::of(widget))
+        overlay->finish(std::move(value));
+}
+
+DesktopDialog *DesktopDialog::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *dialog = qobject_cast<const DesktopDialog *>(w))
+            return const_cast<DesktopDialog *>(dialog);
+    }
+    return nullptr;
+}
+
+bool DesktopDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The content changed size: the frame follows, within the height limit.
+    if (watched == m_body && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesktopDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.fillPath(shape, Qt::white);
+}
+
+QCoro::Task<std::optional<QVariant>> showDesktopDialog(QWidget *context, const QString &title, QWidget *child,
+                                                       int width)
+{
+    if (!context) {
+        delete child;
+        return nothing();
+    }
+    auto *overlay = new ui::ModalOverlay(context);
+    overlay->setPanel(new DesktopDialog(title, child, width));
+    return overlay->result();
+}

@@ -1,0 +1,90 @@
+#include "widgets/stat_card.h"
+
+#include "theme/app_fonts.h"
+#include "theme/material_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QRgb kTitleGrey = 0xFF757575;
+constexpr QRgb kSubtitleGrey = 0xFF9E9E9E;
+constexpr QRgb kValueColor = 0xFF1A1C18;
+
+QLabel *line(const QString &objectName, const QFont &font, QRgb color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+StatCard::StatCard(const QString &title, const QString &value, const QString &icon, const QColor &color,
+                   std::optional<QString> subtitle, QWidget *parent)
+    : ui::Card(parent)
+    , m_iconTile(new QLabel(this))
+    , m_title(line(QStringLiteral("statCardTitle"), AppFonts::text(13), kTitleGrey, this))
+    , m_value(line(QStringLiteral("statCardValue"), AppFonts::text(22, QFont::Bold), kValueColor, this))
+    , m_subtitle(line(QStringLiteral("statCardSubtitle"), AppFonts::text(11), kSubtitleGrey, this))
+{
+    setObjectName(QStringLiteral("statCard"));
+    QColor tint = color;
+    tint.setAlphaF(0.10);
+    m_iconTile->setObjectName(QStringLiteral("statCardIcon"));
+    m_iconTile->setFixedSize(48, 48);
+    m_iconTile->setAlignment(Qt::AlignCenter);
+    m_iconTile->setPixmap(MaterialIcon::pixmap(icon, color, 24));
+    m_iconTile->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
+                                  .arg(tint.red())
+                                  .arg(tint.green())
+                                  .arg(tint.blue())
+                                  .arg(tint.alpha()));
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_title);
+    texts->addWidget(m_value);
+    texts->addWidget(m_subtitle);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(18, 18, 18, 18);
+    row->setSpacing(14);
+    row->addWidget(m_iconTile, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+
+    setTitle(title);
+    setValue(value);
+    setSubtitle(std::move(subtitle));
+}
+
+void StatCard::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void StatCard::setValue(const QString &value)
+{
+    m_value->setText(value);
+}
+
+void StatCard::setSubtitle(std::optional<QString> subtitle)
+{
+    m_subtitle->setText(subtitle.value_or(QString()));
+    m_subtitle->setVisible(subtitle.has_value());
+    // An empty label has no height of its own: give it the height of a line of text.
+    int lineHeight = 0;
+    if (subtitle) {
+        QLabel probe(QStringLiteral("Ag"));
+        probe.setFont(m_subtitle->font());
+        lineHeight = probe.sizeHint().height();
+    }
+    m_subtitle->setMinimumHeight(lineHeight);
+}

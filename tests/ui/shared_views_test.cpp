@@ -1,0 +1,175 @@
+#include "platform/ui/network_image.h"
+#include "theme/app_theme.h"
+#include "widgets/member_avatar.h"
+#include "widgets/stat_card.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+// Pixels close to `color` in an image of the widget.
+int pixelsNear(const QImage &image, QColor color, int tolerance = 40)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (std::abs(p.red() - color.red()) + std::abs(p.green() - color.green())
+                    + std::abs(p.blue() - color.blue()) <= tolerance
+                && p.alpha() > 200)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QImage render(QWidget &widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QStringList visibleLines(const StatCard &card)
+{
+    QStringList lines;
+    for (const char *name : {"statCardTitle", "statCardValue", "statCardSubtitle"}) {
+        auto *label = card.findChild<QLabel *>(QLatin1String(name));
+        if (label && label->isVisibleTo(&card))
+            lines << QLatin1String(name);
+    }
+    return lines;
+}
+
+} // namespace
+
+class SharedViewsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppTheme::apply(*qApp);
+    }
+
+    void initials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("three words in blanks") << QStringLiteral("  marie  claire dupont ") << QStringLiteral("MC");
+        QTest::newRow("one word") << QStringLiteral("sofia") << QStringLiteral("S");
+        QTest::newRow("empty") << QString() << QStringLiteral("?");
+        QTest::newRow("blank") << QStringLiteral("   ") << QStringLiteral("?");
+        QTest::newRow("tab and newline between") << QStringLiteral("ana\t\nlopez") << QStringLiteral("AL");
+        QTest::newRow("already upper case") << QStringLiteral("Yasmine Benali") << QStringLiteral("YB");
+        QTest::newRow("arabic") << QStringLiteral("سارة أحمد") << QStringLiteral("سأ");
+        QTest::newRow("accented") << QStringLiteral("élodie ébrard") << QStringLiteral("ÉÉ");
+        QTest::newRow("a character outside the basic plane is kept whole")
+            << QStringLiteral("\U0001D49C\U0001D4B7 bella") << QStringLiteral("\U0001D49CB");
+        QTest::newRow("no-break space is white space") << QStringLiteral("lina\u00A0karim") << QStringLiteral("LK");
+    }
+    void initials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(MemberAvatar::initialsOf(name), initials);
+    }
+
+    void avatarWithoutPhotoShowsTheInitials_data()
+    {
+        QTest::addColumn<bool>("hasAddress");
+        QTest::newRow("no address") << false;
+        QTest::newRow("empty address") << true;
+    }
+    void avatarWithoutPhotoShowsTheInitials()
+    {
+        QFETCH(bool, hasAddress);
+        MemberAvatar avatar(QStringLiteral("Marie Claire"), hasAddress ? std::optional<QString>(QString()) : std::nullopt,
+                            20);
+        QCOMPARE(avatar.size(), QSize(40, 40));
+        QCOMPARE(avatar.shownText(), QStringLiteral("MC"));
+        QVERIFY(!avatar.photo());
+        const QImage image = render(avatar);
+        QVERIFY(pixelsNear(image, QColor::fromRgb(MemberAvatar::kInitialsColor)) > 10);
+        QVERIFY(pixelsNear(image, QColor::fromRgb(MemberAvatar::kDefaultBackground), 6) > 400);
+    }
+
+    void avatarWithAnUnloadablePhotoIsAPlainDisc()
+    {
+        QTemporaryDir dir;
+        const QString address = QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.jpg"))).toString();
+        const QColor background(0xFFDDE6F5);
+        MemberAvatar avatar(QStringLiteral("Marie Claire"), address, 20, background);
+        QVERIFY(avatar.photo());
+        QTRY_COMPARE(avatar.photo()->status(), ui::NetworkImage::Status::Failed);
+        QCOMPARE(avatar.shownText(), QString());
+        const QImage image = render(avatar);
+        QCOMPARE(image.pixelColor(20, 20), background);
+        QCOMPARE(pixelsNear(image, QColor::fromRgb(MemberAvatar::kInitialsColor)), 0);
+    }
+
+    void avatarShowsItsLoadedPhoto()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("red.png"));
+        QImage red(64, 48, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(file));
+        MemberAvatar avatar(QStringLiteral("Marie"), QUrl::fromLocalFile(file).toString(), 18);
+        QTRY_COMPARE(avatar.photo()->status(), ui::NetworkImage::Status::Loaded);
+        const QImage image = render(avatar);
+        QCOMPARE(image.pixelColor(18, 18), QColor(Qt::red));
+        // Round: the corners stay clear.
+        QVERIFY(image.pixelColor(0, 0) != QColor(Qt::red));
+    }
+
+    void statCardLines_data()
+    {
+        QTest::addColumn<std::optional<QString>>("subtitle");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("no subtitle") << std::optional<QString>() << 2;
+        QTest::newRow("empty subtitle") << std::optional<QString>(QString()) << 3;
+        QTest::newRow("subtitle") << std::optional<QString>(QStringLiteral("ce mois")) << 3;
+    }
+    void statCardLines()
+    {
+        QFETCH(std::optional<QString>, subtitle);
+        QFETCH(int, lines);
+        StatCard card(QStringLiteral("Revenus"), QStringLiteral("1 250 MAD"), QStringLiteral("payments"),
+                      QColor(0xFF558148), subtitle);
+        QCOMPARE(visibleLines(card).size(), lines);
+    }
+
+    void anEmptySubtitleStillTakesItsLine()
+    {
+        const QColor accent(0xFF3B82F6);
+        StatCard without(QStringLiteral("Clients"), QStringLiteral("12"), QStringLiteral("people"), accent);
+        StatCard empty(QStringLiteral("Clients"), QStringLiteral("12"), QStringLiteral("people"), accent, QString());
+        StatCard filled(QStringLiteral("Clients"), QStringLiteral("12"), QStringLiteral("people"), accent,
+                        QStringLiteral("+3"));
+        QVERIFY(empty.sizeHint().height() > without.sizeHint().height());
+        QCOMPARE(empty.sizeHint().height(), filled.sizeHint().height());
+    }
+
+    void statCardTintsItsIconTile()
+    {
+        const QColor accent(0xFF3B82F6);
+        StatCard card(QStringLiteral("Clients"), QStringLiteral("12"), QStringLiteral("people"), accent);
+        card.resize(280, card.sizeHint().height());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        const QImage image = render(card);
+        // The icon in the accent colour, on the same colour at 10 % over white.
+        QVERIFY(pixelsNear(image, accent, 30) > 20);
+        QColor tile = QColor::fromRgbF(1 - 0.1 * (1 - accent.redF()), 1 - 0.1 * (1 - accent.greenF()),
+                                       1 - 0.1 * (1 - accent.blueF()));
+        QVERIFY(pixelsNear(image, tile, 8) > 300);
+    }
+};
+
+QTEST_MAIN(SharedViewsTest)
+#include "shared_views_test.moc"
