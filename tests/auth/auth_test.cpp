@@ -10,6 +10,7 @@
 #include "platform/desktop_setup_channel.h"
 
 #include "firebase_services/test_backend.h"
+#include "support/await_task.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -49,43 +50,12 @@ public:
     }
 };
 
-// wait() of QCoro 0.8 loses a task's exception and never returns; this one rethrows it.
-template<typename T>
-T wait(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr failure;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    auto run = [&]() -> QCoro::Task<void> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                result.emplace(true);
-            } else {
-                result.emplace(co_await std::move(task));
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = run();
-    if (!done)
-        loop.exec();
-    if (failure)
-        std::rethrow_exception(failure);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
-
 // The code of the AuthError a call fails with; empty when it succeeds.
 template<typename T>
 QString failureCode(QCoro::Task<T> task)
 {
     try {
-        wait(std::move(task));
+        test::await(std::move(task));
     } catch (const AuthError &error) {
         return error.code();
     }
@@ -197,7 +167,7 @@ QString AuthTest::storeKey() const
 
 QString AuthTest::storedRefreshToken()
 {
-    const auto entry = wait(m_store->read(storeKey()));
+    const auto entry = test::await(m_store->read(storeKey()));
     if (!entry)
         return QString();
     return QJsonDocument::fromJson(*entry).object().value(QStringLiteral("refreshToken")).toString();
@@ -283,24 +253,24 @@ void AuthTest::tokenChangesFollowSignInRefreshAndSignOut()
     QTRY_COMPARE(deliveries.size(), 1);
     QVERIFY(!deliveries[0]);
 
-    const User user = wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    const User user = test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
     QTRY_COMPARE(deliveries.size(), 2);
     QCOMPARE(deliveries[1], std::optional<User>(user));
 
-    wait(auth->idToken(true));
+    test::await(auth->idToken(true));
     QTRY_COMPARE(deliveries.size(), 3);
     QCOMPARE(deliveries[2], std::optional<User>(user));
 
     // A token that is still fresh is no change.
-    wait(auth->idToken(false));
-    wait(auth->signOut());
+    test::await(auth->idToken(false));
+    test::await(auth->signOut());
     QTRY_COMPARE(deliveries.size(), 4);
     QVERIFY(!deliveries[3]);
     QVERIFY(!auth->currentUser());
     QVERIFY(storedRefreshToken().isEmpty());
 
     subscription.cancel();
-    wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
     flushDeliveries();
     QCOMPARE(deliveries.size(), 4);
 }
@@ -310,15 +280,15 @@ void AuthTest::expiredIdTokenIsRefreshedAndRefreshTokenRotates()
     if (firebase_services::cloudBackend())
         QSKIP("token expiry follows the service's clock, and the service does not rotate refresh tokens");
     auto auth = newAuth(m_store);
-    wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
-    const QString firstToken = wait(auth->idToken(false));
+    test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    const QString firstToken = test::await(auth->idToken(false));
     const QString firstRefresh = storedRefreshToken();
     QVERIFY(!firstRefresh.isEmpty());
-    QCOMPARE(wait(auth->idToken(false)), firstToken);
+    QCOMPARE(test::await(auth->idToken(false)), firstToken);
 
     advance(61 * 60);
     QCOMPARE(syncFailureCode([&] { m_accounts->lookup(firstToken); }), QStringLiteral("user-token-expired"));
-    const QString secondToken = wait(auth->idToken(false));
+    const QString secondToken = test::await(auth->idToken(false));
     QVERIFY(secondToken != firstToken);
     QCOMPARE(m_accounts->lookup(secondToken).uid, m_uid);
 
@@ -330,11 +300,11 @@ void AuthTest::expiredIdTokenIsRefreshedAndRefreshTokenRotates()
 void AuthTest::concurrentForcedRefreshesKeepTheSession()
 {
     auto auth = newAuth(m_store);
-    wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
     auto first = auth->idToken(true);
     auto second = auth->idToken(true);
-    const QString a = wait(std::move(first));
-    const QString b = wait(std::move(second));
+    const QString a = test::await(std::move(first));
+    const QString b = test::await(std::move(second));
     QVERIFY(auth->currentUser());
     QCOMPARE(m_accounts->lookup(a).uid, m_uid);
     QCOMPARE(m_accounts->lookup(b).uid, m_uid);
@@ -361,7 +331,7 @@ void AuthTest::sessionRestore()
 
     {
         auto auth = newAuth(m_store);
-        wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+        test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
     }
     if (change == QLatin1String("delete")) {
         m_accounts->deleteAccount(m_uid);
@@ -376,12 +346,12 @@ void AuthTest::sessionRestore()
     // A new run: a new connection to the same file and a new client on the same store.
     openAccounts();
     auto auth = newAuth(m_store);
-    wait(auth->restoreSession());
+    test::await(auth->restoreSession());
     QCOMPARE(bool(auth->currentUser()), restored);
     QCOMPARE(storedRefreshToken().isEmpty(), !restored);
     if (restored) {
         QCOMPARE(auth->currentUser()->uid, m_uid);
-        QCOMPARE(m_accounts->lookup(wait(auth->idToken(false))).uid, m_uid);
+        QCOMPARE(m_accounts->lookup(test::await(auth->idToken(false))).uid, m_uid);
     }
 }
 
@@ -389,13 +359,13 @@ void AuthTest::firstDeliveryWaitsForRestore()
 {
     {
         auto auth = newAuth(m_store);
-        wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+        test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
     }
     auto auth = newAuth(m_store);
     auto restoring = auth->restoreSession();
     QList<std::optional<User>> deliveries;
     Subscription subscription = auth->idTokenChanges().listen([&](const std::optional<User> &user) { deliveries.append(user); });
-    wait(std::move(restoring));
+    test::await(std::move(restoring));
     QTRY_VERIFY(!deliveries.isEmpty());
     QVERIFY(deliveries.first());
     QCOMPARE(deliveries.first()->uid, m_uid);
@@ -414,7 +384,7 @@ void AuthTest::keychainFailureThenDisableKeychainGroup()
     QCOMPARE(deliveries.size(), 1);
     QVERIFY(!deliveries[0]);
 
-    wait(DesktopSetupChannel().invokeMethod(QStringLiteral("disableKeychainGroup")));
+    test::await(DesktopSetupChannel().invokeMethod(QStringLiteral("disableKeychainGroup")));
     QCOMPARE(failureCode(Auth::instance().signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QString());
     QVERIFY(Auth::instance().currentUser());
     QTRY_COMPARE(deliveries.size(), 2);
@@ -425,7 +395,7 @@ void AuthTest::setupChannelRefusesUnknownMethods()
 {
     Auth::setDefault(std::shared_ptr<Auth>(newAuth(m_store)));
     try {
-        wait(DesktopSetupChannel().invokeMethod(QStringLiteral("enableKeychainGroup")));
+        test::await(DesktopSetupChannel().invokeMethod(QStringLiteral("enableKeychainGroup")));
         QFAIL("an unknown method must fail");
     } catch (const DesktopSetupChannel::Failure &failure) {
         QCOMPARE(failure.code(), QStringLiteral("not-implemented"));
@@ -460,7 +430,7 @@ void AuthTest::deletion()
         QSKIP("the Auth emulator does not require a recent sign-in, and its clock cannot be moved");
 
     auto auth = newAuth(m_store);
-    wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
     advance(sinceSignIn);
     QCOMPARE(failureCode(auth->deleteCurrentUser()), code);
     if (code.isEmpty()) {
@@ -469,7 +439,7 @@ void AuthTest::deletion()
         QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QStringLiteral("user-not-found"));
     } else {
         QVERIFY(auth->currentUser());
-        QCOMPARE(m_accounts->lookup(wait(auth->idToken(false))).uid, m_uid);
+        QCOMPARE(m_accounts->lookup(test::await(auth->idToken(false))).uid, m_uid);
     }
 }
 
@@ -477,10 +447,10 @@ void AuthTest::unlinkPhone()
 {
     m_accounts->linkPhone(m_uid, QStringLiteral("+33612345678"));
     auto auth = newAuth(m_store);
-    const User user = wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    const User user = test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
     QCOMPARE(user.providerIds, QStringList({QStringLiteral("password"), QStringLiteral("phone")}));
 
-    const User unlinked = wait(auth->unlinkProvider(QStringLiteral("phone")));
+    const User unlinked = test::await(auth->unlinkProvider(QStringLiteral("phone")));
     QCOMPARE(unlinked.providerIds, QStringList({QStringLiteral("password")}));
     QCOMPARE(auth->currentUser()->providerIds, QStringList({QStringLiteral("password")}));
     QCOMPARE(failureCode(auth->unlinkProvider(QStringLiteral("phone"))), QStringLiteral("no-such-provider"));
@@ -493,10 +463,10 @@ void AuthTest::passwordAndTokensNeverInTheDatabaseFile()
     const QString wrongPassword = QStringLiteral("Wrong-Battery-17");
     auto auth = newAuth(m_store);
     QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, wrongPassword)), QStringLiteral("wrong-password"));
-    wait(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
-    const QString idToken = wait(auth->idToken(false));
+    test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    const QString idToken = test::await(auth->idToken(false));
     const QString refreshToken = storedRefreshToken();
-    QVERIFY(!wait(m_store->read(storeKey()))->contains(OwnerPassword.toUtf8()));
+    QVERIFY(!test::await(m_store->read(storeKey()))->contains(OwnerPassword.toUtf8()));
 
     QByteArray bytes;
     const QDir dir(m_dir->path());
@@ -523,7 +493,7 @@ void AuthTest::passwordResetGoesToTheOutbox()
     QCOMPARE(failureCode(auth->sendPasswordResetEmail(QStringLiteral("no-at-sign"))), QStringLiteral("invalid-email"));
     QVERIFY(embedded::Outbox(m_database).messages().isEmpty());
 
-    wait(auth->sendPasswordResetEmail(QStringLiteral("Owner@Example.com")));
+    test::await(auth->sendPasswordResetEmail(QStringLiteral("Owner@Example.com")));
     const QList<embedded::OutboxMessage> messages = embedded::Outbox(m_database).messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].kind, QStringLiteral("password-reset"));

@@ -3,7 +3,7 @@
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/cloud/path.h"
 #include "platform/cloud/write.h"
-#include "embedded/await.h"
+#include "support/await_task.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/cloud/write.h"
-#include "embedded/await.h"
+#include "support/await_task.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "new_account.h"
 
 #include "store.h"
-#include "sync_wait.h"
+#include "platform/sync_wait.h"
 #include "tool_error.h"
 
 #include <platform/auth/auth_error.h>

@@ -6,7 +6,7 @@
 #include "rest_json.h"
 #include "store.h"
 #include "structured_query.h"
-#include "sync_wait.h"
+#include "platform/sync_wait.h"
 
 namespace velora_cloud {
 

@@ -4,7 +4,7 @@
 #include "new_account.h"
 #include "password_input.h"
 #include "store.h"
-#include "sync_wait.h"
+#include "platform/sync_wait.h"
 #include "tool_error.h"
 
 #include <QFile>

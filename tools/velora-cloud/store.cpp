@@ -1,7 +1,7 @@
 #include "store.h"
 
 #include "command_line.h"
-#include "sync_wait.h"
+#include "platform/sync_wait.h"
 #include "tool_error.h"
 
 #include <platform/cloud/embedded/embedded_backend.h>

@@ -5,7 +5,7 @@
 #include "json_writer.h"
 #include "rest_json.h"
 #include "store.h"
-#include "sync_wait.h"
+#include "platform/sync_wait.h"
 #include "tool_error.h"
 
 #include <QSet>

@@ -27,25 +27,6 @@ int threeWay(const T &a, const T &b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// Rank of a type in the database's cross-type order; integers and reals share one.
-int typeRank(Value::Type type)
-{
-    switch (type) {
-    case Value::Type::Null: return 0;
-    case Value::Type::Boolean: return 1;
-    case Value::Type::Integer:
-    case Value::Type::Double: return 2;
-    case Value::Type::Timestamp: return 3;
-    case Value::Type::String: return 4;
-    case Value::Type::Bytes: return 5;
-    case Value::Type::Reference: return 6;
-    case Value::Type::GeoPoint: return 7;
-    case Value::Type::Array: return 8;
-    case Value::Type::Map: return 9;
-    case Value::Type::Sentinel: return 10;
-    }
-    return 10;
-}
 
 int compareDoubles(double a, double b)
 {
@@ -403,6 +384,25 @@ qsizetype ValueMap::indexOf(const QString &key) const
             return i;
     }
     return -1;
+}
+
+int typeRank(Value::Type type)
+{
+    switch (type) {
+    case Value::Type::Null: return 0;
+    case Value::Type::Boolean: return 1;
+    case Value::Type::Integer:
+    case Value::Type::Double: return 2;
+    case Value::Type::Timestamp: return 3;
+    case Value::Type::String: return 4;
+    case Value::Type::Bytes: return 5;
+    case Value::Type::Reference: return 6;
+    case Value::Type::GeoPoint: return 7;
+    case Value::Type::Array: return 8;
+    case Value::Type::Map: return 9;
+    case Value::Type::Sentinel: return 10;
+    }
+    return 10;
 }
 
 int compareValues(const Value &a, const Value &b)

@@ -132,6 +132,9 @@ private:
 // Returns <0, 0 or >0.
 int compareValues(const Value &a, const Value &b);
 
+// The rank of a type in that order; integers and reals share one.
+int typeRank(Value::Type type);
+
 // Equality as queries and array transforms see it: compareValues(a, b) == 0, except that NaN equals nothing.
 bool valuesEquivalent(const Value &a, const Value &b);
 

@@ -12,24 +12,6 @@ namespace {
 using cloud::FilterOp;
 using cloud::Value;
 
-int typeClass(const Value &value)
-{
-    switch (value.type()) {
-    case Value::Type::Null: return 0;
-    case Value::Type::Boolean: return 1;
-    case Value::Type::Integer:
-    case Value::Type::Double: return 2;
-    case Value::Type::Timestamp: return 3;
-    case Value::Type::String: return 4;
-    case Value::Type::Bytes: return 5;
-    case Value::Type::Reference: return 6;
-    case Value::Type::GeoPoint: return 7;
-    case Value::Type::Array: return 8;
-    case Value::Type::Map: return 9;
-    case Value::Type::Sentinel: break;
-    }
-    return 10;
-}
 
 bool isNaN(const Value &value)
 {
@@ -128,7 +110,7 @@ bool QueryMatcher::holds(const Filter &filter, const Value *value)
     case FilterOp::LessOrEqual:
     case FilterOp::Greater:
     case FilterOp::GreaterOrEqual: {
-        if (typeClass(*value) != typeClass(operand) || isNaN(*value) || isNaN(operand))
+        if (cloud::typeRank(value->type()) != cloud::typeRank(operand.type()) || isNaN(*value) || isNaN(operand))
             return false;
         const int c = cloud::compareValues(*value, operand);
         switch (filter.op) {
