@@ -1,25 +1,313 @@
 #include "app.h"
 
-#include <QGuiApplication>
+#include "platform/auth/auth.h"
+#include "platform/state/cells.h"
+#include "platform/ui/progress_ring.h"
+#include "platform/ui/retranslation.h"
+#include "providers/auth_providers.h"
+#include "providers/locale_provider.h"
+#include "providers/profile_unavailable_error.h"
+#include "screens/desktop_shell.h"
+#include "screens/force_update_screen.h"
+#include "screens/login_screen.h"
+#include "services/app_localizations.h"
+#include "services/version_service.h"
+#include "theme/app_fonts.h"
+#include "theme/app_theme.h"
+
+#include <QApplication>
 #include <QCursor>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QScreen>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QTranslator>
+#include <QVBoxLayout>
 
-App::App() = default;
-App::~App() = default;
+namespace {
 
-void App::start()
+constexpr QSize WindowSize{1280, 800};
+constexpr QSize MinimumWindowSize{1024, 700};
+const QString WindowTitle = QStringLiteral("Velora Desktop");
+const QString RefusedAccountMessage = QStringLiteral("Accès réservé aux propriétaires de salon.");
+
+void paintPageBackground(QWidget *widget)
 {
-    m_window = std::make_unique<QMainWindow>();
-    m_window->setWindowTitle(QStringLiteral("Velora Desktop"));
-    m_window->setMinimumSize(1024, 700);
-    m_window->resize(1280, 800);
-    if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos())) {
-        QRect frame = m_window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        m_window->move(frame.topLeft());
+    widget->setAutoFillBackground(true);
+    QPalette background = widget->palette();
+    background.setColor(QPalette::Window, QColor::fromRgb(AppTheme::kPageBackground));
+    widget->setPalette(background);
+}
+
+QWidget *progressPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("progressPage"));
+    paintPageBackground(page);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(new ui::ProgressRing, 0, Qt::AlignCenter);
+    return page;
+}
+
+QWidget *loadFailurePage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("loadFailurePage"));
+    paintPageBackground(page);
+    auto *text = new QLabel(QStringLiteral("Erreur de chargement."));
+    text->setObjectName(QStringLiteral("loadFailureText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(AppFonts::text(16));
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(text, 0, Qt::AlignCenter);
+    return page;
+}
+
+// A view that shows one child at a time and replaces it only when what it should show is of
+// another kind, so that a child with state (the main window, a half-filled form) survives
+// re-deliveries of the same decision.
+class GateView : public QWidget
+{
+public:
+    explicit GateView(QWidget *parent = nullptr) : QWidget(parent), m_layout(new QStackedLayout(this)) {}
+
+    int kind() const { return m_kind; }
+    QWidget *child() const { return m_child; }
+
+protected:
+    template<typename Make>
+    void show(int kind, Make make)
+    {
+        if (m_child && m_kind == kind)
+            return;
+        QWidget *previous = m_child;
+        m_kind = kind;
+        m_child = make();
+        m_layout->addWidget(m_child);
+        m_layout->setCurrentWidget(m_child);
+        if (previous) {
+            m_layout->removeWidget(previous);
+            previous->hide();
+            // It may be the sender of what led here; it goes once the call has returned.
+            previous->deleteLater();
+        }
     }
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+
+private:
+    QStackedLayout *m_layout;
+    QPointer<QWidget> m_child;
+    int m_kind = -1;
+};
+
+// The account-type gate, on the signed-in account's profile.
+class UserTypeGate : public GateView
+{
+public:
+    enum Kind { Progress, Failure, Shell, Refused };
+
+    explicit UserTypeGate(state::Container &container, QWidget *parent = nullptr)
+        : GateView(parent), m_container(container)
+    {
+        setObjectName(QStringLiteral("userTypeGate"));
+        m_container.listen(
+            userModelProvider, this,
+            [this](const state::AsyncValue<std::optional<UserModel>> &profile) { decide(profile); }, true);
+    }
+
+    bool refusedAccount() const { return kind() == Refused; }
+
+private:
+    void decide(const state::AsyncValue<std::optional<UserModel>> &profile)
+    {
+        // A turned-away account is being signed out; the sign-in gate takes over from here.
+        if (kind() == Refused)
+            return;
+        // A recomputation keeps the earlier result (AsyncValue keeps it while loading).
+        if (profile.hasError()) {
+            show(Failure, loadFailurePage);
+            return;
+        }
+        if (!profile.hasValue() || !profile.value()->has_value()) {
+            show(Progress, progressPage);
+            return;
+        }
+        if (profile.value()->value().userType == UserType::owner) {
+            show(Shell, [this] { return new DesktopShell(m_container); });
+            return;
+        }
+        show(Refused, [this] { return new LoginScreen(m_container, RefusedAccountMessage); });
+        // After the frame that shows the refusal, never during this decision.
+        QTimer::singleShot(0, this, [this] { signOut(m_container.read(authServiceProvider)); });
+    }
+
+    static QCoro::Task<void> signOut(std::shared_ptr<AuthService> service)
+    {
+        try {
+            co_await service->signOut();
+        } catch (...) {
+        }
+    }
+
+    state::Container &m_container;
+};
+
+// The sign-in gate, on the signed-in account.
+class AuthGate : public GateView
+{
+public:
+    enum Kind { Progress, SignIn, Account };
+
+    explicit AuthGate(state::Container &container, QWidget *parent = nullptr)
+        : GateView(parent), m_container(container)
+    {
+        setObjectName(QStringLiteral("authGate"));
+        m_container.listen(
+            authStateProvider, this,
+            [this](const state::AsyncValue<std::optional<auth::User>> &account) { decide(account); }, true);
+    }
+
+private:
+    void decide(const state::AsyncValue<std::optional<auth::User>> &account)
+    {
+        if (account.hasError()) {
+            showSignIn();
+            return;
+        }
+        if (!account.hasValue()) {
+            show(Progress, progressPage);
+            return;
+        }
+        if (!account.value()->has_value()) {
+            showSignIn();
+            return;
+        }
+        show(Account, [this] { return new UserTypeGate(m_container); });
+    }
+
+    void showSignIn()
+    {
+        // A client account just turned away: its refusal stays in view once it is signed out.
+        std::optional<QString> message;
+        if (kind() == Account) {
+            if (auto *gate = static_cast<UserTypeGate *>(child()); gate && gate->refusedAccount())
+                message = RefusedAccountMessage;
+        }
+        show(SignIn, [this, message] { return new LoginScreen(m_container, message); });
+    }
+
+    state::Container &m_container;
+};
+
+// Qt's own texts (context menus, standard buttons) in the interface language.
+void installToolkitTranslations(const QString &languageCode)
+{
+    static QTranslator *toolkit = nullptr;
+    if (toolkit) {
+        QCoreApplication::removeTranslator(toolkit);
+        delete toolkit;
+        toolkit = nullptr;
+    }
+    auto *translator = new QTranslator;
+    if (translator->load(QStringLiteral("qtbase_") + languageCode,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        toolkit = translator;
+    } else {
+        delete translator;
+    }
+}
+
+} // namespace
+
+VeloraDesktopApp::VeloraDesktopApp(state::Container &container, QWidget *parent)
+    : QWidget(parent), m_container(container), m_layout(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("veloraDesktopApp"));
+    m_container.listen(localeProvider, this, [this](const QString &code) { applyLanguage(code); }, true);
+    showView(progressPage());
+    checkVersion();
+}
+
+QWidget *VeloraDesktopApp::currentView() const
+{
+    return m_view;
+}
+
+QCoro::Task<void> VeloraDesktopApp::checkVersion()
+{
+    const QPointer<VeloraDesktopApp> self(this);
+    // Never fails: every failure answers no.
+    const bool needsUpdate = co_await VersionService::needsForceUpdate();
+    if (!self)
+        co_return;
+    if (needsUpdate)
+        self->showView(new ForceUpdateScreen);
+    else
+        self->showView(new AuthGate(self->m_container));
+}
+
+void VeloraDesktopApp::applyLanguage(const QString &languageCode)
+{
+    auto table = std::make_shared<AppLocalizations>(languageCode);
+    try {
+        table->load();
+        AppLocalizations::setCurrent(table);
+    } catch (...) {
+        // Without a table every text shows its French wording.
+        AppLocalizations::setCurrent(nullptr);
+    }
+    QLocale::setDefault(QLocale(languageCode));
+    installToolkitTranslations(languageCode);
+    ui::applyLanguage(qApp, ui::layoutDirectionForLanguage(languageCode));
+}
+
+void VeloraDesktopApp::showView(QWidget *view)
+{
+    QWidget *previous = m_view;
+    m_view = view;
+    m_layout->addWidget(view);
+    m_layout->setCurrentWidget(view);
+    if (previous) {
+        m_layout->removeWidget(previous);
+        previous->deleteLater();
+    }
+}
+
+void VeloraDesktopApp::applyWindowOptions(QMainWindow &window)
+{
+    window.setWindowState(window.windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
+    window.resize(WindowSize);
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        QRect frame(QPoint(), WindowSize);
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    window.setMinimumSize(MinimumWindowSize);
+    window.setWindowTitle(WindowTitle);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+QCoro::Task<void> VeloraDesktopApp::run(QMainWindow &window, state::Container &container)
+{
+    QPointer<QMainWindow> target(&window);
+    auth::Auth &client = auth::Auth::instance();
+    co_await client.restoreSession();
+    try {
+        if (client.currentUser())
+            co_await client.idToken(true);
+    } catch (...) {
+        // The remembered account stays signed in; the gates decide.
+    }
+    if (!target)
+        co_return;
+    target->setCentralWidget(new VeloraDesktopApp(container));
+    applyWindowOptions(*target);
 }

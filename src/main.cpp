@@ -1,6 +1,27 @@
 #include "app.h"
 
+#include "platform/default_app.h"
+#include "platform/settings/deployment_settings.h"
+#include "platform/state/container.h"
+#include "theme/app_theme.h"
+
 #include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+namespace {
+
+int refuseToStart(const QString &reason)
+{
+    std::fprintf(stderr, "velora-desktop: %s\n", reason.toLocal8Bit().constData());
+    QMessageBox::critical(nullptr, QStringLiteral("Velora Desktop"), reason);
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -8,7 +29,19 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velora Desktop"));
     QApplication::setOrganizationName(QStringLiteral("Velora"));
     QApplication::setApplicationVersion(QStringLiteral(VELORA_VERSION));
-    App app;
-    app.start();
-    return application.exec();
+    AppTheme::apply(application);
+
+    std::optional<settings::DeploymentSettings> deployment;
+    try {
+        deployment.emplace(settings::DeploymentSettings::load());
+        initialiseDefaultApp(*deployment);
+    } catch (const std::exception &error) {
+        return refuseToStart(QString::fromUtf8(error.what()));
+    }
+
+    state::Container container;
+    QMainWindow window;
+    const QCoro::Task<void> startUp = VeloraDesktopApp::run(window, container);
+    const int status = application.exec();
+    return status;
 }

@@ -26,6 +26,10 @@ using cloud::ValueMap;
 
 namespace {
 
+// Named before it is awaited: g++ 12 destroys a temporary of a co_await expression twice
+// when the expression suspends.
+using TransactionBody = std::function<QCoro::Task<void>(Transaction &)>;
+
 ValueMap singleField(const QString &field, const Value &value)
 {
     ValueMap fields;
@@ -321,9 +325,10 @@ QCoro::Task<void> DatabaseService::deleteTeamMember(QString salonId, QString mem
     const cloud::Database database = m_database;
     checkedDocumentId(salonId);
     checkedDocumentId(memberId);
-    co_await database.runTransaction<void>([database, salonId, memberId](Transaction &transaction) {
+    const TransactionBody body = [database, salonId, memberId](Transaction &transaction) {
         return removeMember(transaction, database, salonId, memberId);
-    });
+    };
+    co_await database.runTransaction<void>(body);
 }
 
 // ---- Appointments ----
@@ -487,17 +492,19 @@ Stream<QList<OrderModel>> DatabaseService::getSalonOrders(const QString &salonId
 QCoro::Task<void> DatabaseService::updateOrderStatus(QString orderId, QString status) const
 {
     const cloud::Database database = m_database;
-    co_await database.runTransaction<void>([database, orderId, status](Transaction &transaction) {
+    const TransactionBody body = [database, orderId, status](Transaction &transaction) {
         return changeOrderStatus(transaction, database, orderId, status);
-    });
+    };
+    co_await database.runTransaction<void>(body);
 }
 
 QCoro::Task<void> DatabaseService::markOrderReturned(QString orderId, QStringList returnedProductIds) const
 {
     const cloud::Database database = m_database;
-    co_await database.runTransaction<void>([database, orderId, returnedProductIds](Transaction &transaction) {
+    const TransactionBody body = [database, orderId, returnedProductIds](Transaction &transaction) {
         return returnOrder(transaction, database, orderId, returnedProductIds);
-    });
+    };
+    co_await database.runTransaction<void>(body);
 }
 
 // ---- Stock and expenses ----

@@ -1,27 +1,14 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-#include <exception>
+#include "../service_error.h"
 
 namespace storage {
 
-// A failed storage call: the code as the client libraries spell it ("object-not-found",
-// "invalid-argument", "invalid-url", "unknown", ...) and a message.
-class StorageError : public std::exception
+// A failed storage call ("object-not-found", "invalid-argument", "invalid-url", "unknown", ...).
+class StorageError : public ServiceError
 {
 public:
-    StorageError(QString code, QString message);
-
-    QString code() const { return m_code; }
-    QString message() const { return m_message; }
-    // "[object-not-found] ..."
-    const char *what() const noexcept override { return m_what.constData(); }
-
-private:
-    QString m_code;
-    QString m_message;
-    QByteArray m_what;
+    using ServiceError::ServiceError;
 };
 
 } // namespace storage

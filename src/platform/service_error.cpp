@@ -1,11 +1,7 @@
-#include "function_error.h"
+#include "service_error.h"
 
-namespace functions {
-
-FunctionError::FunctionError(QString code, QString message)
+ServiceError::ServiceError(QString code, QString message)
     : m_code(std::move(code)), m_message(std::move(message)),
       m_what(QStringLiteral("[%1] %2").arg(m_code, m_message).toUtf8())
 {
 }
-
-} // namespace functions

@@ -1,0 +1,489 @@
+#include "screens/dashboard_screen.h"
+
+#include "platform/settings/preferences.h"
+#include "platform/state/cells.h"
+#include "platform/ui/card.h"
+#include "platform/ui/retranslation.h"
+#include "providers/auth_providers.h"
+#include "providers/owner_providers.h"
+#include "services/app_localizations.h"
+#include "theme/app_fonts.h"
+#include "theme/app_theme.h"
+#include "theme/material_icon.h"
+#include "utils/clock.h"
+#include "utils/currency_helper.h"
+#include "utils/timezone_helper.h"
+#include "widgets/appointment_tile.h"
+#include "widgets/owner_setup_card.h"
+#include "widgets/owner_tasks_card.h"
+#include "widgets/stat_card.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QRgb kAccent = 0xFF558148;
+constexpr QRgb kTodayBar = 0xFF6A9B5C;
+constexpr QRgb kOtherBar = 0xFFA3C898;
+constexpr QRgb kTrack = 0xFFEEF2F6;
+constexpr QRgb kText = 0xFF1E293B;
+constexpr QRgb kGrey = 0xFF64748B;
+constexpr QRgb kLightGrey = 0xFF94A3B8;
+constexpr QRgb kDivider = 0xFFF1F5F9;
+constexpr QRgb kPillGrey = 0xFFF1F5F9;
+constexpr QRgb kGreen = 0xFF4CAF50;
+constexpr QRgb kBlue = 0xFF2196F3;
+constexpr qint64 kDaySeconds = 86400;
+
+QLabel *textLabel(const QString &objectName, const QFont &font, QRgb color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
+    label->setPalette(palette);
+    return label;
+}
+
+void setTextColor(QLabel *label, QRgb color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
+    label->setPalette(palette);
+}
+
+// A day's bar: a rounded track, filled from the start of the reading direction.
+class WeekBar : public QWidget
+{
+public:
+    explicit WeekBar(QWidget *parent) : QWidget(parent)
+    {
+        setFixedHeight(8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    void setFill(double ratio, const QColor &color)
+    {
+        m_ratio = std::clamp(ratio, 0.0, 1.0);
+        m_color = color;
+        setProperty("fillRatio", m_ratio);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const QRectF track = rect();
+        const qreal radius = track.height() / 2;
+        painter.setBrush(QColor::fromRgba(kTrack));
+        painter.drawRoundedRect(track, radius, radius);
+        if (m_ratio <= 0)
+            return;
+        QRectF filled = track;
+        filled.setWidth(std::max(track.width() * m_ratio, track.height()));
+        if (layoutDirection() == Qt::RightToLeft)
+            filled.moveRight(track.right());
+        painter.setBrush(m_color);
+        painter.drawRoundedRect(filled, radius, radius);
+    }
+
+private:
+    double m_ratio = 0;
+    QColor m_color;
+};
+
+// A white card with an icon and a title over a divider, then its body.
+ui::Card *sectionCard(const QString &objectName, const QString &icon, QLabel **title, QVBoxLayout **body, QWidget *parent)
+{
+    auto *card = new ui::Card(parent);
+    card->setObjectName(objectName);
+    card->setRadius(16);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(20, 16, 20, 14);
+    header->setSpacing(10);
+    auto *iconLabel = new QLabel(card);
+    iconLabel->setPixmap(MaterialIcon::pixmap(icon, QColor::fromRgba(kAccent), 20));
+    header->addWidget(iconLabel);
+    *title = textLabel(objectName + QStringLiteral("Title"), AppFonts::text(16, QFont::Bold), kText, card);
+    header->addWidget(*title, 1);
+    column->addLayout(header);
+
+    auto *divider = new QFrame(card);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(QColor::fromRgba(kDivider).name()));
+    column->addWidget(divider);
+
+    *body = new QVBoxLayout;
+    (*body)->setContentsMargins(20, 16, 20, 20);
+    (*body)->setSpacing(8);
+    column->addLayout(*body);
+    return card;
+}
+
+QString languageCode()
+{
+    const auto table = AppLocalizations::current();
+    return table ? table->languageCode() : QStringLiteral("fr");
+}
+
+QString shortDayName(int dayOfWeek)
+{
+    switch (dayOfWeek) {
+    case Qt::Monday:
+        return translate("day_mon", QStringLiteral("Lun"));
+    case Qt::Tuesday:
+        return translate("day_tue", QStringLiteral("Mar"));
+    case Qt::Wednesday:
+        return translate("day_wed", QStringLiteral("Mer"));
+    case Qt::Thursday:
+        return translate("day_thu", QStringLiteral("Jeu"));
+    case Qt::Friday:
+        return translate("day_fri", QStringLiteral("Ven"));
+    case Qt::Saturday:
+        return translate("day_sat", QStringLiteral("Sam"));
+    default:
+        return translate("day_sun", QStringLiteral("Dim"));
+    }
+}
+
+// Reads a cell's value into `target`, keeping what was there while it loads or after a failure.
+template<typename T>
+void keepLatest(std::optional<T> &target, const state::AsyncValue<std::optional<T>> &value)
+{
+    if (value.hasValue())
+        target = *value.value();
+}
+
+template<typename T>
+void keepLatest(T &target, const state::AsyncValue<T> &value)
+{
+    if (value.hasValue())
+        target = *value.value();
+}
+
+} // namespace
+
+DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("dashboardScreen"));
+    auto preferences = std::make_shared<settings::Preferences>();
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("dashboardScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("dashboardPage"));
+    page->setAutoFillBackground(true);
+    QPalette pagePalette = page->palette();
+    pagePalette.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
+    page->setPalette(pagePalette);
+    scroll->setWidget(page);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(28, 24, 28, 28);
+    column->setSpacing(0);
+
+    // Header: greeting and date, the salon's pill at the far end.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(16);
+    auto *greetingColumn = new QVBoxLayout;
+    greetingColumn->setSpacing(4);
+    m_greeting = textLabel(QStringLiteral("dashboardGreeting"), AppFonts::display(26, QFont::Bold), kText, page);
+    m_date = textLabel(QStringLiteral("dashboardDate"), AppFonts::text(14), kGrey, page);
+    greetingColumn->addWidget(m_greeting);
+    greetingColumn->addWidget(m_date);
+    header->addLayout(greetingColumn, 1);
+    m_salonPill = new QFrame(page);
+    m_salonPill->setObjectName(QStringLiteral("salonPill"));
+    auto *pillRow = new QHBoxLayout(m_salonPill);
+    pillRow->setContentsMargins(14, 8, 16, 8);
+    pillRow->setSpacing(8);
+    auto *dot = new QLabel(m_salonPill);
+    dot->setObjectName(QStringLiteral("salonPillDot"));
+    dot->setFixedSize(8, 8);
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(QColor::fromRgba(kGreen).name()));
+    pillRow->addWidget(dot);
+    m_salonName = textLabel(QStringLiteral("salonPillName"), AppFonts::text(13, QFont::DemiBold), kText, m_salonPill);
+    pillRow->addWidget(m_salonName);
+    header->addWidget(m_salonPill, 0, Qt::AlignTop);
+    column->addLayout(header);
+    column->addSpacing(24);
+
+    // Figures.
+    auto *figures = new QHBoxLayout;
+    figures->setSpacing(12);
+    m_todayCard = new StatCard(QString(), QString(), QStringLiteral("today"), QColor::fromRgba(kAccent), QString(), page);
+    m_todayCard->setObjectName(QStringLiteral("todayAppointmentsCard"));
+    m_revenueCard = new StatCard(QString(), QString(), QStringLiteral("payments"), QColor::fromRgba(kGreen), QString(), page);
+    m_revenueCard->setObjectName(QStringLiteral("monthlyRevenueCard"));
+    m_weekCard = new StatCard(QString(), QString(), QStringLiteral("trending_up"), QColor::fromRgba(kBlue), QString(), page);
+    m_weekCard->setObjectName(QStringLiteral("thisWeekCard"));
+    for (StatCard *card : {m_todayCard, m_revenueCard, m_weekCard}) {
+        card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        figures->addWidget(card, 1);
+    }
+    column->addLayout(figures);
+    column->addSpacing(16);
+
+    column->addWidget(new OwnerSetupCard(container, preferences, page));
+    column->addWidget(new OwnerTasksCard(container, preferences, page));
+
+    // Today's appointments beside the seven days.
+    auto *sections = new QHBoxLayout;
+    sections->setSpacing(20);
+    QVBoxLayout *weekBody = nullptr;
+    ui::Card *todaySection =
+        sectionCard(QStringLiteral("todaySection"), QStringLiteral("schedule"), &m_todayTitle, &m_todayList, page);
+    ui::Card *weekSection =
+        sectionCard(QStringLiteral("weekSection"), QStringLiteral("bar_chart"), &m_weekTitle, &weekBody, page);
+    todaySection->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    weekSection->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    sections->addWidget(todaySection, 3, Qt::AlignTop);
+    sections->addWidget(weekSection, 2, Qt::AlignTop);
+    column->addLayout(sections);
+    column->addStretch(1);
+
+    m_noToday = textLabel(QStringLiteral("dashboardNoToday"), AppFonts::text(14), kLightGrey, todaySection);
+    m_noToday->setAlignment(Qt::AlignCenter);
+    m_noToday->setContentsMargins(0, 24, 0, 24);
+    m_todayList->addWidget(m_noToday);
+
+    weekBody->setSpacing(14);
+    for (int i = 0; i < 7; ++i) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(12);
+        m_dayNames[i] = textLabel(QStringLiteral("weekDay_%1").arg(i), AppFonts::text(13), kGrey, weekSection);
+        m_dayNames[i]->setFixedWidth(44);
+        auto *bar = new WeekBar(weekSection);
+        bar->setObjectName(QStringLiteral("weekBar_%1").arg(i));
+        m_bars[i] = bar;
+        m_dayCounts[i] = textLabel(QStringLiteral("weekCount_%1").arg(i), AppFonts::text(13, QFont::DemiBold), kText, weekSection);
+        m_dayCounts[i]->setFixedWidth(28);
+        m_dayCounts[i]->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        row->addWidget(m_dayNames[i]);
+        row->addWidget(bar, 1, Qt::AlignVCenter);
+        row->addWidget(m_dayCounts[i]);
+        weekBody->addLayout(row);
+    }
+
+    container.listen(
+        userModelProvider, this,
+        [this](const state::AsyncValue<std::optional<UserModel>> &value) {
+            keepLatest(m_user, value);
+            refresh();
+        },
+        true);
+    container.listen(
+        ownerSalonProvider, this,
+        [this](const state::AsyncValue<std::optional<SalonModel>> &value) {
+            keepLatest(m_salon, value);
+            refresh();
+        },
+        true);
+    container.listen(
+        ownerHomeAppointmentsProvider, this,
+        [this](const state::AsyncValue<QList<AppointmentModel>> &value) {
+            keepLatest(m_appointments, value);
+            refresh();
+        },
+        true);
+    container.listen(
+        ownerCurrentMonthRevenueProvider, this,
+        [this](const state::AsyncValue<double> &value) {
+            keepLatest(m_monthRevenue, value);
+            refresh();
+        },
+        true);
+    container.listen(
+        ownerCurrentMonthCompletedCountProvider, this,
+        [this](const state::AsyncValue<qint64> &value) {
+            keepLatest(m_monthCompleted, value);
+            refresh();
+        },
+        true);
+    ui::retranslateWith(this, [this] { refresh(); });
+}
+
+QString DashboardScreen::currency() const
+{
+    return m_salon ? m_salon->currency : QStringLiteral("MAD");
+}
+
+QList<AppointmentModel> DashboardScreen::todaysAppointments() const
+{
+    // Today's list follows the computer's calendar, read against the stored wall-clock fields.
+    const QDate today = Clock::now().toLocalTime().date();
+    QList<AppointmentModel> result;
+    for (const AppointmentModel &appointment : m_appointments) {
+        if (appointment.dateTime.toDateTime().date() == today)
+            result.append(appointment);
+    }
+    std::stable_sort(result.begin(), result.end(), [](const AppointmentModel &a, const AppointmentModel &b) {
+        return a.dateTime < b.dateTime;
+    });
+    return result;
+}
+
+void DashboardScreen::refresh()
+{
+    const QList<AppointmentModel> today = todaysAppointments();
+    refreshHeader();
+    refreshFigures(today);
+    refreshToday(today);
+    refreshWeek();
+}
+
+void DashboardScreen::refreshHeader()
+{
+    const QString name = m_user ? m_user->fullName : translate("owner", QStringLiteral("Propriétaire"));
+    m_greeting->setText(
+        fillPlaceholders(translate("dashboard_hello", QStringLiteral("Bonjour, {name}")), {{QStringLiteral("name"), name}}));
+    const QLocale locale(languageCode());
+    m_date->setText(locale.toString(Clock::now().toLocalTime().date(), QStringLiteral("dddd d MMMM yyyy")));
+
+    m_salonPill->setVisible(m_salon.has_value());
+    if (m_salon) {
+        m_salonName->setText(m_salon->name);
+        QColor fill = QColor::fromRgba(kGreen);
+        fill.setAlphaF(0.10);
+        if (m_salon->workingHours.isEmpty())
+            fill = QColor::fromRgba(kPillGrey);
+        m_salonPill->setStyleSheet(QStringLiteral("QFrame#salonPill { background: rgba(%1,%2,%3,%4); border-radius: 16px; }")
+                                       .arg(fill.red())
+                                       .arg(fill.green())
+                                       .arg(fill.blue())
+                                       .arg(fill.alpha()));
+    }
+}
+
+void DashboardScreen::refreshFigures(const QList<AppointmentModel> &today)
+{
+    qint64 counted = 0;
+    qint64 upcoming = 0;
+    for (const AppointmentModel &appointment : today) {
+        const bool isUpcoming = appointment.status == QLatin1String("upcoming");
+        if (isUpcoming || appointment.status == QLatin1String("completed"))
+            ++counted;
+        if (isUpcoming)
+            ++upcoming;
+    }
+    m_todayCard->setTitle(translate("dashboard_today_appointments", QStringLiteral("RDV aujourd'hui")));
+    m_todayCard->setValue(QString::number(counted));
+    m_todayCard->setSubtitle(fillPlaceholders(translate("dashboard_n_upcoming", QStringLiteral("{n} à venir")),
+                                              {{QStringLiteral("n"), QString::number(upcoming)}}));
+
+    m_revenueCard->setTitle(translate("dashboard_monthly_revenue", QStringLiteral("Revenus du mois")));
+    m_revenueCard->setValue(CurrencyHelper::format(m_monthRevenue, currency()));
+    m_revenueCard->setSubtitle(fillPlaceholders(translate("dashboard_n_services", QStringLiteral("{n} prestations")),
+                                                {{QStringLiteral("n"), QString::number(m_monthCompleted)}}));
+}
+
+void DashboardScreen::refreshToday(const QList<AppointmentModel> &today)
+{
+    m_todayTitle->setText(translate("dashboard_today_rdv", QStringLiteral("Rendez-vous du jour")));
+    m_noToday->setText(translate("dashboard_no_today", QStringLiteral("Aucun rendez-vous aujourd'hui")));
+
+    // Tiles follow their appointment by identifier, so a phone already found stays with it.
+    QHash<QString, QPointer<AppointmentTile>> kept;
+    QList<AppointmentTile *> ordered;
+    for (const AppointmentModel &appointment : today) {
+        QPointer<AppointmentTile> tile = m_tiles.take(appointment.id);
+        if (!tile) {
+            tile = new AppointmentTile(appointment, currency(), {}, m_noToday->parentWidget());
+        } else {
+            tile->setCurrency(currency());
+            tile->setAppointment(appointment);
+        }
+        tile->setObjectName(QStringLiteral("tile-") + appointment.id);
+        kept.insert(appointment.id, tile);
+        ordered.append(tile);
+    }
+    for (const QPointer<AppointmentTile> &gone : std::as_const(m_tiles)) {
+        if (gone) {
+            gone->hide();
+            gone->deleteLater();
+        }
+    }
+    m_tiles = kept;
+
+    while (m_todayList->count() > 0)
+        delete m_todayList->takeAt(0);
+    if (ordered.isEmpty()) {
+        m_todayList->addWidget(m_noToday);
+        m_noToday->show();
+        return;
+    }
+    m_noToday->hide();
+    for (AppointmentTile *tile : std::as_const(ordered)) {
+        m_todayList->addWidget(tile);
+        tile->show();
+    }
+}
+
+void DashboardScreen::refreshWeek()
+{
+    // The window ends with the salon's today, in the form of stored times.
+    const QDateTime wallNow =
+        TimezoneHelper::salonWallClockNow(m_salon ? std::optional<QString>(m_salon->timezone) : std::nullopt);
+    const QDateTime todayMidnight(wallNow.date(), QTime(0, 0), QTimeZone::utc());
+    const QDateTime start = todayMidnight.addSecs(-6 * kDaySeconds);
+    const qint64 startSeconds = start.toSecsSinceEpoch();
+
+    std::array<qint64, 7> counts{};
+    double revenue = 0.0;
+    for (const AppointmentModel &appointment : std::as_const(m_appointments)) {
+        const qint64 offset = appointment.dateTime.seconds - startSeconds;
+        if (offset < 0)
+            continue;
+        const qint64 day = offset / kDaySeconds;
+        if (day > 6)
+            continue;
+        ++counts[day];
+        if (appointment.status == QLatin1String("completed"))
+            revenue += appointment.price;
+    }
+    qint64 total = 0;
+    for (qint64 count : counts)
+        total += count;
+    const qint64 largest = *std::max_element(counts.begin(), counts.end());
+
+    m_weekCard->setTitle(translate("dashboard_this_week", QStringLiteral("Cette semaine")));
+    m_weekCard->setValue(fillPlaceholders(translate("dashboard_n_appointments", QStringLiteral("{n} RDV")),
+                                          {{QStringLiteral("n"), QString::number(total)}}));
+    m_weekCard->setSubtitle(fillPlaceholders(translate("dashboard_revenue_ca", QStringLiteral("{amount} de CA")),
+                                             {{QStringLiteral("amount"), CurrencyHelper::format(revenue, currency())}}));
+
+    m_weekTitle->setText(translate("dashboard_week_summary", QStringLiteral("Résumé semaine")));
+    for (int i = 0; i < 7; ++i) {
+        const bool isToday = i == 6;
+        m_dayNames[i]->setText(shortDayName(start.date().addDays(i).dayOfWeek()));
+        m_dayNames[i]->setFont(AppFonts::text(13, isToday ? QFont::Bold : QFont::Normal));
+        setTextColor(m_dayNames[i], isToday ? kAccent : kGrey);
+        const double ratio = largest > 0 ? double(counts[i]) / double(largest) : 0.0;
+        static_cast<WeekBar *>(m_bars[i])->setFill(ratio, QColor::fromRgba(isToday ? kTodayBar : kOtherBar));
+        m_dayCounts[i]->setText(QString::number(counts[i]));
+    }
+}

@@ -1,0 +1,50 @@
+#include "page_factory.h"
+
+#include "dashboard_screen.h"
+#include "placeholder_screen.h"
+
+#include <QString>
+#include <array>
+
+namespace {
+
+struct PageTitle
+{
+    const char *key;
+    const char *french;
+};
+
+// The pages that are not built yet show their title.
+constexpr std::array<PageTitle, PageFactory::PageCount> Titles{{
+    {"nav_dashboard", "Dashboard"},
+    {"nav_agenda", "Agenda"},
+    {"nav_appointments", "Rendez-vous"},
+    {"nav_salon", "Salon"},
+    {"nav_services", "Services & Packs"},
+    {"nav_team", "Équipe"},
+    {"nav_clients", "Mes clients"},
+    {"nav_finances", "Finances"},
+    {"nav_inventory", "Stock"},
+    {"nav_promotions", "Promotions"},
+    {"nav_boutique", "Boutique"},
+    {"nav_messages", "Messages"},
+    {"nav_statistics", "Statistiques"},
+    {"nav_settings", "Paramètres"},
+    {"nav_payments", "Paiements"},
+}};
+
+} // namespace
+
+QWidget *PageFactory::create(int index, state::Container &container, QWidget *parent)
+{
+    if (index < 0 || index >= PageCount)
+        return nullptr;
+    switch (index) {
+    case 0:
+        return new DashboardScreen(container, parent);
+    default:
+        break;
+    }
+    const PageTitle &title = Titles[std::size_t(index)];
+    return new PlaceholderScreen(title.key, QString::fromUtf8(title.french), parent);
+}

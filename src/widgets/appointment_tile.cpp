@@ -1,0 +1,233 @@
+#include "widgets/appointment_tile.h"
+
+#include "platform/ui/retranslation.h"
+#include "services/app_localizations.h"
+#include "services/database_service.h"
+#include "theme/app_fonts.h"
+#include "utils/currency_helper.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QRgb kBorder = 0xFFE2E8F0;
+constexpr QRgb kText = 0xFF1E293B;
+constexpr QRgb kGrey = 0xFF64748B;
+constexpr QRgb kChipFill = 0xFFF1F5F9;
+constexpr QRgb kPaidText = 0xFF16A34A;
+constexpr QRgb kPaidFill = 0xFFDCFCE7;
+constexpr QRgb kDepositText = 0xFFB45309;
+constexpr QRgb kDepositFill = 0xFFFEF3C7;
+const QString kSeparator = QStringLiteral("  •  ");
+
+QLabel *textLabel(const QString &objectName, const QFont &font, QRgb color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
+    label->setPalette(palette);
+    return label;
+}
+
+QString rgba(const QColor &color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
+// A pill: text on a tinted background with fully rounded ends.
+void styleChip(QLabel *label, const QColor &text, const QColor &fill, int height)
+{
+    label->setFixedHeight(height);
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: 0 %4px; }")
+                             .arg(rgba(text), rgba(fill))
+                             .arg(height / 2)
+                             .arg(height / 2 + 2));
+}
+
+} // namespace
+
+AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency, std::function<void()> onTap,
+                                 QWidget *parent)
+    : QWidget(parent)
+    , m_appointment(std::move(appointment))
+    , m_currency(std::move(currency))
+    , m_onTap(std::move(onTap))
+    , m_time(textLabel(QStringLiteral("tileTime"), AppFonts::text(14, QFont::DemiBold), kText, this))
+    , m_client(textLabel(QStringLiteral("tileClient"), AppFonts::text(14, QFont::DemiBold), kText, this))
+    , m_details(textLabel(QStringLiteral("tileDetails"), AppFonts::text(12), kGrey, this))
+    , m_member(textLabel(QStringLiteral("tileMember"), AppFonts::text(11, QFont::Medium), kGrey, this))
+    , m_price(textLabel(QStringLiteral("tilePrice"), AppFonts::text(14, QFont::DemiBold), kText, this))
+    , m_badge(textLabel(QStringLiteral("tileBadge"), AppFonts::text(10, QFont::Bold), kText, this))
+    , m_status(textLabel(QStringLiteral("tileStatus"), AppFonts::text(12, QFont::DemiBold), kText, this))
+{
+    setObjectName(QStringLiteral("appointmentTile"));
+    setAttribute(Qt::WA_Hover);
+    if (m_onTap) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    m_time->setFixedWidth(60);
+    m_client->setMinimumWidth(40);
+    m_details->setMinimumWidth(40);
+    styleChip(m_member, QColor::fromRgba(kGrey), QColor::fromRgba(kChipFill), 22);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_client);
+    texts->addWidget(m_details);
+
+    auto *priceColumn = new QVBoxLayout;
+    priceColumn->setSpacing(3);
+    priceColumn->addWidget(m_price, 0, Qt::AlignTrailing);
+    priceColumn->addWidget(m_badge, 0, Qt::AlignTrailing);
+    auto *priceBox = new QWidget(this);
+    priceBox->setObjectName(QStringLiteral("tilePriceColumn"));
+    priceBox->setFixedWidth(90);
+    priceBox->setLayout(priceColumn);
+    priceColumn->setContentsMargins(0, 0, 0, 0);
+    m_price->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(12);
+    row->addWidget(m_time, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    row->addWidget(m_member, 0, Qt::AlignVCenter);
+    row->addWidget(priceBox, 0, Qt::AlignVCenter);
+    row->addWidget(m_status, 0, Qt::AlignVCenter);
+
+    ui::retranslateWith(this, [this] { refresh(); });
+    loadPhone();
+}
+
+void AppointmentTile::setAppointment(AppointmentModel appointment)
+{
+    m_appointment = std::move(appointment);
+    refresh();
+}
+
+void AppointmentTile::setCurrency(QString currency)
+{
+    m_currency = std::move(currency);
+    refresh();
+}
+
+QString AppointmentTile::statusLabel(const QString &status)
+{
+    if (status == QLatin1String("upcoming"))
+        return translate("status_upcoming", QStringLiteral("À venir"));
+    if (status == QLatin1String("completed"))
+        return translate("status_completed", QStringLiteral("Terminé"));
+    if (status == QLatin1String("cancelled"))
+        return translate("status_cancelled", QStringLiteral("Annulé"));
+    return status;
+}
+
+QColor AppointmentTile::statusColor(const QString &status)
+{
+    if (status == QLatin1String("upcoming"))
+        return QColor::fromRgba(0xFF2196F3);
+    if (status == QLatin1String("completed"))
+        return QColor::fromRgba(0xFF4CAF50);
+    if (status == QLatin1String("cancelled"))
+        return QColor::fromRgba(0xFFF44336);
+    return QColor::fromRgba(0xFF94A3B8);
+}
+
+void AppointmentTile::refresh()
+{
+    const AppointmentModel &a = m_appointment;
+    m_time->setText(a.dateTime.toDateTime().toString(QStringLiteral("HH:mm")));
+    m_client->setText(a.clientName ? *a.clientName : translate("common_client", QStringLiteral("Client")));
+    m_details->setText(m_phone.isEmpty() ? a.serviceName : a.serviceName + kSeparator + m_phone);
+
+    m_member->setVisible(a.assignedMemberName.has_value());
+    m_member->setText(a.assignedMemberName.value_or(QString()));
+
+    m_price->setText(CurrencyHelper::format(a.price, m_currency));
+    const QString payment = a.paymentStatus.value_or(QString());
+    if (payment == QLatin1String("paid")) {
+        m_badge->setText(translate("appt_paid_badge", QStringLiteral("Payé")));
+        styleChip(m_badge, QColor::fromRgba(kPaidText), QColor::fromRgba(kPaidFill), 18);
+        m_badge->setVisible(true);
+    } else if (payment == QLatin1String("deposit_paid")) {
+        m_badge->setText(translate("appt_deposit_badge", QStringLiteral("Acompte")) + QLatin1Char(' ')
+                         + CurrencyHelper::format(a.paymentAmount.value_or(0.0), m_currency));
+        styleChip(m_badge, QColor::fromRgba(kDepositText), QColor::fromRgba(kDepositFill), 18);
+        m_badge->setVisible(true);
+    } else {
+        m_badge->clear();
+        m_badge->setVisible(false);
+    }
+
+    QColor tint = statusColor(a.status);
+    const QColor text = tint;
+    tint.setAlphaF(0.10);
+    m_status->setText(statusLabel(a.status));
+    styleChip(m_status, text, tint, 26);
+
+    QString accessible = m_time->text() + QLatin1Char(' ') + m_client->text() + QLatin1Char(' ') + m_details->text();
+    setAccessibleName(accessible);
+}
+
+QCoro::Task<> AppointmentTile::loadPhone()
+{
+    QPointer<AppointmentTile> self(this);
+    try {
+        QString phone = m_appointment.clientPhone.value_or(QString());
+        const QString clientId = m_appointment.clientId;
+        if (phone.isEmpty() && clientId != QLatin1String("walk-in") && !clientId.isEmpty()) {
+            const DatabaseService db;
+            const std::optional<QString> found = co_await db.getClientPhone(clientId);
+            phone = found.value_or(QString());
+        }
+        if (!self || phone.isEmpty())
+            co_return;
+        m_phone = phone;
+        refresh();
+    } catch (...) {
+        // A failed lookup only leaves the phone out.
+    }
+}
+
+void AppointmentTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter.fillPath(shape, Qt::white);
+    if (m_onTap && underMouse())
+        painter.fillPath(shape, QColor(0, 0, 0, 8));
+    painter.setPen(QPen(QColor::fromRgba(kBorder), 1));
+    painter.drawPath(shape);
+}
+
+void AppointmentTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        m_onTap();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void AppointmentTile::keyPressEvent(QKeyEvent *event)
+{
+    if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        m_onTap();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
