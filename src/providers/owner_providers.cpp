@@ -102,7 +102,8 @@ QCoro::Task<qint64> buildOwnerCurrentMonthCompletedCount(state::Ref &ref)
     if (!salon)
         co_return 0;
     const QDate today = salonToday(*salon);
-    co_return co_await db().getMonthlyCompletedCount(salon->id, today.year(), today.month());
+    const qint64 count = co_await db().getMonthlyCompletedCount(salon->id, today.year(), today.month());
+    co_return count;
 }
 
 QCoro::Task<double> buildOwnerCurrentMonthRevenue(state::Ref &ref)
@@ -111,7 +112,8 @@ QCoro::Task<double> buildOwnerCurrentMonthRevenue(state::Ref &ref)
     if (!salon)
         co_return 0.0;
     const QDate today = salonToday(*salon);
-    co_return co_await db().getMonthlyRevenue(salon->id, today.year(), today.month());
+    const double revenue = co_await db().getMonthlyRevenue(salon->id, today.year(), today.month());
+    co_return revenue;
 }
 
 Stream<QList<AppointmentModel>> buildOwnerStatisticsAppointments(state::Ref &ref)

@@ -54,7 +54,8 @@ QCoro::Task<void> runRace(QCoro::Task<T> task, std::shared_ptr<Race<T>> race)
     std::optional<T> value;
     std::exception_ptr failure;
     try {
-        value.emplace(co_await task);
+        T result = co_await task;
+        value.emplace(std::move(result));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -78,7 +79,9 @@ QCoro::Task<T> withTimeLimit(QCoro::Task<T> task, std::chrono::milliseconds limi
     });
     race->timer.start(limit);
     runRace(std::move(task), race);
-    co_await RaceAwaiter<T>{race};
+    // Named, not a temporary: g++ 12 mishandles temporary awaiters that suspend.
+    RaceAwaiter<T> awaiter{race};
+    co_await awaiter;
     if (race->timedOut)
         throw cloud::CloudError(cloud::ErrorCode::DeadlineExceeded, timeoutMessage);
     if (race->failure)
@@ -235,7 +238,8 @@ QCoro::Task<std::optional<UserModel>> AuthService::getUserModel(QString uid)
         log(Warning + QStringLiteral("AuthService: SDK failed (") + failureText(failure)
                 + QStringLiteral("), trying REST fallback..."),
             token);
-    co_return co_await getUserModelViaRest(uid);
+    const std::optional<UserModel> viaRest = co_await getUserModelViaRest(uid);
+    co_return viaRest;
 }
 
 QCoro::Task<std::optional<UserModel>> AuthService::getUserModelViaRest(QString uid)

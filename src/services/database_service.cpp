@@ -412,7 +412,9 @@ cloud::Query completedInMonth(const cloud::Database &database, const QString &sa
 QCoro::Task<qint64> DatabaseService::getMonthlyCompletedCount(QString salonId, int year, int month) const
 {
     const cloud::Database database = m_database;
-    co_return co_await completedInMonth(database, salonId, year, month).count();
+    const cloud::Query query = completedInMonth(database, salonId, year, month);
+    const qint64 count = co_await query.count();
+    co_return count;
 }
 
 QCoro::Task<double> DatabaseService::getMonthlyRevenue(QString salonId, int year, int month) const

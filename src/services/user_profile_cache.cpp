@@ -67,7 +67,8 @@ QCoro::Task<std::optional<cloud::ValueMap>> UserProfileCache::fetch(cloud::Datab
     // Named, not a temporary: g++ 12 mishandles the lifetime of a temporary awaiter that
     // suspends, and would drop the shared read twice.
     SharedRead::Awaiter awaiter{read};
-    co_return co_await awaiter;
+    auto profile = co_await awaiter;
+    co_return profile;
 }
 
 void UserProfileCache::clear()

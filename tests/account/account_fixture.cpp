@@ -33,7 +33,8 @@ public:
             co_await QCoro::sleepFor(std::chrono::hours(1));
             co_return std::nullopt;
         }
-        co_return co_await m_inner->getDocument(path, transaction);
+        const auto document = co_await m_inner->getDocument(path, transaction);
+        co_return document;
     }
     QCoro::Task<QList<cloud::DocumentData>> runQuery(cloud::QuerySpec query, TransactionId transaction) override
     {

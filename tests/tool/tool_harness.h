@@ -27,7 +27,8 @@ template<typename T>
 QCoro::Task<void> capture(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *failure)
 {
     try {
-        result->emplace(co_await std::move(task));
+        T value = co_await std::move(task);
+        result->emplace(std::move(value));
     } catch (...) {
         *failure = std::current_exception();
     }

@@ -52,7 +52,8 @@ QCoro::Task<void> KeychainCredentialStore::write(QString key, QByteArray secret)
 {
     auto job = makeJob<QKeychain::WritePasswordJob>(m_service, key);
     job->setBinaryData(secret);
-    if (co_await run(job.get()) != QKeychain::NoError)
+    const QKeychain::Error outcome = co_await run(job.get());
+    if (outcome != QKeychain::NoError)
         fail(*job);
 }
 

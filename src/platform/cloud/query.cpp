@@ -26,14 +26,16 @@ QCoro::Task<QuerySnapshot> runGet(std::shared_ptr<Backend> backend, QuerySpec sp
 {
     checkBackend(backend);
     validateQuery(spec);
-    co_return toSnapshot(co_await backend->runQuery(std::move(spec)));
+    const QList<DocumentData> documents = co_await backend->runQuery(std::move(spec));
+    co_return toSnapshot(documents);
 }
 
 QCoro::Task<qint64> runCount(std::shared_ptr<Backend> backend, QuerySpec spec)
 {
     checkBackend(backend);
     validateQuery(spec);
-    co_return co_await backend->runCount(std::move(spec));
+    const qint64 count = co_await backend->runCount(std::move(spec));
+    co_return count;
 }
 
 } // namespace

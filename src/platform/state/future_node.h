@@ -44,7 +44,8 @@ private:
         std::optional<T> value;
         std::exception_ptr error;
         try {
-            value.emplace(co_await builder(*ref));
+            T computed = co_await builder(*ref);
+            value.emplace(std::move(computed));
         } catch (...) {
             error = std::current_exception();
         }

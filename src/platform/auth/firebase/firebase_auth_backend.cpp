@@ -126,7 +126,10 @@ QCoro::Task<QJsonObject> FirebaseAuthBackend::callAccounts(QString method, QJson
 {
     const QNetworkRequest request =
         requestTo(m_endpoints.authBase + QStringLiteral("/v1/accounts:") + method, m_endpoints.apiKey, QStringLiteral("application/json"));
-    co_return co_await answerOf(exchange(*m_network, request, "POST", QJsonDocument(body).toJson(QJsonDocument::Compact)));
+    const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    auto reply = exchange(*m_network, request, "POST", payload);
+    const QJsonObject answer = co_await answerOf(std::move(reply));
+    co_return answer;
 }
 
 QCoro::Task<auth::TokenGrant> FirebaseAuthBackend::signInWithPassword(QString email, QString password)
@@ -182,7 +185,8 @@ QCoro::Task<auth::User> FirebaseAuthBackend::unlinkProvider(QString idToken, QSt
     if (!before.providerIds.contains(providerId))
         throw auth::AuthError(QStringLiteral("no-such-provider"), QStringLiteral("The account is not linked to %1").arg(providerId));
     co_await callAccounts(QStringLiteral("update"), unlinkBody(idToken, providerId));
-    co_return co_await lookup(idToken);
+    const auth::User after = co_await lookup(idToken);
+    co_return after;
 }
 
 QCoro::Task<void> FirebaseAuthBackend::deleteAccount(QString idToken)

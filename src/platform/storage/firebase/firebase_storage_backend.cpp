@@ -138,7 +138,8 @@ QCoro::Task<QString> FirebaseStorageBackend::putFile(QString objectPath, QString
     url.setQuery(uploadQuery(objectPath));
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QMimeDatabase().mimeTypeForFile(localFile).name());
-    const RestReply reply = co_await exchange(*m_network, co_await authorized(request), "POST", content);
+    const QNetworkRequest signedRequest = co_await authorized(request);
+    const RestReply reply = co_await exchange(*m_network, signedRequest, "POST", content);
     if (!reply.reached || reply.status != 200)
         throw storageErrorOf(reply, objectPath);
     co_return downloadAddress(objectPath, downloadTokenOf(reply.body, objectPath));
@@ -148,7 +149,8 @@ QCoro::Task<QString> FirebaseStorageBackend::downloadUrl(QString objectPath)
 {
     checkObjectPath(objectPath);
     const QNetworkRequest request{QUrl(objectAddress(objectPath))};
-    const RestReply reply = co_await exchange(*m_network, co_await authorized(request), "GET", {});
+    const QNetworkRequest signedRequest = co_await authorized(request);
+    const RestReply reply = co_await exchange(*m_network, signedRequest, "GET", {});
     if (!reply.reached || reply.status != 200)
         throw storageErrorOf(reply, objectPath);
     co_return downloadAddress(objectPath, downloadTokenOf(reply.body, objectPath));
@@ -158,7 +160,8 @@ QCoro::Task<void> FirebaseStorageBackend::remove(QString objectPath)
 {
     checkObjectPath(objectPath);
     const QNetworkRequest request{QUrl(objectAddress(objectPath))};
-    const RestReply reply = co_await exchange(*m_network, co_await authorized(request), "DELETE", {});
+    const QNetworkRequest signedRequest = co_await authorized(request);
+    const RestReply reply = co_await exchange(*m_network, signedRequest, "DELETE", {});
     if (!reply.reached || (reply.status != 204 && reply.status != 200))
         throw storageErrorOf(reply, objectPath);
 }
