@@ -5,7 +5,7 @@
 
 #include "services/database_service.h"
 #include "services/message_service.h"
-#include "utils/clock.h"
+#include "platform/clock.h"
 #include "utils/timezone_helper.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
-#include "utils/clock.h"
+#include "platform/clock.h"
 #include "utils/currency_helper.h"
 #include "utils/timezone_helper.h"
 #include "widgets/appointment_tile.h"

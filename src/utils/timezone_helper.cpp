@@ -1,6 +1,6 @@
 #include "timezone_helper.h"
 
-#include "utils/clock.h"
+#include "platform/clock.h"
 
 #include <QTimeZone>
 

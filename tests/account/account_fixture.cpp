@@ -139,7 +139,7 @@ AccountFixture::AccountFixture()
       m_storage(std::make_shared<ObservedStorage>(embedded::LocalStorage::create(m_dir.path()), m_journal))
 {
     auto now = m_now;
-    const auth::Clock clock = [now] { return *now; };
+    const NowFunction clock = [now] { return *now; };
     m_accounts = std::make_shared<embedded::AuthAccounts>(m_sqlite, clock);
     m_documents = embedded::EmbeddedBackend::create(m_sqlite);
     m_observed = std::make_shared<ObservedBackend>(m_documents, m_journal, m_commitSizes, m_hangPrefix);

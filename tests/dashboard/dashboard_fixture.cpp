@@ -5,7 +5,7 @@
 #include "platform/ui/retranslation.h"
 #include "services/app_localizations.h"
 #include "support/await_task.h"
-#include "utils/clock.h"
+#include "platform/clock.h"
 
 #include <QApplication>
 #include <QTimeZone>

@@ -96,7 +96,7 @@ inline firebase::FirebaseAuthBackend::Endpoints authEndpoints()
 class TestAccounts
 {
 public:
-    static std::shared_ptr<TestAccounts> create(std::shared_ptr<embedded::SqliteDatabase> database, auth::Clock clock)
+    static std::shared_ptr<TestAccounts> create(std::shared_ptr<embedded::SqliteDatabase> database, NowFunction clock)
     {
         auto accounts = std::make_shared<TestAccounts>();
         if (cloudBackend())

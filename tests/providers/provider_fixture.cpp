@@ -12,7 +12,7 @@
 #include "platform/settings/deployment_settings.h"
 #include "platform/storage/embedded/local_storage.h"
 #include "platform/storage/storage.h"
-#include "utils/clock.h"
+#include "platform/clock.h"
 
 #include <QTest>
 

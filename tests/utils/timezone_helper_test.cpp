@@ -1,4 +1,4 @@
-#include "utils/clock.h"
+#include "platform/clock.h"
 #include "utils/timezone_helper.h"
 
 #include <QTest>

@@ -67,9 +67,9 @@ AuthError noCurrentUser()
 
 } // namespace
 
-Auth::Auth(std::shared_ptr<AuthBackend> backend, std::shared_ptr<CredentialStore> store, Clock clock, QObject *parent)
+Auth::Auth(std::shared_ptr<AuthBackend> backend, std::shared_ptr<CredentialStore> store, NowFunction clock, QObject *parent)
     : QObject(parent), m_backend(std::move(backend)), m_store(std::move(store)),
-      m_clock(clock ? std::move(clock) : systemClock())
+      m_clock(clock ? std::move(clock) : NowFunction(&::Clock::now))
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clock.h"
+#include "../clock.h"
 #include "user.h"
 
 #include "../stream.h"
@@ -25,7 +25,7 @@ class Auth : public QObject
 {
     Q_OBJECT
 public:
-    Auth(std::shared_ptr<AuthBackend> backend, std::shared_ptr<CredentialStore> store, Clock clock = {},
+    Auth(std::shared_ptr<AuthBackend> backend, std::shared_ptr<CredentialStore> store, NowFunction clock = {},
          QObject *parent = nullptr);
     ~Auth() override;
 
@@ -89,7 +89,7 @@ private:
 
     std::shared_ptr<AuthBackend> m_backend;
     std::shared_ptr<CredentialStore> m_store;
-    Clock m_clock;
+    NowFunction m_clock;
     std::optional<Session> m_session;
     quint64 m_sessionSerial = 0; // changes on each sign-in and sign-out
     quint64 m_tokenSerial = 0; // changes on each refresh

@@ -77,9 +77,9 @@ void requireStrongPassword(const QString &password)
 
 } // namespace
 
-AuthAccounts::AuthAccounts(std::shared_ptr<SqliteDatabase> database, auth::Clock clock)
+AuthAccounts::AuthAccounts(std::shared_ptr<SqliteDatabase> database, NowFunction clock)
     : m_database(std::move(database)), m_outbox(std::make_unique<Outbox>(m_database)),
-      m_clock(clock ? std::move(clock) : auth::systemClock())
+      m_clock(clock ? std::move(clock) : NowFunction(&Clock::now))
 {
     m_database->exec("CREATE TABLE IF NOT EXISTS auth_accounts ("
                      " uid TEXT PRIMARY KEY,"

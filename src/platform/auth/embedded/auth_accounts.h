@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../clock.h"
+#include "../../clock.h"
 #include "../token_grant.h"
 #include "../user.h"
 
@@ -27,7 +27,7 @@ public:
     static constexpr qint64 RecentSignInSeconds = 5 * 60;
     static constexpr qint64 ResetCodeLifetimeSeconds = 60 * 60;
 
-    explicit AuthAccounts(std::shared_ptr<SqliteDatabase> database, auth::Clock clock = {});
+    explicit AuthAccounts(std::shared_ptr<SqliteDatabase> database, NowFunction clock = {});
     ~AuthAccounts();
 
     // Administration. createAccount returns the new uid.
@@ -78,7 +78,7 @@ private:
 
     std::shared_ptr<SqliteDatabase> m_database;
     std::unique_ptr<Outbox> m_outbox;
-    auth::Clock m_clock;
+    NowFunction m_clock;
 };
 
 } // namespace embedded

@@ -92,8 +92,8 @@ auth::User userOf(const QJsonObject &account)
 
 } // namespace
 
-FirebaseAuthBackend::FirebaseAuthBackend(Endpoints endpoints, auth::Clock clock)
-    : m_endpoints(std::move(endpoints)), m_clock(clock ? std::move(clock) : auth::systemClock()),
+FirebaseAuthBackend::FirebaseAuthBackend(Endpoints endpoints, NowFunction clock)
+    : m_endpoints(std::move(endpoints)), m_clock(clock ? std::move(clock) : NowFunction(&Clock::now)),
       m_network(std::make_unique<QNetworkAccessManager>())
 {
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../auth_backend.h"
-#include "../clock.h"
+#include "../../clock.h"
 
 #include <QJsonObject>
 #include <memory>
@@ -32,7 +32,7 @@ public:
     // The sign-in that sensitive operations need is at most this old.
     static constexpr qint64 RecentSignInSeconds = 5 * 60;
 
-    explicit FirebaseAuthBackend(Endpoints endpoints, auth::Clock clock = {});
+    explicit FirebaseAuthBackend(Endpoints endpoints, NowFunction clock = {});
     static std::shared_ptr<FirebaseAuthBackend> fromSettings(const settings::DeploymentSettings &settings);
     ~FirebaseAuthBackend() override;
 
@@ -51,7 +51,7 @@ private:
     QCoro::Task<QJsonObject> answerOf(QCoro::Task<RestReply> exchange);
 
     Endpoints m_endpoints;
-    auth::Clock m_clock;
+    NowFunction m_clock;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };
 

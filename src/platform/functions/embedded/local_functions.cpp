@@ -64,16 +64,16 @@ bool sameDigest(const QByteArray &a, const QByteArray &b)
 
 } // namespace
 
-std::shared_ptr<LocalFunctions> LocalFunctions::create(std::shared_ptr<SqliteDatabase> database, Clock clock)
+std::shared_ptr<LocalFunctions> LocalFunctions::create(std::shared_ptr<SqliteDatabase> database, NowFunction clock)
 {
     return std::shared_ptr<LocalFunctions>(new LocalFunctions(std::move(database), std::move(clock)));
 }
 
-LocalFunctions::LocalFunctions(std::shared_ptr<SqliteDatabase> database, Clock clock)
+LocalFunctions::LocalFunctions(std::shared_ptr<SqliteDatabase> database, NowFunction clock)
     : m_database(std::move(database)), m_outbox(std::make_unique<Outbox>(m_database)), m_clock(std::move(clock))
 {
     if (!m_clock)
-        m_clock = [] { return QDateTime::currentDateTimeUtc(); };
+        m_clock = &Clock::now;
     m_database->exec("CREATE TABLE IF NOT EXISTS whatsapp_otp ("
                      " whatsapp TEXT PRIMARY KEY,"
                      " code_sha256 BLOB NOT NULL, salt BLOB NOT NULL,"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../clock.h"
 #include "../functions_backend.h"
 
 #include <QDateTime>
@@ -17,19 +18,18 @@ class SqliteDatabase;
 class LocalFunctions : public functions::FunctionsBackend, public std::enable_shared_from_this<LocalFunctions>
 {
 public:
-    using Clock = std::function<QDateTime()>;
 
     static constexpr int CodeValidityMinutes = 10;
     static constexpr int MaxVerifyAttempts = 5;
 
     // clock defaults to the computer's clock.
-    static std::shared_ptr<LocalFunctions> create(std::shared_ptr<SqliteDatabase> database, Clock clock = {});
+    static std::shared_ptr<LocalFunctions> create(std::shared_ptr<SqliteDatabase> database, NowFunction clock = {});
     ~LocalFunctions() override;
 
     QCoro::Task<QVariantMap> call(QString name, QVariantMap data) override;
 
 private:
-    LocalFunctions(std::shared_ptr<SqliteDatabase> database, Clock clock);
+    LocalFunctions(std::shared_ptr<SqliteDatabase> database, NowFunction clock);
 
     QVariantMap dispatch(const QString &name, const QVariantMap &data);
     QVariantMap requestWhatsappOtp(const QVariantMap &data);
@@ -37,7 +37,7 @@ private:
 
     std::shared_ptr<SqliteDatabase> m_database;
     std::unique_ptr<Outbox> m_outbox;
-    Clock m_clock;
+    NowFunction m_clock;
 };
 
 } // namespace embedded

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <functional>
 
-// The current instant for the data layer's helpers; tests replace it to fix "now".
+// The current instant, for every layer of the application; tests replace it to fix "now".
 class Clock
 {
 public:
@@ -12,3 +12,6 @@ public:
     // An empty function restores the system clock.
     static void setOverride(std::function<QDateTime()> now);
 };
+
+// A source of "now" that a service may be given; an empty one stands for Clock::now.
+using NowFunction = std::function<QDateTime()>;
