@@ -239,8 +239,13 @@ QWidget *VeloraDesktopApp::currentView() const
 QCoro::Task<void> VeloraDesktopApp::checkVersion()
 {
     const QPointer<VeloraDesktopApp> self(this);
-    // Never fails: every failure answers no.
-    const bool needsUpdate = co_await VersionService::needsForceUpdate();
+    bool needsUpdate = false;
+    try {
+        const bool answer = co_await VersionService::needsForceUpdate();
+        needsUpdate = answer;
+    } catch (...) {
+        // The check answers no on any failure.
+    }
     if (!self)
         co_return;
     if (needsUpdate)
@@ -284,9 +289,11 @@ void VeloraDesktopApp::applyWindowOptions(QMainWindow &window)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
+        const QRect available = screen->availableGeometry();
         QRect frame(QPoint(), WindowSize);
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
+        frame.moveCenter(available.center());
+        // A display smaller than the window keeps its title bar in view.
+        window.move(qMax(frame.left(), available.left()), qMax(frame.top(), available.top()));
     }
     window.setMinimumSize(MinimumWindowSize);
     window.setWindowTitle(WindowTitle);

@@ -159,7 +159,8 @@ QCoro::Task<void> DesktopShell::runSignOutConfirmation()
     state::Container *const container = &m_container;
     try {
         const QString title = translate("logout_title", QStringLiteral("Déconnexion"));
-        const std::optional<QVariant> answer = co_await showDesktopDialog(this, title, signOutQuestion(), 420);
+        QWidget *const question = signOutQuestion();
+        const std::optional<QVariant> answer = co_await showDesktopDialog(this, title, question, 420);
         if (!self || !answer || !answer->toBool())
             co_return;
         signOutUnawaited(container->read(authServiceProvider));

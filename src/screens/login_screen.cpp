@@ -111,7 +111,8 @@ QWidget *brandPanel()
     logo->setObjectName(QStringLiteral("loginLogo"));
     logo->setFixedSize(90, 90);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(QIcon(QStringLiteral(":/assets/logo.svg")).pixmap(64, 64));
+    const QPixmap image = QIcon(QStringLiteral(":/assets/logo.svg")).pixmap(64, 64);
+    logo->setPixmap(image.isNull() ? MaterialIcon::pixmap(QStringLiteral("spa"), brandGreen(), 52) : image);
     logo->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 235); border-radius: 22px;"));
 
     auto *title = plainLabel(QStringLiteral("Velora"), AppFonts::display(46, QFont::Bold), Qt::white);
@@ -182,6 +183,13 @@ QCoro::Task<void> sendResetEmail(QPointer<QWidget> page, QPointer<QWidget> dialo
         ui::showTransientMessage(page, QStringLiteral("Email de réinitialisation envoyé."), ui::MessageKind::Success);
 }
 
+// The dialogs of this page are French only, like the page.
+void keepLeftToRight(QWidget *content)
+{
+    if (DesktopDialog *dialog = DesktopDialog::of(content))
+        dialog->setLayoutDirection(Qt::LeftToRight);
+}
+
 QLabel *fieldLabel(const QString &text)
 {
     return plainLabel(text, AppFonts::text(14, QFont::DemiBold), textColor());
@@ -195,6 +203,8 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
       m_submitRing(new ui::ProgressRing(m_submit))
 {
     setObjectName(QStringLiteral("loginScreen"));
+    // Every text of this page is French, whatever the interface language: it reads left to right.
+    setLayoutDirection(Qt::LeftToRight);
 
     auto *welcome = plainLabel(QStringLiteral("Bienvenue"), AppFonts::text(30, QFont::Bold), textColor());
     auto *intro = plainLabel(QStringLiteral("Connectez-vous pour accéder à votre espace"), AppFonts::text(15),
@@ -249,7 +259,8 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     connect(m_email, &QLineEdit::returnPressed, this, &LoginScreen::requestSignIn);
     connect(m_password, &QLineEdit::returnPressed, this, &LoginScreen::requestSignIn);
 
-    auto *forgot = textButton(QStringLiteral("loginForgotPasswordButton"), QStringLiteral("Mot de passe oublié ?"));
+    // The mark keeps the question mark after the words when the application runs right to left.
+    auto *forgot = textButton(QStringLiteral("loginForgotPasswordButton"), QStringLiteral("Mot de passe oublié ?\u200E"));
     connect(forgot, &QPushButton::clicked, this, &LoginScreen::showForgotPassword);
 
     m_submit->setObjectName(QStringLiteral("loginSubmitButton"));
@@ -468,6 +479,7 @@ void LoginScreen::showForgotPassword()
     });
 
     showDesktopDialog(this, QStringLiteral("Réinitialiser le mot de passe"), content, 440);
+    keepLeftToRight(content);
 }
 
 void LoginScreen::showCreateAccountInfo()
@@ -507,4 +519,5 @@ void LoginScreen::showCreateAccountInfo()
     layout->addWidget(ok, 0, Qt::AlignRight);
 
     showDesktopDialog(this, QStringLiteral("Inscription sur mobile"), content, 420);
+    keepLeftToRight(content);
 }

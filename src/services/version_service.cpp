@@ -46,9 +46,10 @@ struct Verdict
     }
 };
 
+// Holds a plain pointer: the awaiting frame keeps the verdict alive.
 struct VerdictAwaiter
 {
-    std::shared_ptr<Verdict> verdict;
+    Verdict *verdict;
     bool await_ready() const noexcept { return verdict->answer.has_value(); }
     void await_suspend(std::coroutine_handle<> waiter) noexcept { verdict->waiter = waiter; }
     bool await_resume() const noexcept { return *verdict->answer; }
@@ -100,7 +101,8 @@ QCoro::Task<bool> VersionService::needsForceUpdate(cloud::Database database, QSt
     QObject::connect(&verdict->timer, &QTimer::timeout, [pending = verdict.get()] { pending->settle(false); });
     verdict->timer.start(readLimit);
     deliver(std::move(database), std::move(installedVersion), verdict);
-    const bool answer = co_await VerdictAwaiter{verdict};
+    VerdictAwaiter awaiter{verdict.get()};
+    const bool answer = co_await awaiter;
     co_return answer;
 }
 

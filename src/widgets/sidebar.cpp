@@ -98,7 +98,7 @@ public:
     }
     bool isSelected() const { return m_selected; }
 
-    QSize sizeHint() const override { return {Sidebar::Width - 24, 42}; }
+    QSize sizeHint() const override { return {Sidebar::Width - 24, 38}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -235,7 +235,7 @@ Sidebar::Sidebar(QWidget *parent)
     list->setAttribute(Qt::WA_TranslucentBackground);
     auto *listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(2);
+    listLayout->setSpacing(1);
     for (int index = 0; index < MainEntryCount; ++index) {
         auto *entry = new SidebarEntry(MainItems[std::size_t(index)], SidebarEntry::Kind::Main);
         entry->setObjectName(QStringLiteral("sidebarEntry%1").arg(index));

@@ -1,0 +1,114 @@
+#include "shell_fixture.h"
+
+#include "demo_seed.h"
+
+#include "platform/auth/embedded/auth_accounts.h"
+#include "platform/cloud/embedded/embedded_backend.h"
+#include "platform/cloud/embedded/sqlite_database.h"
+#include "platform/default_app.h"
+#include "platform/settings/deployment_settings.h"
+#include "support/await_task.h"
+#include "theme/app_theme.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+const QString ShellFixture::DemoEmail = QStringLiteral("demo@velora.app");
+const QString ShellFixture::Password = QStringLiteral("demo-secret");
+const QString ShellFixture::ClientEmail = QStringLiteral("cliente@velora.test");
+const QString ShellFixture::BlankEmail = QStringLiteral("blank@velora.test");
+const QString ShellFixture::BlankPassword = QStringLiteral(" secret word ");
+const QString ShellFixture::WrongEmail = QStringLiteral("wrong@velora.test");
+const QString ShellFixture::DisabledEmail = QStringLiteral("disabled@velora.test");
+const QString ShellFixture::NoProfileEmail = QStringLiteral("noprofile@velora.test");
+
+namespace {
+
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+cloud::Write profile(const QString &uid, const QString &email, const QString &fullName, const QString &type)
+{
+    return cloud::makeSetWrite(QStringLiteral("users/") + uid,
+                               {{QStringLiteral("email"), email},
+                                {QStringLiteral("fullName"), fullName},
+                                {QStringLiteral("userType"), type},
+                                {QStringLiteral("createdAt"), cloud::Timestamp::now()}});
+}
+
+void seed(const QString &file)
+{
+    auto database = embedded::SqliteDatabase::open(file);
+    embedded::AuthAccounts accounts(database);
+    auto documents = embedded::EmbeddedBackend::create(database);
+
+    const QString demoUid = accounts.createAccount(ShellFixture::DemoEmail, ShellFixture::Password);
+    QList<cloud::Write> writes = velora_cloud::buildDemoSeed(demoUid, ShellFixture::DemoEmail, cloud::Timestamp::now()).writes;
+
+    const QString clientUid = accounts.createAccount(ShellFixture::ClientEmail, ShellFixture::Password);
+    writes.append(profile(clientUid, ShellFixture::ClientEmail, QStringLiteral("Salma Cliente"), QStringLiteral("client")));
+    const QString blankUid = accounts.createAccount(ShellFixture::BlankEmail, ShellFixture::BlankPassword);
+    writes.append(profile(blankUid, ShellFixture::BlankEmail, QString(), QStringLiteral("owner")));
+    const QString wrongUid = accounts.createAccount(ShellFixture::WrongEmail, ShellFixture::Password);
+    writes.append(profile(wrongUid, ShellFixture::WrongEmail, QStringLiteral("Nadia"), QStringLiteral("owner")));
+    const QString disabledUid = accounts.createAccount(ShellFixture::DisabledEmail, ShellFixture::Password);
+    writes.append(profile(disabledUid, ShellFixture::DisabledEmail, QStringLiteral("Off"), QStringLiteral("owner")));
+    accounts.setDisabled(disabledUid, true);
+    accounts.createAccount(ShellFixture::NoProfileEmail, ShellFixture::Password);
+
+    test::await(documents->commit(writes));
+}
+
+} // namespace
+
+void ShellFixture::start()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("VeloraTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velora Shell Tests"));
+
+    // As at start-up: the look, then the cloud services.
+    if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        AppTheme::apply(*application);
+    seed(databaseFile());
+    const QString settingsFile = folder().filePath(QStringLiteral("velora-deployment.json"));
+    QFile json(settingsFile);
+    json.open(QIODevice::WriteOnly);
+    json.write(QJsonDocument(QJsonObject{{QStringLiteral("backend"), QStringLiteral("embedded")},
+                                         {QStringLiteral("databaseFile"), databaseFile()},
+                                         {QStringLiteral("downloadSite"), QStringLiteral("https://velora.test")}})
+                   .toJson());
+    json.close();
+    initialiseDefaultApp(settings::DeploymentSettings::loadFile(settingsFile));
+}
+
+QString ShellFixture::databaseFile()
+{
+    return folder().filePath(QStringLiteral("velora.sqlite"));
+}
+
+void typeSignIn(QWidget *window, const QString &email, const QString &password)
+{
+    auto *emailField = shownChild<QLineEdit>(window, QStringLiteral("loginEmailField"));
+    auto *passwordField = shownChild<QLineEdit>(window, QStringLiteral("loginPasswordField"));
+    QVERIFY(emailField && passwordField);
+    emailField->clear();
+    QTest::keyClicks(emailField, email);
+    passwordField->clear();
+    QTest::keyClicks(passwordField, password);
+    QTest::keyClick(passwordField, Qt::Key_Return);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+class QMainWindow;
+
+namespace state {
+class Container;
+}
+
+// The application's default app started, as at start-up, on a temporary database file that
+// holds the demo salon and a few accounts of other kinds. Once per test process.
+class ShellFixture
+{
+public:
+    static const QString DemoEmail;      // owner of the demo salon
+    static const QString Password;       // of every account below but the blank one
+    static const QString ClientEmail;    // a client account
+    static const QString BlankEmail;     // an owner whose password ends with a blank
+    static const QString BlankPassword;
+    static const QString WrongEmail;     // an owner for wrong-password attempts
+    static const QString DisabledEmail;  // a disabled owner account
+    static const QString NoProfileEmail; // an account without a profile document
+
+    static void start();
+    static QString databaseFile();
+};
+
+// The shown widget of that type and name under root (replaced views linger until deleted).
+template<typename T>
+T *shownChild(const QWidget *root, const QString &name)
+{
+    for (T *widget : root->findChildren<T *>(name)) {
+        if (widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// Types into the sign-in page of `window` and presses Enter in the password field.
+void typeSignIn(QWidget *window, const QString &email, const QString &password);
