@@ -11,7 +11,10 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev libssl-dev libgl1-mesa-dev
   fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont fonts-font-awesome
   xvfb xauth x11-apps imagemagick
+  libgrpc++-dev libprotobuf-dev protobuf-compiler
 )
+# Google's Firestore emulator (installed with the cloud SDK) runs on Java 17.
+command -v java >/dev/null || packages+=(openjdk-17-jre-headless)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
@@ -43,6 +46,13 @@ if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "${npm_packages[*]}" ]; then
   (cd "$npm_dir" && [ -f package.json ] || echo '{"private":true}' >package.json)
   npm install --prefix "$npm_dir" --no-audit --no-fund --loglevel=error --save-exact "${npm_packages[@]}"
   echo "${npm_packages[*]}" >"$stamp"
+fi
+
+# The Firestore v1 protos come from this pinned package's build/protos; only its tarball, no dependencies.
+firestore_pack="$root/third_party/npm-pack/google-cloud-firestore-8.7.1.tgz"
+if [ ! -f "$firestore_pack" ]; then
+  mkdir -p "$(dirname "$firestore_pack")"
+  (cd "$(dirname "$firestore_pack")" && npm pack --silent --loglevel=error @google-cloud/firestore@8.7.1 >/dev/null)
 fi
 
 if [ ! -f "$build/build.ninja" ]; then

@@ -16,8 +16,18 @@
 #include "storage/embedded/local_storage.h"
 #include "storage/storage.h"
 
+#ifdef VELORA_HAVE_FIREBASE
+#include "auth/auth_error.h"
+#include "auth/firebase/firebase_auth_backend.h"
+#include "cloud/cloud_error.h"
+#include "cloud/firebase/firestore_backend.h"
+#include "functions/firebase/callable_functions_backend.h"
+#include "storage/firebase/firebase_storage_backend.h"
+#endif
+
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -39,6 +49,48 @@ void initialiseEmbedded(const settings::DeploymentSettings &deployment)
     functions::Functions::setDefaultBackend(embedded::LocalFunctions::create(database));
 }
 
+#ifdef VELORA_HAVE_FIREBASE
+// The signed-in account's ID token, empty when no one is signed in: what the Firebase
+// services take as the caller's identity.
+QCoro::Task<QString> currentIdToken()
+{
+    if (!auth::Auth::hasDefault() || !auth::Auth::instance().currentUser())
+        co_return QString();
+    try {
+        const QString token = co_await auth::Auth::instance().idToken();
+        co_return token;
+    } catch (const auth::AuthError &error) {
+        if (error.code() != QLatin1String("no-current-user"))
+            throw;
+    }
+    co_return QString(); // signed out while the token was awaited
+}
+
+// The document database reports its failures as CloudError only.
+QCoro::Task<QString> databaseIdToken()
+{
+    std::optional<auth::AuthError> failure;
+    try {
+        const QString token = co_await currentIdToken();
+        co_return token;
+    } catch (const auth::AuthError &error) {
+        failure = error;
+    }
+    throw cloud::CloudError(cloud::ErrorCode::Unauthenticated, failure->message());
+}
+
+void initialiseFirebase(const settings::DeploymentSettings &deployment)
+{
+    auth::Auth::setDefault(std::make_shared<auth::Auth>(firebase::FirebaseAuthBackend::fromSettings(deployment),
+                                                        std::make_shared<auth::KeychainCredentialStore>()));
+    cloud::Database::setDefaultBackend(firebase::FirestoreBackend::fromSettings(deployment, databaseIdToken));
+    // The profile fallback reads the database's real web interface.
+    http::HttpClient::setDatabaseWebClient(http::HttpClient::instance());
+    storage::Storage::setDefaultBackend(firebase::FirebaseStorageBackend::fromSettings(deployment, currentIdToken));
+    functions::Functions::setDefaultBackend(firebase::CallableFunctionsBackend::fromSettings(deployment, currentIdToken));
+}
+#endif
+
 } // namespace
 
 void initialiseDefaultApp(const settings::DeploymentSettings &deployment)
@@ -50,6 +102,12 @@ void initialiseDefaultApp(const settings::DeploymentSettings &deployment)
         initialiseEmbedded(deployment);
         return;
     case settings::DeploymentSettings::Backend::Firebase:
-        throw std::runtime_error("This build has no cloud backend; use the embedded backend");
+#ifdef VELORA_HAVE_FIREBASE
+        initialiseFirebase(deployment);
+        return;
+#else
+        throw std::runtime_error("This build has no Firebase backend (gRPC or the Firestore protos were missing when it "
+                                 "was configured); use the embedded backend");
+#endif
     }
 }

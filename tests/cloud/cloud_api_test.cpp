@@ -122,7 +122,7 @@ private Q_SLOTS:
     void nestedFieldPaths();
     void badQueriesFail();
 
-    void serverTimestampIsCommitTime();
+    void serverTimestampIsOneMillisecondPerCommit();
     void increment_data();
     void increment();
     void arrayTransforms_data();
@@ -504,8 +504,10 @@ void CloudApiTest::badQueriesFail()
     QCOMPARE(failureOf(people.orderBy("").get()), invalid);
 }
 
-void CloudApiTest::serverTimestampIsCommitTime()
+void CloudApiTest::serverTimestampIsOneMillisecondPerCommit()
 {
+    const auto millisecondNow = [] { return Timestamp::fromMillis(Timestamp::now().toMillis()); };
+    const Timestamp before = millisecondNow();
     WriteBatch batch = db().batch();
     batch.set(db().doc("stamps/a"), {{"at", FieldValue::serverTimestamp()}, {"n", 1}});
     batch.set(db().doc("stamps/b"), {{"m", ValueMap{{"at", FieldValue::serverTimestamp()}}}});
@@ -513,14 +515,25 @@ void CloudApiTest::serverTimestampIsCommitTime()
     const DocumentSnapshot a = read("stamps/a");
     const DocumentSnapshot b = read("stamps/b");
     QCOMPARE(a.get("at").type(), Value::Type::Timestamp);
-    QCOMPARE(a.get("at").toTimestamp(), a.updateTime());
+    const Timestamp stamp = a.get("at").toTimestamp();
     QCOMPARE(b.get("m.at"), a.get("at"));
+    QCOMPARE(stamp.nanos % 1'000'000, 0);
+    QVERIFY(stamp >= before);
+    QVERIFY(stamp <= a.updateTime());
+    QVERIFY(stamp <= b.updateTime());
     QCOMPARE(a.get("n"), Value(1));
 
+    // The next write starts in a later millisecond, so its stamp must be later.
+    while (millisecondNow() <= stamp)
+        QTest::qWait(1);
+    const Timestamp beforeUpdate = millisecondNow();
     test::await(db().doc("stamps/a").update({{"at", FieldValue::serverTimestamp()}}));
     const DocumentSnapshot updated = read("stamps/a");
-    QCOMPARE(updated.get("at").toTimestamp(), updated.updateTime());
-    QVERIFY(updated.get("at").toTimestamp() > a.get("at").toTimestamp());
+    const Timestamp later = updated.get("at").toTimestamp();
+    QCOMPARE(later.nanos % 1'000'000, 0);
+    QVERIFY(later >= beforeUpdate);
+    QVERIFY(later > stamp);
+    QVERIFY(later <= updated.updateTime());
     QCOMPARE(updated.get("n"), Value(1));
 }
 

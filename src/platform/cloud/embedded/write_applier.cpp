@@ -38,7 +38,8 @@ Value transform(const cloud::FieldTransform &transform, const Value *current, cl
     const cloud::ValueList &elements = transform.operand.type() == Value::Type::Array ? transform.operand.toList() : noElements;
     switch (transform.kind) {
     case cloud::Sentinel::Kind::ServerTimestamp:
-        return Value(commitTime);
+        // Firestore stamps the request time to the millisecond, the same for the whole commit.
+        return Value(cloud::Timestamp::fromMillis(commitTime.toMillis()));
     case cloud::Sentinel::Kind::Increment:
         if (!transform.operand.isNumber())
             throw cloud::CloudError(cloud::ErrorCode::InvalidArgument, QStringLiteral("An increment needs a number"));

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "../cloud_error.h"
+
+#include <grpcpp/support/status.h>
+
+namespace firebase {
+
+// The database error a failed call's status stands for, code for code.
+cloud::CloudError toCloudError(const grpc::Status &status);
+
+} // namespace firebase

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "../backend.h"
+
+#include <QHash>
+#include <memory>
+#include <string>
+
+namespace grpc {
+class Status;
+}
+
+namespace firebase {
+
+class FirestoreChannel;
+
+// One listen target on its own bidirectional stream. Keeps the target's documents as the
+// server sends them, and hands a whole result to onSnapshot at every consistent point where
+// it changed. Reconnects with a growing delay after a transient failure, resuming from the
+// last resume token. Everything but the transport runs on the user-interface thread.
+class ListenStream : public std::enable_shared_from_this<ListenStream>
+{
+public:
+    using SnapshotCallback = std::function<void(const QList<cloud::DocumentData> &)>;
+
+    // target: a serialized google.firestore.v1.Target without id or resume token. query orders
+    // the results of a query target; a documents target leaves it empty.
+    ListenStream(std::shared_ptr<FirestoreChannel> channel, std::string target, std::optional<cloud::QuerySpec> query,
+                 SnapshotCallback onSnapshot, cloud::Backend::ErrorCallback onError);
+    ~ListenStream();
+
+    void start();
+    // After it returns, no callback runs.
+    void cancel();
+
+    class Reactor;
+
+private:
+    static QCoro::Task<void> connectWithToken(std::weak_ptr<ListenStream> weak, std::shared_ptr<FirestoreChannel> channel,
+                                              quint64 generation);
+    void open(quint64 generation, const QString &token);
+    void received(quint64 generation, const std::string &response);
+    void ended(quint64 generation, const grpc::Status &status);
+    void emitIfChanged();
+    void fail(std::exception_ptr error);
+    void reconnectLater();
+    void closeStream();
+
+    std::shared_ptr<FirestoreChannel> m_channel;
+    std::string m_target;
+    std::optional<cloud::QuerySpec> m_query;
+    SnapshotCallback m_onSnapshot;
+    cloud::Backend::ErrorCallback m_onError;
+
+    std::shared_ptr<Reactor> m_reactor;
+    quint64 m_generation = 0; // events of an older stream are dropped
+    QHash<QString, cloud::DocumentData> m_documents;
+    std::string m_resumeToken;
+    bool m_current = false;
+    bool m_stopped = false;
+    bool m_emitted = false;
+    QList<std::pair<QString, cloud::Timestamp>> m_lastEmitted;
+    int m_failures = 0;
+};
+
+} // namespace firebase

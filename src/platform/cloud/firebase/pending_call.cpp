@@ -1,0 +1,133 @@
+#include "pending_call.h"
+
+#include "firestore_channel.h"
+#include "grpc_error.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <grpcpp/support/byte_buffer.h>
+#include <grpcpp/support/client_callback.h>
+
+namespace firebase {
+
+struct PendingCall::State
+{
+    std::shared_ptr<FirestoreChannel> channel;
+    std::string method;
+    bool streaming = false;
+    QString token;
+    grpc::ClientContext context;
+    grpc::ByteBuffer request;
+    grpc::ByteBuffer response;
+    CallOutcome outcome;
+    std::coroutine_handle<> awaiting;
+};
+
+namespace {
+
+std::string toBytes(const grpc::ByteBuffer &buffer)
+{
+    std::vector<grpc::Slice> slices;
+    std::string bytes;
+    if (!buffer.Dump(&slices).ok())
+        return bytes;
+    for (const grpc::Slice &slice : slices)
+        bytes.append(reinterpret_cast<const char *>(slice.begin()), slice.size());
+    return bytes;
+}
+
+// Runs on a gRPC thread: only posts.
+void complete(const std::shared_ptr<PendingCall::State> &state)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [state] { state->awaiting.resume(); }, Qt::QueuedConnection);
+}
+
+// A server-streaming method called over the generic stub: one request, then every response.
+class StreamReader : public grpc::ClientBidiReactor<grpc::ByteBuffer, grpc::ByteBuffer>
+{
+public:
+    explicit StreamReader(std::shared_ptr<PendingCall::State> state) : m_state(std::move(state)) {}
+
+    void start()
+    {
+        m_state->channel->stub().PrepareBidiStreamingCall(&m_state->context, m_state->method, {}, this);
+        StartWriteLast(&m_state->request, grpc::WriteOptions());
+        StartRead(&m_state->response);
+        StartCall();
+    }
+
+    void OnReadDone(bool ok) override
+    {
+        if (!ok)
+            return;
+        m_state->outcome.responses.push_back(toBytes(m_state->response));
+        StartRead(&m_state->response);
+    }
+
+    void OnDone(const grpc::Status &status) override
+    {
+        m_state->outcome.status = status;
+        complete(m_state);
+        delete this;
+    }
+
+private:
+    std::shared_ptr<PendingCall::State> m_state;
+};
+
+} // namespace
+
+PendingCall::PendingCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request, bool streaming,
+                         QString token)
+    : m_state(std::make_shared<State>())
+{
+    m_state->channel = std::move(channel);
+    m_state->method = FirestoreChannel::methodPath(method).toStdString();
+    m_state->streaming = streaming;
+    m_state->token = std::move(token);
+    grpc::Slice slice(request);
+    m_state->request = grpc::ByteBuffer(&slice, 1);
+}
+
+void PendingCall::await_suspend(std::coroutine_handle<> awaiting)
+{
+    const auto state = m_state;
+    state->awaiting = awaiting;
+    state->channel->prepare(state->context, state->token, true);
+    if (state->streaming) {
+        (new StreamReader(state))->start();
+        return;
+    }
+    state->channel->stub().UnaryCall(&state->context, state->method, {}, &state->request, &state->response,
+                                     [state](grpc::Status status) {
+                                         state->outcome.status = std::move(status);
+                                         if (state->outcome.status.ok())
+                                             state->outcome.responses.push_back(toBytes(state->response));
+                                         complete(state);
+                                     });
+}
+
+CallOutcome PendingCall::await_resume()
+{
+    return std::move(m_state->outcome);
+}
+
+QCoro::Task<CallOutcome> tryCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request, bool streaming)
+{
+    const QString token = co_await channel->idToken();
+    PendingCall pending(channel, method, std::move(request), streaming, token);
+    CallOutcome outcome = co_await pending;
+    co_return outcome;
+}
+
+QCoro::Task<std::vector<std::string>> call(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request,
+                                           bool streaming)
+{
+    CallOutcome outcome = co_await tryCall(std::move(channel), method, std::move(request), streaming);
+    if (!outcome.status.ok())
+        throw toCloudError(outcome.status);
+    std::vector<std::string> responses = std::move(outcome.responses);
+    co_return responses;
+}
+
+} // namespace firebase

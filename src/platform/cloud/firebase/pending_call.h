@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <grpcpp/support/status.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace firebase {
+
+class FirestoreChannel;
+
+struct CallOutcome
+{
+    grpc::Status status;
+    std::vector<std::string> responses; // serialized messages, in arrival order
+};
+
+// One call of the service, awaited from the user-interface thread: gRPC completes it on its
+// own threads and the awaiting coroutine resumes from this thread's event loop.
+// A streaming call sends its one request and gathers every response of the server.
+class PendingCall
+{
+public:
+    PendingCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request, bool streaming, QString token);
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> awaiting);
+    CallOutcome await_resume();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// Fetches the token, makes the call, and throws CloudError unless it succeeds.
+QCoro::Task<std::vector<std::string>> call(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request,
+                                           bool streaming = false);
+// Same, but hands back a failed status instead of throwing.
+QCoro::Task<CallOutcome> tryCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request,
+                                 bool streaming = false);
+
+} // namespace firebase
