@@ -93,7 +93,8 @@ private Q_SLOTS:
     void lockOutAfterFiveWrongPasswordsEndsAfterTheLockTime();
     void wrongPasswordsSpreadOverMoreThanTheWindowDoNotLock();
     void tokenChangesFollowSignInRefreshAndSignOut();
-    void expiredIdTokenIsRefreshedAndRefreshTokenRotates();
+    void expiredIdTokenIsRefreshedWithTheSameRefreshToken();
+    void refreshKeepsTheRefreshTokenUntilItIsRevoked();
     void concurrentForcedRefreshesKeepTheSession();
     void sessionRestore_data();
     void sessionRestore();
@@ -275,15 +276,15 @@ void AuthTest::tokenChangesFollowSignInRefreshAndSignOut()
     QCOMPARE(deliveries.size(), 4);
 }
 
-void AuthTest::expiredIdTokenIsRefreshedAndRefreshTokenRotates()
+void AuthTest::expiredIdTokenIsRefreshedWithTheSameRefreshToken()
 {
     if (firebase_services::cloudBackend())
-        QSKIP("token expiry follows the service's clock, and the service does not rotate refresh tokens");
+        QSKIP("token expiry follows the service's clock, which the test cannot move");
     auto auth = newAuth(m_store);
     test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
     const QString firstToken = test::await(auth->idToken(false));
-    const QString firstRefresh = storedRefreshToken();
-    QVERIFY(!firstRefresh.isEmpty());
+    const QString refreshToken = storedRefreshToken();
+    QVERIFY(!refreshToken.isEmpty());
     QCOMPARE(test::await(auth->idToken(false)), firstToken);
 
     advance(61 * 60);
@@ -291,10 +292,25 @@ void AuthTest::expiredIdTokenIsRefreshedAndRefreshTokenRotates()
     const QString secondToken = test::await(auth->idToken(false));
     QVERIFY(secondToken != firstToken);
     QCOMPARE(m_accounts->lookup(secondToken).uid, m_uid);
+    QCOMPARE(storedRefreshToken(), refreshToken);
+}
 
-    const QString secondRefresh = storedRefreshToken();
-    QVERIFY(secondRefresh != firstRefresh);
-    QCOMPARE(syncFailureCode([&] { m_accounts->refresh(firstRefresh); }), QStringLiteral("invalid-user-token"));
+void AuthTest::refreshKeepsTheRefreshTokenUntilItIsRevoked()
+{
+    auto auth = newAuth(m_store);
+    test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    const QString refreshToken = storedRefreshToken();
+    QVERIFY(!refreshToken.isEmpty());
+
+    QCOMPARE(m_accounts->lookup(test::await(auth->idToken(true))).uid, m_uid);
+    QCOMPARE(storedRefreshToken(), refreshToken);
+    // The token used for a refresh is still good for the next one.
+    const auth::TokenGrant again = m_accounts->refresh(refreshToken);
+    QCOMPARE(again.refreshToken, refreshToken);
+    QCOMPARE(m_accounts->lookup(again.idToken).uid, m_uid);
+
+    m_accounts->setDisabled(m_uid, true);
+    QCOMPARE(syncFailureCode([&] { m_accounts->refresh(refreshToken); }), QStringLiteral("user-disabled"));
 }
 
 void AuthTest::concurrentForcedRefreshesKeepTheSession()

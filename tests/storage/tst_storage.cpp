@@ -38,7 +38,7 @@ private Q_SLOTS:
 
     void uploadDownloadAndRemove_data();
     void uploadDownloadAndRemove();
-    void uploadReplacesObject();
+    void uploadReplacesObjectAtANewAddress();
     void uploadOfMissingLocalFileFails();
     void removeByUrl();
     void removeByUrlRefusesOtherAddresses_data();
@@ -137,15 +137,20 @@ void TestStorage::uploadDownloadAndRemove()
     QCOMPARE(get(url), std::nullopt);
 }
 
-void TestStorage::uploadReplacesObject()
+void TestStorage::uploadReplacesObjectAtANewAddress()
 {
-    if (firebase_services::cloudBackend())
-        QSKIP("the service gives each upload a new download token, hence a new address");
     const QString path = QStringLiteral("products/s1/1_0.jpg");
     const QString first = test::await(m_storage->putFile(path, writeLocalFile("first")));
     const QString second = test::await(m_storage->putFile(path, writeLocalFile("second")));
-    QCOMPARE(second, first);
+    QVERIFY(second != first);
+    QCOMPARE(test::await(m_storage->downloadUrl(path)), second);
     QCOMPARE(get(second), std::optional<QByteArray>("second"));
+    QCOMPARE(get(first), std::nullopt);
+
+    // The earlier address still names the object: removing by it removes the current content.
+    test::await(m_storage->removeByUrl(first));
+    QCOMPARE(failureCode(m_storage->downloadUrl(path)), QStringLiteral("object-not-found"));
+    QCOMPARE(get(second), std::nullopt);
 }
 
 void TestStorage::uploadOfMissingLocalFileFails()
@@ -174,6 +179,7 @@ void TestStorage::removeByUrlRefusesOtherAddresses_data()
     QTest::newRow("climbs out of the store") << "ROOT/../../victim.txt" << "invalid-argument";
     QTest::newRow("encoded climb") << "ROOT/gallery/%2E%2E/%2E%2E/%2E%2E/victim.txt" << "invalid-argument";
     QTest::newRow("with a query") << "ROOT/gallery/a.jpg?alt=media" << "invalid-url";
+    QTest::newRow("object's folder without a token") << "ROOT/gallery/a.jpg" << "invalid-url";
     QTest::newRow("not an address") << "gallery/a.jpg" << "invalid-url";
     QTest::newRow("empty") << "" << "invalid-url";
 }
@@ -195,6 +201,7 @@ void TestStorage::removeByUrlRefusesOtherAddresses()
     QCOMPARE(failureCode(m_storage->removeByUrl(url)), code);
     QVERIFY(victim.exists());
     QVERIFY(QFile::exists(m_root + QStringLiteral("/gallery/a.jpg")));
+    QCOMPARE(failureCode(m_storage->downloadUrl(QStringLiteral("gallery/a.jpg"))), QString());
 }
 
 void TestStorage::missingObjectIsNotFound()

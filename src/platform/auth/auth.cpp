@@ -286,7 +286,8 @@ QCoro::Task<QString> Auth::idToken(bool forceRefresh)
             co_return current;
         if (!m_refreshing)
             break;
-        // Refresh tokens rotate: a second refresh with the same token would be refused.
+        // One refresh at a time: a backend may rotate refresh tokens, and a second refresh
+        // with the old one would then be refused.
         const quint64 tokenSerial = m_tokenSerial;
         co_await qCoro(this, &Auth::refreshSettled);
         if (m_session && m_tokenSerial != tokenSerial) {

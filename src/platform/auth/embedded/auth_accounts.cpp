@@ -282,10 +282,8 @@ auth::TokenGrant AuthAccounts::refresh(const QString &refreshToken)
         const QString uid = statement.text(1);
         if (statement.int64(2) != 0)
             throw failure("user-disabled", "The user account has been disabled by an administrator.");
-        // Rotation: a refresh token that leaked stops working once its owner uses it.
-        const QString rotated = randomToken();
-        m_database->prepare("UPDATE auth_sessions SET refresh_hash = ? WHERE id = ?").bind(1, tokenHash(rotated)).bind(2, sessionId).run();
-        return issueIdToken(sessionId, uid, rotated);
+        // As the cloud service does, the session keeps its refresh token until it is revoked.
+        return issueIdToken(sessionId, uid, refreshToken);
     });
 }
 

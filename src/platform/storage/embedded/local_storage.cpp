@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QUuid>
 #include <chrono>
 
 namespace embedded {
@@ -49,6 +50,22 @@ void checkSyntax(const QString &objectPath)
 StorageError notFound(const QString &objectPath)
 {
     return StorageError(QStringLiteral("object-not-found"), QStringLiteral("No object at \"%1\"").arg(objectPath));
+}
+
+StorageError foreignUrl(const QString &url)
+{
+    return StorageError(QStringLiteral("invalid-url"), QStringLiteral("Not an address of this store: %1").arg(url));
+}
+
+QString newToken()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool isToken(const QString &name)
+{
+    const QUuid uuid = QUuid::fromString(name);
+    return !uuid.isNull() && uuid.toString(QUuid::WithoutBraces) == name;
 }
 
 } // namespace
@@ -97,22 +114,24 @@ QCoro::Task<void> LocalStorage::removeByUrl(QString url)
 {
     const auto self = shared_from_this();
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    erase(objectPathOf(url));
+    eraseByUrl(url);
 }
 
 QString LocalStorage::store(const QString &objectPath, const QString &localFile) const
 {
-    const QString target = fileOf(objectPath);
+    const QString folder = fileOf(objectPath);
     QFile source(localFile);
     if (!source.open(QIODevice::ReadOnly))
         throw StorageError(InvalidArgument, QStringLiteral("Cannot read the file %1: %2").arg(localFile, source.errorString()));
-    if (QFileInfo(target).isDir())
-        refusePath(objectPath, QStringLiteral("a folder of objects"));
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+    if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
+        refusePath(objectPath, QStringLiteral("taken by the content of another object"));
+    if (!QDir().mkpath(folder))
         throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot create the folder of \"%1\"").arg(objectPath));
     fileOf(objectPath); // the folders just made must still lie inside the root
+    const QStringList previous = contentFiles(folder);
 
-    // Written beside the target and renamed over it: a reader never sees half a file.
+    // Written beside the target and renamed into place: a reader never sees half a file.
+    const QString target = folder + QLatin1Char('/') + newToken();
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot write \"%1\": %2").arg(objectPath, out.errorString()));
@@ -127,25 +146,52 @@ QString LocalStorage::store(const QString &objectPath, const QString &localFile)
     }
     if (!out.commit())
         throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot write \"%1\": %2").arg(objectPath, out.errorString()));
+    for (const QString &file : previous)
+        QFile::remove(file);
     return urlOf(target);
 }
 
 QString LocalStorage::existingObjectUrl(const QString &objectPath) const
 {
-    const QString file = fileOf(objectPath);
-    if (!QFileInfo(file).isFile())
+    const QStringList files = contentFiles(fileOf(objectPath));
+    if (files.isEmpty())
         throw notFound(objectPath);
-    return urlOf(file);
+    return urlOf(files.first());
 }
 
 void LocalStorage::erase(const QString &objectPath) const
 {
-    const QString file = fileOf(objectPath);
-    if (!QFileInfo(file).isFile())
+    const QString folder = fileOf(objectPath);
+    const QStringList files = contentFiles(folder);
+    if (files.isEmpty())
         throw notFound(objectPath);
-    QFile object(file);
-    if (!object.remove())
-        throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot delete \"%1\": %2").arg(objectPath, object.errorString()));
+    for (const QString &file : files) {
+        QFile content(file);
+        if (!content.remove())
+            throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot delete \"%1\": %2").arg(objectPath, content.errorString()));
+    }
+    QDir().rmdir(folder); // kept when it also holds the folders of deeper objects
+}
+
+void LocalStorage::eraseByUrl(const QString &url) const
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const bool localHost = parsed.host().isEmpty() || parsed.host() == QLatin1String("localhost");
+    if (!parsed.isValid() || !parsed.isLocalFile() || !localHost || parsed.hasQuery() || parsed.hasFragment())
+        throw foreignUrl(url);
+    const QString file = parsed.toLocalFile();
+    const QString prefix = m_root + QLatin1Char('/');
+    if (!file.startsWith(prefix, PathCase))
+        throw foreignUrl(url);
+    const QString relative = file.mid(prefix.size());
+    const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+    const QString objectPath = relative.left(slash);
+    const QString token = relative.mid(slash + 1);
+    fileOf(objectPath);
+    if (!isToken(token))
+        throw foreignUrl(url);
+    // As on the cloud, an earlier upload's address still names the object, whatever its token.
+    erase(objectPath);
 }
 
 QString LocalStorage::fileOf(const QString &objectPath) const
@@ -167,17 +213,15 @@ QString LocalStorage::fileOf(const QString &objectPath) const
     return file;
 }
 
-QString LocalStorage::objectPathOf(const QString &url) const
+QStringList LocalStorage::contentFiles(const QString &folder)
 {
-    const QUrl parsed(url, QUrl::StrictMode);
-    const bool localHost = parsed.host().isEmpty() || parsed.host() == QLatin1String("localhost");
-    if (!parsed.isValid() || !parsed.isLocalFile() || !localHost || parsed.hasQuery() || parsed.hasFragment())
-        throw StorageError(QStringLiteral("invalid-url"), QStringLiteral("Not an address of this store: %1").arg(url));
-    const QString file = parsed.toLocalFile();
-    const QString prefix = m_root + QLatin1Char('/');
-    if (!file.startsWith(prefix, PathCase))
-        throw StorageError(QStringLiteral("invalid-url"), QStringLiteral("Not an address of this store: %1").arg(url));
-    return file.mid(prefix.size());
+    QStringList files;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Time);
+    for (const QFileInfo &entry : entries) {
+        if (isToken(entry.fileName()))
+            files << entry.absoluteFilePath();
+    }
+    return files;
 }
 
 QString LocalStorage::urlOf(const QString &file) const

@@ -6,7 +6,9 @@
 
 namespace embedded {
 
-// The object store of the embedded backend: one file per object under a root folder.
+// The object store of the embedded backend: one folder per object under a root folder, holding
+// the content in a file named by the upload's download token. As on the cloud, each upload
+// gets a new token, so a new address, and the previous address stops working.
 // Download addresses are file:// URLs, which the network-image loader can open.
 // No object path may reach outside the root, not even through a symbolic link.
 class LocalStorage : public storage::StorageBackend, public std::enable_shared_from_this<LocalStorage>
@@ -31,9 +33,11 @@ private:
     QString store(const QString &objectPath, const QString &localFile) const;
     QString existingObjectUrl(const QString &objectPath) const;
     void erase(const QString &objectPath) const;
-    // The absolute file of objectPath; throws invalid-argument when it is malformed or escapes the root.
+    void eraseByUrl(const QString &url) const;
+    // The absolute folder of objectPath; throws invalid-argument when it is malformed or escapes the root.
     QString fileOf(const QString &objectPath) const;
-    QString objectPathOf(const QString &url) const;
+    // The content files in an object's folder, newest first: more than one only after an interrupted upload.
+    static QStringList contentFiles(const QString &folder);
     QString urlOf(const QString &file) const;
     bool isInside(const QString &canonicalPath) const;
 
