@@ -3,6 +3,7 @@
 #include "platform/settings/preferences.h"
 #include "platform/state/cells.h"
 #include "platform/ui/card.h"
+#include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
 #include "providers/auth_providers.h"
 #include "providers/owner_providers.h"
@@ -43,18 +44,6 @@ constexpr QRgb kPillGrey = 0xFFF1F5F9;
 constexpr QRgb kGreen = 0xFF4CAF50;
 constexpr QRgb kBlue = 0xFF2196F3;
 constexpr qint64 kDaySeconds = 86400;
-
-QLabel *textLabel(const QString &objectName, const QFont &font, QRgb color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    label->setPalette(palette);
-    return label;
-}
 
 void setTextColor(QLabel *label, QRgb color)
 {
@@ -122,7 +111,7 @@ ui::Card *sectionCard(const QString &objectName, const QString &icon, QLabel **t
     auto *iconLabel = new QLabel(card);
     iconLabel->setPixmap(MaterialIcon::pixmap(icon, QColor::fromRgba(kAccent), 20));
     header->addWidget(iconLabel);
-    *title = textLabel(objectName + QStringLiteral("Title"), AppFonts::text(16, QFont::Bold), kText, card);
+    *title = ui::plainLabel(objectName + QStringLiteral("Title"), AppFonts::text(16, QFont::Bold), kText, card);
     header->addWidget(*title, 1);
     column->addLayout(header);
 
@@ -211,8 +200,8 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
     header->setSpacing(16);
     auto *greetingColumn = new QVBoxLayout;
     greetingColumn->setSpacing(4);
-    m_greeting = textLabel(QStringLiteral("dashboardGreeting"), AppFonts::display(26, QFont::Bold), kText, page);
-    m_date = textLabel(QStringLiteral("dashboardDate"), AppFonts::text(14), kGrey, page);
+    m_greeting = ui::plainLabel(QStringLiteral("dashboardGreeting"), AppFonts::display(26, QFont::Bold), kText, page);
+    m_date = ui::plainLabel(QStringLiteral("dashboardDate"), AppFonts::text(14), kGrey, page);
     greetingColumn->addWidget(m_greeting);
     greetingColumn->addWidget(m_date);
     header->addLayout(greetingColumn, 1);
@@ -226,7 +215,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
     dot->setFixedSize(8, 8);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(QColor::fromRgba(kGreen).name()));
     pillRow->addWidget(dot);
-    m_salonName = textLabel(QStringLiteral("salonPillName"), AppFonts::text(13, QFont::DemiBold), kText, m_salonPill);
+    m_salonName = ui::plainLabel(QStringLiteral("salonPillName"), AppFonts::text(13, QFont::DemiBold), kText, m_salonPill);
     pillRow->addWidget(m_salonName);
     header->addWidget(m_salonPill, 0, Qt::AlignTop);
     column->addLayout(header);
@@ -266,7 +255,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
     column->addLayout(sections);
     column->addStretch(1);
 
-    m_noToday = textLabel(QStringLiteral("dashboardNoToday"), AppFonts::text(14), kLightGrey, todaySection);
+    m_noToday = ui::plainLabel(QStringLiteral("dashboardNoToday"), AppFonts::text(14), kLightGrey, todaySection);
     m_noToday->setAlignment(Qt::AlignCenter);
     m_noToday->setContentsMargins(0, 24, 0, 24);
     m_todayList->addWidget(m_noToday);
@@ -275,12 +264,12 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
     for (int i = 0; i < 7; ++i) {
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
-        m_dayNames[i] = textLabel(QStringLiteral("weekDay_%1").arg(i), AppFonts::text(13), kGrey, weekSection);
+        m_dayNames[i] = ui::plainLabel(QStringLiteral("weekDay_%1").arg(i), AppFonts::text(13), kGrey, weekSection);
         m_dayNames[i]->setFixedWidth(44);
         auto *bar = new WeekBar(weekSection);
         bar->setObjectName(QStringLiteral("weekBar_%1").arg(i));
         m_bars[i] = bar;
-        m_dayCounts[i] = textLabel(QStringLiteral("weekCount_%1").arg(i), AppFonts::text(13, QFont::DemiBold), kText, weekSection);
+        m_dayCounts[i] = ui::plainLabel(QStringLiteral("weekCount_%1").arg(i), AppFonts::text(13, QFont::DemiBold), kText, weekSection);
         m_dayCounts[i]->setFixedWidth(28);
         m_dayCounts[i]->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         row->addWidget(m_dayNames[i]);

@@ -1,5 +1,6 @@
 #include "widgets/appointment_tile.h"
 
+#include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
 #include "services/app_localizations.h"
 #include "services/database_service.h"
@@ -27,18 +28,6 @@ constexpr QRgb kDepositText = 0xFFB45309;
 constexpr QRgb kDepositFill = 0xFFFEF3C7;
 const QString kSeparator = QStringLiteral("  •  ");
 
-QLabel *textLabel(const QString &objectName, const QFont &font, QRgb color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    label->setPalette(palette);
-    return label;
-}
-
 QString rgba(const QColor &color)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
@@ -62,13 +51,13 @@ AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency,
     , m_appointment(std::move(appointment))
     , m_currency(std::move(currency))
     , m_onTap(std::move(onTap))
-    , m_time(textLabel(QStringLiteral("tileTime"), AppFonts::text(14, QFont::DemiBold), kText, this))
-    , m_client(textLabel(QStringLiteral("tileClient"), AppFonts::text(14, QFont::DemiBold), kText, this))
-    , m_details(textLabel(QStringLiteral("tileDetails"), AppFonts::text(12), kGrey, this))
-    , m_member(textLabel(QStringLiteral("tileMember"), AppFonts::text(11, QFont::Medium), kGrey, this))
-    , m_price(textLabel(QStringLiteral("tilePrice"), AppFonts::text(14, QFont::DemiBold), kText, this))
-    , m_badge(textLabel(QStringLiteral("tileBadge"), AppFonts::text(10, QFont::Bold), kText, this))
-    , m_status(textLabel(QStringLiteral("tileStatus"), AppFonts::text(12, QFont::DemiBold), kText, this))
+    , m_time(ui::plainLabel(QStringLiteral("tileTime"), AppFonts::text(14, QFont::DemiBold), kText, this))
+    , m_client(ui::plainLabel(QStringLiteral("tileClient"), AppFonts::text(14, QFont::DemiBold), kText, this))
+    , m_details(ui::plainLabel(QStringLiteral("tileDetails"), AppFonts::text(12), kGrey, this))
+    , m_member(ui::plainLabel(QStringLiteral("tileMember"), AppFonts::text(11, QFont::Medium), kGrey, this))
+    , m_price(ui::plainLabel(QStringLiteral("tilePrice"), AppFonts::text(14, QFont::DemiBold), kText, this))
+    , m_badge(ui::plainLabel(QStringLiteral("tileBadge"), AppFonts::text(10, QFont::Bold), kText, this))
+    , m_status(ui::plainLabel(QStringLiteral("tileStatus"), AppFonts::text(12, QFont::DemiBold), kText, this))
 {
     setObjectName(QStringLiteral("appointmentTile"));
     setAttribute(Qt::WA_Hover);

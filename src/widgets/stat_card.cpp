@@ -1,5 +1,6 @@
 #include "widgets/stat_card.h"
 
+#include "platform/ui/plain_label.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 
@@ -13,27 +14,15 @@ constexpr QRgb kTitleGrey = 0xFF757575;
 constexpr QRgb kSubtitleGrey = 0xFF9E9E9E;
 constexpr QRgb kValueColor = 0xFF1A1C18;
 
-QLabel *line(const QString &objectName, const QFont &font, QRgb color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    label->setPalette(palette);
-    return label;
-}
-
 } // namespace
 
 StatCard::StatCard(const QString &title, const QString &value, const QString &icon, const QColor &color,
                    std::optional<QString> subtitle, QWidget *parent)
     : ui::Card(parent)
     , m_iconTile(new QLabel(this))
-    , m_title(line(QStringLiteral("statCardTitle"), AppFonts::text(13), kTitleGrey, this))
-    , m_value(line(QStringLiteral("statCardValue"), AppFonts::text(22, QFont::Bold), kValueColor, this))
-    , m_subtitle(line(QStringLiteral("statCardSubtitle"), AppFonts::text(11), kSubtitleGrey, this))
+    , m_title(ui::plainLabel(QStringLiteral("statCardTitle"), AppFonts::text(13), kTitleGrey, this))
+    , m_value(ui::plainLabel(QStringLiteral("statCardValue"), AppFonts::text(22, QFont::Bold), kValueColor, this))
+    , m_subtitle(ui::plainLabel(QStringLiteral("statCardSubtitle"), AppFonts::text(11), kSubtitleGrey, this))
 {
     setObjectName(QStringLiteral("statCard"));
     QColor tint = color;

@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "new_account.h"
 #include "password_input.h"
+#include "salon_settings.h"
 #include "store.h"
 #include "tool_error.h"
 
@@ -19,46 +20,36 @@ cloud::ValueMap newSalon(const QString &ownerUid, const QString &name, const clo
     using cloud::Value;
     using cloud::ValueList;
     using cloud::ValueMap;
-    return {
-        {QStringLiteral("ownerId"), ownerUid},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("address"), QString()},
-        {QStringLiteral("city"), QString()},
-        {QStringLiteral("description"), QString()},
-        {QStringLiteral("category"), QString()},
-        {QStringLiteral("rating"), 0.0},
-        {QStringLiteral("reviewCount"), 0},
-        {QStringLiteral("images"), ValueList()},
-        {QStringLiteral("logoUrl"), nullptr},
-        {QStringLiteral("workingHours"), ValueMap()},
-        {QStringLiteral("closedDates"), ValueList()},
-        {QStringLiteral("services"), ValueList()},
-        {QStringLiteral("serviceCategories"), ValueList()},
-        {QStringLiteral("servicePacks"), ValueList()},
-        {QStringLiteral("dismissedSetupTasks"), ValueList()},
-        {QStringLiteral("latitude"), nullptr},
-        {QStringLiteral("longitude"), nullptr},
-        {QStringLiteral("createdAt"), createdAt},
-        {QStringLiteral("socialLinks"), ValueMap()},
-        {QStringLiteral("rewardPointsEnabled"), true},
-        {QStringLiteral("loyaltyConfig"), ValueMap{{QStringLiteral("cashbackPercent"), 5},
-                                                   {QStringLiteral("expirationDays"), 30},
-                                                   {QStringLiteral("pointsNeverExpire"), false}}},
-        {QStringLiteral("aiPromosEnabled"), false},
-        {QStringLiteral("aiPromoConfig"), ValueMap{{QStringLiteral("topClientPercent"), 30},
-                                                   {QStringLiteral("winBackPercent"), 20},
-                                                   {QStringLiteral("winBackWeeks"), 3},
-                                                   {QStringLiteral("loyalPercent"), 15},
-                                                   {QStringLiteral("loyalMinVisits"), 10},
-                                                   {QStringLiteral("birthdayEnabled"), true},
-                                                   {QStringLiteral("birthdayPercent"), 20}}},
-        {QStringLiteral("googleReviewReward"), ValueMap{{QStringLiteral("enabled"), false},
-                                                        {QStringLiteral("discountPercent"), 10},
-                                                        {QStringLiteral("googleMapsUrl"), QString()}}},
-        {QStringLiteral("currency"), "MAD"},
-        {QStringLiteral("salonType"), "femme"},
-        {QStringLiteral("timezone"), "Africa/Casablanca"},
-    };
+    return joinedFields({
+        ValueMap{
+            {QStringLiteral("ownerId"), ownerUid},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("address"), QString()},
+            {QStringLiteral("city"), QString()},
+            {QStringLiteral("description"), QString()},
+            {QStringLiteral("category"), QString()},
+            {QStringLiteral("rating"), 0.0},
+            {QStringLiteral("reviewCount"), 0},
+            {QStringLiteral("images"), ValueList()},
+            {QStringLiteral("logoUrl"), nullptr},
+            {QStringLiteral("workingHours"), ValueMap()},
+            {QStringLiteral("closedDates"), ValueList()},
+            {QStringLiteral("services"), ValueList()},
+            {QStringLiteral("serviceCategories"), ValueList()},
+            {QStringLiteral("servicePacks"), ValueList()},
+            {QStringLiteral("dismissedSetupTasks"), ValueList()},
+            {QStringLiteral("latitude"), nullptr},
+            {QStringLiteral("longitude"), nullptr},
+            {QStringLiteral("createdAt"), createdAt},
+            {QStringLiteral("socialLinks"), ValueMap()},
+        },
+        salonSettingsFields({}),
+        ValueMap{
+            {QStringLiteral("currency"), "MAD"},
+            {QStringLiteral("salonType"), "femme"},
+            {QStringLiteral("timezone"), "Africa/Casablanca"},
+        },
+    });
 }
 
 } // namespace
