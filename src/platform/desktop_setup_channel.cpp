@@ -5,12 +5,6 @@
 #include <QCoro/QCoroTimer>
 #include <chrono>
 
-DesktopSetupChannel::Failure::Failure(QString code, QString message)
-    : m_code(std::move(code)), m_message(std::move(message)),
-      m_what(QStringLiteral("[%1] %2").arg(m_code, m_message).toUtf8())
-{
-}
-
 QCoro::Task<void> DesktopSetupChannel::invokeMethod(QString method)
 {
     // The host answers on a later turn of the event loop, as a native channel does.

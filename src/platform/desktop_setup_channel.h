@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArray>
+#include "service_error.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <exception>
 
 // The desktop host's setup channel: the methods the application can ask of the host it runs in.
 class DesktopSetupChannel
@@ -12,18 +12,10 @@ public:
     static constexpr const char *Name = "com.fernwick.veloraDesktop/setup";
 
     // A method the host could not carry out; code() is "not-implemented" for an unknown method.
-    class Failure : public std::exception
+    class Failure : public ServiceError
     {
     public:
-        Failure(QString code, QString message);
-        QString code() const { return m_code; }
-        QString message() const { return m_message; }
-        const char *what() const noexcept override { return m_what.constData(); }
-
-    private:
-        QString m_code;
-        QString m_message;
-        QByteArray m_what;
+        using ServiceError::ServiceError;
     };
 
     // "disableKeychainGroup": the default authentication client keeps its session in memory

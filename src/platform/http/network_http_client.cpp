@@ -1,6 +1,7 @@
 #include "network_http_client.h"
 
 #include "http_error.h"
+#include "reply_deadline.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -11,11 +12,6 @@
 namespace http {
 
 namespace {
-
-struct LaterDeleter
-{
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
 
 QString describeLimit(std::chrono::milliseconds limit)
 {
@@ -35,19 +31,9 @@ QCoro::Task<HttpReply> NetworkHttpClient::get(QUrl url, HttpHeaders headers, std
     QNetworkRequest request(url);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
-    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(m_manager->get(request));
+    const http::ReplyPointer reply(m_manager->get(request));
 
-    // The limit covers the whole exchange, not only the silences between packets.
-    bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, reply.get(), [&timedOut, pending = reply.get()] {
-        timedOut = true;
-        pending->abort();
-    });
-    timer.start(timeout);
-    co_await reply.get();
-    timer.stop();
+    const bool timedOut = co_await http::finishWithin(reply.get(), timeout);
 
     // Only the host is named: the rest of an address may carry what the caller wants kept private.
     const QString host = url.host();

@@ -1,5 +1,7 @@
 #include "rest_exchange.h"
 
+#include "../../http/reply_deadline.h"
+
 #include <QCoro/QCoroNetworkReply>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
@@ -11,11 +13,6 @@ namespace firebase {
 
 namespace {
 
-struct LaterDeleter
-{
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
 } // namespace
 
 QCoro::Task<RestReply> exchange(QNetworkAccessManager &manager, QNetworkRequest request, QByteArray verb, QByteArray body,
@@ -23,18 +20,9 @@ QCoro::Task<RestReply> exchange(QNetworkAccessManager &manager, QNetworkRequest 
 {
     // The services answer errors as JSON with a 4xx status; no redirect is expected.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(manager.sendCustomRequest(request, verb, body));
+    const http::ReplyPointer reply(manager.sendCustomRequest(request, verb, body));
 
-    bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, reply.get(), [&timedOut, pending = reply.get()] {
-        timedOut = true;
-        pending->abort();
-    });
-    timer.start(limit);
-    co_await reply.get();
-    timer.stop();
+    const bool timedOut = co_await http::finishWithin(reply.get(), limit);
 
     RestReply answer;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
