@@ -9,19 +9,7 @@ pidfile="$state/storage-server.pid"
 log="$state/storage-server.log"
 
 stop() {
-  [ -f "$pidfile" ] || return 0
-  local pid
-  pid="$(cat "$pidfile")"
-  # The PID may have been reused since: stop it only while it is still the server.
-  if [ -n "$pid" ] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "storage_test_server"; then
-    kill -TERM "$pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-  fi
-  rm -f "$pidfile"
+  "$(dirname "${BASH_SOURCE[0]}")/../../scripts/emulators/stop-recorded.sh" "$pidfile" "storage_test_server"
 }
 
 case "$command" in
