@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian packages, pinned npm packages), then configures and builds.
-# Quick when everything is already there. Usage: scripts/setup.sh [build-dir]
+# Quick when everything is already there. Usage: scripts/setup.sh [build-dir | --packages-only]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+packages_only=false
+[ "${1:-}" = "--packages-only" ] && packages_only=true && shift
 build="${1:-$root/build}"
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config nodejs npm
+  build-essential cmake ninja-build ccache pkg-config nodejs npm clang-format
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev libssl-dev libgl1-mesa-dev
   fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont fonts-font-awesome
   xvfb xauth x11-apps imagemagick
-  libgrpc++-dev libprotobuf-dev protobuf-compiler
+  libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
 )
 # Google's Firestore emulator (installed with the cloud SDK) runs on Java 17.
 command -v java >/dev/null || packages+=(openjdk-17-jre-headless)
@@ -31,6 +33,8 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+$packages_only && exit 0
 
 # Pinned npm packages: the text fonts; the Auth and Functions emulators for the firebase tests.
 npm_dir="$root/third_party/npm"
@@ -58,4 +62,4 @@ fi
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

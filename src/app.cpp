@@ -7,9 +7,9 @@
 #include "providers/auth_providers.h"
 #include "providers/locale_provider.h"
 #include "providers/profile_unavailable_error.h"
-#include "screens/desktop_shell.h"
-#include "screens/force_update_screen.h"
-#include "screens/login_screen.h"
+#include "screens/force_update/force_update_screen.h"
+#include "screens/login/login_screen.h"
+#include "screens/shell/desktop_shell.h"
 #include "services/app_localizations.h"
 #include "services/version_service.h"
 #include "theme/app_fonts.h"
@@ -29,10 +29,10 @@
 
 namespace {
 
-constexpr QSize WindowSize{1280, 800};
-constexpr QSize MinimumWindowSize{1024, 700};
-const QString WindowTitle = QStringLiteral("Velora Desktop");
-const QString RefusedAccountMessage = QStringLiteral("Accès réservé aux propriétaires de salon.");
+constexpr QSize kWindowSize{1280, 800};
+constexpr QSize kMinimumWindowSize{1024, 700};
+const QString kWindowTitle = QStringLiteral("Velora Desktop");
+const QString kRefusedAccountMessage = QStringLiteral("Accès réservé aux propriétaires de salon.");
 
 void paintPageBackground(QWidget *widget)
 {
@@ -138,7 +138,7 @@ private:
             show(Shell, [this] { return new DesktopShell(m_container); });
             return;
         }
-        show(Refused, [this] { return new LoginScreen(m_container, RefusedAccountMessage); });
+        show(Refused, [this] { return new LoginScreen(m_container, kRefusedAccountMessage); });
         // After the frame that shows the refusal, never during this decision.
         QTimer::singleShot(0, this, [this] { signOut(m_container.read(authServiceProvider)); });
     }
@@ -147,8 +147,7 @@ private:
     {
         try {
             co_await service->signOut();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 
     state::Container &m_container;
@@ -160,8 +159,7 @@ class AuthGate : public GateView
 public:
     enum Kind { Progress, SignIn, Account };
 
-    explicit AuthGate(state::Container &container, QWidget *parent = nullptr)
-        : GateView(parent), m_container(container)
+    explicit AuthGate(state::Container &container, QWidget *parent = nullptr) : GateView(parent), m_container(container)
     {
         setObjectName(QStringLiteral("authGate"));
         m_container.listen(
@@ -193,7 +191,7 @@ private:
         std::optional<QString> message;
         if (kind() == Account) {
             if (auto *gate = static_cast<UserTypeGate *>(child()); gate && gate->refusedAccount())
-                message = RefusedAccountMessage;
+                message = kRefusedAccountMessage;
         }
         show(SignIn, [this, message] { return new LoginScreen(m_container, message); });
     }
@@ -226,7 +224,8 @@ VeloraDesktopApp::VeloraDesktopApp(state::Container &container, QWidget *parent)
     : QWidget(parent), m_container(container), m_layout(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("veloraDesktopApp"));
-    m_container.listen(localeProvider, this, [this](const QString &code) { applyLanguage(code); }, true);
+    m_container.listen(
+        localeProvider, this, [this](const QString &code) { applyLanguage(code); }, true);
     showView(progressPage());
     checkVersion();
 }
@@ -284,19 +283,19 @@ void VeloraDesktopApp::showView(QWidget *view)
 void VeloraDesktopApp::applyWindowOptions(QMainWindow &window)
 {
     window.setWindowState(window.windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
-    window.resize(WindowSize);
+    window.resize(kWindowSize);
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QRect available = screen->availableGeometry();
-        QRect frame(QPoint(), WindowSize);
+        QRect frame(QPoint(), kWindowSize);
         frame.moveCenter(available.center());
         // A display smaller than the window keeps its title bar in view.
         window.move(qMax(frame.left(), available.left()), qMax(frame.top(), available.top()));
     }
-    window.setMinimumSize(MinimumWindowSize);
-    window.setWindowTitle(WindowTitle);
+    window.setMinimumSize(kMinimumWindowSize);
+    window.setWindowTitle(kWindowTitle);
     window.show();
     window.raise();
     window.activateWindow();

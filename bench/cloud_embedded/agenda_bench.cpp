@@ -19,10 +19,10 @@ using cloud::ValueMap;
 
 namespace {
 
-constexpr int Salons = 100;
+constexpr int kSalons = 100;
 constexpr qint64 YearStart = 1'767'225'600; // 2026-01-01T00:00:00Z
 constexpr qint64 Day = 86'400;
-const QStringList Statuses{"upcoming", "completed", "cancelled", "no-show"};
+const QStringList kStatuses{"upcoming", "completed", "cancelled", "no-show"};
 
 struct Appointment
 {
@@ -65,12 +65,14 @@ double median(QList<double> samples)
 
 QList<PlainRow> plainDay(embedded::SqliteDatabase &db, const QString &salon, qint64 from, qint64 to)
 {
-    auto row = db.prepare("SELECT id, salonId, dateTime, clientId, serviceName, price, durationMinutes, status, assignedMemberId"
-                          " FROM plain_appointments WHERE salonId = ?1 AND dateTime >= ?2 AND dateTime < ?3 ORDER BY dateTime, id");
+    auto row = db.prepare(
+        "SELECT id, salonId, dateTime, clientId, serviceName, price, durationMinutes, status, assignedMemberId"
+        " FROM plain_appointments WHERE salonId = ?1 AND dateTime >= ?2 AND dateTime < ?3 ORDER BY dateTime, id");
     row.bind(1, salon).bind(2, from * 1'000'000).bind(3, to * 1'000'000);
     QList<PlainRow> result;
     while (row.step())
-        result.append({row.text(0), row.text(1), row.text(3), row.text(4), row.text(7), row.text(8), row.int64(2), row.int64(5), row.int64(6)});
+        result.append({row.text(0), row.text(1), row.text(3), row.text(4), row.text(7), row.text(8), row.int64(2),
+                       row.int64(5), row.int64(6)});
     return result;
 }
 
@@ -98,13 +100,13 @@ Result run(int count, const QString &directory)
     for (int i = 0; i < count; ++i) {
         Appointment a;
         a.id = QStringLiteral("a%1").arg(i, 7, 10, QLatin1Char('0'));
-        a.salonId = QStringLiteral("salon%1").arg(random.bounded(Salons), 3, 10, QLatin1Char('0'));
+        a.salonId = QStringLiteral("salon%1").arg(random.bounded(kSalons), 3, 10, QLatin1Char('0'));
         a.dateTime = YearStart + random.bounded(365) * Day + 9 * 3600 + random.bounded(20) * 1800;
         a.clientId = QStringLiteral("client%1").arg(random.bounded(5000));
         a.serviceName = QStringLiteral("Coupe brushing");
         a.price = 150 + random.bounded(300);
         a.duration = 30 + 15 * random.bounded(6);
-        a.status = Statuses[random.bounded(Statuses.size())];
+        a.status = kStatuses[random.bounded(kStatuses.size())];
         a.memberId = QStringLiteral("member%1").arg(random.bounded(5));
         appointments.append(a);
     }
@@ -121,8 +123,15 @@ Result run(int count, const QString &directory)
     db->transaction([&] {
         for (const Appointment &a : std::as_const(appointments)) {
             db->prepare("INSERT INTO plain_appointments VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
-                .bind(1, a.id).bind(2, a.salonId).bind(3, a.dateTime * 1'000'000).bind(4, a.clientId).bind(5, a.serviceName)
-                .bind(6, a.price).bind(7, a.duration).bind(8, a.status).bind(9, a.memberId)
+                .bind(1, a.id)
+                .bind(2, a.salonId)
+                .bind(3, a.dateTime * 1'000'000)
+                .bind(4, a.clientId)
+                .bind(5, a.serviceName)
+                .bind(6, a.price)
+                .bind(7, a.duration)
+                .bind(8, a.status)
+                .bind(9, a.memberId)
                 .run();
         }
     });
@@ -150,7 +159,8 @@ Result run(int count, const QString &directory)
         const QList<PlainRow> rows = plainDay(*db, probe.salonId, dayStart, dayEnd);
         plainSamples.append(timer.nsecsElapsed() / 1e3);
         if (rows.size() != documents.size())
-            std::fprintf(stderr, "result sizes differ: %lld vs %lld\n", qlonglong(rows.size()), qlonglong(documents.size()));
+            std::fprintf(stderr, "result sizes differ: %lld vs %lld\n", qlonglong(rows.size()),
+                         qlonglong(documents.size()));
     }
     result.queryMicros = median(samples);
     result.plainQueryMicros = median(plainSamples);
@@ -158,25 +168,34 @@ Result run(int count, const QString &directory)
     // Commit of one status change until the live day query has delivered its new snapshot.
     QEventLoop loop;
     qint64 delivered = -1;
-    Subscription live = backend->listenQuery(day, [&](const QList<cloud::DocumentData> &) {
-        delivered = timer.nsecsElapsed();
-        loop.quit();
-    }, [](std::exception_ptr) {});
+    Subscription live = backend->listenQuery(
+        day,
+        [&](const QList<cloud::DocumentData> &) {
+            delivered = timer.nsecsElapsed();
+            loop.quit();
+        },
+        [](std::exception_ptr) {});
     timer.restart();
     loop.exec();
     samples.clear();
     plainSamples.clear();
     for (int i = 0; i < 41; ++i) {
-        const QString status = Statuses[i % Statuses.size()] + QString::number(i);
+        const QString status = kStatuses[i % kStatuses.size()] + QString::number(i);
         delivered = -1;
         timer.restart();
-        backend->commit({cloud::makeUpdateWrite(QStringLiteral("appointments/") + probe.id, ValueMap{{"status", status}})});
+        backend->commit(
+            {cloud::makeUpdateWrite(QStringLiteral("appointments/") + probe.id, ValueMap{{"status", status}})});
         if (delivered < 0)
             loop.exec();
         samples.append(delivered / 1e3);
 
         timer.restart();
-        db->transaction([&] { db->prepare("UPDATE plain_appointments SET status = ?2 WHERE id = ?1").bind(1, probe.id).bind(2, status).run(); });
+        db->transaction([&] {
+            db->prepare("UPDATE plain_appointments SET status = ?2 WHERE id = ?1")
+                .bind(1, probe.id)
+                .bind(2, status)
+                .run();
+        });
         const QList<PlainRow> rows = plainDay(*db, probe.salonId, dayStart, dayEnd);
         plainSamples.append(timer.nsecsElapsed() / 1e3);
         Q_UNUSED(rows);
@@ -196,24 +215,27 @@ int main(int argc, char **argv)
     QTemporaryDir directory;
     if (!directory.isValid())
         return 1;
-    std::printf("%-8s %-15s %-6s | %-14s %-14s %-7s | %-16s %-16s %-7s\n", "rows", "populate (s)", "hits", "day query (us)", "plain (us)",
-                "ratio", "re-emission (us)", "plain (us)", "ratio");
+    std::printf("%-8s %-15s %-6s | %-14s %-14s %-7s | %-16s %-16s %-7s\n", "rows", "populate (s)", "hits",
+                "day query (us)", "plain (us)", "ratio", "re-emission (us)", "plain (us)", "ratio");
     for (const int count : {1'000, 10'000, 100'000}) {
         try {
             const Result r = run(count, directory.path());
-            std::printf("%-8d %-15s %-6lld | %-14.1f %-14.1f %-7.1f | %-16.1f %-16.1f %-7.2f\n", r.rows,
-                        qPrintable(QStringLiteral("%1 / %2").arg(r.populateSeconds, 0, 'f', 2).arg(r.plainPopulateSeconds, 0, 'f', 2)), qlonglong(r.dayResults),
-                        r.queryMicros, r.plainQueryMicros, r.queryMicros / r.plainQueryMicros, r.emitMicros, r.plainEmitMicros,
-                        r.emitMicros / r.plainEmitMicros);
+            std::printf(
+                "%-8d %-15s %-6lld | %-14.1f %-14.1f %-7.1f | %-16.1f %-16.1f %-7.2f\n", r.rows,
+                qPrintable(
+                    QStringLiteral("%1 / %2").arg(r.populateSeconds, 0, 'f', 2).arg(r.plainPopulateSeconds, 0, 'f', 2)),
+                qlonglong(r.dayResults), r.queryMicros, r.plainQueryMicros, r.queryMicros / r.plainQueryMicros,
+                r.emitMicros, r.plainEmitMicros, r.emitMicros / r.plainEmitMicros);
             std::fflush(stdout);
         } catch (const std::exception &error) {
             std::fprintf(stderr, "%d rows: %s\n", count, error.what());
             return 1;
         }
     }
-    std::printf("populate: embedded (one commit) / plain table (one transaction);\n"
-                "day query: salonId == X and dateTime in one day, median of 201 runs through Backend::runQuery;\n"
-                "re-emission: commit of one field update until the live day query's snapshot arrives (median of 41),\n"
-                "plain: UPDATE in its own transaction, then the indexed SELECT. Both durable (WAL, synchronous FULL).\n");
+    std::printf(
+        "populate: embedded (one commit) / plain table (one transaction);\n"
+        "day query: salonId == X and dateTime in one day, median of 201 runs through Backend::runQuery;\n"
+        "re-emission: commit of one field update until the live day query's snapshot arrives (median of 41),\n"
+        "plain: UPDATE in its own transaction, then the indexed SELECT. Both durable (WAL, synchronous FULL).\n");
     return 0;
 }

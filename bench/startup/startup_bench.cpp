@@ -7,7 +7,7 @@
 #include "platform/settings/deployment_settings.h"
 #include "platform/state/cells.h"
 #include "providers/desktop_nav_provider.h"
-#include "screens/desktop_shell.h"
+#include "screens/shell/desktop_shell.h"
 #include "theme/app_theme.h"
 
 #include <QApplication>
@@ -28,8 +28,8 @@
 
 namespace {
 
-const QString Email = QStringLiteral("demo@velora.app");
-const QString Password = QStringLiteral("bench-secret");
+const QString kEmail = QStringLiteral("demo@velora.app");
+const QString kPassword = QStringLiteral("bench-secret");
 
 // Calls back on the first paint of a widget of the given class after arm().
 class PaintWatch : public QObject
@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("velora.sqlite"));
     const QString seed = QStringLiteral("printf '%1\\n' | '%2' --db '%3' seed-demo > /dev/null")
-                             .arg(Password, QStringLiteral(VELORA_CLOUD_TOOL), database);
+                             .arg(kPassword, QStringLiteral(VELORA_CLOUD_TOOL), database);
     if (std::system(seed.toLocal8Bit().constData()) != 0) {
         std::fprintf(stderr, "could not seed the demo salon\n");
         return 1;
@@ -122,8 +122,8 @@ int main(int argc, char *argv[])
 
     auto *email = shown<QLineEdit>(&window, QStringLiteral("loginEmailField"));
     auto *password = shown<QLineEdit>(&window, QStringLiteral("loginPasswordField"));
-    email->setText(Email);
-    password->setText(Password);
+    email->setText(kEmail);
+    password->setText(kPassword);
     QElapsedTimer signIn;
     signIn.start();
     QTest::keyClick(password, Qt::Key_Return);
@@ -145,7 +145,7 @@ int main(int argc, char *argv[])
     QTest::qWait(1000);
     const long dashboardKb = peakResidentKb();
 
-    for (int index = 1; index < DesktopShell::PageCount; ++index) {
+    for (int index = 1; index < DesktopShell::kPageCount; ++index) {
         container.set(desktopNavProvider, index);
         QTest::qWait(200);
     }

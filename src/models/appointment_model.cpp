@@ -1,6 +1,6 @@
-#include "appointment_model.h"
+#include "models/appointment_model.h"
 
-#include "document_reader.h"
+#include "models/document_reader.h"
 
 #include "platform/cloud/snapshot.h"
 
@@ -96,16 +96,16 @@ ValueMap AppointmentModel::toPrivateMap() const
     return map;
 }
 
-AppointmentModel AppointmentModel::copyWith(const std::optional<QString> &clientName,
-                                            const std::optional<QString> &clientPhone,
-                                            const std::optional<QString> &managementToken) const
+AppointmentModel AppointmentModel::copyWith(const std::optional<QString> &newClientName,
+                                            const std::optional<QString> &newClientPhone,
+                                            const std::optional<QString> &newManagementToken) const
 {
     AppointmentModel copy = *this;
-    if (clientName)
-        copy.clientName = clientName;
-    if (clientPhone)
-        copy.clientPhone = clientPhone;
-    if (managementToken)
-        copy.managementToken = managementToken;
+    if (newClientName)
+        copy.clientName = newClientName;
+    if (newClientPhone)
+        copy.clientPhone = newClientPhone;
+    if (newManagementToken)
+        copy.managementToken = newManagementToken;
     return copy;
 }

@@ -1,6 +1,6 @@
-#include "charge_model.h"
+#include "models/charge_model.h"
 
-#include "document_reader.h"
+#include "models/document_reader.h"
 
 #include "platform/cloud/snapshot.h"
 
@@ -34,13 +34,9 @@ ChargeModel ChargeModel::read(const DocumentReader &r, const QString &id)
 ValueMap ChargeModel::toMap() const
 {
     return ValueMap{
-        {QStringLiteral("salonId"), salonId},
-        {QStringLiteral("label"), label},
-        {QStringLiteral("category"), category},
-        {QStringLiteral("type"), type},
-        {QStringLiteral("amount"), amount},
-        {QStringLiteral("month"), month},
-        {QStringLiteral("year"), year},
-        {QStringLiteral("createdAt"), toStoredPrecision(createdAt)},
+        {QStringLiteral("salonId"), salonId},   {QStringLiteral("label"), label},
+        {QStringLiteral("category"), category}, {QStringLiteral("type"), type},
+        {QStringLiteral("amount"), amount},     {QStringLiteral("month"), month},
+        {QStringLiteral("year"), year},         {QStringLiteral("createdAt"), toStoredPrecision(createdAt)},
     };
 }

@@ -17,7 +17,8 @@ struct ChargeModel
     QString salonId;
     QString label;
     QString category = QStringLiteral("Variable"); // "Fixe" or "Variable"
-    QString type = QStringLiteral("Autre"); // "Salaire", "Loyer", "Produits", "Équipement", "Factures", "Marketing", "Autre"
+    QString type =
+        QStringLiteral("Autre"); // "Salaire", "Loyer", "Produits", "Équipement", "Factures", "Marketing", "Autre"
     double amount = 0.0;
     qint64 month = 1; // 1 .. 12
     qint64 year = QDate::currentDate().year();

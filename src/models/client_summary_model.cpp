@@ -1,6 +1,6 @@
-#include "client_summary_model.h"
+#include "models/client_summary_model.h"
 
-#include "document_reader.h"
+#include "models/document_reader.h"
 
 #include "platform/cloud/snapshot.h"
 

@@ -1,6 +1,6 @@
-#include "conversation_model.h"
+#include "models/conversation_model.h"
 
-#include "document_reader.h"
+#include "models/document_reader.h"
 
 #include "platform/cloud/snapshot.h"
 

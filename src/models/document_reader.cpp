@@ -1,6 +1,6 @@
-#include "document_reader.h"
+#include "models/document_reader.h"
 
-#include "record_error.h"
+#include "models/record_error.h"
 
 #include "platform/cloud/snapshot.h"
 
@@ -10,10 +10,8 @@
 
 using cloud::Value;
 
-DocumentReader::DocumentReader(QString origin, const cloud::ValueMap &data)
-    : m_origin(std::move(origin)), m_data(data)
-{
-}
+DocumentReader::DocumentReader(QString origin, const cloud::ValueMap &data) : m_origin(std::move(origin)), m_data(data)
+{}
 
 const Value *DocumentReader::present(const QString &key) const
 {
@@ -58,9 +56,8 @@ QString DocumentReader::textForm(const Value &value)
     case Value::Type::Bytes: return QString::fromLatin1(value.toBytes().toBase64());
     case Value::Type::GeoPoint: {
         const auto point = value.toGeoPoint();
-        return QStringLiteral("%1, %2")
-            .arg(QString::number(point.latitude, 'g', QLocale::FloatingPointShortest),
-                 QString::number(point.longitude, 'g', QLocale::FloatingPointShortest));
+        return QStringLiteral("%1, %2").arg(QString::number(point.latitude, 'g', QLocale::FloatingPointShortest),
+                                            QString::number(point.longitude, 'g', QLocale::FloatingPointShortest));
     }
     case Value::Type::Array: {
         QStringList parts;
@@ -81,8 +78,8 @@ QString DocumentReader::textForm(const Value &value)
 
 void DocumentReader::failType(const QString &key, const QString &expected, const Value &found) const
 {
-    throw RecordError(QStringLiteral("%1: field \"%2\": expected %3, found %4")
-                          .arg(m_origin, key, expected, describe(found.type())));
+    throw RecordError(
+        QStringLiteral("%1: field \"%2\": expected %3, found %4").arg(m_origin, key, expected, describe(found.type())));
 }
 
 void DocumentReader::failElement(const QString &key, const QString &element, const QString &expected,

@@ -1,6 +1,6 @@
-#include "inventory_model.h"
+#include "models/inventory_model.h"
 
-#include "document_reader.h"
+#include "models/document_reader.h"
 
 #include "platform/cloud/snapshot.h"
 
@@ -34,12 +34,9 @@ InventoryModel InventoryModel::read(const DocumentReader &r, const QString &id)
 ValueMap InventoryModel::toMap() const
 {
     ValueMap map{
-        {QStringLiteral("salonId"), salonId},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("category"), category},
-        {QStringLiteral("quantity"), quantity},
-        {QStringLiteral("minQuantity"), minQuantity},
-        {QStringLiteral("unit"), unit},
+        {QStringLiteral("salonId"), salonId},         {QStringLiteral("name"), name},
+        {QStringLiteral("category"), category},       {QStringLiteral("quantity"), quantity},
+        {QStringLiteral("minQuantity"), minQuantity}, {QStringLiteral("unit"), unit},
     };
     if (price)
         map.insert(QStringLiteral("price"), *price);

@@ -1,6 +1,6 @@
-#include "message_model.h"
+#include "models/message_model.h"
 
-#include "document_reader.h"
+#include "models/document_reader.h"
 
 #include "platform/cloud/snapshot.h"
 

@@ -1,6 +1,6 @@
-#include "order_item.h"
+#include "models/order_item.h"
 
-#include "document_reader.h"
+#include "models/document_reader.h"
 
 OrderItem OrderItem::fromMap(const cloud::ValueMap &data, const QString &origin)
 {

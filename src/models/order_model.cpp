@@ -1,6 +1,6 @@
-#include "order_model.h"
+#include "models/order_model.h"
 
-#include "document_reader.h"
+#include "models/document_reader.h"
 
 #include "platform/cloud/snapshot.h"
 
@@ -38,6 +38,5 @@ OrderModel OrderModel::read(const DocumentReader &r, const QString &id)
 
 QString OrderModel::deliveryLabel() const
 {
-    return deliveryMethod == QLatin1String("pickup") ? QStringLiteral("Retrait au salon")
-                                                     : QStringLiteral("Livraison");
+    return deliveryMethod == QLatin1String("pickup") ? QStringLiteral("Retrait au salon") : QStringLiteral("Livraison");
 }

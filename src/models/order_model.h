@@ -1,6 +1,6 @@
 #pragma once
 
-#include "order_item.h"
+#include "models/order_item.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "product_model.h"
+#include "models/product_model.h"
 
-#include "document_reader.h"
+#include "models/document_reader.h"
 
 #include "platform/cloud/snapshot.h"
 

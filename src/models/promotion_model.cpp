@@ -1,6 +1,6 @@
-#include "promotion_model.h"
+#include "models/promotion_model.h"
 
-#include "document_reader.h"
+#include "models/document_reader.h"
 
 #include "platform/cloud/snapshot.h"
 

@@ -1,6 +1,6 @@
-#include "review_reward_model.h"
+#include "models/review_reward_model.h"
 
-#include "document_reader.h"
+#include "models/document_reader.h"
 
 #include "platform/cloud/snapshot.h"
 

@@ -1,6 +1,6 @@
-#include "salon_model.h"
+#include "models/salon_model.h"
 
-#include "document_reader.h"
+#include "models/document_reader.h"
 
 #include "platform/cloud/snapshot.h"
 

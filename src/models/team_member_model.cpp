@@ -1,6 +1,6 @@
-#include "team_member_model.h"
+#include "models/team_member_model.h"
 
-#include "document_reader.h"
+#include "models/document_reader.h"
 
 #include "platform/cloud/snapshot.h"
 

@@ -1,6 +1,6 @@
-#include "user_model.h"
+#include "models/user_model.h"
 
-#include "document_reader.h"
+#include "models/document_reader.h"
 
 #include "platform/cloud/snapshot.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "user_type.h"
+#include "models/user_type.h"
 
 #include "platform/cloud/value.h"
 

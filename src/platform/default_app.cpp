@@ -1,28 +1,28 @@
-#include "default_app.h"
+#include "platform/default_app.h"
 
-#include "auth/auth.h"
-#include "auth/embedded/auth_accounts.h"
-#include "auth/embedded/embedded_auth_backend.h"
-#include "auth/keychain_credential_store.h"
-#include "cloud/database.h"
-#include "cloud/embedded/embedded_backend.h"
-#include "cloud/embedded/sqlite_database.h"
-#include "cloud/embedded/web_interface.h"
-#include "functions/embedded/local_functions.h"
-#include "functions/functions.h"
-#include "http/http_client.h"
-#include "http/network_http_client.h"
-#include "settings/deployment_settings.h"
-#include "storage/embedded/local_storage.h"
-#include "storage/storage.h"
+#include "platform/auth/auth.h"
+#include "platform/auth/embedded/auth_accounts.h"
+#include "platform/auth/embedded/embedded_auth_backend.h"
+#include "platform/auth/keychain_credential_store.h"
+#include "platform/cloud/database.h"
+#include "platform/cloud/embedded/embedded_backend.h"
+#include "platform/cloud/embedded/sqlite_database.h"
+#include "platform/cloud/embedded/web_interface.h"
+#include "platform/functions/embedded/local_functions.h"
+#include "platform/functions/functions.h"
+#include "platform/http/http_client.h"
+#include "platform/http/network_http_client.h"
+#include "platform/settings/deployment_settings.h"
+#include "platform/storage/embedded/local_storage.h"
+#include "platform/storage/storage.h"
 
 #ifdef VELORA_HAVE_FIREBASE
-#include "auth/auth_error.h"
-#include "auth/firebase/firebase_auth_backend.h"
-#include "cloud/cloud_error.h"
-#include "cloud/firebase/firestore_backend.h"
-#include "functions/firebase/callable_functions_backend.h"
-#include "storage/firebase/firebase_storage_backend.h"
+#include "platform/auth/auth_error.h"
+#include "platform/auth/firebase/firebase_auth_backend.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/firebase/firestore_backend.h"
+#include "platform/functions/firebase/callable_functions_backend.h"
+#include "platform/storage/firebase/firebase_storage_backend.h"
 #endif
 
 #include <QDir>
@@ -87,7 +87,8 @@ void initialiseFirebase(const settings::DeploymentSettings &deployment)
     // The profile fallback reads the database's real web interface.
     http::HttpClient::setDatabaseWebClient(http::HttpClient::instance());
     storage::Storage::setDefaultBackend(firebase::FirebaseStorageBackend::fromSettings(deployment, currentIdToken));
-    functions::Functions::setDefaultBackend(firebase::CallableFunctionsBackend::fromSettings(deployment, currentIdToken));
+    functions::Functions::setDefaultBackend(
+        firebase::CallableFunctionsBackend::fromSettings(deployment, currentIdToken));
 }
 #endif
 
@@ -98,16 +99,15 @@ void initialiseDefaultApp(const settings::DeploymentSettings &deployment)
     settings::DeploymentSettings::setCurrent(deployment);
     http::HttpClient::setDefault(std::make_shared<http::NetworkHttpClient>());
     switch (deployment.backend()) {
-    case settings::DeploymentSettings::Backend::Embedded:
-        initialiseEmbedded(deployment);
-        return;
+    case settings::DeploymentSettings::Backend::Embedded: initialiseEmbedded(deployment); return;
     case settings::DeploymentSettings::Backend::Firebase:
 #ifdef VELORA_HAVE_FIREBASE
         initialiseFirebase(deployment);
         return;
 #else
-        throw std::runtime_error("This build has no Firebase backend (gRPC or the Firestore protos were missing when it "
-                                 "was configured); use the embedded backend");
+        throw std::runtime_error(
+            "This build has no Firebase backend (gRPC or the Firestore protos were missing when it "
+            "was configured); use the embedded backend");
 #endif
     }
 }

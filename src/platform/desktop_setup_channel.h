@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service_error.h"
+#include "platform/service_error.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -9,7 +9,7 @@
 class DesktopSetupChannel
 {
 public:
-    static constexpr const char *Name = "com.fernwick.veloraDesktop/setup";
+    static constexpr const char *kName = "com.fernwick.veloraDesktop/setup";
 
     // A method the host could not carry out; code() is "not-implemented" for an unknown method.
     class Failure : public ServiceError

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "subscription.h"
+#include "platform/subscription.h"
 
 #include <exception>
 #include <functional>

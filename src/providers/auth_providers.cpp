@@ -1,6 +1,6 @@
-#include "auth_providers.h"
+#include "providers/auth_providers.h"
 
-#include "profile_unavailable_error.h"
+#include "providers/profile_unavailable_error.h"
 
 #include "platform/auth/auth.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 std::chrono::milliseconds &retryDelay()
 {
-    static std::chrono::milliseconds delay = DefaultProfileRetryDelay;
+    static std::chrono::milliseconds delay = kDefaultProfileRetryDelay;
     return delay;
 }
 
@@ -83,7 +83,7 @@ QCoro::Task<std::optional<UserModel>> buildUserModel(state::Ref &ref)
         co_return std::nullopt;
     const QString uid = *request.uid;
     const std::shared_ptr<AuthService> service = ref.read(authServiceProvider);
-    for (int attempt = 1; attempt <= ProfileLoadAttempts; ++attempt) {
+    for (int attempt = 1; attempt <= kProfileLoadAttempts; ++attempt) {
         if (attempt > 1) {
             co_await QCoro::sleepFor(profileRetryDelay());
             // Raises once this computation was replaced, ending the attempts nobody awaits.

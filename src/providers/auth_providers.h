@@ -26,8 +26,8 @@ inline const state::StreamProvider<std::optional<auth::User>> authStateProvider{
 // profile load. Fails with ProfileUnavailableError when every attempt found no profile.
 inline const state::FutureProvider<std::optional<UserModel>> userModelProvider{&providers_detail::buildUserModel};
 
-inline constexpr int ProfileLoadAttempts = 3;
-inline constexpr std::chrono::milliseconds DefaultProfileRetryDelay{3000};
+inline constexpr int kProfileLoadAttempts = 3;
+inline constexpr std::chrono::milliseconds kDefaultProfileRetryDelay{3000};
 
 // The wait before each attempt after the first; tests shorten it.
 std::chrono::milliseconds profileRetryDelay();

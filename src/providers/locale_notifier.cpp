@@ -1,4 +1,4 @@
-#include "locale_notifier.h"
+#include "providers/locale_notifier.h"
 
 #include "platform/auth/auth.h"
 #include "platform/cloud/database.h"
@@ -56,6 +56,5 @@ void LocaleNotifier::syncLangToFirestore(const QString &languageCode)
     try {
         updateLang(cloud::Database::instance().doc(documentPath(QStringLiteral("users"), user->uid)),
                    langField(languageCode));
-    } catch (...) {
-    }
+    } catch (...) {}
 }

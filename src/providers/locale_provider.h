@@ -1,6 +1,6 @@
 #pragma once
 
-#include "locale_notifier.h"
+#include "providers/locale_notifier.h"
 
 #include "platform/state/state_notifier_provider.h"
 

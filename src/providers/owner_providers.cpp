@@ -1,11 +1,11 @@
-#include "owner_providers.h"
+#include "providers/owner_providers.h"
 
-#include "auth_providers.h"
-#include "single_value_stream.h"
+#include "providers/auth_providers.h"
+#include "providers/single_value_stream.h"
 
+#include "platform/clock.h"
 #include "services/database_service.h"
 #include "services/message_service.h"
-#include "platform/clock.h"
 #include "utils/timezone_helper.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "periods.h"
+#include "providers/periods.h"
 
 #include "models/appointment_model.h"
 #include "models/client_summary_model.h"
@@ -57,7 +57,7 @@ inline const state::StreamProvider<QList<AppointmentModel>> ownerAppointmentsRan
 // The agenda's day, the computer's current date and time when first watched; both agenda
 // cells are dropped when the agenda stops watching them.
 inline const state::StateProvider<QDateTime> agendaSelectedDateProvider{&providers_detail::buildAgendaSelectedDate,
-                                                                       state::Disposal::AutoDispose};
+                                                                        state::Disposal::AutoDispose};
 
 inline const state::StreamProvider<QList<AppointmentModel>> agendaDayAppointmentsProvider{
     &providers_detail::buildAgendaDayAppointments, state::Disposal::AutoDispose};

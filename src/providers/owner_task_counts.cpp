@@ -1,4 +1,4 @@
-#include "owner_task_counts.h"
+#include "providers/owner_task_counts.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ qint64 pendingOrders(const QList<OrderModel> &orders)
 {
     return std::count_if(orders.cbegin(), orders.cend(), [](const OrderModel &order) {
         return order.status == QLatin1String("pending")
-               && (order.paymentMethod != QLatin1String("card") || order.paymentStatus == QStringLiteral("paid"));
+            && (order.paymentMethod != QLatin1String("card") || order.paymentStatus == QStringLiteral("paid"));
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "owner_task.h"
+#include "providers/owner_task.h"
 
 #include "models/conversation_model.h"
 #include "models/inventory_model.h"

@@ -1,8 +1,8 @@
-#include "owner_tasks_provider.h"
+#include "providers/owner_tasks_provider.h"
 
-#include "owner_providers.h"
-#include "owner_task_counts.h"
-#include "single_value_stream.h"
+#include "providers/owner_providers.h"
+#include "providers/owner_task_counts.h"
+#include "providers/single_value_stream.h"
 
 #include "services/database_service.h"
 
@@ -20,7 +20,8 @@ namespace providers_detail {
 
 qint64 buildUnreadMessagesCount(state::Ref &ref)
 {
-    return OwnerTaskCounts::unreadMessages(ref.watchValue(ownerConversationsProvider).value_or(QList<ConversationModel>()));
+    return OwnerTaskCounts::unreadMessages(
+        ref.watchValue(ownerConversationsProvider).value_or(QList<ConversationModel>()));
 }
 
 qint64 buildPendingOrdersCount(state::Ref &ref)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "owner_task.h"
+#include "providers/owner_task.h"
 
 #include "platform/state/cells.h"
 #include "platform/stream.h"

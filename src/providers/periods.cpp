@@ -1,4 +1,4 @@
-#include "periods.h"
+#include "providers/periods.h"
 
 namespace {
 
@@ -18,14 +18,10 @@ QDate calendarDate(int year, int month, int day)
 QString textForm(AppointmentsPeriod period)
 {
     switch (period) {
-    case AppointmentsPeriod::lastWeek:
-        return QStringLiteral("AppointmentsPeriod.lastWeek");
-    case AppointmentsPeriod::last3Months:
-        return QStringLiteral("AppointmentsPeriod.last3Months");
-    case AppointmentsPeriod::last6Months:
-        return QStringLiteral("AppointmentsPeriod.last6Months");
-    case AppointmentsPeriod::lastYear:
-        return QStringLiteral("AppointmentsPeriod.lastYear");
+    case AppointmentsPeriod::lastWeek: return QStringLiteral("AppointmentsPeriod.lastWeek");
+    case AppointmentsPeriod::last3Months: return QStringLiteral("AppointmentsPeriod.last3Months");
+    case AppointmentsPeriod::last6Months: return QStringLiteral("AppointmentsPeriod.last6Months");
+    case AppointmentsPeriod::lastYear: return QStringLiteral("AppointmentsPeriod.lastYear");
     }
     return {};
 }
@@ -33,16 +29,11 @@ QString textForm(AppointmentsPeriod period)
 QString textForm(StatisticsPeriod period)
 {
     switch (period) {
-    case StatisticsPeriod::currentWeek:
-        return QStringLiteral("StatisticsPeriod.currentWeek");
-    case StatisticsPeriod::currentMonth:
-        return QStringLiteral("StatisticsPeriod.currentMonth");
-    case StatisticsPeriod::last3Months:
-        return QStringLiteral("StatisticsPeriod.last3Months");
-    case StatisticsPeriod::last6Months:
-        return QStringLiteral("StatisticsPeriod.last6Months");
-    case StatisticsPeriod::lastYear:
-        return QStringLiteral("StatisticsPeriod.lastYear");
+    case StatisticsPeriod::currentWeek: return QStringLiteral("StatisticsPeriod.currentWeek");
+    case StatisticsPeriod::currentMonth: return QStringLiteral("StatisticsPeriod.currentMonth");
+    case StatisticsPeriod::last3Months: return QStringLiteral("StatisticsPeriod.last3Months");
+    case StatisticsPeriod::last6Months: return QStringLiteral("StatisticsPeriod.last6Months");
+    case StatisticsPeriod::lastYear: return QStringLiteral("StatisticsPeriod.lastYear");
     }
     return {};
 }
@@ -50,12 +41,9 @@ QString textForm(StatisticsPeriod period)
 QString textForm(ClientsPeriod period)
 {
     switch (period) {
-    case ClientsPeriod::last6Months:
-        return QStringLiteral("ClientsPeriod.last6Months");
-    case ClientsPeriod::lastYear:
-        return QStringLiteral("ClientsPeriod.lastYear");
-    case ClientsPeriod::all:
-        return QStringLiteral("ClientsPeriod.all");
+    case ClientsPeriod::last6Months: return QStringLiteral("ClientsPeriod.last6Months");
+    case ClientsPeriod::lastYear: return QStringLiteral("ClientsPeriod.lastYear");
+    case ClientsPeriod::all: return QStringLiteral("ClientsPeriod.all");
     }
     return {};
 }
@@ -77,18 +65,10 @@ DateRange appointmentsPeriodRange(AppointmentsPeriod period, const QDate &salonT
     const int d = salonToday.day();
     QDateTime start;
     switch (period) {
-    case AppointmentsPeriod::lastWeek:
-        start = localMidnight(y, m, d - 7);
-        break;
-    case AppointmentsPeriod::last3Months:
-        start = localMidnight(y, m - 3, 1);
-        break;
-    case AppointmentsPeriod::last6Months:
-        start = localMidnight(y, m - 6, 1);
-        break;
-    case AppointmentsPeriod::lastYear:
-        start = localMidnight(y - 1, m, 1);
-        break;
+    case AppointmentsPeriod::lastWeek: start = localMidnight(y, m, d - 7); break;
+    case AppointmentsPeriod::last3Months: start = localMidnight(y, m - 3, 1); break;
+    case AppointmentsPeriod::last6Months: start = localMidnight(y, m - 6, 1); break;
+    case AppointmentsPeriod::lastYear: start = localMidnight(y - 1, m, 1); break;
     }
     return {start, localMidnight(y + 5, 1, 1)};
 }
@@ -118,21 +98,11 @@ DateRange resolveStatisticsRange(StatisticsPeriod period, const QDateTime &salon
     const QDateTime todayStart = utcMidnight(y, m, d);
     QDateTime start;
     switch (period) {
-    case StatisticsPeriod::currentWeek:
-        start = todayStart.addSecs(-(today.dayOfWeek() - 1) * SecondsPerDay);
-        break;
-    case StatisticsPeriod::currentMonth:
-        start = utcMidnight(y, m, 1);
-        break;
-    case StatisticsPeriod::last3Months:
-        start = utcMidnight(y, m - 3, 1);
-        break;
-    case StatisticsPeriod::last6Months:
-        start = utcMidnight(y, m - 6, 1);
-        break;
-    case StatisticsPeriod::lastYear:
-        start = utcMidnight(y - 1, m, 1);
-        break;
+    case StatisticsPeriod::currentWeek: start = todayStart.addSecs(-(today.dayOfWeek() - 1) * SecondsPerDay); break;
+    case StatisticsPeriod::currentMonth: start = utcMidnight(y, m, 1); break;
+    case StatisticsPeriod::last3Months: start = utcMidnight(y, m - 3, 1); break;
+    case StatisticsPeriod::last6Months: start = utcMidnight(y, m - 6, 1); break;
+    case StatisticsPeriod::lastYear: start = utcMidnight(y - 1, m, 1); break;
     }
     return {start, todayStart.addSecs(SecondsPerDay)};
 }
@@ -142,12 +112,9 @@ std::optional<QDateTime> clientsPeriodStart(ClientsPeriod period, const QDate &l
     const int y = localToday.year();
     const int m = localToday.month();
     switch (period) {
-    case ClientsPeriod::last6Months:
-        return localMidnight(y, m - 6, 1);
-    case ClientsPeriod::lastYear:
-        return localMidnight(y - 1, m, 1);
-    case ClientsPeriod::all:
-        return std::nullopt;
+    case ClientsPeriod::last6Months: return localMidnight(y, m - 6, 1);
+    case ClientsPeriod::lastYear: return localMidnight(y - 1, m, 1);
+    case ClientsPeriod::all: return std::nullopt;
     }
     return std::nullopt;
 }

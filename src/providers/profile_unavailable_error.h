@@ -11,6 +11,5 @@ class ProfileUnavailableError : public std::runtime_error
 public:
     explicit ProfileUnavailableError(const QString &uid)
         : std::runtime_error(QStringLiteral("No profile could be loaded for account %1").arg(uid).toStdString())
-    {
-    }
+    {}
 };

@@ -1,4 +1,4 @@
-#include "setup_checklist.h"
+#include "providers/setup_checklist.h"
 
 #include "models/record_error.h"
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int SalonImagesWanted = 3;
+constexpr int kSalonImagesWanted = 3;
 
 struct ServiceFacts
 {
@@ -37,8 +37,8 @@ QList<ServiceFacts> serviceFacts(const SalonModel &salon)
     for (int index = 0; index < salon.services.size(); ++index) {
         const cloud::ValueMap &entry = salon.services.at(index);
         ServiceFacts fact;
-        const QString nameKey = presentValue(entry, QStringLiteral("name")) ? QStringLiteral("name")
-                                                                            : QStringLiteral("title");
+        const QString nameKey =
+            presentValue(entry, QStringLiteral("name")) ? QStringLiteral("name") : QStringLiteral("title");
         if (const cloud::Value *name = presentValue(entry, nameKey)) {
             if (name->type() != cloud::Value::Type::String)
                 wrongType(salon, index, nameKey, QStringLiteral("a text"), *name);
@@ -78,7 +78,7 @@ bool needsClassifying(const SalonModel &salon, const QList<TeamMemberModel> &tea
 } // namespace
 
 QList<SetupTask> setupChecklist(const SalonModel &salon, const QList<PromotionModel> &promotions,
-                               const QList<ProductModel> &products, const QList<TeamMemberModel> &team)
+                                const QList<ProductModel> &products, const QList<TeamMemberModel> &team)
 {
     QList<SetupTaskKey> open;
     if (salon.googleReviewReward.value(QStringLiteral("enabled")) != cloud::Value(true))
@@ -89,7 +89,7 @@ QList<SetupTask> setupChecklist(const SalonModel &salon, const QList<PromotionMo
         open.append(SetupTaskKey::firstProduct);
     if (salon.servicePacks.isEmpty())
         open.append(SetupTaskKey::firstPack);
-    if (salon.images.size() < SalonImagesWanted)
+    if (salon.images.size() < kSalonImagesWanted)
         open.append(SetupTaskKey::salonImages);
     if (team.isEmpty())
         open.append(SetupTaskKey::team);
@@ -110,4 +110,3 @@ QList<SetupTask> setupChecklist(const SalonModel &salon, const QList<PromotionMo
                      [](const SetupTask &a, const SetupTask &b) { return a.priority < b.priority; });
     return tasks;
 }
-

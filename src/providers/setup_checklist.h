@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup_task.h"
+#include "providers/setup_task.h"
 
 #include "models/product_model.h"
 #include "models/promotion_model.h"
@@ -12,4 +12,4 @@
 // The features of the salon still to set up, without the dismissed ones, by priority.
 // Throws RecordError on a service whose name, title or memberPriority has the wrong type.
 QList<SetupTask> setupChecklist(const SalonModel &salon, const QList<PromotionModel> &promotions,
-                               const QList<ProductModel> &products, const QList<TeamMemberModel> &team);
+                                const QList<ProductModel> &products, const QList<TeamMemberModel> &team);

@@ -1,8 +1,8 @@
-#include "setup_tasks_provider.h"
+#include "providers/setup_tasks_provider.h"
 
-#include "owner_providers.h"
-#include "setup_checklist.h"
-#include "team_providers.h"
+#include "providers/owner_providers.h"
+#include "providers/setup_checklist.h"
+#include "providers/team_providers.h"
 
 #include "platform/cloud/database.h"
 #include "platform/cloud/field_value.h"

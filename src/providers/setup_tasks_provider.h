@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup_task.h"
+#include "providers/setup_task.h"
 
 #include "platform/state/cells.h"
 

@@ -1,7 +1,7 @@
-#include "team_providers.h"
+#include "providers/team_providers.h"
 
-#include "owner_providers.h"
-#include "single_value_stream.h"
+#include "providers/owner_providers.h"
+#include "providers/single_value_stream.h"
 
 #include "services/database_service.h"
 

@@ -1,4 +1,4 @@
-#include "account_deletion.h"
+#include "services/account_deletion.h"
 
 #include "platform/auth/auth.h"
 
@@ -8,9 +8,9 @@ namespace {
 
 using cloud::FilterOp;
 
-const QStringList SalonCollections = {QStringLiteral("appointments"), QStringLiteral("promotions"),
-                                      QStringLiteral("charges"),      QStringLiteral("reviews"),
-                                      QStringLiteral("waitlist"),     QStringLiteral("inventory")};
+const QStringList kSalonCollections = {QStringLiteral("appointments"), QStringLiteral("promotions"),
+                                       QStringLiteral("charges"),      QStringLiteral("reviews"),
+                                       QStringLiteral("waitlist"),     QStringLiteral("inventory")};
 
 std::runtime_error notSignedIn()
 {
@@ -21,8 +21,7 @@ std::runtime_error notSignedIn()
 
 AccountDeletion::AccountDeletion(auth::Auth &auth, cloud::Database database, storage::Storage storage)
     : m_auth(&auth), m_database(std::move(database)), m_storage(std::move(storage))
-{
-}
+{}
 
 QCoro::Task<void> AccountDeletion::run() const
 {
@@ -35,28 +34,33 @@ QCoro::Task<void> AccountDeletion::run() const
     co_await m_auth->checkRecentSignIn();
 
     co_await m_database.doc(QStringLiteral("users/") + uid).remove();
-    co_await deleteQueryDocs(m_database.collection(QStringLiteral("appointments")).where(QStringLiteral("clientId"), FilterOp::Equal, uid),
-                             true);
-    co_await deleteQueryDocs(m_database.collection(QStringLiteral("notifications")).where(QStringLiteral("userId"), FilterOp::Equal, uid));
-    co_await deleteQueryDocs(m_database.collection(QStringLiteral("points")).where(QStringLiteral("userId"), FilterOp::Equal, uid));
+    co_await deleteQueryDocs(
+        m_database.collection(QStringLiteral("appointments")).where(QStringLiteral("clientId"), FilterOp::Equal, uid),
+        true);
+    co_await deleteQueryDocs(
+        m_database.collection(QStringLiteral("notifications")).where(QStringLiteral("userId"), FilterOp::Equal, uid));
+    co_await deleteQueryDocs(
+        m_database.collection(QStringLiteral("points")).where(QStringLiteral("userId"), FilterOp::Equal, uid));
 
-    const cloud::QuerySnapshot salons =
-        co_await m_database.collection(QStringLiteral("salons")).where(QStringLiteral("ownerId"), FilterOp::Equal, uid).limit(1).get();
+    const cloud::QuerySnapshot salons = co_await m_database.collection(QStringLiteral("salons"))
+                                            .where(QStringLiteral("ownerId"), FilterOp::Equal, uid)
+                                            .limit(1)
+                                            .get();
     if (!salons.isEmpty()) {
         const QString salonId = salons.docs().first().id();
         const cloud::DocumentReference salon = m_database.collection(QStringLiteral("salons")).doc(salonId);
         co_await deleteQueryDocs(salon.collection(QStringLiteral("teamMembers")));
-        for (const QString &collection : SalonCollections) {
-            co_await deleteQueryDocs(m_database.collection(collection).where(QStringLiteral("salonId"), FilterOp::Equal, salonId),
-                                     collection == QLatin1String("appointments"));
+        for (const QString &collection : kSalonCollections) {
+            co_await deleteQueryDocs(
+                m_database.collection(collection).where(QStringLiteral("salonId"), FilterOp::Equal, salonId),
+                collection == QLatin1String("appointments"));
         }
         co_await salon.remove();
     }
 
-    const cloud::QuerySnapshot conversations =
-        co_await m_database.collection(QStringLiteral("conversations"))
-            .where(QStringLiteral("participants"), FilterOp::ArrayContains, uid)
-            .get();
+    const cloud::QuerySnapshot conversations = co_await m_database.collection(QStringLiteral("conversations"))
+                                                   .where(QStringLiteral("participants"), FilterOp::ArrayContains, uid)
+                                                   .get();
     for (const cloud::DocumentSnapshot &conversation : conversations.docs()) {
         const cloud::DocumentReference reference = m_database.doc(conversation.path());
         co_await deleteQueryDocs(reference.collection(QStringLiteral("messages")));
@@ -101,7 +105,7 @@ QCoro::Task<void> AccountDeletion::deleteInBatches(QList<QList<cloud::DocumentRe
 {
     std::optional<cloud::WriteBatch> batch;
     for (const QList<cloud::DocumentReference> &group : groups) {
-        if (batch && batch->size() + group.size() > cloud::WriteBatch::MaxWrites) {
+        if (batch && batch->size() + group.size() > cloud::WriteBatch::kMaxWrites) {
             co_await batch->commit();
             batch.reset();
         }

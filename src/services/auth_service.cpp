@@ -1,8 +1,8 @@
-#include "auth_service.h"
+#include "services/auth_service.h"
 
-#include "account_deletion.h"
-#include "database_service.h"
-#include "firestore_rest_value.h"
+#include "services/account_deletion.h"
+#include "services/database_service.h"
+#include "services/firestore_rest_value.h"
 
 #include "platform/auth/auth.h"
 #include "platform/cloud/cloud_error.h"
@@ -114,10 +114,10 @@ void printLine(const QString &line)
     std::fflush(stdout);
 }
 
-const QString Search = QStringLiteral("\U0001F50D ");
-const QString Found = QStringLiteral("\u2705 ");
-const QString Warning = QStringLiteral("\u26A0\uFE0F ");
-const QString Failed = QStringLiteral("\u274C ");
+const QString kSearch = QStringLiteral("\U0001F50D ");
+const QString kFound = QStringLiteral("\u2705 ");
+const QString kWarning = QStringLiteral("\u26A0\uFE0F ");
+const QString kFailed = QStringLiteral("\u274C ");
 
 } // namespace
 
@@ -125,15 +125,13 @@ AuthService::AuthService()
     : AuthService(auth::Auth::instance(), cloud::Database::instance(), storage::Storage::instance(),
                   http::HttpClient::databaseWebClient(), settings::DeploymentSettings::current().firestoreRestBase(),
                   settings::DeploymentSettings::current().firebase().projectId)
-{
-}
+{}
 
 AuthService::AuthService(auth::Auth &auth, cloud::Database database, storage::Storage storage,
                          std::shared_ptr<http::HttpClient> http, QString webBase, QString projectId)
     : m_auth(&auth), m_database(std::move(database)), m_storage(std::move(storage)), m_http(std::move(http)),
       m_webBase(std::move(webBase)), m_projectId(std::move(projectId)), m_logSink(printLine)
-{
-}
+{}
 
 void AuthService::setTimeLimits(std::chrono::milliseconds directRead, std::chrono::milliseconds webRead)
 {
@@ -218,7 +216,7 @@ QCoro::Task<QString> AuthService::refreshOwnToken()
 
 QCoro::Task<std::optional<UserModel>> AuthService::getUserModel(QString uid)
 {
-    log(Search + QStringLiteral("AuthService: Fetching user model (SDK) for ") + uid + QStringLiteral("..."));
+    log(kSearch + QStringLiteral("AuthService: Fetching user model (SDK) for ") + uid + QStringLiteral("..."));
     QString token;
     std::exception_ptr failure;
     try {
@@ -228,14 +226,14 @@ QCoro::Task<std::optional<UserModel>> AuthService::getUserModel(QString uid)
             m_database.doc(QStringLiteral("users/") + uid).get(), m_directReadLimit,
             QStringLiteral("The read of the profile took longer than ") + describeLimit(m_directReadLimit));
         if (document.exists()) {
-            log(Found + QStringLiteral("AuthService: User model found (SDK) for ") + uid);
+            log(kFound + QStringLiteral("AuthService: User model found (SDK) for ") + uid);
             co_return UserModel::fromDocument(document);
         }
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure)
-        log(Warning + QStringLiteral("AuthService: SDK failed (") + failureText(failure)
+        log(kWarning + QStringLiteral("AuthService: SDK failed (") + failureText(failure)
                 + QStringLiteral("), trying REST fallback..."),
             token);
     const std::optional<UserModel> viaRest = co_await getUserModelViaRest(uid);
@@ -258,14 +256,15 @@ QCoro::Task<std::optional<UserModel>> AuthService::getUserModelViaRest(QString u
                            + QStringLiteral("/databases/(default)/documents/users/")
                            + QString::fromLatin1(QUrl::toPercentEncoding(uid)),
                        QUrl::StrictMode);
-        log(Search + QStringLiteral("AuthService: Fetching user model (REST) for ") + uid + QStringLiteral("..."),
+        log(kSearch + QStringLiteral("AuthService: Fetching user model (REST) for ") + uid + QStringLiteral("..."),
             token);
         http::HttpHeaders headers;
         headers.append(std::make_pair(QByteArray("Authorization"), QByteArray("Bearer ") + token.toUtf8()));
         const http::HttpReply reply = co_await m_http->get(url, headers, m_webReadLimit);
 
         if (reply.status != 200) {
-            log(Failed + QStringLiteral("AuthService: REST failed with status ") + QString::number(reply.status), token);
+            log(kFailed + QStringLiteral("AuthService: REST failed with status ") + QString::number(reply.status),
+                token);
             log(QStringLiteral("   Body: ") + reply.body, token);
             co_return std::nullopt;
         }
@@ -290,11 +289,11 @@ QCoro::Task<std::optional<UserModel>> AuthService::getUserModelViaRest(QString u
                                         QStringLiteral("The field \"%1\" is not a typed value").arg(it.key()));
             decoded.insert(it.key(), parseFirestoreValue(it.value().toObject()));
         }
-        log(Found + QStringLiteral("AuthService: User model found (REST) for ") + uid, token);
+        log(kFound + QStringLiteral("AuthService: User model found (REST) for ") + uid, token);
         co_return UserModel::fromWebFields(uid, decoded);
     } catch (...) {
         failure = std::current_exception();
     }
-    log(Failed + QStringLiteral("AuthService: REST fallback error: ") + failureText(failure), token);
+    log(kFailed + QStringLiteral("AuthService: REST fallback error: ") + failureText(failure), token);
     co_return std::nullopt;
 }

@@ -25,8 +25,8 @@ class HttpClient;
 class AuthService
 {
 public:
-    static constexpr std::chrono::milliseconds DirectReadLimit{8000};
-    static constexpr std::chrono::milliseconds WebReadLimit{10000};
+    static constexpr std::chrono::milliseconds kDirectReadLimit{8000};
+    static constexpr std::chrono::milliseconds kWebReadLimit{10000};
 
     // Receives each diagnostic line of the profile loader; standard output unless replaced.
     using LogSink = std::function<void(const QString &line)>;
@@ -78,8 +78,8 @@ private:
     std::shared_ptr<http::HttpClient> m_http;
     QString m_webBase;
     QString m_projectId;
-    std::chrono::milliseconds m_directReadLimit = DirectReadLimit;
-    std::chrono::milliseconds m_webReadLimit = WebReadLimit;
+    std::chrono::milliseconds m_directReadLimit = kDirectReadLimit;
+    std::chrono::milliseconds m_webReadLimit = kWebReadLimit;
     LogSink m_logSink;
     QString m_ownRefreshUid;
     int m_ownRefreshes = 0;

@@ -1,9 +1,9 @@
-#include "database_service.h"
+#include "services/database_service.h"
 
-#include "document_id.h"
-#include "order_stock_moves.h"
-#include "private_contact_merge.h"
-#include "user_profile_cache.h"
+#include "services/document_id.h"
+#include "services/order_stock_moves.h"
+#include "services/private_contact_merge.h"
+#include "services/user_profile_cache.h"
 
 #include "models/document_reader.h"
 #include "models/record_error.h"
@@ -88,13 +88,29 @@ Stream<QList<Record>> newestFirstStream(const cloud::Query &query)
 }
 
 const QStringList savedSalonKeys{
-    QStringLiteral("ownerId"), QStringLiteral("name"), QStringLiteral("address"), QStringLiteral("city"),
-    QStringLiteral("description"), QStringLiteral("category"), QStringLiteral("images"), QStringLiteral("logoUrl"),
-    QStringLiteral("workingHours"), QStringLiteral("closedDates"), QStringLiteral("services"),
-    QStringLiteral("serviceCategories"), QStringLiteral("latitude"), QStringLiteral("longitude"),
-    QStringLiteral("createdAt"), QStringLiteral("socialLinks"), QStringLiteral("rewardPointsEnabled"),
-    QStringLiteral("loyaltyConfig"), QStringLiteral("aiPromosEnabled"), QStringLiteral("aiPromoConfig"),
-    QStringLiteral("googleReviewReward"), QStringLiteral("salonType"), QStringLiteral("timezone"),
+    QStringLiteral("ownerId"),
+    QStringLiteral("name"),
+    QStringLiteral("address"),
+    QStringLiteral("city"),
+    QStringLiteral("description"),
+    QStringLiteral("category"),
+    QStringLiteral("images"),
+    QStringLiteral("logoUrl"),
+    QStringLiteral("workingHours"),
+    QStringLiteral("closedDates"),
+    QStringLiteral("services"),
+    QStringLiteral("serviceCategories"),
+    QStringLiteral("latitude"),
+    QStringLiteral("longitude"),
+    QStringLiteral("createdAt"),
+    QStringLiteral("socialLinks"),
+    QStringLiteral("rewardPointsEnabled"),
+    QStringLiteral("loyaltyConfig"),
+    QStringLiteral("aiPromosEnabled"),
+    QStringLiteral("aiPromoConfig"),
+    QStringLiteral("googleReviewReward"),
+    QStringLiteral("salonType"),
+    QStringLiteral("timezone"),
 };
 
 // The keys the owner edits, with the categories taken from the services alone; the
@@ -105,7 +121,8 @@ ValueMap savedSalonDocument(const SalonModel &salon)
     for (qsizetype i = 0; i < salon.services.size(); ++i) {
         const Value *category = salon.services.at(i).find(QStringLiteral("category"));
         if (!category || category->type() != Value::Type::String)
-            throw RecordError(QStringLiteral("salons/%1: services[%2]: \"category\" must be a text").arg(salon.id).arg(i));
+            throw RecordError(
+                QStringLiteral("salons/%1: services[%2]: \"category\" must be a text").arg(salon.id).arg(i));
         if (!categories.contains(category->toString()))
             categories.append(category->toString());
     }
@@ -172,7 +189,8 @@ std::optional<ValueList> servicesWithoutMember(const DocumentSnapshot &salon, co
 
 QCoro::Task<void> removeMember(Transaction &transaction, cloud::Database database, QString salonId, QString memberId)
 {
-    const DocumentReference memberRef = database.doc(documentPath(QStringLiteral("salons/%1/teamMembers").arg(salonId), memberId));
+    const DocumentReference memberRef =
+        database.doc(documentPath(QStringLiteral("salons/%1/teamMembers").arg(salonId), memberId));
     const DocumentSnapshot member = co_await transaction.get(memberRef);
     if (!member.exists())
         co_return;
@@ -195,7 +213,7 @@ struct StockMove
 
 // Reads every named product in the transaction; a product that no longer exists is skipped.
 QCoro::Task<QList<StockMove>> readStockMoves(Transaction &transaction, cloud::Database database,
-                                            QList<std::pair<QString, qint64>> quantities, int sign)
+                                             QList<std::pair<QString, qint64>> quantities, int sign)
 {
     QList<StockMove> moves;
     for (const auto &[productId, quantity] : quantities) {
@@ -210,7 +228,8 @@ QCoro::Task<QList<StockMove>> readStockMoves(Transaction &transaction, cloud::Da
 void applyStockMoves(Transaction &transaction, const QList<StockMove> &moves)
 {
     for (const StockMove &move : moves)
-        transaction.update(move.product, singleField(QStringLiteral("stock"), cloud::FieldValue::increment(move.delta)));
+        transaction.update(move.product,
+                           singleField(QStringLiteral("stock"), cloud::FieldValue::increment(move.delta)));
 }
 
 QCoro::Task<void> changeOrderStatus(Transaction &transaction, cloud::Database database, QString orderId, QString status)
@@ -353,12 +372,12 @@ QCoro::Task<QList<AppointmentModel>> DatabaseService::getSalonAppointmentsForDat
 {
     const cloud::Database database = m_database;
     const QDateTime dayStart = localMidnight(date);
-    const QuerySnapshot result = co_await database.collection(QStringLiteral("appointments"))
-                                     .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
-                                     .where(QStringLiteral("dateTime"), FilterOp::GreaterOrEqual, toTimestamp(dayStart))
-                                     .where(QStringLiteral("dateTime"), FilterOp::Less,
-                                            toTimestamp(dayStart.addMSecs(qint64(24) * 3600 * 1000)))
-                                     .get();
+    const QuerySnapshot result =
+        co_await database.collection(QStringLiteral("appointments"))
+            .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+            .where(QStringLiteral("dateTime"), FilterOp::GreaterOrEqual, toTimestamp(dayStart))
+            .where(QStringLiteral("dateTime"), FilterOp::Less, toTimestamp(dayStart.addMSecs(qint64(24) * 3600 * 1000)))
+            .get();
     QList<AppointmentModel> day = records<AppointmentModel>(result);
     day.removeIf([](const AppointmentModel &appointment) { return appointment.status == QLatin1String("cancelled"); });
     co_return day;
@@ -482,7 +501,8 @@ QCoro::Task<void> DatabaseService::deleteProduct(QString productId) const
     co_await database.doc(documentPath(QStringLiteral("products"), productId)).remove();
 }
 
-Stream<QList<OrderModel>> DatabaseService::getSalonOrders(const QString &salonId, const std::optional<QDateTime> &since) const
+Stream<QList<OrderModel>> DatabaseService::getSalonOrders(const QString &salonId,
+                                                          const std::optional<QDateTime> &since) const
 {
     cloud::Query query =
         m_database.collection(QStringLiteral("orders")).where(QStringLiteral("salonId"), FilterOp::Equal, salonId);
@@ -587,9 +607,9 @@ QCoro::Task<void> DatabaseService::setAiPromotionsActive(QString salonId, bool i
                                         .get();
     const ValueMap fields = singleField(QStringLiteral("isActive"), isActive);
     // A batch holds at most MaxWrites writes: a large salon's switch takes several.
-    for (qsizetype first = 0; first < generated.size(); first += cloud::WriteBatch::MaxWrites) {
+    for (qsizetype first = 0; first < generated.size(); first += cloud::WriteBatch::kMaxWrites) {
         cloud::WriteBatch batch = database.batch();
-        const qsizetype last = std::min<qsizetype>(generated.size(), first + cloud::WriteBatch::MaxWrites);
+        const qsizetype last = std::min<qsizetype>(generated.size(), first + cloud::WriteBatch::kMaxWrites);
         for (qsizetype i = first; i < last; ++i)
             batch.update(database.doc(generated.docs().at(i).path()), fields);
         co_await batch.commit();
@@ -605,16 +625,16 @@ QCoro::Task<void> DatabaseService::updateGoogleReviewReward(QString salonId, Val
 
 Stream<QList<ReviewRewardModel>> DatabaseService::getPendingReviewRewards(const QString &salonId) const
 {
-    return newestFirstStream<ReviewRewardModel>(m_database.collection(QStringLiteral("reviewRewards"))
-                                                    .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
-                                                    .where(QStringLiteral("status"), FilterOp::Equal,
-                                                           QStringLiteral("pending")));
+    return newestFirstStream<ReviewRewardModel>(
+        m_database.collection(QStringLiteral("reviewRewards"))
+            .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+            .where(QStringLiteral("status"), FilterOp::Equal, QStringLiteral("pending")));
 }
 
 // ---- Clients ----
 
 Stream<QList<ClientSummaryModel>> DatabaseService::streamClientSummaries(const QString &salonId,
-                                                                        const std::optional<QDateTime> &since) const
+                                                                         const std::optional<QDateTime> &since) const
 {
     QString path;
     try {

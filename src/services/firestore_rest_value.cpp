@@ -1,4 +1,4 @@
-#include "firestore_rest_value.h"
+#include "services/firestore_rest_value.h"
 
 #include "platform/cloud/cloud_error.h"
 
@@ -16,12 +16,9 @@ cloud::CloudError malformed(const QString &what)
 cloud::Value plain(const QJsonValue &json)
 {
     switch (json.type()) {
-    case QJsonValue::Bool:
-        return json.toBool();
-    case QJsonValue::Double:
-        return json.toDouble();
-    case QJsonValue::String:
-        return json.toString();
+    case QJsonValue::Bool: return json.toBool();
+    case QJsonValue::Double: return json.toDouble();
+    case QJsonValue::String: return json.toString();
     case QJsonValue::Array: {
         cloud::ValueList list;
         for (const QJsonValue &element : json.toArray())
@@ -36,8 +33,7 @@ cloud::Value plain(const QJsonValue &json)
         return map;
     }
     case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
+    case QJsonValue::Undefined: break;
     }
     return {};
 }
@@ -98,7 +94,8 @@ cloud::Value parseFirestoreValue(const QJsonObject &typedValue)
     if (has("timestampValue"))
         return dateTime(member("timestampValue"));
     if (has("arrayValue")) {
-        const QJsonValue values = typedObject(member("arrayValue"), QStringLiteral("arrayValue")).value(QLatin1String("values"));
+        const QJsonValue values =
+            typedObject(member("arrayValue"), QStringLiteral("arrayValue")).value(QLatin1String("values"));
         if (!values.isUndefined() && !values.isNull() && !values.isArray())
             throw malformed(QStringLiteral("arrayValue.values is not a list"));
         cloud::ValueList list;
@@ -107,13 +104,15 @@ cloud::Value parseFirestoreValue(const QJsonObject &typedValue)
         return list;
     }
     if (has("mapValue")) {
-        const QJsonValue fields = typedObject(member("mapValue"), QStringLiteral("mapValue")).value(QLatin1String("fields"));
+        const QJsonValue fields =
+            typedObject(member("mapValue"), QStringLiteral("mapValue")).value(QLatin1String("fields"));
         if (!fields.isUndefined() && !fields.isNull() && !fields.isObject())
             throw malformed(QStringLiteral("mapValue.fields is not an object"));
         cloud::ValueMap map;
         const QJsonObject object = fields.toObject();
         for (auto it = object.begin(); it != object.end(); ++it)
-            map.insert(it.key(), parseFirestoreValue(typedObject(it.value(), QStringLiteral("mapValue.fields.") + it.key())));
+            map.insert(it.key(),
+                       parseFirestoreValue(typedObject(it.value(), QStringLiteral("mapValue.fields.") + it.key())));
         return map;
     }
     return {};

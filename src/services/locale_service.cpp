@@ -1,4 +1,4 @@
-#include "locale_service.h"
+#include "services/locale_service.h"
 
 #include "platform/settings/preferences.h"
 #include "services/app_localizations.h"

@@ -1,6 +1,6 @@
-#include "message_service.h"
+#include "services/message_service.h"
 
-#include "document_id.h"
+#include "services/document_id.h"
 
 #include "models/document_reader.h"
 #include "platform/cloud/field_value.h"
@@ -8,10 +8,10 @@
 #include <algorithm>
 
 using cloud::DocumentSnapshot;
-using cloud::FieldValue::serverTimestamp;
 using cloud::QuerySnapshot;
 using cloud::Value;
 using cloud::ValueMap;
+using cloud::FieldValue::serverTimestamp;
 
 namespace {
 
@@ -78,7 +78,7 @@ Stream<QList<ConversationModel>> MessageService::getOwnerConversations(const QSt
     return m_database.collection(QStringLiteral("conversations"))
         .where(QStringLiteral("ownerId"), cloud::FilterOp::Equal, ownerId)
         .orderBy(QStringLiteral("lastMessageAt"), true)
-        .limit(PageSize)
+        .limit(kPageSize)
         .snapshots()
         .map([](const QuerySnapshot &result) {
             QList<ConversationModel> conversations;
@@ -99,7 +99,7 @@ Stream<QList<MessageModel>> MessageService::getMessages(const QString &conversat
     }
     return m_database.collection(messages)
         .orderBy(QStringLiteral("sentAt"), true)
-        .limit(PageSize)
+        .limit(kPageSize)
         .snapshots()
         .map(oldestFirst);
 }
@@ -107,11 +107,12 @@ Stream<QList<MessageModel>> MessageService::getMessages(const QString &conversat
 QCoro::Task<QList<MessageModel>> MessageService::getOlderMessages(QString conversationId, cloud::Timestamp before) const
 {
     const cloud::Database database = m_database;
-    const QuerySnapshot result = co_await database.collection(conversationPath(conversationId) + QStringLiteral("/messages"))
-                                     .where(QStringLiteral("sentAt"), cloud::FilterOp::Less, toStoredPrecision(before))
-                                     .orderBy(QStringLiteral("sentAt"), true)
-                                     .limit(PageSize)
-                                     .get();
+    const QuerySnapshot result =
+        co_await database.collection(conversationPath(conversationId) + QStringLiteral("/messages"))
+            .where(QStringLiteral("sentAt"), cloud::FilterOp::Less, toStoredPrecision(before))
+            .orderBy(QStringLiteral("sentAt"), true)
+            .limit(kPageSize)
+            .get();
     co_return oldestFirst(result);
 }
 

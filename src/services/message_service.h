@@ -15,17 +15,17 @@
 class MessageService
 {
 public:
-    static constexpr int PageSize = 50;
+    static constexpr int kPageSize = 50;
 
     // On the application's default database.
     MessageService();
     explicit MessageService(cloud::Database database);
 
-    // The PageSize conversations with the latest lastMessageAt, latest first.
+    // The kPageSize conversations with the latest lastMessageAt, latest first.
     Stream<QList<ConversationModel>> getOwnerConversations(const QString &ownerId) const;
-    // The latest PageSize messages, oldest first.
+    // The latest kPageSize messages, oldest first.
     Stream<QList<MessageModel>> getMessages(const QString &conversationId) const;
-    // The (at most) PageSize messages sent just before `before`, oldest first; empty when
+    // The (at most) kPageSize messages sent just before `before`, oldest first; empty when
     // there is no older one.
     QCoro::Task<QList<MessageModel>> getOlderMessages(QString conversationId, cloud::Timestamp before) const;
     // The message and the conversation's summary are written together; fails, writing

@@ -1,4 +1,4 @@
-#include "order_stock_moves.h"
+#include "services/order_stock_moves.h"
 
 #include "models/document_reader.h"
 

@@ -1,4 +1,4 @@
-#include "private_contact_merge.h"
+#include "services/private_contact_merge.h"
 
 #include "models/document_reader.h"
 
@@ -157,21 +157,21 @@ QCoro::Task<QList<AppointmentModel>> PrivateContactMerge::enrich(QList<cloud::Do
 Stream<QList<AppointmentModel>> PrivateContactMerge::enrichEach(Stream<cloud::QuerySnapshot> results) const
 {
     const PrivateContactMerge merge = *this;
-    return Stream<QList<AppointmentModel>>(
-        [merge, results](Stream<QList<AppointmentModel>>::OnData onData, Stream<QList<AppointmentModel>>::OnError onError) {
-            auto pipeline = std::make_shared<Pipeline>();
-            pipeline->onData = std::move(onData);
-            pipeline->onError = std::move(onError);
-            const std::weak_ptr<Pipeline> weak = pipeline;
-            pipeline->upstream = results.listen(
-                [merge, weak](const cloud::QuerySnapshot &result) { arrive(merge, weak, result); },
-                [merge, weak](std::exception_ptr failure) { arrive(merge, weak, failure); });
-            return Subscription([pipeline] {
-                pipeline->cancelled = true;
-                pipeline->waiting.clear();
-                pipeline->upstream.cancel();
-            });
+    return Stream<QList<AppointmentModel>>([merge, results](Stream<QList<AppointmentModel>>::OnData onData,
+                                                            Stream<QList<AppointmentModel>>::OnError onError) {
+        auto pipeline = std::make_shared<Pipeline>();
+        pipeline->onData = std::move(onData);
+        pipeline->onError = std::move(onError);
+        const std::weak_ptr<Pipeline> weak = pipeline;
+        pipeline->upstream =
+            results.listen([merge, weak](const cloud::QuerySnapshot &result) { arrive(merge, weak, result); },
+                           [merge, weak](std::exception_ptr failure) { arrive(merge, weak, failure); });
+        return Subscription([pipeline] {
+            pipeline->cancelled = true;
+            pipeline->waiting.clear();
+            pipeline->upstream.cancel();
         });
+    });
 }
 
 void PrivateContactMerge::clearCache()

@@ -1,4 +1,4 @@
-#include "user_profile_cache.h"
+#include "services/user_profile_cache.h"
 
 #include <QHash>
 #include <coroutine>

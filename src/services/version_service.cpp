@@ -1,4 +1,4 @@
-#include "version_service.h"
+#include "services/version_service.h"
 
 #include "platform/settings/app_version.h"
 
@@ -11,8 +11,8 @@
 
 namespace {
 
-const QString ConfigPath = QStringLiteral("config/app");
-const QString MinimumKey = QStringLiteral("minDesktopVersion");
+const QString kConfigPath = QStringLiteral("config/app");
+const QString kMinimumKey = QStringLiteral("minDesktopVersion");
 
 QList<qint64> versionParts(const QString &version)
 {
@@ -58,11 +58,11 @@ struct VerdictAwaiter
 QCoro::Task<bool> readVerdict(cloud::Database database, QString installedVersion)
 {
     try {
-        const cloud::DocumentReference config = database.doc(ConfigPath);
+        const cloud::DocumentReference config = database.doc(kConfigPath);
         const cloud::DocumentSnapshot snapshot = co_await config.get();
         if (!snapshot.exists())
             co_return false;
-        const cloud::Value minimum = snapshot.data().value(MinimumKey);
+        const cloud::Value minimum = snapshot.data().value(kMinimumKey);
         if (minimum.isNull())
             co_return false;
         if (minimum.type() != cloud::Value::Type::String)

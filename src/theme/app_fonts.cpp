@@ -58,12 +58,30 @@ void AppFonts::registerAll()
         QFont::insertSubstitution(family, arabicFamily());
 }
 
-QString AppFonts::textFamily() { return families().text; }
-QString AppFonts::displayFamily() { return families().display; }
-QString AppFonts::figureFamily() { return families().figures; }
-QString AppFonts::iconFamily() { return families().icons; }
-QString AppFonts::brandIconFamily() { return families().brandIcons; }
-QString AppFonts::arabicFamily() { return QStringLiteral("Noto Sans Arabic"); }
+QString AppFonts::textFamily()
+{
+    return families().text;
+}
+QString AppFonts::displayFamily()
+{
+    return families().display;
+}
+QString AppFonts::figureFamily()
+{
+    return families().figures;
+}
+QString AppFonts::iconFamily()
+{
+    return families().icons;
+}
+QString AppFonts::brandIconFamily()
+{
+    return families().brandIcons;
+}
+QString AppFonts::arabicFamily()
+{
+    return QStringLiteral("Noto Sans Arabic");
+}
 
 QFont AppFonts::text(int pixelSize, QFont::Weight weight)
 {

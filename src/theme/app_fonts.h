@@ -10,10 +10,10 @@ public:
     // Registers the bundled fonts once; later calls do nothing.
     static void registerAll();
 
-    static QString textFamily();     // Plus Jakarta Sans: every text style
-    static QString displayFamily();  // Playfair Display: brand titles
-    static QString figureFamily();   // DM Sans
-    static QString iconFamily();     // Material Icons
+    static QString textFamily(); // Plus Jakarta Sans: every text style
+    static QString displayFamily(); // Playfair Display: brand titles
+    static QString figureFamily(); // DM Sans
+    static QString iconFamily(); // Material Icons
     static QString brandIconFamily(); // Font Awesome 4.7 (the WhatsApp glyph)
     static QString arabicFamily();
 

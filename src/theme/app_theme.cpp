@@ -11,11 +11,7 @@ QString css(const QColor &color)
 {
     if (color.alpha() == 255)
         return color.name(QColor::HexRgb);
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
 }
 
 QColor withAlpha(QColor color, double opacity)

@@ -42,11 +42,9 @@ private:
         ViewingConditions v{};
         const Vec3 rgbW = color_math::multiply(kXyzToCam16Rgb, white);
         const double f = 0.8 + surround / 10.0;
-        v.c = f >= 0.9 ? 0.59 + (0.69 - 0.59) * ((f - 0.9) * 10.0)
-                       : 0.525 + (0.59 - 0.525) * ((f - 0.8) * 10.0);
+        v.c = f >= 0.9 ? 0.59 + (0.69 - 0.59) * ((f - 0.9) * 10.0) : 0.525 + (0.59 - 0.525) * ((f - 0.8) * 10.0);
         v.nc = f;
-        const double d = std::clamp(f * (1.0 - (1.0 / 3.6) * std::exp((-adaptingLuminance - 42.0) / 92.0)),
-                                    0.0, 1.0);
+        const double d = std::clamp(f * (1.0 - (1.0 / 3.6) * std::exp((-adaptingLuminance - 42.0) / 92.0)), 0.0, 1.0);
         for (int i = 0; i < 3; ++i)
             v.rgbD[i] = d * (100.0 / rgbW[i]) + 1.0 - d;
         const double k = 1.0 / (5.0 * adaptingLuminance + 1.0);
@@ -124,8 +122,7 @@ Vec3 Cam16::xyzFromJch(double j, double chroma, double hue)
     const double gamma = 23.0 * (p2 + 0.305) * t / (23.0 * p1 + 11.0 * t * hCos + 108.0 * t * hSin);
     const double a = gamma * hCos;
     const double b = gamma * hSin;
-    const Vec3 rgbA{(460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0,
-                    (460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0,
+    const Vec3 rgbA{(460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0, (460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0,
                     (460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0};
     Vec3 rgbF;
     for (int i = 0; i < 3; ++i) {

@@ -37,8 +37,7 @@ double labInvF(double ft)
 
 Vec3 multiply(const Mat3 &m, const Vec3 &v)
 {
-    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2],
-            m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
             m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
 }
 
@@ -56,16 +55,15 @@ Mat3 inverse(const Mat3 &m)
 double linearized(int channel)
 {
     const double normalized = channel / 255.0;
-    const double linear = normalized <= 0.040449936 ? normalized / 12.92
-                                                    : std::pow((normalized + 0.055) / 1.055, 2.4);
+    const double linear = normalized <= 0.040449936 ? normalized / 12.92 : std::pow((normalized + 0.055) / 1.055, 2.4);
     return linear * 100.0;
 }
 
 int delinearized(double linear)
 {
     const double normalized = linear / 100.0;
-    const double delinear = normalized <= 0.0031308 ? normalized * 12.92
-                                                    : 1.055 * std::pow(normalized, 1.0 / 2.4) - 0.055;
+    const double delinear =
+        normalized <= 0.0031308 ? normalized * 12.92 : 1.055 * std::pow(normalized, 1.0 / 2.4) - 0.055;
     return std::clamp(static_cast<int>(std::lround(delinear * 255.0)), 0, 255);
 }
 

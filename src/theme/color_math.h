@@ -12,8 +12,8 @@ using Mat3 = std::array<Vec3, 3>;
 Vec3 multiply(const Mat3 &m, const Vec3 &v);
 Mat3 inverse(const Mat3 &m);
 
-double linearized(int channel);   // 0..255 -> 0..100
-int delinearized(double linear);  // 0..100 -> 0..255, clamped
+double linearized(int channel); // 0..255 -> 0..100
+int delinearized(double linear); // 0..100 -> 0..255, clamped
 
 Vec3 xyzFromArgb(QRgb argb);
 // Linear sRGB (0..100 a channel) of an XYZ colour, unclamped: out-of-gamut channels fall outside.

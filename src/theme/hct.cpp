@@ -55,8 +55,7 @@ double sanitizedHue(double hue)
 
 } // namespace
 
-Hct::Hct(QRgb argb)
-    : m_argb(argb | 0xFF000000u)
+Hct::Hct(QRgb argb) : m_argb(argb | 0xFF000000u)
 {
     const Cam16 cam = Cam16::fromArgb(m_argb);
     m_hue = cam.hue();

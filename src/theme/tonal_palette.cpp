@@ -2,10 +2,7 @@
 
 #include "theme/hct.h"
 
-TonalPalette::TonalPalette(double hue, double chroma)
-    : m_hue(hue), m_chroma(chroma)
-{
-}
+TonalPalette::TonalPalette(double hue, double chroma) : m_hue(hue), m_chroma(chroma) {}
 
 QRgb TonalPalette::tone(int tone) const
 {

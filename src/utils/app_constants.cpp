@@ -1,4 +1,4 @@
-#include "app_constants.h"
+#include "utils/app_constants.h"
 
 namespace {
 
@@ -38,16 +38,11 @@ const QList<ServiceCategory> &womenCategories()
 const QList<ServiceCategory> &menCategories()
 {
     static const QList<ServiceCategory> list{
-        {QStringLiteral("Coiffure"), QChar(scissors)},
-        {QStringLiteral("Barbe"), QChar(faceSparkles)},
-        {QStringLiteral("Hammam & Spa"), QChar(hotTub)},
-        {QStringLiteral("Soin visage"), QChar(face)},
-        {QStringLiteral("Manucure"), QChar(raisedHand)},
-        {QStringLiteral("Épilation"), QChar(magicWand)},
-        {QStringLiteral("Massage"), QChar(spa)},
-        {QStringLiteral("Soin corps"), QChar(meditation)},
-        {QStringLiteral("Tatouage"), QChar(draw)},
-        {QStringLiteral("Autre"), QChar(moreHoriz)},
+        {QStringLiteral("Coiffure"), QChar(scissors)},   {QStringLiteral("Barbe"), QChar(faceSparkles)},
+        {QStringLiteral("Hammam & Spa"), QChar(hotTub)}, {QStringLiteral("Soin visage"), QChar(face)},
+        {QStringLiteral("Manucure"), QChar(raisedHand)}, {QStringLiteral("Épilation"), QChar(magicWand)},
+        {QStringLiteral("Massage"), QChar(spa)},         {QStringLiteral("Soin corps"), QChar(meditation)},
+        {QStringLiteral("Tatouage"), QChar(draw)},       {QStringLiteral("Autre"), QChar(moreHoriz)},
     };
     return list;
 }

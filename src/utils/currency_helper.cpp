@@ -1,4 +1,4 @@
-#include "currency_helper.h"
+#include "utils/currency_helper.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "hash_pin.h"
+#include "utils/hash_pin.h"
 
 #include <QCryptographicHash>
 

@@ -12,7 +12,7 @@ public:
 
     // The current instant with the zone's calendar and clock fields; the computer's local time
     // when the zone database holds no zone of that name.
-    static QDateTime salonNow(const std::optional<QString> &timezone);
+    static QDateTime salonNow(const std::optional<QString> &timeZoneName);
     // The salon's wall clock written into UTC fields, the form of stored appointment times.
-    static QDateTime salonWallClockNow(const std::optional<QString> &timezone);
+    static QDateTime salonWallClockNow(const std::optional<QString> &timeZoneName);
 };

@@ -47,17 +47,15 @@ void styleChip(QLabel *label, const QColor &text, const QColor &fill, int height
 
 AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency, std::function<void()> onTap,
                                  QWidget *parent)
-    : QWidget(parent)
-    , m_appointment(std::move(appointment))
-    , m_currency(std::move(currency))
-    , m_onTap(std::move(onTap))
-    , m_time(ui::plainLabel(QStringLiteral("tileTime"), AppFonts::text(14, QFont::DemiBold), kText, this))
-    , m_client(ui::plainLabel(QStringLiteral("tileClient"), AppFonts::text(14, QFont::DemiBold), kText, this))
-    , m_details(ui::plainLabel(QStringLiteral("tileDetails"), AppFonts::text(12), kGrey, this))
-    , m_member(ui::plainLabel(QStringLiteral("tileMember"), AppFonts::text(11, QFont::Medium), kGrey, this))
-    , m_price(ui::plainLabel(QStringLiteral("tilePrice"), AppFonts::text(14, QFont::DemiBold), kText, this))
-    , m_badge(ui::plainLabel(QStringLiteral("tileBadge"), AppFonts::text(10, QFont::Bold), kText, this))
-    , m_status(ui::plainLabel(QStringLiteral("tileStatus"), AppFonts::text(12, QFont::DemiBold), kText, this))
+    : QWidget(parent), m_appointment(std::move(appointment)), m_currency(std::move(currency)),
+      m_onTap(std::move(onTap)),
+      m_time(ui::plainLabel(QStringLiteral("tileTime"), AppFonts::text(14, QFont::DemiBold), kText, this)),
+      m_client(ui::plainLabel(QStringLiteral("tileClient"), AppFonts::text(14, QFont::DemiBold), kText, this)),
+      m_details(ui::plainLabel(QStringLiteral("tileDetails"), AppFonts::text(12), kGrey, this)),
+      m_member(ui::plainLabel(QStringLiteral("tileMember"), AppFonts::text(11, QFont::Medium), kGrey, this)),
+      m_price(ui::plainLabel(QStringLiteral("tilePrice"), AppFonts::text(14, QFont::DemiBold), kText, this)),
+      m_badge(ui::plainLabel(QStringLiteral("tileBadge"), AppFonts::text(10, QFont::Bold), kText, this)),
+      m_status(ui::plainLabel(QStringLiteral("tileStatus"), AppFonts::text(12, QFont::DemiBold), kText, this))
 {
     setObjectName(QStringLiteral("appointmentTile"));
     setAttribute(Qt::WA_Hover);

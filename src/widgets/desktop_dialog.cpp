@@ -33,15 +33,9 @@ QCoro::Task<std::optional<QVariant>> nothing()
 } // namespace
 
 DesktopDialog::DesktopDialog(const QString &title, QWidget *content, int width, QWidget *parent)
-    : QWidget(parent)
-    , m_titleBar(new QWidget(this))
-    , m_title(new QLabel(title, m_titleBar))
-    , m_closeButton(new QToolButton(m_titleBar))
-    , m_line(new QFrame(this))
-    , m_scroll(new QScrollArea(this))
-    , m_body(new QWidget)
-    , m_content(content)
-    , m_width(width)
+    : QWidget(parent), m_titleBar(new QWidget(this)), m_title(new QLabel(title, m_titleBar)),
+      m_closeButton(new QToolButton(m_titleBar)), m_line(new QFrame(this)), m_scroll(new QScrollArea(this)),
+      m_body(new QWidget), m_content(content), m_width(width)
 {
     setObjectName(QStringLiteral("desktopDialog"));
     const ColorScheme &scheme = AppTheme::scheme();
@@ -61,9 +55,9 @@ DesktopDialog::DesktopDialog(const QString &title, QWidget *content, int width, 
     m_closeButton->setAutoRaise(true);
     m_closeButton->setCursor(Qt::PointingHandCursor);
     m_closeButton->setFixedSize(36, 36);
-    m_closeButton->setStyleSheet(QStringLiteral(
-        "QToolButton { border: none; border-radius: 18px; background: transparent; }"
-        "QToolButton:hover { background: rgba(0,0,0,18); }"));
+    m_closeButton->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; border-radius: 18px; background: transparent; }"
+                       "QToolButton:hover { background: rgba(0,0,0,18); }"));
     ui::retranslateWith(m_closeButton, [button = m_closeButton] {
         const QString label = translate("common_close", QStringLiteral("Fermer"));
         button->setAccessibleName(label);
@@ -114,8 +108,8 @@ void DesktopDialog::setTitle(const QString &title)
 
 int DesktopDialog::preferredHeight() const
 {
-    const int titleHeight = m_titleBar->hasHeightForWidth() ? m_titleBar->heightForWidth(m_width)
-                                                            : m_titleBar->sizeHint().height();
+    const int titleHeight =
+        m_titleBar->hasHeightForWidth() ? m_titleBar->heightForWidth(m_width) : m_titleBar->sizeHint().height();
     const int bodyHeight = m_body->hasHeightForWidth() ? m_body->heightForWidth(m_width) : m_body->sizeHint().height();
     return titleHeight + m_line->height() + bodyHeight;
 }

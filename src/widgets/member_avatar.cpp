@@ -8,10 +8,8 @@
 
 MemberAvatar::MemberAvatar(const QString &name, std::optional<QString> photoUrl, int radius,
                            std::optional<QColor> backgroundColor, QWidget *parent)
-    : QWidget(parent)
-    , m_name(name)
-    , m_background(backgroundColor.value_or(QColor::fromRgb(kDefaultBackground)))
-    , m_radius(radius)
+    : QWidget(parent), m_name(name), m_background(backgroundColor.value_or(QColor::fromRgb(kDefaultBackground))),
+      m_radius(radius)
 {
     setObjectName(QStringLiteral("memberAvatar"));
     setAccessibleName(name);
@@ -39,8 +37,7 @@ QString firstCharacter(const QString &word)
 
 QString MemberAvatar::initialsOf(const QString &name)
 {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("?");

@@ -18,11 +18,10 @@ constexpr QRgb kValueColor = 0xFF1A1C18;
 
 StatCard::StatCard(const QString &title, const QString &value, const QString &icon, const QColor &color,
                    std::optional<QString> subtitle, QWidget *parent)
-    : ui::Card(parent)
-    , m_iconTile(new QLabel(this))
-    , m_title(ui::plainLabel(QStringLiteral("statCardTitle"), AppFonts::text(13), kTitleGrey, this))
-    , m_value(ui::plainLabel(QStringLiteral("statCardValue"), AppFonts::text(22, QFont::Bold), kValueColor, this))
-    , m_subtitle(ui::plainLabel(QStringLiteral("statCardSubtitle"), AppFonts::text(11), kSubtitleGrey, this))
+    : ui::Card(parent), m_iconTile(new QLabel(this)),
+      m_title(ui::plainLabel(QStringLiteral("statCardTitle"), AppFonts::text(13), kTitleGrey, this)),
+      m_value(ui::plainLabel(QStringLiteral("statCardValue"), AppFonts::text(22, QFont::Bold), kValueColor, this)),
+      m_subtitle(ui::plainLabel(QStringLiteral("statCardSubtitle"), AppFonts::text(11), kSubtitleGrey, this))
 {
     setObjectName(QStringLiteral("statCard"));
     QColor tint = color;

@@ -1,4 +1,4 @@
-#include "account_fixture.h"
+#include "account/account_fixture.h"
 
 #include "support/await_task.h"
 
@@ -90,9 +90,10 @@ void AccountDeletionTest::seedOwnedSalon()
         m_fixture->seed(QStringLiteral("appointments/%1/private/contact").arg(id),
                         field(QStringLiteral("clientPhone"), Value("+212600000002")));
     }
-    for (const QString &collection : {QStringLiteral("promotions"), QStringLiteral("charges"), QStringLiteral("reviews"),
-                                      QStringLiteral("waitlist"), QStringLiteral("inventory"), QStringLiteral("products"),
-                                      QStringLiteral("orders")})
+    for (const QString &collection :
+         {QStringLiteral("promotions"), QStringLiteral("charges"), QStringLiteral("reviews"),
+          QStringLiteral("waitlist"), QStringLiteral("inventory"), QStringLiteral("products"),
+          QStringLiteral("orders")})
         m_fixture->seed(collection + QStringLiteral("/") + collection.left(2) + QStringLiteral("1"),
                         field(QStringLiteral("salonId"), salon));
 }
@@ -103,18 +104,21 @@ void AccountDeletionTest::seedPhoto()
     QVERIFY(photo.open());
     photo.write("jpeg");
     photo.close();
-    test::await(m_fixture->storage().putFile(QStringLiteral("user_profiles/") + m_uid + QStringLiteral(".jpg"), photo.fileName()));
+    test::await(m_fixture->storage().putFile(QStringLiteral("user_profiles/") + m_uid + QStringLiteral(".jpg"),
+                                             photo.fileName()));
 }
 
 void AccountDeletionTest::deletesEverythingInOrder()
 {
     m_uid = m_fixture->createAccount(true);
     m_fixture->seed(QStringLiteral("users/") + m_uid, field(QStringLiteral("fullName"), Value("Amina")));
-    m_fixture->seed(QStringLiteral("appointments/c1"), ValueMap{{QStringLiteral("clientId"), m_uid},
-                                                                {QStringLiteral("salonId"), Value("elsewhere")}});
-    m_fixture->seed(QStringLiteral("appointments/c1/private/contact"), field(QStringLiteral("clientName"), Value("Amina")));
+    m_fixture->seed(QStringLiteral("appointments/c1"),
+                    ValueMap{{QStringLiteral("clientId"), m_uid}, {QStringLiteral("salonId"), Value("elsewhere")}});
+    m_fixture->seed(QStringLiteral("appointments/c1/private/contact"),
+                    field(QStringLiteral("clientName"), Value("Amina")));
     m_fixture->seed(QStringLiteral("appointments/x1"), field(QStringLiteral("salonId"), Value("elsewhere")));
-    m_fixture->seed(QStringLiteral("appointments/x1/private/contact"), field(QStringLiteral("clientName"), Value("Yasmine")));
+    m_fixture->seed(QStringLiteral("appointments/x1/private/contact"),
+                    field(QStringLiteral("clientName"), Value("Yasmine")));
     m_fixture->seed(QStringLiteral("notifications/n1"), field(QStringLiteral("userId"), m_uid));
     m_fixture->seed(QStringLiteral("notifications/n2"), field(QStringLiteral("userId"), Value("someone")));
     m_fixture->seed(QStringLiteral("points/p1"), field(QStringLiteral("userId"), m_uid));
@@ -123,7 +127,8 @@ void AccountDeletionTest::deletesEverythingInOrder()
                     field(QStringLiteral("participants"), ValueList{Value("client7"), Value(m_uid)}));
     m_fixture->seed(QStringLiteral("conversations/cv1/messages/x1"), field(QStringLiteral("text"), Value("Bonjour")));
     m_fixture->seed(QStringLiteral("conversations/cv1/messages/x2"), field(QStringLiteral("text"), Value("Merci")));
-    m_fixture->seed(QStringLiteral("conversations/cv2"), field(QStringLiteral("participants"), ValueList{Value("someone")}));
+    m_fixture->seed(QStringLiteral("conversations/cv2"),
+                    field(QStringLiteral("participants"), ValueList{Value("someone")}));
     m_fixture->seed(QStringLiteral("conversations/cv2/messages/y1"), field(QStringLiteral("text"), Value("Salut")));
     seedPhoto();
     m_fixture->signIn();
@@ -170,9 +175,11 @@ void AccountDeletionTest::deletesEverythingInOrder()
         QVERIFY2(m_fixture->exists(kept), qPrintable(kept));
     QVERIFY(!m_fixture->exists(QStringLiteral("appointments/a1/private/contact")));
     QVERIFY(!m_fixture->auth().currentUser());
-    QVERIFY_THROWS_EXCEPTION(auth::AuthError, m_fixture->accounts()->signIn(AccountFixture::Email, AccountFixture::Password));
+    QVERIFY_THROWS_EXCEPTION(auth::AuthError,
+                             m_fixture->accounts()->signIn(AccountFixture::kEmail, AccountFixture::kPassword));
     QVERIFY_THROWS_EXCEPTION(storage::StorageError,
-                             test::await(m_fixture->storage().downloadUrl(QStringLiteral("user_profiles/") + m_uid + QStringLiteral(".jpg"))));
+                             test::await(m_fixture->storage().downloadUrl(QStringLiteral("user_profiles/") + m_uid
+                                                                          + QStringLiteral(".jpg"))));
 }
 
 void AccountDeletionTest::phoneSignInUnlinkedOnlyWhenLinked_data()
@@ -188,7 +195,8 @@ void AccountDeletionTest::phoneSignInUnlinkedOnlyWhenLinked()
     // No salon, no photo: the steps of the salon are skipped, the missing photo is no failure.
     m_uid = m_fixture->createAccount(phone);
     m_fixture->seed(QStringLiteral("users/") + m_uid, field(QStringLiteral("fullName"), Value("Amina")));
-    m_fixture->seed(QStringLiteral("conversations/cv1"), field(QStringLiteral("participants"), ValueList{Value(m_uid)}));
+    m_fixture->seed(QStringLiteral("conversations/cv1"),
+                    field(QStringLiteral("participants"), ValueList{Value(m_uid)}));
     m_fixture->signIn();
     m_fixture->clearJournal();
 
@@ -248,10 +256,12 @@ void AccountDeletionTest::largeSetsGoInBatchesOf500()
     for (int i = 0; i < 300; ++i) {
         const QString id = QStringLiteral("appointments/c%1").arg(i, 3, 10, QLatin1Char('0'));
         documents.append({id, field(QStringLiteral("clientId"), m_uid)});
-        documents.append({id + QStringLiteral("/private/contact"), field(QStringLiteral("clientName"), Value("Amina"))});
+        documents.append(
+            {id + QStringLiteral("/private/contact"), field(QStringLiteral("clientName"), Value("Amina"))});
     }
     for (int i = 0; i < 501; ++i)
-        documents.append({QStringLiteral("notifications/n%1").arg(i, 3, 10, QLatin1Char('0')), field(QStringLiteral("userId"), m_uid)});
+        documents.append({QStringLiteral("notifications/n%1").arg(i, 3, 10, QLatin1Char('0')),
+                          field(QStringLiteral("userId"), m_uid)});
     m_fixture->seedMany(documents);
     m_fixture->signIn();
     m_fixture->clearJournal();

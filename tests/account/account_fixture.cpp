@@ -1,4 +1,4 @@
-#include "account_fixture.h"
+#include "account/account_fixture.h"
 
 #include "support/await_task.h"
 
@@ -24,8 +24,7 @@ public:
                     std::shared_ptr<QString> hangPrefix)
         : m_inner(std::move(inner)), m_journal(std::move(journal)), m_sizes(std::move(sizes)),
           m_hangPrefix(std::move(hangPrefix))
-    {
-    }
+    {}
 
     QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString path, TransactionId transaction) override
     {
@@ -44,8 +43,9 @@ public:
     QCoro::Task<cloud::Timestamp> commit(QList<cloud::Write> writes, TransactionId transaction) override
     {
         for (const cloud::Write &write : writes)
-            m_journal->append((write.kind == cloud::Write::Kind::Delete ? QStringLiteral("delete ") : QStringLiteral("write "))
-                              + write.path);
+            m_journal->append(
+                (write.kind == cloud::Write::Kind::Delete ? QStringLiteral("delete ") : QStringLiteral("write "))
+                + write.path);
         m_sizes->append(writes.size());
         return m_inner->commit(std::move(writes), transaction);
     }
@@ -72,8 +72,7 @@ class ObservedStorage : public storage::StorageBackend
 public:
     ObservedStorage(std::shared_ptr<storage::StorageBackend> inner, Journal journal)
         : m_inner(std::move(inner)), m_journal(std::move(journal))
-    {
-    }
+    {}
     QCoro::Task<QString> putFile(QString objectPath, QString localFile) override
     {
         return m_inner->putFile(objectPath, localFile);
@@ -96,8 +95,7 @@ class ObservedAuthBackend : public auth::AuthBackend
 public:
     ObservedAuthBackend(std::shared_ptr<auth::AuthBackend> inner, Journal journal)
         : m_inner(std::move(inner)), m_journal(std::move(journal))
-    {
-    }
+    {}
     QString projectKey() const override { return m_inner->projectKey(); }
     QCoro::Task<auth::TokenGrant> signInWithPassword(QString email, QString password) override
     {
@@ -129,8 +127,8 @@ private:
 
 } // namespace
 
-const QString AccountFixture::Email = QStringLiteral("owner@example.com");
-const QString AccountFixture::Password = QStringLiteral("Correct-Horse-42");
+const QString AccountFixture::kEmail = QStringLiteral("owner@example.com");
+const QString AccountFixture::kPassword = QStringLiteral("Correct-Horse-42");
 
 AccountFixture::AccountFixture()
     : m_now(std::make_shared<QDateTime>(QDateTime(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC))),
@@ -152,7 +150,7 @@ AccountFixture::~AccountFixture() = default;
 
 QString AccountFixture::createAccount(bool withPhone)
 {
-    const QString uid = m_accounts->createAccount(Email, Password);
+    const QString uid = m_accounts->createAccount(kEmail, kPassword);
     if (withPhone)
         m_accounts->linkPhone(uid, QStringLiteral("+212600000001"));
     return uid;
@@ -160,7 +158,7 @@ QString AccountFixture::createAccount(bool withPhone)
 
 void AccountFixture::signIn()
 {
-    test::await(m_auth->signInWithEmailAndPassword(Email, Password));
+    test::await(m_auth->signInWithEmailAndPassword(kEmail, kPassword));
 }
 
 void AccountFixture::advance(qint64 seconds)
@@ -176,9 +174,9 @@ void AccountFixture::seed(const QString &path, const cloud::ValueMap &data)
 void AccountFixture::seedMany(const QList<std::pair<QString, cloud::ValueMap>> &documents)
 {
     const cloud::Database database(m_documents);
-    for (qsizetype start = 0; start < documents.size(); start += cloud::WriteBatch::MaxWrites) {
+    for (qsizetype start = 0; start < documents.size(); start += cloud::WriteBatch::kMaxWrites) {
         cloud::WriteBatch batch = database.batch();
-        for (const auto &[path, data] : documents.mid(start, cloud::WriteBatch::MaxWrites))
+        for (const auto &[path, data] : documents.mid(start, cloud::WriteBatch::kMaxWrites))
             batch.set(database.doc(path), data);
         test::await(batch.commit());
     }

@@ -21,8 +21,8 @@ class SqliteDatabase;
 class AccountFixture
 {
 public:
-    static const QString Email;
-    static const QString Password;
+    static const QString kEmail;
+    static const QString kPassword;
 
     AccountFixture();
     ~AccountFixture();

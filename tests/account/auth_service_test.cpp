@@ -1,5 +1,5 @@
-#include "account_fixture.h"
-#include "test_http_server.h"
+#include "account/account_fixture.h"
+#include "account/test_http_server.h"
 
 #include "cloud/value_printer.h"
 #include "support/await_task.h"
@@ -22,25 +22,26 @@ using cloud::ValueMap;
 
 namespace {
 
-const QString ProjectId = QStringLiteral("demo-test");
-const QString EmbeddedBase = QStringLiteral("https://firestore.local");
+const QString kProjectId = QStringLiteral("demo-test");
+const QString kEmbeddedBase = QStringLiteral("https://firestore.local");
 
-const QString SdkFetch = QStringLiteral("\U0001F50D AuthService: Fetching user model (SDK) for {uid}...");
-const QString SdkFound = QStringLiteral("\u2705 AuthService: User model found (SDK) for {uid}");
-const QString SdkFailed = QStringLiteral("\u26A0\uFE0F AuthService: SDK failed (*), trying REST fallback...");
-const QString RestFetch = QStringLiteral("\U0001F50D AuthService: Fetching user model (REST) for {uid}...");
-const QString RestFound = QStringLiteral("\u2705 AuthService: User model found (REST) for {uid}");
-const QString RestStatus = QStringLiteral("\u274C AuthService: REST failed with status %1");
-const QString RestError = QStringLiteral("\u274C AuthService: REST fallback error: *");
+const QString kSdkFetch = QStringLiteral("\U0001F50D AuthService: Fetching user model (SDK) for {uid}...");
+const QString kSdkFound = QStringLiteral("\u2705 AuthService: User model found (SDK) for {uid}");
+const QString kSdkFailed = QStringLiteral("\u26A0\uFE0F AuthService: SDK failed (*), trying REST fallback...");
+const QString kRestFetch = QStringLiteral("\U0001F50D AuthService: Fetching user model (REST) for {uid}...");
+const QString kRestFound = QStringLiteral("\u2705 AuthService: User model found (REST) for {uid}");
+const QString kRestStatus = QStringLiteral("\u274C AuthService: REST failed with status %1");
+const QString kRestError = QStringLiteral("\u274C AuthService: REST fallback error: *");
 
 ValueMap profile(bool withCreatedAt = true)
 {
-    ValueMap data{{QStringLiteral("email"), Value(AccountFixture::Email)},
+    ValueMap data{{QStringLiteral("email"), Value(AccountFixture::kEmail)},
                   {QStringLiteral("fullName"), Value("Amina Idrissi")},
                   {QStringLiteral("city"), Value("Rabat")},
                   {QStringLiteral("userType"), Value("owner")}};
     if (withCreatedAt)
-        data.insert(QStringLiteral("createdAt"), cloud::Timestamp::fromDateTime(QDateTime(QDate(2024, 3, 1), QTime(9, 30), Qt::UTC)));
+        data.insert(QStringLiteral("createdAt"),
+                    cloud::Timestamp::fromDateTime(QDateTime(QDate(2024, 3, 1), QTime(9, 30), Qt::UTC)));
     return data;
 }
 
@@ -94,7 +95,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<AuthService> service(std::shared_ptr<http::HttpClient> http, const QString &base,
-                                         const QString &projectId = ProjectId);
+                                         const QString &projectId = kProjectId);
     std::unique_ptr<AuthService> embeddedService();
     std::shared_ptr<embedded::WebInterface> webInterface() const;
     void compareLines(QStringList expected) const;
@@ -118,7 +119,7 @@ void AuthServiceTest::cleanup()
 }
 
 std::unique_ptr<AuthService> AuthServiceTest::service(std::shared_ptr<http::HttpClient> http, const QString &base,
-                                                     const QString &projectId)
+                                                      const QString &projectId)
 {
     auto created = std::make_unique<AuthService>(m_fixture->auth(), m_fixture->database(), m_fixture->storage(),
                                                  std::move(http), base, projectId);
@@ -128,12 +129,13 @@ std::unique_ptr<AuthService> AuthServiceTest::service(std::shared_ptr<http::Http
 
 std::shared_ptr<embedded::WebInterface> AuthServiceTest::webInterface() const
 {
-    return std::make_shared<embedded::WebInterface>(m_fixture->documents(), m_fixture->accounts(), EmbeddedBase, ProjectId);
+    return std::make_shared<embedded::WebInterface>(m_fixture->documents(), m_fixture->accounts(), kEmbeddedBase,
+                                                    kProjectId);
 }
 
 std::unique_ptr<AuthService> AuthServiceTest::embeddedService()
 {
-    return service(webInterface(), EmbeddedBase);
+    return service(webInterface(), kEmbeddedBase);
 }
 
 void AuthServiceTest::compareLines(QStringList expected) const
@@ -155,14 +157,14 @@ void AuthServiceTest::loadsTheStoredProfile()
     QCOMPARE(loaded->id, m_uid);
     QCOMPARE(loaded->fullName, QStringLiteral("Amina Idrissi"));
     QCOMPARE(loaded->userType, UserType::owner);
-    compareLines({SdkFetch, SdkFound});
+    compareLines({kSdkFetch, kSdkFound});
 }
 
 void AuthServiceTest::missingProfileOnTheEmbeddedBackend()
 {
     const auto loaded = test::await(embeddedService()->getUserModel(m_uid));
     QVERIFY(!loaded);
-    compareLines({SdkFetch, RestFetch, RestStatus.arg(404), QStringLiteral("   Body: *NOT_FOUND*")});
+    compareLines({kSdkFetch, kRestFetch, kRestStatus.arg(404), QStringLiteral("   Body: *NOT_FOUND*")});
 }
 
 void AuthServiceTest::fallback_data()
@@ -177,26 +179,33 @@ void AuthServiceTest::fallback_data()
         "email": {"stringValue": "owner@example.com"}, "fullName": {"stringValue": "Amina"},
         "userType": {"stringValue": "owner"}, "favorites": {"arrayValue": {}},
         "createdAt": {"timestampValue": "2024-03-01T09:30:00Z"}}})";
-    QTest::newRow("200 with fields") << 200 << fields << 0 << true << QStringList{SdkFetch, RestFetch, RestFound};
+    QTest::newRow("200 with fields") << 200 << fields << 0 << true << QStringList{kSdkFetch, kRestFetch, kRestFound};
     QTest::newRow("200 without fields") << 200 << QByteArray(R"({"name": "x"})") << 0 << false
-                                        << QStringList{SdkFetch, RestFetch};
-    QTest::newRow("200 with null fields") << 200 << QByteArray(R"({"fields": null})") << 0 << false
-                                          << QStringList{SdkFetch, RestFetch};
+                                        << QStringList{kSdkFetch, kRestFetch};
+    QTest::newRow("200 with null fields")
+        << 200 << QByteArray(R"({"fields": null})") << 0 << false << QStringList{kSdkFetch, kRestFetch};
     const QByteArray notFound = R"({"error": {"code": 404, "status": "NOT_FOUND"}})";
     QTest::newRow("404") << 404 << notFound << 0 << false
-                         << QStringList{SdkFetch, RestFetch, RestStatus.arg(404), QStringLiteral("   Body: ") + QString::fromUtf8(notFound)};
-    QTest::newRow("500 with a text body") << 500 << QByteArray("upstream d\xc3\xa9" "faillant") << 0 << false
-                                          << QStringList{SdkFetch, RestFetch, RestStatus.arg(500),
-                                                         QStringLiteral("   Body: upstream défaillant")};
-    QTest::newRow("garbage") << 200 << QByteArray("{not json") << 0 << false << QStringList{SdkFetch, RestFetch, RestError};
-    QTest::newRow("JSON list") << 200 << QByteArray("[1, 2]") << 0 << false << QStringList{SdkFetch, RestFetch, RestError};
+                         << QStringList{kSdkFetch, kRestFetch, kRestStatus.arg(404),
+                                        QStringLiteral("   Body: ") + QString::fromUtf8(notFound)};
+    QTest::newRow("500 with a text body")
+        << 500
+        << QByteArray("upstream d\xc3\xa9"
+                      "faillant")
+        << 0 << false
+        << QStringList{kSdkFetch, kRestFetch, kRestStatus.arg(500), QStringLiteral("   Body: upstream défaillant")};
+    QTest::newRow("garbage") << 200 << QByteArray("{not json") << 0 << false
+                             << QStringList{kSdkFetch, kRestFetch, kRestError};
+    QTest::newRow("JSON list") << 200 << QByteArray("[1, 2]") << 0 << false
+                               << QStringList{kSdkFetch, kRestFetch, kRestError};
     QTest::newRow("typed value not an object") << 200 << QByteArray(R"({"fields": {"email": "x"}})") << 0 << false
-                                               << QStringList{SdkFetch, RestFetch, RestError};
-    QTest::newRow("wrong type for the record") << 200 << QByteArray(R"({"fields": {"email": {"integerValue": "3"}}})")
-                                               << 0 << false
-                                               << QStringList{SdkFetch, RestFetch, RestFound, RestError};
-    QTest::newRow("slower than the limit") << 200 << fields << 3000 << false
-                                           << QStringList{SdkFetch, RestFetch, QStringLiteral("\u274C AuthService: REST fallback error: *timed out*")};
+                                               << QStringList{kSdkFetch, kRestFetch, kRestError};
+    QTest::newRow("wrong type for the record")
+        << 200 << QByteArray(R"({"fields": {"email": {"integerValue": "3"}}})") << 0 << false
+        << QStringList{kSdkFetch, kRestFetch, kRestFound, kRestError};
+    QTest::newRow("slower than the limit")
+        << 200 << fields << 3000 << false
+        << QStringList{kSdkFetch, kRestFetch, QStringLiteral("\u274C AuthService: REST fallback error: *timed out*")};
 }
 
 void AuthServiceTest::fallback()
@@ -210,7 +219,7 @@ void AuthServiceTest::fallback()
     TestHttpServer server;
     server.setHandler([&](const TestHttpServer::Request &) { return TestHttpServer::Answer{status, body, delayMs}; });
     auto auth = service(std::make_shared<http::NetworkHttpClient>(), server.base());
-    auth->setTimeLimits(AuthService::DirectReadLimit, std::chrono::milliseconds(300));
+    auth->setTimeLimits(AuthService::kDirectReadLimit, std::chrono::milliseconds(300));
 
     const auto loaded = test::await(auth->getUserModel(m_uid));
     compareLines(lines);
@@ -238,7 +247,7 @@ void AuthServiceTest::missingCreatedAtFallsBackWithNow()
     const cloud::Timestamp before = cloud::Timestamp::now();
     const auto loaded = test::await(embeddedService()->getUserModel(m_uid));
     const cloud::Timestamp after = cloud::Timestamp::now();
-    compareLines({SdkFetch, SdkFound, SdkFailed, RestFetch, RestFound});
+    compareLines({kSdkFetch, kSdkFound, kSdkFailed, kRestFetch, kRestFound});
     QVERIFY(m_lines[2].contains(QStringLiteral("createdAt")));
     QVERIFY(loaded);
     QCOMPARE(loaded->fullName, QStringLiteral("Amina Idrissi"));
@@ -250,10 +259,12 @@ void AuthServiceTest::slowDatabaseReadFallsBack()
     m_fixture->seed(QStringLiteral("users/") + m_uid, profile());
     m_fixture->hangReads(QStringLiteral("users/"));
     auto auth = embeddedService();
-    auth->setTimeLimits(std::chrono::milliseconds(100), AuthService::WebReadLimit);
+    auth->setTimeLimits(std::chrono::milliseconds(100), AuthService::kWebReadLimit);
     const auto loaded = test::await(auth->getUserModel(m_uid));
-    compareLines({SdkFetch, QStringLiteral("\u26A0\uFE0F AuthService: SDK failed (*longer than 100 ms*), trying REST fallback..."),
-                  RestFetch, RestFound});
+    compareLines(
+        {kSdkFetch,
+         QStringLiteral("\u26A0\uFE0F AuthService: SDK failed (*longer than 100 ms*), trying REST fallback..."),
+         kRestFetch, kRestFound});
     QVERIFY(loaded);
     QCOMPARE(loaded->city, QStringLiteral("Rabat"));
 }
@@ -261,9 +272,10 @@ void AuthServiceTest::slowDatabaseReadFallsBack()
 void AuthServiceTest::embeddedDeploymentWithoutProjectId()
 {
     m_fixture->seed(QStringLiteral("users/") + m_uid, profile(false));
-    auto web = std::make_shared<embedded::WebInterface>(m_fixture->documents(), m_fixture->accounts(), EmbeddedBase, QString());
-    const auto loaded = test::await(service(web, EmbeddedBase, QString())->getUserModel(m_uid));
-    compareLines({SdkFetch, SdkFound, SdkFailed, RestFetch, RestFound});
+    auto web = std::make_shared<embedded::WebInterface>(m_fixture->documents(), m_fixture->accounts(), kEmbeddedBase,
+                                                        QString());
+    const auto loaded = test::await(service(web, kEmbeddedBase, QString())->getUserModel(m_uid));
+    compareLines({kSdkFetch, kSdkFound, kSdkFailed, kRestFetch, kRestFound});
     QVERIFY(loaded);
 }
 
@@ -276,10 +288,12 @@ void AuthServiceTest::neverPrintsTheToken()
         token = request.headers.value("authorization").mid(7);
         return TestHttpServer::Answer{403, "{\"error\": \"bad token " + token + "\"}", 0};
     });
-    const auto loaded = test::await(service(std::make_shared<http::NetworkHttpClient>(), server.base())->getUserModel(m_uid));
+    const auto loaded =
+        test::await(service(std::make_shared<http::NetworkHttpClient>(), server.base())->getUserModel(m_uid));
     QVERIFY(!loaded);
     QVERIFY(!token.isEmpty());
-    compareLines({SdkFetch, RestFetch, RestStatus.arg(403), QStringLiteral("   Body: {\"error\": \"bad token [hidden]\"}")});
+    compareLines(
+        {kSdkFetch, kRestFetch, kRestStatus.arg(403), QStringLiteral("   Body: {\"error\": \"bad token [hidden]\"}")});
     QVERIFY(!describe(m_lines).contains(QString::fromUtf8(token)));
 }
 
@@ -288,7 +302,7 @@ void AuthServiceTest::signedOutLoadStopsAtTheFallback()
     test::await(m_fixture->auth().signOut());
     const auto loaded = test::await(embeddedService()->getUserModel(m_uid));
     QVERIFY(!loaded);
-    compareLines({SdkFetch});
+    compareLines({kSdkFetch});
 }
 
 void AuthServiceTest::ownRefreshDoesNotStartAnotherLoad()
@@ -338,13 +352,17 @@ void AuthServiceTest::webInterfaceAnswers_data()
 
     const QString stored = QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/users/{uid}");
     QTest::newRow("found") << "valid" << stored << 200 << QString();
-    QTest::newRow("missing") << "valid" << QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/users/nobody")
+    QTest::newRow("missing") << "valid"
+                             << QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/users/nobody")
                              << 404 << "NOT_FOUND";
-    QTest::newRow("other project") << "valid" << QStringLiteral("/v1/projects/other/databases/(default)/documents/users/{uid}")
+    QTest::newRow("other project") << "valid"
+                                   << QStringLiteral("/v1/projects/other/databases/(default)/documents/users/{uid}")
                                    << 404 << "NOT_FOUND";
-    QTest::newRow("collection path") << "valid" << QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/users")
+    QTest::newRow("collection path") << "valid"
+                                     << QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/users")
                                      << 400 << "INVALID_ARGUMENT";
-    QTest::newRow("encoded slash") << "valid" << QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/users/a%2Fb")
+    QTest::newRow("encoded slash") << "valid"
+                                   << QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/users/a%2Fb")
                                    << 404 << "NOT_FOUND";
     QTest::newRow("no credentials") << "none" << stored << 401 << "UNAUTHENTICATED";
     QTest::newRow("not a bearer token") << "malformed" << stored << 401 << "UNAUTHENTICATED";
@@ -372,7 +390,7 @@ void AuthServiceTest::webInterfaceAnswers()
         m_fixture->advance(embedded::AuthAccounts::IdTokenLifetimeSeconds + 1);
 
     path.replace(QStringLiteral("{uid}"), m_uid);
-    const QUrl url(EmbeddedBase + path, QUrl::StrictMode);
+    const QUrl url(kEmbeddedBase + path, QUrl::StrictMode);
     const http::HttpReply reply = test::await(webInterface()->get(url, headers, std::chrono::seconds(10)));
     QCOMPARE(reply.status, status);
     const QJsonObject body = QJsonDocument::fromJson(reply.body.toUtf8()).object();
@@ -399,7 +417,8 @@ void AuthServiceTest::webInterfaceFormDecodesBack()
         {QStringLiteral("nothing"), Value()},
         {QStringLiteral("at"), Value(cloud::Timestamp::fromMicros(1709285400123456))},
         {QStringLiteral("list"), Value(ValueList{Value("a"), Value(2), Value(ValueMap{})})},
-        {QStringLiteral("map"), Value(ValueMap{{QStringLiteral("inner"), Value(ValueMap{})}, {QStringLiteral("n"), Value(1)}})},
+        {QStringLiteral("map"),
+         Value(ValueMap{{QStringLiteral("inner"), Value(ValueMap{})}, {QStringLiteral("n"), Value(1)}})},
         {QStringLiteral("reference"), Value::reference(QStringLiteral("salons/s1"))},
         {QStringLiteral("point"), Value(cloud::GeoPoint{34.0, -6.8})},
         {QStringLiteral("bytes"), Value::bytes(QByteArray("\x00\x01", 2))},
@@ -407,7 +426,7 @@ void AuthServiceTest::webInterfaceFormDecodesBack()
     m_fixture->seed(QStringLiteral("kinds/one"), stored);
     const QString token = test::await(m_fixture->auth().idToken(false));
     const http::HttpReply reply = test::await(webInterface()->get(
-        QUrl(EmbeddedBase + QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/kinds/one")),
+        QUrl(kEmbeddedBase + QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/kinds/one")),
         http::HttpHeaders{std::make_pair(QByteArray("Authorization"), "Bearer " + token.toUtf8())},
         std::chrono::seconds(10)));
     QCOMPARE(reply.status, 200);
@@ -420,7 +439,7 @@ void AuthServiceTest::webInterfaceFormDecodesBack()
     for (const auto &[key, value] : stored) {
         const Value decoded = parseFirestoreValue(fields.value(key).toObject());
         const bool unread = value.type() == Value::Type::Reference || value.type() == Value::Type::GeoPoint
-                            || value.type() == Value::Type::Bytes;
+            || value.type() == Value::Type::Bytes;
         QCOMPARE(decoded, unread ? Value() : value);
     }
 }

@@ -1,10 +1,10 @@
 #include "platform/auth/auth.h"
 #include "platform/auth/auth_error.h"
 #include "platform/auth/credential_store.h"
-#include "platform/auth/keychain_credential_store.h"
-#include "platform/auth/memory_credential_store.h"
 #include "platform/auth/embedded/auth_accounts.h"
 #include "platform/auth/embedded/embedded_auth_backend.h"
+#include "platform/auth/keychain_credential_store.h"
+#include "platform/auth/memory_credential_store.h"
 #include "platform/cloud/embedded/outbox.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/desktop_setup_channel.h"
@@ -26,8 +26,8 @@ using auth::User;
 
 namespace {
 
-const QString OwnerEmail = QStringLiteral("owner@example.com");
-const QString OwnerPassword = QStringLiteral("Correct-Horse-42");
+const QString kOwnerEmail = QStringLiteral("owner@example.com");
+const QString kOwnerPassword = QStringLiteral("Correct-Horse-42");
 
 // A credential storage that refuses every call, as a locked or missing keychain does.
 class FailingCredentialStore : public auth::CredentialStore
@@ -133,7 +133,7 @@ void AuthTest::init()
     m_store = std::make_shared<auth::MemoryCredentialStore>();
     firebase_services::TestAccounts::reset();
     openAccounts();
-    m_uid = m_accounts->createAccount(OwnerEmail, OwnerPassword);
+    m_uid = m_accounts->createAccount(kOwnerEmail, kOwnerPassword);
 }
 
 void AuthTest::cleanup()
@@ -155,8 +155,7 @@ void AuthTest::openAccounts()
 std::unique_ptr<Auth> AuthTest::newAuth(std::shared_ptr<auth::CredentialStore> store)
 {
     auto now = m_now;
-    return std::make_unique<Auth>(m_accounts->backend(), std::move(store),
-                                  [now] { return *now; });
+    return std::make_unique<Auth>(m_accounts->backend(), std::move(store), [now] { return *now; });
 }
 
 QString AuthTest::storeKey() const
@@ -181,14 +180,19 @@ void AuthTest::signInFailures_data()
     QTest::addColumn<bool>("disabled");
     QTest::addColumn<QString>("code");
 
-    QTest::newRow("right password") << OwnerEmail << OwnerPassword << false << QString();
-    QTest::newRow("e-mail in capitals with blanks") << QStringLiteral("  Owner@Example.COM ") << OwnerPassword << false << QString();
-    QTest::newRow("unknown e-mail") << QStringLiteral("nobody@example.com") << OwnerPassword << false << QStringLiteral("user-not-found");
-    QTest::newRow("wrong password") << OwnerEmail << QStringLiteral("correct-horse-42") << false << QStringLiteral("wrong-password");
-    QTest::newRow("password with a trailing blank") << OwnerEmail << OwnerPassword + QLatin1Char(' ') << false << QStringLiteral("wrong-password");
-    QTest::newRow("malformed e-mail") << QStringLiteral("owner.example.com") << OwnerPassword << false << QStringLiteral("invalid-email");
-    QTest::newRow("empty e-mail") << QString() << OwnerPassword << false << QStringLiteral("invalid-email");
-    QTest::newRow("disabled account") << OwnerEmail << OwnerPassword << true << QStringLiteral("user-disabled");
+    QTest::newRow("right password") << kOwnerEmail << kOwnerPassword << false << QString();
+    QTest::newRow("e-mail in capitals with blanks")
+        << QStringLiteral("  Owner@Example.COM ") << kOwnerPassword << false << QString();
+    QTest::newRow("unknown e-mail") << QStringLiteral("nobody@example.com") << kOwnerPassword << false
+                                    << QStringLiteral("user-not-found");
+    QTest::newRow("wrong password") << kOwnerEmail << QStringLiteral("correct-horse-42") << false
+                                    << QStringLiteral("wrong-password");
+    QTest::newRow("password with a trailing blank")
+        << kOwnerEmail << kOwnerPassword + QLatin1Char(' ') << false << QStringLiteral("wrong-password");
+    QTest::newRow("malformed e-mail") << QStringLiteral("owner.example.com") << kOwnerPassword << false
+                                      << QStringLiteral("invalid-email");
+    QTest::newRow("empty e-mail") << QString() << kOwnerPassword << false << QStringLiteral("invalid-email");
+    QTest::newRow("disabled account") << kOwnerEmail << kOwnerPassword << true << QStringLiteral("user-disabled");
 }
 
 void AuthTest::signInFailures()
@@ -207,7 +211,7 @@ void AuthTest::signInFailures()
     if (code.isEmpty()) {
         QVERIFY(auth->currentUser());
         QCOMPARE(auth->currentUser()->uid, m_uid);
-        QCOMPARE(auth->currentUser()->email, OwnerEmail);
+        QCOMPARE(auth->currentUser()->email, kOwnerEmail);
         QCOMPARE(auth->currentUser()->lastSignInTime, *m_now);
     } else {
         QVERIFY(!auth->currentUser());
@@ -221,17 +225,19 @@ void AuthTest::lockOutAfterFiveWrongPasswordsEndsAfterTheLockTime()
         QSKIP("the service's lock-out follows its own policy and clock, which the test cannot move");
     auto auth = newAuth(m_store);
     for (int attempt = 1; attempt <= 5; ++attempt) {
-        QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, QStringLiteral("guess-%1").arg(attempt))),
+        QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, QStringLiteral("guess-%1").arg(attempt))),
                  QStringLiteral("wrong-password"));
         advance(60);
     }
     // Locked: even the right password is refused.
-    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QStringLiteral("too-many-requests"));
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword)),
+             QStringLiteral("too-many-requests"));
     // The fifth wrong password came 4 minutes after the first; the lock lasts 15 minutes from it.
     advance(13 * 60);
-    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QStringLiteral("too-many-requests"));
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword)),
+             QStringLiteral("too-many-requests"));
     advance(60 + 1);
-    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QString());
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword)), QString());
     QVERIFY(auth->currentUser());
 }
 
@@ -239,22 +245,24 @@ void AuthTest::wrongPasswordsSpreadOverMoreThanTheWindowDoNotLock()
 {
     auto auth = newAuth(m_store);
     for (int attempt = 1; attempt <= 8; ++attempt) {
-        QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, QStringLiteral("guess"))), QStringLiteral("wrong-password"));
+        QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, QStringLiteral("guess"))),
+                 QStringLiteral("wrong-password"));
         advance(4 * 60);
     }
-    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QString());
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword)), QString());
 }
 
 void AuthTest::tokenChangesFollowSignInRefreshAndSignOut()
 {
     auto auth = newAuth(m_store);
     QList<std::optional<User>> deliveries;
-    Subscription subscription = auth->idTokenChanges().listen([&](const std::optional<User> &user) { deliveries.append(user); });
+    Subscription subscription =
+        auth->idTokenChanges().listen([&](const std::optional<User> &user) { deliveries.append(user); });
     QVERIFY2(deliveries.isEmpty(), "the first delivery must not come from inside listen()");
     QTRY_COMPARE(deliveries.size(), 1);
     QVERIFY(!deliveries[0]);
 
-    const User user = test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    const User user = test::await(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword));
     QTRY_COMPARE(deliveries.size(), 2);
     QCOMPARE(deliveries[1], std::optional<User>(user));
 
@@ -271,7 +279,7 @@ void AuthTest::tokenChangesFollowSignInRefreshAndSignOut()
     QVERIFY(storedRefreshToken().isEmpty());
 
     subscription.cancel();
-    test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    test::await(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword));
     flushDeliveries();
     QCOMPARE(deliveries.size(), 4);
 }
@@ -281,7 +289,7 @@ void AuthTest::expiredIdTokenIsRefreshedWithTheSameRefreshToken()
     if (firebase_services::cloudBackend())
         QSKIP("token expiry follows the service's clock, which the test cannot move");
     auto auth = newAuth(m_store);
-    test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    test::await(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword));
     const QString firstToken = test::await(auth->idToken(false));
     const QString refreshToken = storedRefreshToken();
     QVERIFY(!refreshToken.isEmpty());
@@ -298,7 +306,7 @@ void AuthTest::expiredIdTokenIsRefreshedWithTheSameRefreshToken()
 void AuthTest::refreshKeepsTheRefreshTokenUntilItIsRevoked()
 {
     auto auth = newAuth(m_store);
-    test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    test::await(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword));
     const QString refreshToken = storedRefreshToken();
     QVERIFY(!refreshToken.isEmpty());
 
@@ -316,7 +324,7 @@ void AuthTest::refreshKeepsTheRefreshTokenUntilItIsRevoked()
 void AuthTest::concurrentForcedRefreshesKeepTheSession()
 {
     auto auth = newAuth(m_store);
-    test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    test::await(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword));
     auto first = auth->idToken(true);
     auto second = auth->idToken(true);
     const QString a = test::await(std::move(first));
@@ -347,14 +355,14 @@ void AuthTest::sessionRestore()
 
     {
         auto auth = newAuth(m_store);
-        test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+        test::await(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword));
     }
     if (change == QLatin1String("delete")) {
         m_accounts->deleteAccount(m_uid);
     } else if (change == QLatin1String("disable")) {
         m_accounts->setDisabled(m_uid, true);
     } else if (change == QLatin1String("reset")) {
-        m_accounts->sendPasswordReset(OwnerEmail);
+        m_accounts->sendPasswordReset(kOwnerEmail);
         const QString body = embedded::Outbox(m_database).messages().last().body;
         m_accounts->confirmPasswordReset(body.section(QLatin1Char(' '), -1), QStringLiteral("Another-Secret-9"));
     }
@@ -375,12 +383,13 @@ void AuthTest::firstDeliveryWaitsForRestore()
 {
     {
         auto auth = newAuth(m_store);
-        test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+        test::await(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword));
     }
     auto auth = newAuth(m_store);
     auto restoring = auth->restoreSession();
     QList<std::optional<User>> deliveries;
-    Subscription subscription = auth->idTokenChanges().listen([&](const std::optional<User> &user) { deliveries.append(user); });
+    Subscription subscription =
+        auth->idTokenChanges().listen([&](const std::optional<User> &user) { deliveries.append(user); });
     test::await(std::move(restoring));
     QTRY_VERIFY(!deliveries.isEmpty());
     QVERIFY(deliveries.first());
@@ -392,16 +401,18 @@ void AuthTest::keychainFailureThenDisableKeychainGroup()
     auto shared = std::shared_ptr<Auth>(newAuth(std::make_shared<FailingCredentialStore>()));
     Auth::setDefault(shared);
     QList<std::optional<User>> deliveries;
-    Subscription subscription = Auth::instance().idTokenChanges().listen([&](const std::optional<User> &user) { deliveries.append(user); });
+    Subscription subscription =
+        Auth::instance().idTokenChanges().listen([&](const std::optional<User> &user) { deliveries.append(user); });
 
-    QCOMPARE(failureCode(Auth::instance().signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QStringLiteral("keychain-error"));
+    QCOMPARE(failureCode(Auth::instance().signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword)),
+             QStringLiteral("keychain-error"));
     QVERIFY(!Auth::instance().currentUser());
     flushDeliveries();
     QCOMPARE(deliveries.size(), 1);
     QVERIFY(!deliveries[0]);
 
     test::await(DesktopSetupChannel().invokeMethod(QStringLiteral("disableKeychainGroup")));
-    QCOMPARE(failureCode(Auth::instance().signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QString());
+    QCOMPARE(failureCode(Auth::instance().signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword)), QString());
     QVERIFY(Auth::instance().currentUser());
     QTRY_COMPARE(deliveries.size(), 2);
     QVERIFY(deliveries[1]);
@@ -424,7 +435,8 @@ void AuthTest::keychainStoreWithoutSecretServiceFails()
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velora-test-bus");
     qunsetenv("DISPLAY");
     auto auth = newAuth(std::make_shared<auth::KeychainCredentialStore>(QStringLiteral("Velora Desktop Test")));
-    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QStringLiteral("keychain-error"));
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword)),
+             QStringLiteral("keychain-error"));
     QVERIFY(!auth->currentUser());
 }
 
@@ -446,13 +458,14 @@ void AuthTest::deletion()
         QSKIP("the Auth emulator does not require a recent sign-in, and its clock cannot be moved");
 
     auto auth = newAuth(m_store);
-    test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    test::await(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword));
     advance(sinceSignIn);
     QCOMPARE(failureCode(auth->deleteCurrentUser()), code);
     if (code.isEmpty()) {
         QVERIFY(!auth->currentUser());
         QVERIFY(storedRefreshToken().isEmpty());
-        QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QStringLiteral("user-not-found"));
+        QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword)),
+                 QStringLiteral("user-not-found"));
     } else {
         QVERIFY(auth->currentUser());
         QCOMPARE(m_accounts->lookup(test::await(auth->idToken(false))).uid, m_uid);
@@ -463,7 +476,7 @@ void AuthTest::unlinkPhone()
 {
     m_accounts->linkPhone(m_uid, QStringLiteral("+33612345678"));
     auto auth = newAuth(m_store);
-    const User user = test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    const User user = test::await(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword));
     QCOMPARE(user.providerIds, QStringList({QStringLiteral("password"), QStringLiteral("phone")}));
 
     const User unlinked = test::await(auth->unlinkProvider(QStringLiteral("phone")));
@@ -478,11 +491,12 @@ void AuthTest::passwordAndTokensNeverInTheDatabaseFile()
         QSKIP("inspects the embedded database file");
     const QString wrongPassword = QStringLiteral("Wrong-Battery-17");
     auto auth = newAuth(m_store);
-    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, wrongPassword)), QStringLiteral("wrong-password"));
-    test::await(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword));
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, wrongPassword)),
+             QStringLiteral("wrong-password"));
+    test::await(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword));
     const QString idToken = test::await(auth->idToken(false));
     const QString refreshToken = storedRefreshToken();
-    QVERIFY(!test::await(m_store->read(storeKey()))->contains(OwnerPassword.toUtf8()));
+    QVERIFY(!test::await(m_store->read(storeKey()))->contains(kOwnerPassword.toUtf8()));
 
     QByteArray bytes;
     const QDir dir(m_dir->path());
@@ -492,8 +506,8 @@ void AuthTest::passwordAndTokensNeverInTheDatabaseFile()
         QVERIFY(file.open(QIODevice::ReadOnly));
         bytes += file.readAll();
     }
-    QVERIFY(bytes.contains(OwnerEmail.toUtf8()));
-    for (const QString &secret : {OwnerPassword, wrongPassword, idToken, refreshToken}) {
+    QVERIFY(bytes.contains(kOwnerEmail.toUtf8()));
+    for (const QString &secret : {kOwnerPassword, wrongPassword, idToken, refreshToken}) {
         QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(secret));
         const QByteArray utf16(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2);
         QVERIFY2(!bytes.contains(utf16), qPrintable(secret));
@@ -505,7 +519,8 @@ void AuthTest::passwordResetGoesToTheOutbox()
     if (firebase_services::cloudBackend())
         QSKIP("reads the embedded database's outbox");
     auto auth = newAuth(m_store);
-    QCOMPARE(failureCode(auth->sendPasswordResetEmail(QStringLiteral("nobody@example.com"))), QStringLiteral("user-not-found"));
+    QCOMPARE(failureCode(auth->sendPasswordResetEmail(QStringLiteral("nobody@example.com"))),
+             QStringLiteral("user-not-found"));
     QCOMPARE(failureCode(auth->sendPasswordResetEmail(QStringLiteral("no-at-sign"))), QStringLiteral("invalid-email"));
     QVERIFY(embedded::Outbox(m_database).messages().isEmpty());
 
@@ -513,15 +528,16 @@ void AuthTest::passwordResetGoesToTheOutbox()
     const QList<embedded::OutboxMessage> messages = embedded::Outbox(m_database).messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].kind, QStringLiteral("password-reset"));
-    QCOMPARE(messages[0].recipient, OwnerEmail);
-    QVERIFY(!messages[0].body.contains(OwnerPassword));
+    QCOMPARE(messages[0].recipient, kOwnerEmail);
+    QVERIFY(!messages[0].body.contains(kOwnerPassword));
     const QString code = messages[0].body.section(QLatin1Char(' '), -1);
     QVERIFY(code.size() >= 20);
 
     const QString newPassword = QStringLiteral("Another-Secret-9");
     m_accounts->confirmPasswordReset(code, newPassword);
-    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, OwnerPassword)), QStringLiteral("wrong-password"));
-    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(OwnerEmail, newPassword)), QString());
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword)),
+             QStringLiteral("wrong-password"));
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, newPassword)), QString());
     QCOMPARE(syncFailureCode([&] { m_accounts->confirmPasswordReset(code, QStringLiteral("Third-Secret-3")); }),
              QStringLiteral("invalid-action-code"));
 }

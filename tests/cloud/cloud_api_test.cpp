@@ -1,5 +1,5 @@
-#include "test_backend.h"
-#include "value_printer.h"
+#include "cloud/test_backend.h"
+#include "cloud/value_printer.h"
 #include "support/await_task.h"
 
 #include "platform/cloud/database.h"
@@ -235,10 +235,17 @@ void CloudApiTest::setReplacesWholeDocument()
 
 void CloudApiTest::mergeMergesMapsAndReplacesLists()
 {
-    put("things/a", {{"a", 1}, {"m", ValueMap{{"x", 1}, {"y", 2}, {"deep", ValueMap{{"p", 1}}}}}, {"l", ValueList{1, 2, 3}}, {"gone", 1}});
-    test::await(db().doc("things/a").set(
-        {{"m", ValueMap{{"y", 3}, {"z", 4}, {"deep", ValueMap{{"q", 2}}}}}, {"l", ValueList{9}}, {"n", Value()}, {"gone", FieldValue::deleteField()}},
-        SetOptions{true}));
+    put("things/a",
+        {{"a", 1},
+         {"m", ValueMap{{"x", 1}, {"y", 2}, {"deep", ValueMap{{"p", 1}}}}},
+         {"l", ValueList{1, 2, 3}},
+         {"gone", 1}});
+    test::await(db().doc("things/a")
+                    .set({{"m", ValueMap{{"y", 3}, {"z", 4}, {"deep", ValueMap{{"q", 2}}}}},
+                          {"l", ValueList{9}},
+                          {"n", Value()},
+                          {"gone", FieldValue::deleteField()}},
+                         SetOptions{true}));
     const DocumentSnapshot snapshot = read("things/a");
     QCOMPARE(snapshot.data(),
              (ValueMap{{"a", 1},
@@ -254,12 +261,14 @@ void CloudApiTest::mergeMergesMapsAndReplacesLists()
 
 void CloudApiTest::updateDottedPaths()
 {
-    put("things/a", {{"m", ValueMap{{"x", 1}, {"y", 2}}}, {"keep", true}, {"drop", 1}, {"replace", ValueMap{{"old", 1}}}});
-    test::await(db().doc("things/a").update({{"m.y", 5},
-                                      {"m.new.deep", "d"},
-                                      {"drop", FieldValue::deleteField()},
-                                      {"replace", ValueMap{{"fresh", 2}}},
-                                      {"`dotted.key`", 7}}));
+    put("things/a",
+        {{"m", ValueMap{{"x", 1}, {"y", 2}}}, {"keep", true}, {"drop", 1}, {"replace", ValueMap{{"old", 1}}}});
+    test::await(db().doc("things/a")
+                    .update({{"m.y", 5},
+                             {"m.new.deep", "d"},
+                             {"drop", FieldValue::deleteField()},
+                             {"replace", ValueMap{{"fresh", 2}}},
+                             {"`dotted.key`", 7}}));
     QCOMPARE(read("things/a").data(),
              (ValueMap{{"m", ValueMap{{"x", 1}, {"y", 5}, {"new", ValueMap{{"deep", "d"}}}}},
                        {"keep", true},
@@ -356,7 +365,8 @@ void CloudApiTest::queryFilters_data()
     QTest::newRow("== null matches nothing") << FilterOp::Equal << Value() << QStringList{};
     QTest::newRow("== list") << FilterOp::Equal << Value(ValueList{1, "x"}) << QStringList{"f"};
     QTest::newRow("== map") << FilterOp::Equal << Value(ValueMap{{"m", 1.0}}) << QStringList{"l"};
-    QTest::newRow("== timestamp to the microsecond") << FilterOp::Equal << timestamp(1797327000, 1000) << QStringList{"k"};
+    QTest::newRow("== timestamp to the microsecond")
+        << FilterOp::Equal << timestamp(1797327000, 1000) << QStringList{"k"};
     QTest::newRow("== other microsecond") << FilterOp::Equal << timestamp(1797327000, 2000) << QStringList{};
     QTest::newRow("!= skips nulls and missing, orders by the field")
         << FilterOp::NotEqual << Value(1) << QStringList{"h", "b", "c", "k", "o", "d", "f", "n", "l"};
@@ -375,7 +385,8 @@ void CloudApiTest::queryFilters_data()
     QTest::newRow("array-contains") << FilterOp::ArrayContains << Value("x") << QStringList{"f"};
     QTest::newRow("array-contains a double") << FilterOp::ArrayContains << Value(1.0) << QStringList{"f"};
     QTest::newRow("array-contains ignores non-lists") << FilterOp::ArrayContains << Value(3) << QStringList{};
-    QTest::newRow("array-contains-any") << FilterOp::ArrayContainsAny << Value(ValueList{"y", 1}) << QStringList{"f", "n"};
+    QTest::newRow("array-contains-any") << FilterOp::ArrayContainsAny << Value(ValueList{"y", 1})
+                                        << QStringList{"f", "n"};
     QTest::newRow("in") << FilterOp::In << Value(ValueList{1, "x", 99}) << QStringList{"a", "d", "j"};
     QTest::newRow("in a list value") << FilterOp::In << Value(ValueList{ValueList{1, "x"}}) << QStringList{"f"};
     QTest::newRow("not-in skips nulls and missing, orders by the field")
@@ -400,8 +411,9 @@ void CloudApiTest::nanMatchesNoFilter()
     put("numbers/minus", {{"v", -std::numeric_limits<double>::infinity()}});
     const CollectionReference numbers = db().collection("numbers");
     QCOMPARE(idsOf(test::await(numbers.where("v", FilterOp::Less, Value(10)).get())), QStringList({"minus", "one"}));
-    QCOMPARE(idsOf(test::await(numbers.where("v", FilterOp::Equal, Value(std::numeric_limits<double>::quiet_NaN())).get())),
-             QStringList());
+    QCOMPARE(
+        idsOf(test::await(numbers.where("v", FilterOp::Equal, Value(std::numeric_limits<double>::quiet_NaN())).get())),
+        QStringList());
     QCOMPARE(idsOf(test::await(numbers.orderBy("v").get())), QStringList({"nan", "minus", "one"}));
 }
 
@@ -447,10 +459,13 @@ void CloudApiTest::inequalityImpliesOrder()
 {
     seedPeople();
     const CollectionReference people = db().collection("people");
-    QCOMPARE(idsOf(test::await(people.where("rank", FilterOp::Greater, Value(1)).get())), QStringList({"p1", "p2", "p6", "p5"}));
+    QCOMPARE(idsOf(test::await(people.where("rank", FilterOp::Greater, Value(1)).get())),
+             QStringList({"p1", "p2", "p6", "p5"}));
     QCOMPARE(idsOf(test::await(people.where("rank", FilterOp::NotEqual, Value(2)).get())), QStringList({"p3", "p5"}));
-    QCOMPARE(idsOf(test::await(people.where("group", FilterOp::Equal, Value("a")).where("rank", FilterOp::LessOrEqual, Value(2)).get())),
-             QStringList({"p3", "p2", "p6"}));
+    QCOMPARE(
+        idsOf(test::await(
+            people.where("group", FilterOp::Equal, Value("a")).where("rank", FilterOp::LessOrEqual, Value(2)).get())),
+        QStringList({"p3", "p2", "p6"}));
 }
 
 void CloudApiTest::limitAndCount()
@@ -474,8 +489,10 @@ void CloudApiTest::nestedFieldPaths()
     put("shops/s3", {{"address", "unknown"}});
     put("shops/s4", {{"name", "no address"}});
     const CollectionReference shops = db().collection("shops");
-    QCOMPARE(idsOf(test::await(shops.where("address.city", FilterOp::Equal, Value("Rabat")).get())), QStringList({"s1"}));
-    QCOMPARE(idsOf(test::await(shops.where("address.city", FilterOp::NotEqual, Value("Rabat")).get())), QStringList({"s2"}));
+    QCOMPARE(idsOf(test::await(shops.where("address.city", FilterOp::Equal, Value("Rabat")).get())),
+             QStringList({"s1"}));
+    QCOMPARE(idsOf(test::await(shops.where("address.city", FilterOp::NotEqual, Value("Rabat")).get())),
+             QStringList({"s2"}));
     QCOMPARE(idsOf(test::await(shops.orderBy("address.city").get())), QStringList({"s2", "s1"}));
     QCOMPARE(idsOf(test::await(shops.orderBy("address.zip", true).get())), QStringList({"s1"}));
     QCOMPARE(idsOf(test::await(shops.where("`a.b`", FilterOp::Equal, Value(1)).get())), QStringList({"s1"}));
@@ -564,7 +581,8 @@ void CloudApiTest::increment()
     QFETCH(Value, by);
     QFETCH(Value, expected);
     put("counters/c", present ? ValueMap{{"v", start}} : ValueMap{{"other", 1}});
-    const Value transform = by.type() == Value::Type::Integer ? FieldValue::increment(by.toInteger()) : FieldValue::increment(by.toDouble());
+    const Value transform = by.type() == Value::Type::Integer ? FieldValue::increment(by.toInteger())
+                                                              : FieldValue::increment(by.toDouble());
     test::await(db().doc("counters/c").update({{"v", transform}}));
     QCOMPARE(read("counters/c").get("v"), expected);
 }
@@ -582,20 +600,24 @@ void CloudApiTest::arrayTransforms_data()
     const Value ab = ValueMap{{"a", 1}, {"b", 2}};
     const Value ba = ValueMap{{"b", 2}, {"a", 1}};
 
-    QTest::newRow("union appends missing maps") << true << Value(ValueList{1, ab}) << true << ValueList{ba, ValueMap{{"a", 2}}}
-                                                << Value(ValueList{1, ab, ValueMap{{"a", 2}}});
-    QTest::newRow("union timestamps by microsecond") << true << Value(ValueList{t1}) << true << ValueList{t1, t2}
-                                                     << Value(ValueList{t1, t2});
-    QTest::newRow("union adds a repeated element once") << true << Value(ValueList{}) << true << ValueList{2, 2} << Value(ValueList{2});
-    QTest::newRow("union keeps existing duplicates") << true << Value(ValueList{"x", "x"}) << true << ValueList{"x"}
-                                                     << Value(ValueList{"x", "x"});
-    QTest::newRow("union on a missing field") << false << Value() << true << ValueList{"x", "y"} << Value(ValueList{"x", "y"});
+    QTest::newRow("union appends missing maps")
+        << true << Value(ValueList{1, ab}) << true << ValueList{ba, ValueMap{{"a", 2}}}
+        << Value(ValueList{1, ab, ValueMap{{"a", 2}}});
+    QTest::newRow("union timestamps by microsecond")
+        << true << Value(ValueList{t1}) << true << ValueList{t1, t2} << Value(ValueList{t1, t2});
+    QTest::newRow("union adds a repeated element once")
+        << true << Value(ValueList{}) << true << ValueList{2, 2} << Value(ValueList{2});
+    QTest::newRow("union keeps existing duplicates")
+        << true << Value(ValueList{"x", "x"}) << true << ValueList{"x"} << Value(ValueList{"x", "x"});
+    QTest::newRow("union on a missing field")
+        << false << Value() << true << ValueList{"x", "y"} << Value(ValueList{"x", "y"});
     QTest::newRow("union on a non-list") << true << Value("s") << true << ValueList{"x"} << Value(ValueList{"x"});
-    QTest::newRow("remove every instance") << true << Value(ValueList{1, ab, 2, ba, "x"}) << false << ValueList{ab, 2}
-                                           << Value(ValueList{1, "x"});
-    QTest::newRow("remove timestamps by microsecond") << true << Value(ValueList{t1, t2}) << false << ValueList{t2}
-                                                      << Value(ValueList{t1});
-    QTest::newRow("remove absent element") << true << Value(ValueList{1}) << false << ValueList{"1"} << Value(ValueList{1});
+    QTest::newRow("remove every instance")
+        << true << Value(ValueList{1, ab, 2, ba, "x"}) << false << ValueList{ab, 2} << Value(ValueList{1, "x"});
+    QTest::newRow("remove timestamps by microsecond")
+        << true << Value(ValueList{t1, t2}) << false << ValueList{t2} << Value(ValueList{t1});
+    QTest::newRow("remove absent element")
+        << true << Value(ValueList{1}) << false << ValueList{"1"} << Value(ValueList{1});
     QTest::newRow("remove on a missing field") << false << Value() << false << ValueList{"x"} << Value(ValueList{});
     QTest::newRow("remove on a non-list") << true << Value(5) << false << ValueList{5} << Value(ValueList{});
 }
@@ -608,14 +630,15 @@ void CloudApiTest::arrayTransforms()
     QFETCH(ValueList, elements);
     QFETCH(Value, expected);
     put("lists/l", present ? ValueMap{{"v", start}} : ValueMap{{"other", 1}});
-    test::await(db().doc("lists/l").update({{"v", isUnion ? FieldValue::arrayUnion(elements) : FieldValue::arrayRemove(elements)}}));
+    test::await(db().doc("lists/l").update(
+        {{"v", isUnion ? FieldValue::arrayUnion(elements) : FieldValue::arrayRemove(elements)}}));
     QCOMPARE(read("lists/l").get("v"), expected);
 }
 
 void CloudApiTest::batchOf500Commits()
 {
     WriteBatch batch = db().batch();
-    for (int i = 0; i < WriteBatch::MaxWrites; ++i)
+    for (int i = 0; i < WriteBatch::kMaxWrites; ++i)
         batch.set(db().doc(QStringLiteral("bulk/d%1").arg(i)), {{"i", i}});
     test::await(batch.commit());
     QCOMPARE(test::await(db().collection("bulk").count()), qint64(500));
@@ -624,7 +647,7 @@ void CloudApiTest::batchOf500Commits()
 void CloudApiTest::batchOf501WritesNothing()
 {
     WriteBatch batch = db().batch();
-    for (int i = 0; i <= WriteBatch::MaxWrites; ++i)
+    for (int i = 0; i <= WriteBatch::kMaxWrites; ++i)
         batch.set(db().doc(QStringLiteral("bulk/d%1").arg(i)), {{"i", i}});
     QCOMPARE(failureOf(batch.commit()), QStringLiteral("invalid-argument"));
     QCOMPARE(test::await(db().collection("bulk").count()), qint64(0));
@@ -690,7 +713,7 @@ void CloudApiTest::transactionGivesUpAfterFiveAttempts()
         failure = error.codeName();
     }
     QCOMPARE(failure, QStringLiteral("aborted"));
-    QCOMPARE(runs, Database::MaxTransactionAttempts);
+    QCOMPARE(runs, Database::kMaxTransactionAttempts);
     QCOMPARE(read("counters/c").get("n"), Value(5000));
 }
 
@@ -754,8 +777,8 @@ void CloudApiTest::listenerFirstSnapshotIsAsynchronous()
     QTRY_COMPARE(recorder->emissions, QStringList({"a=1"}));
 
     auto documents = std::make_shared<QList<bool>>();
-    const Subscription documentSubscription =
-        db().doc("items/a").snapshots().listen([documents](const DocumentSnapshot &snapshot) { documents->append(snapshot.exists()); });
+    const Subscription documentSubscription = db().doc("items/a").snapshots().listen(
+        [documents](const DocumentSnapshot &snapshot) { documents->append(snapshot.exists()); });
     QVERIFY(documents->isEmpty());
     QTRY_COMPARE(*documents, QList<bool>({true}));
 }
@@ -763,7 +786,8 @@ void CloudApiTest::listenerFirstSnapshotIsAsynchronous()
 void CloudApiTest::listenerEmitsEachCommitInOrder()
 {
     auto recorder = std::make_shared<QueryRecorder>();
-    const Subscription subscription = record(db().collection("items").where("open", FilterOp::Equal, Value(true)), recorder);
+    const Subscription subscription =
+        record(db().collection("items").where("open", FilterOp::Equal, Value(true)), recorder);
     QTRY_COMPARE(recorder->emissions.size(), 1);
     put("items/a", {{"open", true}, {"n", 1}});
     put("items/b", {{"open", false}, {"n", 1}}); // outside the result: no emission
@@ -843,10 +867,11 @@ void CloudApiTest::listenerStopsWhenCancelled()
 void CloudApiTest::documentListenerSeesDelete()
 {
     auto states = std::make_shared<QStringList>();
-    const Subscription subscription = db().doc("items/a").snapshots().listen([states](const DocumentSnapshot &snapshot) {
-        QCOMPARE(snapshot.id(), QStringLiteral("a"));
-        states->append(snapshot.exists() ? describe(snapshot.get("n")) : QStringLiteral("none"));
-    });
+    const Subscription subscription =
+        db().doc("items/a").snapshots().listen([states](const DocumentSnapshot &snapshot) {
+            QCOMPARE(snapshot.id(), QStringLiteral("a"));
+            states->append(snapshot.exists() ? describe(snapshot.get("n")) : QStringLiteral("none"));
+        });
     QTRY_COMPARE(states->size(), 1);
     put("items/a", {{"n", 1}});
     put("items/other", {{"n", 9}});
@@ -860,7 +885,8 @@ void CloudApiTest::documentListenerSeesDelete()
 void CloudApiTest::listenerReportsBadQuery()
 {
     auto recorder = std::make_shared<QueryRecorder>();
-    const Subscription subscription = record(db().collection("items").where("v", FilterOp::In, Value(ValueList{})), recorder);
+    const Subscription subscription =
+        record(db().collection("items").where("v", FilterOp::In, Value(ValueList{})), recorder);
     QVERIFY(recorder->errors.isEmpty());
     QTRY_COMPARE(recorder->errors, QStringList({"invalid-argument"}));
     QVERIFY(recorder->emissions.isEmpty());
@@ -868,7 +894,7 @@ void CloudApiTest::listenerReportsBadQuery()
     auto documentErrors = std::make_shared<int>(0);
     const Subscription documentSubscription =
         db().doc("items").snapshots().listen([](const DocumentSnapshot &) { QFAIL("no snapshot expected"); },
-                                            [documentErrors](std::exception_ptr) { ++*documentErrors; });
+                                             [documentErrors](std::exception_ptr) { ++*documentErrors; });
     QCOMPARE(*documentErrors, 0);
     QTRY_COMPARE(*documentErrors, 1);
 }

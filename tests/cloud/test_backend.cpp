@@ -1,4 +1,4 @@
-#include "test_backend.h"
+#include "cloud/test_backend.h"
 
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/sqlite_database.h"

@@ -1,4 +1,4 @@
-#include "value_printer.h"
+#include "cloud/value_printer.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "value_printer.h"
+#include "cloud/value_printer.h"
 
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/field_value.h"
@@ -13,8 +13,8 @@ using namespace cloud;
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Infinity = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr qint64 Int64Max = std::numeric_limits<qint64>::max();
 constexpr qint64 Int64Min = std::numeric_limits<qint64>::min();
 constexpr qint64 TwoPow53 = qint64(1) << 53;
@@ -112,8 +112,8 @@ void ValueTest::compareValues_data()
     // Type order.
     QTest::newRow("null < false") << Value() << Value(false) << -1;
     QTest::newRow("false < true") << Value(false) << Value(true) << -1;
-    QTest::newRow("true < smallest number") << Value(true) << Value(-Infinity) << -1;
-    QTest::newRow("true < NaN") << Value(true) << Value(NaN) << -1;
+    QTest::newRow("true < smallest number") << Value(true) << Value(-kInfinity) << -1;
+    QTest::newRow("true < NaN") << Value(true) << Value(kNaN) << -1;
     QTest::newRow("number < timestamp") << Value(Int64Max) << Value(Timestamp{Int64Min / 2, 0}) << -1;
     QTest::newRow("timestamp < empty string") << Value(Timestamp{Int64Max / 2, 0}) << Value("") << -1;
     QTest::newRow("string < empty bytes") << Value("\xF4\x8F\xBF\xBF") << Value::bytes({}) << -1;
@@ -128,17 +128,17 @@ void ValueTest::compareValues_data()
     QTest::newRow("-1 > -1.5") << Value(-1) << Value(-1.5) << 1;
     QTest::newRow("-0.0 == 0") << Value(-0.0) << Value(0) << 0;
     QTest::newRow("-0.0 == 0.0") << Value(-0.0) << Value(0.0) << 0;
-    QTest::newRow("NaN == NaN") << Value(NaN) << Value(NaN) << 0;
-    QTest::newRow("NaN < -inf") << Value(NaN) << Value(-Infinity) << -1;
-    QTest::newRow("NaN < int64 min") << Value(NaN) << Value(Int64Min) << -1;
+    QTest::newRow("NaN == NaN") << Value(kNaN) << Value(kNaN) << 0;
+    QTest::newRow("NaN < -inf") << Value(kNaN) << Value(-kInfinity) << -1;
+    QTest::newRow("NaN < int64 min") << Value(kNaN) << Value(Int64Min) << -1;
     QTest::newRow("2^53+1 > 2^53 as double") << Value(TwoPow53 + 1) << Value(double(TwoPow53)) << 1;
     QTest::newRow("2^53 == 2^53 as double") << Value(TwoPow53) << Value(double(TwoPow53)) << 0;
     QTest::newRow("int64 max < 2^63") << Value(Int64Max) << Value(9223372036854775808.0) << -1;
     QTest::newRow("int64 max - 1 < int64 max") << Value(Int64Max - 1) << Value(Int64Max) << -1;
     QTest::newRow("int64 min == -2^63") << Value(Int64Min) << Value(-9223372036854775808.0) << 0;
     QTest::newRow("int64 min + 1 > -2^63") << Value(Int64Min + 1) << Value(-9223372036854775808.0) << 1;
-    QTest::newRow("int64 min > -inf") << Value(Int64Min) << Value(-Infinity) << 1;
-    QTest::newRow("int64 max < inf") << Value(Int64Max) << Value(Infinity) << -1;
+    QTest::newRow("int64 min > -inf") << Value(Int64Min) << Value(-kInfinity) << 1;
+    QTest::newRow("int64 max < inf") << Value(Int64Max) << Value(kInfinity) << -1;
     QTest::newRow("small fraction") << Value(0) << Value(std::numeric_limits<double>::denorm_min()) << -1;
 
     // Timestamps to the nanosecond.
@@ -156,7 +156,8 @@ void ValueTest::compareValues_data()
 
     // Bytes are unsigned.
     QTest::newRow("bytes unsigned") << Value::bytes("\x7F") << Value::bytes("\x80") << -1;
-    QTest::newRow("bytes prefix") << Value::bytes(QByteArray("\x00", 1)) << Value::bytes(QByteArray("\x00\x00", 2)) << -1;
+    QTest::newRow("bytes prefix") << Value::bytes(QByteArray("\x00", 1)) << Value::bytes(QByteArray("\x00\x00", 2))
+                                  << -1;
 
     // References segment by segment ("a" < "a-b" though "a/" > "a-").
     QTest::newRow("reference by segment") << Value::reference("c/a/s/b") << Value::reference("c/a-b") << -1;
@@ -178,8 +179,10 @@ void ValueTest::compareValues_data()
     QTest::newRow("map key") << Value(ValueMap{{"a", 9}}) << Value(ValueMap{{"b", 0}}) << -1;
     QTest::newRow("map size") << Value(ValueMap{{"a", 1}}) << Value(ValueMap{{"a", 1}, {"b", 0}}) << -1;
     QTest::newRow("map sorted keys") << Value(ValueMap{{"b", 0}}) << Value(ValueMap{{"c", 1}, {"a", 1}}) << 1;
-    QTest::newRow("map order ignored") << Value(ValueMap{{"b", 1}, {"a", 2}}) << Value(ValueMap{{"a", 2}, {"b", 1}}) << 0;
-    QTest::newRow("map key UTF-8") << Value(ValueMap{{"\xEF\xBF\xBF", 0}}) << Value(ValueMap{{"\xF0\x9F\x98\x80", 0}}) << -1;
+    QTest::newRow("map order ignored") << Value(ValueMap{{"b", 1}, {"a", 2}}) << Value(ValueMap{{"a", 2}, {"b", 1}})
+                                       << 0;
+    QTest::newRow("map key UTF-8") << Value(ValueMap{{"\xEF\xBF\xBF", 0}}) << Value(ValueMap{{"\xF0\x9F\x98\x80", 0}})
+                                   << -1;
 }
 
 void ValueTest::compareValues()
@@ -199,15 +202,17 @@ void ValueTest::valuesEquivalent_data()
 
     QTest::newRow("int and double") << Value(3) << Value(3.0) << true;
     QTest::newRow("-0.0 and 0") << Value(-0.0) << Value(0) << true;
-    QTest::newRow("NaN and NaN") << Value(NaN) << Value(NaN) << false;
-    QTest::newRow("NaN in lists") << Value(ValueList{NaN}) << Value(ValueList{NaN}) << false;
+    QTest::newRow("NaN and NaN") << Value(kNaN) << Value(kNaN) << false;
+    QTest::newRow("NaN in lists") << Value(ValueList{kNaN}) << Value(ValueList{kNaN}) << false;
     QTest::newRow("null and null") << Value() << Value() << true;
     QTest::newRow("null and false") << Value() << Value(false) << false;
     QTest::newRow("string and reference") << Value("a/b") << Value::reference("a/b") << false;
     QTest::newRow("lists of mixed numbers") << Value(ValueList{1, 2.0}) << Value(ValueList{1.0, 2}) << true;
-    QTest::newRow("maps in any order") << Value(ValueMap{{"x", 1}, {"y", 2}}) << Value(ValueMap{{"y", 2.0}, {"x", 1}}) << true;
+    QTest::newRow("maps in any order") << Value(ValueMap{{"x", 1}, {"y", 2}}) << Value(ValueMap{{"y", 2.0}, {"x", 1}})
+                                       << true;
     QTest::newRow("timestamps") << Value(Timestamp{5, 1000}) << Value(Timestamp{5, 1000}) << true;
-    QTest::newRow("timestamps differ by a microsecond") << Value(Timestamp{5, 1000}) << Value(Timestamp{5, 2000}) << false;
+    QTest::newRow("timestamps differ by a microsecond")
+        << Value(Timestamp{5, 1000}) << Value(Timestamp{5, 2000}) << false;
 }
 
 void ValueTest::valuesEquivalent()
@@ -226,8 +231,9 @@ void ValueTest::identity_data()
     QTest::addColumn<bool>("expected");
 
     QTest::newRow("1 and 1.0 differ") << Value(1) << Value(1.0) << false;
-    QTest::newRow("NaN is itself") << Value(NaN) << Value(NaN) << true;
-    QTest::newRow("maps in any key order") << Value(ValueMap{{"a", 1}, {"b", 2}}) << Value(ValueMap{{"b", 2}, {"a", 1}}) << true;
+    QTest::newRow("NaN is itself") << Value(kNaN) << Value(kNaN) << true;
+    QTest::newRow("maps in any key order")
+        << Value(ValueMap{{"a", 1}, {"b", 2}}) << Value(ValueMap{{"b", 2}, {"a", 1}}) << true;
     QTest::newRow("maps with 1 and 1.0") << Value(ValueMap{{"a", 1}}) << Value(ValueMap{{"a", 1.0}}) << false;
     QTest::newRow("list order matters") << Value(ValueList{1, 2}) << Value(ValueList{2, 1}) << false;
     QTest::newRow("bytes and string") << Value::bytes("ab") << Value("ab") << false;
@@ -331,16 +337,24 @@ void ValueTest::rfc3339_data()
     QTest::addColumn<QString>("canonical");
 
     QTest::newRow("epoch") << "1970-01-01T00:00:00Z" << qint64(0) << 0 << "1970-01-01T00:00:00Z";
-    QTest::newRow("micros") << "2026-12-15T09:30:00.123456Z" << qint64(1797327000) << 123456000 << "2026-12-15T09:30:00.123456Z";
-    QTest::newRow("millis") << "2026-12-15T09:30:00.5Z" << qint64(1797327000) << 500000000 << "2026-12-15T09:30:00.500Z";
-    QTest::newRow("nanos") << "2026-12-15T09:30:00.000000001Z" << qint64(1797327000) << 1 << "2026-12-15T09:30:00.000000001Z";
-    QTest::newRow("micro of nanos") << "2026-12-15T09:30:00.123456000Z" << qint64(1797327000) << 123456000 << "2026-12-15T09:30:00.123456Z";
-    QTest::newRow("positive offset") << "2026-12-15T10:30:00.000001+01:00" << qint64(1797327000) << 1000 << "2026-12-15T09:30:00.000001Z";
-    QTest::newRow("negative offset") << "2026-12-14T23:00:00-10:30" << qint64(1797327000) << 0 << "2026-12-15T09:30:00Z";
-    QTest::newRow("before 1970") << "1969-12-31T23:59:59.999999Z" << qint64(-1) << 999999000 << "1969-12-31T23:59:59.999999Z";
+    QTest::newRow("micros") << "2026-12-15T09:30:00.123456Z" << qint64(1797327000) << 123456000
+                            << "2026-12-15T09:30:00.123456Z";
+    QTest::newRow("millis") << "2026-12-15T09:30:00.5Z" << qint64(1797327000) << 500000000
+                            << "2026-12-15T09:30:00.500Z";
+    QTest::newRow("nanos") << "2026-12-15T09:30:00.000000001Z" << qint64(1797327000) << 1
+                           << "2026-12-15T09:30:00.000000001Z";
+    QTest::newRow("micro of nanos") << "2026-12-15T09:30:00.123456000Z" << qint64(1797327000) << 123456000
+                                    << "2026-12-15T09:30:00.123456Z";
+    QTest::newRow("positive offset") << "2026-12-15T10:30:00.000001+01:00" << qint64(1797327000) << 1000
+                                     << "2026-12-15T09:30:00.000001Z";
+    QTest::newRow("negative offset") << "2026-12-14T23:00:00-10:30" << qint64(1797327000) << 0
+                                     << "2026-12-15T09:30:00Z";
+    QTest::newRow("before 1970") << "1969-12-31T23:59:59.999999Z" << qint64(-1) << 999999000
+                                 << "1969-12-31T23:59:59.999999Z";
     QTest::newRow("leap day") << "2024-02-29T12:00:00Z" << qint64(1709208000) << 0 << "2024-02-29T12:00:00Z";
     QTest::newRow("year 1") << "0001-01-01T00:00:00Z" << qint64(-62135596800) << 0 << "0001-01-01T00:00:00Z";
-    QTest::newRow("year 9999") << "9999-12-31T23:59:59.999999999Z" << qint64(253402300799) << 999999999 << "9999-12-31T23:59:59.999999999Z";
+    QTest::newRow("year 9999") << "9999-12-31T23:59:59.999999999Z" << qint64(253402300799) << 999999999
+                               << "9999-12-31T23:59:59.999999999Z";
 }
 
 void ValueTest::rfc3339()
@@ -489,30 +503,37 @@ void ValueTest::setAndUpdateWrites_data()
     QTest::newRow("merge: leaves, empty map, list")
         << Operation::Merge << nested << nested << true << QStringList{"a", "b.c", "b.d", "e"} << QStringList();
     QTest::newRow("merge: deletes join the mask")
-        << Operation::Merge << ValueMap{{"a", FieldValue::deleteField()}, {"b", ValueMap{{"c", FieldValue::deleteField()}, {"d", 1}}}}
+        << Operation::Merge
+        << ValueMap{{"a", FieldValue::deleteField()}, {"b", ValueMap{{"c", FieldValue::deleteField()}, {"d", 1}}}}
         << ValueMap{{"b", ValueMap{{"d", 1}}}} << true << QStringList{"a", "b.c", "b.d"} << QStringList();
     QTest::newRow("merge: transforms stay out of the mask")
-        << Operation::Merge << ValueMap{{"at", FieldValue::serverTimestamp()}, {"n", 1}, {"m", ValueMap{{"k", FieldValue::increment(1)}}}}
-        << ValueMap{{"n", 1}, {"m", ValueMap{}}} << true << QStringList{"n"} << QStringList{"at:serverTimestamp", "m.k:increment"};
+        << Operation::Merge
+        << ValueMap{{"at", FieldValue::serverTimestamp()}, {"n", 1}, {"m", ValueMap{{"k", FieldValue::increment(1)}}}}
+        << ValueMap{{"n", 1}, {"m", ValueMap{}}} << true << QStringList{"n"}
+        << QStringList{"at:serverTimestamp", "m.k:increment"};
     QTest::newRow("merge: explicit null is written")
-        << Operation::Merge << ValueMap{{"x", Value()}} << ValueMap{{"x", Value()}} << true << QStringList{"x"} << QStringList();
-    QTest::newRow("set: transforms")
-        << Operation::Set
-        << ValueMap{{"t", FieldValue::serverTimestamp()}, {"tags", FieldValue::arrayUnion({"a"})}, {"old", FieldValue::arrayRemove({1})}, {"k", 0}}
-        << ValueMap{{"k", 0}} << false << QStringList() << QStringList{"old:arrayRemove", "t:serverTimestamp", "tags:arrayUnion"};
+        << Operation::Merge << ValueMap{{"x", Value()}} << ValueMap{{"x", Value()}} << true << QStringList{"x"}
+        << QStringList();
+    QTest::newRow("set: transforms") << Operation::Set
+                                     << ValueMap{{"t", FieldValue::serverTimestamp()},
+                                                 {"tags", FieldValue::arrayUnion({"a"})},
+                                                 {"old", FieldValue::arrayRemove({1})},
+                                                 {"k", 0}}
+                                     << ValueMap{{"k", 0}} << false << QStringList()
+                                     << QStringList{"old:arrayRemove", "t:serverTimestamp", "tags:arrayUnion"};
     QTest::newRow("update: dotted paths nest")
         << Operation::Update
         << ValueMap{{"a.b", 1}, {"a.c", 2}, {"d", FieldValue::serverTimestamp()}, {"e", FieldValue::deleteField()}}
-        << ValueMap{{"a", ValueMap{{"b", 1}, {"c", 2}}}} << true << QStringList{"a.b", "a.c", "e"} << QStringList{"d:serverTimestamp"};
+        << ValueMap{{"a", ValueMap{{"b", 1}, {"c", 2}}}} << true << QStringList{"a.b", "a.c", "e"}
+        << QStringList{"d:serverTimestamp"};
     QTest::newRow("update: quoted segment")
-        << Operation::Update << ValueMap{{"`x.y`.z", 1}} << ValueMap{{"x.y", ValueMap{{"z", 1}}}} << true << QStringList{"`x.y`.z"}
-        << QStringList();
+        << Operation::Update << ValueMap{{"`x.y`.z", 1}} << ValueMap{{"x.y", ValueMap{{"z", 1}}}} << true
+        << QStringList{"`x.y`.z"} << QStringList();
     QTest::newRow("update: map value replaced whole")
         << Operation::Update << ValueMap{{"m", ValueMap{{"n", FieldValue::increment(1.5)}, {"o", 2}}}}
         << ValueMap{{"m", ValueMap{{"o", 2}}}} << true << QStringList{"m"} << QStringList{"m.n:increment"};
-    QTest::newRow("update: transform only")
-        << Operation::Update << ValueMap{{"stock", FieldValue::increment(-1)}} << ValueMap{} << true << QStringList()
-        << QStringList{"stock:increment"};
+    QTest::newRow("update: transform only") << Operation::Update << ValueMap{{"stock", FieldValue::increment(-1)}}
+                                            << ValueMap{} << true << QStringList() << QStringList{"stock:increment"};
 }
 
 void ValueTest::setAndUpdateWrites()
@@ -532,7 +553,8 @@ void ValueTest::setAndUpdateWrites()
     if (masked)
         QCOMPARE(dotted(*write.updateMask), mask);
     QCOMPARE(transformsOf(write), transforms);
-    QCOMPARE(write.precondition, operation == Operation::Update ? Write::Precondition::Exists : Write::Precondition::None);
+    QCOMPARE(write.precondition,
+             operation == Operation::Update ? Write::Precondition::Exists : Write::Precondition::None);
     for (const FieldTransform &transform : write.transforms)
         QVERIFY(transform.kind != Sentinel::Kind::DeleteField);
 }
@@ -544,17 +566,23 @@ void ValueTest::refusedData_data()
     QTest::addColumn<ValueMap>("data");
 
     QTest::newRow("delete in a whole set") << Operation::Set << "a/b" << ValueMap{{"x", FieldValue::deleteField()}};
-    QTest::newRow("delete nested in a whole set") << Operation::Set << "a/b" << ValueMap{{"m", ValueMap{{"x", FieldValue::deleteField()}}}};
-    QTest::newRow("sentinel in a list") << Operation::Merge << "a/b" << ValueMap{{"l", ValueList{FieldValue::serverTimestamp()}}};
-    QTest::newRow("sentinel in a map in a list") << Operation::Set << "a/b" << ValueMap{{"l", ValueList{ValueMap{{"t", FieldValue::increment(1)}}}}};
-    QTest::newRow("sentinel in a list in an update") << Operation::Update << "a/b" << ValueMap{{"l", ValueList{FieldValue::deleteField()}}};
+    QTest::newRow("delete nested in a whole set")
+        << Operation::Set << "a/b" << ValueMap{{"m", ValueMap{{"x", FieldValue::deleteField()}}}};
+    QTest::newRow("sentinel in a list") << Operation::Merge << "a/b"
+                                        << ValueMap{{"l", ValueList{FieldValue::serverTimestamp()}}};
+    QTest::newRow("sentinel in a map in a list")
+        << Operation::Set << "a/b" << ValueMap{{"l", ValueList{ValueMap{{"t", FieldValue::increment(1)}}}}};
+    QTest::newRow("sentinel in a list in an update")
+        << Operation::Update << "a/b" << ValueMap{{"l", ValueList{FieldValue::deleteField()}}};
     QTest::newRow("list in a list") << Operation::Set << "a/b" << ValueMap{{"l", ValueList{ValueList{1}}}};
-    QTest::newRow("sentinel in an array union") << Operation::Set << "a/b" << ValueMap{{"l", FieldValue::arrayUnion({FieldValue::serverTimestamp()})}};
+    QTest::newRow("sentinel in an array union")
+        << Operation::Set << "a/b" << ValueMap{{"l", FieldValue::arrayUnion({FieldValue::serverTimestamp()})}};
     QTest::newRow("empty field name") << Operation::Set << "a/b" << ValueMap{{"", 1}};
     QTest::newRow("empty update") << Operation::Update << "a/b" << ValueMap{};
     QTest::newRow("bad update path") << Operation::Update << "a/b" << ValueMap{{"a..b", 1}};
     QTest::newRow("overlapping update paths") << Operation::Update << "a/b" << ValueMap{{"a", 1}, {"a.b", 2}};
-    QTest::newRow("delete nested in an update value") << Operation::Update << "a/b" << ValueMap{{"m", ValueMap{{"x", FieldValue::deleteField()}}}};
+    QTest::newRow("delete nested in an update value")
+        << Operation::Update << "a/b" << ValueMap{{"m", ValueMap{{"x", FieldValue::deleteField()}}}};
     QTest::newRow("collection path") << Operation::Set << "a" << ValueMap{{"x", 1}};
     QTest::newRow("empty path") << Operation::Update << "" << ValueMap{{"x", 1}};
     QTest::newRow("delete at a sub-collection") << Operation::Delete << "a/b/c" << ValueMap{};

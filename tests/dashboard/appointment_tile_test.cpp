@@ -1,4 +1,4 @@
-#include "dashboard_fixture.h"
+#include "dashboard/dashboard_fixture.h"
 
 #include "services/app_localizations.h"
 #include "theme/app_theme.h"
@@ -41,7 +41,8 @@ int pixelsNear(const QImage &image, QColor color, int tolerance = 24)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor p = image.pixelColor(x, y);
-            if (std::abs(p.red() - color.red()) + std::abs(p.green() - color.green()) + std::abs(p.blue() - color.blue())
+            if (std::abs(p.red() - color.red()) + std::abs(p.green() - color.green())
+                    + std::abs(p.blue() - color.blue())
                 <= tolerance)
                 ++count;
         }
@@ -116,14 +117,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("clientId");
         QTest::addColumn<QString>("contactPhone");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("walk-in with a contact phone") << "walk-in" << "+212661998877" << "Brushing  •  +212661998877";
-        QTest::newRow("walk-in without phone: no lookup") << "walk-in" << "" << "Brushing";
-        QTest::newRow("no client id, no phone") << "" << "" << "Brushing";
-        QTest::newRow("registered, phone from profile") << "client-with-phone" << "" << "Brushing  •  +212670112233";
-        QTest::newRow("registered, contact phone wins") << "client-with-phone" << "+212699999999"
-                                                         << "Brushing  •  +212699999999";
-        QTest::newRow("registered, profile without numbers") << "client-without-phone" << "" << "Brushing";
-        QTest::newRow("registered, no profile") << "nobody" << "" << "Brushing";
+        QTest::newRow("walk-in with a contact phone") << "walk-in"
+                                                      << "+212661998877"
+                                                      << "Brushing  •  +212661998877";
+        QTest::newRow("walk-in without phone: no lookup") << "walk-in"
+                                                          << ""
+                                                          << "Brushing";
+        QTest::newRow("no client id, no phone") << ""
+                                                << ""
+                                                << "Brushing";
+        QTest::newRow("registered, phone from profile") << "client-with-phone"
+                                                        << ""
+                                                        << "Brushing  •  +212670112233";
+        QTest::newRow("registered, contact phone wins") << "client-with-phone"
+                                                        << "+212699999999"
+                                                        << "Brushing  •  +212699999999";
+        QTest::newRow("registered, profile without numbers") << "client-without-phone"
+                                                             << ""
+                                                             << "Brushing";
+        QTest::newRow("registered, no profile") << "nobody"
+                                                << ""
+                                                << "Brushing";
     }
 
     void phone()
@@ -178,17 +192,28 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<double>>("amount");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("badge"); // empty: none shown
-        QTest::newRow("paid") << "MAD" << "paid" << std::optional<double>(150) << "150 MAD" << "Payé";
-        QTest::newRow("deposit") << "MAD" << "deposit_paid" << std::optional<double>(45) << "150 MAD"
+        QTest::newRow("paid") << "MAD"
+                              << "paid" << std::optional<double>(150) << "150 MAD"
+                              << "Payé";
+        QTest::newRow("deposit") << "MAD"
+                                 << "deposit_paid" << std::optional<double>(45) << "150 MAD"
                                  << "Acompte 45 MAD";
-        QTest::newRow("deposit without amount") << "MAD" << "deposit_paid" << std::optional<double>() << "150 MAD"
+        QTest::newRow("deposit without amount") << "MAD"
+                                                << "deposit_paid" << std::optional<double>() << "150 MAD"
                                                 << "Acompte 0 MAD";
-        QTest::newRow("other payment status") << "MAD" << "pending" << std::optional<double>(45) << "150 MAD" << "";
-        QTest::newRow("no payment") << "MAD" << "" << std::optional<double>() << "150 MAD" << "";
+        QTest::newRow("other payment status") << "MAD"
+                                              << "pending" << std::optional<double>(45) << "150 MAD"
+                                              << "";
+        QTest::newRow("no payment") << "MAD"
+                                    << "" << std::optional<double>() << "150 MAD"
+                                    << "";
         // The salon's currency, not MAD, whatever the salon.
-        QTest::newRow("euro salon, deposit") << "EUR" << "deposit_paid" << std::optional<double>(45) << "150.00 €"
+        QTest::newRow("euro salon, deposit") << "EUR"
+                                             << "deposit_paid" << std::optional<double>(45) << "150.00 €"
                                              << "Acompte 45.00 €";
-        QTest::newRow("dollar salon") << "USD" << "" << std::optional<double>() << "$150.00" << "";
+        QTest::newRow("dollar salon") << "USD"
+                                      << "" << std::optional<double>() << "$150.00"
+                                      << "";
     }
 
     void priceAndBadge()
@@ -215,10 +240,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("upcoming") << "upcoming" << "À venir" << QColor(0x21, 0x96, 0xF3);
-        QTest::newRow("completed") << "completed" << "Terminé" << QColor(0x4C, 0xAF, 0x50);
-        QTest::newRow("cancelled") << "cancelled" << "Annulé" << QColor(0xF4, 0x43, 0x36);
-        QTest::newRow("unknown code, untranslated, grey") << "no_show" << "no_show" << QColor(0x94, 0xA3, 0xB8);
+        QTest::newRow("upcoming") << "upcoming"
+                                  << "À venir" << QColor(0x21, 0x96, 0xF3);
+        QTest::newRow("completed") << "completed"
+                                   << "Terminé" << QColor(0x4C, 0xAF, 0x50);
+        QTest::newRow("cancelled") << "cancelled"
+                                   << "Annulé" << QColor(0xF4, 0x43, 0x36);
+        QTest::newRow("unknown code, untranslated, grey") << "no_show"
+                                                          << "no_show" << QColor(0x94, 0xA3, 0xB8);
     }
 
     void status()

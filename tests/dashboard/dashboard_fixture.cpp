@@ -1,11 +1,11 @@
-#include "dashboard_fixture.h"
+#include "dashboard/dashboard_fixture.h"
 
 #include "demo_seed.h"
 
+#include "platform/clock.h"
 #include "platform/ui/retranslation.h"
 #include "services/app_localizations.h"
 #include "support/await_task.h"
-#include "platform/clock.h"
 
 #include <QApplication>
 #include <QTimeZone>

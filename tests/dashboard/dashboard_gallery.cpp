@@ -1,8 +1,8 @@
 // Renders the dashboard on the demo salon to PNG files, in French and in Arabic, for review.
-#include "dashboard_fixture.h"
+#include "dashboard/dashboard_fixture.h"
 
 #include "platform/state/cells.h"
-#include "screens/dashboard_screen.h"
+#include "screens/dashboard/dashboard_screen.h"
 #include "services/app_localizations.h"
 #include "theme/app_theme.h"
 

@@ -1,13 +1,13 @@
-#include "dashboard_fixture.h"
+#include "dashboard/dashboard_fixture.h"
 
 #include "platform/settings/preferences.h"
-#include "screens/dashboard_screen.h"
+#include "screens/dashboard/dashboard_screen.h"
+#include "screens/dashboard/owner_setup_card.h"
+#include "screens/dashboard/owner_tasks_card.h"
 #include "services/app_localizations.h"
 #include "support/await_task.h"
 #include "theme/app_theme.h"
 #include "widgets/appointment_tile.h"
-#include "widgets/owner_setup_card.h"
-#include "widgets/owner_tasks_card.h"
 #include "widgets/stat_card.h"
 
 #include <QAbstractButton>
@@ -123,9 +123,11 @@ private Q_SLOTS:
         m_fixture->signInOwner();
         DashboardScreen *screen = open();
         QTRY_COMPARE(labelText(screen, QStringLiteral("salonPillName")), QStringLiteral("Salon Yasmine"));
-        QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardTitle"), QStringLiteral("RDV aujourd'hui"));
+        QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardTitle"),
+                 QStringLiteral("RDV aujourd'hui"));
         QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardValue"), QStringLiteral("0"));
-        QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardSubtitle"), QStringLiteral("0 à venir"));
+        QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardSubtitle"),
+                 QStringLiteral("0 à venir"));
         QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardValue"), QStringLiteral("0 RDV"));
         QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"), QStringLiteral("0 MAD de CA"));
         auto *none = screen->findChild<QLabel *>(QStringLiteral("dashboardNoToday"));
@@ -133,7 +135,9 @@ private Q_SLOTS:
         QCOMPARE(none->text(), QStringLiteral("Aucun rendez-vous aujourd'hui"));
         QVERIFY(tilesOf(screen).isEmpty());
         for (int i = 0; i < 7; ++i)
-            QCOMPARE(screen->findChild<QWidget *>(QStringLiteral("weekBar_%1").arg(i))->property("fillRatio").toDouble(), 0.0);
+            QCOMPARE(
+                screen->findChild<QWidget *>(QStringLiteral("weekBar_%1").arg(i))->property("fillRatio").toDouble(),
+                0.0);
         // Thursday June 5 to Wednesday June 11, today last and in bold.
         QStringList names;
         for (int i = 0; i < 7; ++i)
@@ -156,7 +160,8 @@ private Q_SLOTS:
         QTRY_COMPARE(tileTimes(screen), (QStringList{"09:00", "11:00", "12:00", "14:00"}));
         // The cancelled and the unknown ones are listed but not counted.
         QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardValue"), QStringLiteral("2"));
-        QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardSubtitle"), QStringLiteral("1 à venir"));
+        QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardSubtitle"),
+                 QStringLiteral("1 à venir"));
         QVERIFY(!screen->findChild<QLabel *>(QStringLiteral("dashboardNoToday"))->isVisibleTo(screen));
         const QList<AppointmentTile *> tiles = tilesOf(screen);
         QCOMPARE(tiles.first()->objectName(), QStringLiteral("tile-") + done);
@@ -169,7 +174,8 @@ private Q_SLOTS:
         add(salonId, Today, QTime(16, 30), QStringLiteral("upcoming"));
         QTRY_COMPARE(tileTimes(screen), (QStringList{"09:00", "11:00", "12:00", "14:00", "16:30"}));
         QCOMPARE(tilesOf(screen).first(), first);
-        QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardSubtitle"), QStringLiteral("2 à venir"));
+        QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardSubtitle"),
+                 QStringLiteral("2 à venir"));
     }
 
     void weekBarsFollowTheLargestDay()
@@ -184,7 +190,8 @@ private Q_SLOTS:
         QTRY_COMPARE(weekCounts(screen), (QStringList{"0", "2", "4", "0", "1", "0", "3"}));
         const QList<double> fills{0.0, 0.5, 1.0, 0.0, 0.25, 0.0, 0.75};
         for (int i = 0; i < 7; ++i) {
-            const double fill = screen->findChild<QWidget *>(QStringLiteral("weekBar_%1").arg(i))->property("fillRatio").toDouble();
+            const double fill =
+                screen->findChild<QWidget *>(QStringLiteral("weekBar_%1").arg(i))->property("fillRatio").toDouble();
             QVERIFY2(qAbs(fill - fills[i]) < 1e-9, qPrintable(QStringLiteral("bar %1 fills %2").arg(i).arg(fill)));
         }
         QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardValue"), QStringLiteral("10 RDV"));
@@ -208,7 +215,8 @@ private Q_SLOTS:
     void salonDateForTheWeekComputerDateForToday()
     {
         // Already Thursday June 12, 05:00 on Kiritimati while New York is on Wednesday.
-        const QString salonId = m_fixture->signInOwner({{QStringLiteral("timezone"), QStringLiteral("Pacific/Kiritimati")}});
+        const QString salonId =
+            m_fixture->signInOwner({{QStringLiteral("timezone"), QStringLiteral("Pacific/Kiritimati")}});
         add(salonId, Today, QTime(10, 0), QStringLiteral("upcoming"));
         add(salonId, Today.addDays(1), QTime(10, 0), QStringLiteral("upcoming"));
         DashboardScreen *screen = open();
@@ -223,9 +231,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("fullName");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("named") << true << "Yasmine Bennani" << "Bonjour, Yasmine Bennani";
-        QTest::newRow("empty name") << true << "" << "Bonjour, ";
-        QTest::newRow("no profile") << false << "" << "Bonjour, Propriétaire";
+        QTest::newRow("named") << true << "Yasmine Bennani"
+                               << "Bonjour, Yasmine Bennani";
+        QTest::newRow("empty name") << true << ""
+                                    << "Bonjour, ";
+        QTest::newRow("no profile") << false << ""
+                                    << "Bonjour, Propriétaire";
     }
 
     void greeting()
@@ -247,7 +258,8 @@ private Q_SLOTS:
         DashboardScreen *screen = open();
         settle();
         QCOMPARE(cardLine(screen, QStringLiteral("monthlyRevenueCard"), "statCardValue"), QStringLiteral("0 MAD"));
-        QCOMPARE(cardLine(screen, QStringLiteral("monthlyRevenueCard"), "statCardSubtitle"), QStringLiteral("0 prestations"));
+        QCOMPARE(cardLine(screen, QStringLiteral("monthlyRevenueCard"), "statCardSubtitle"),
+                 QStringLiteral("0 prestations"));
         QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"), QStringLiteral("0 MAD de CA"));
         QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("salonPill"))->isVisibleTo(screen));
         QVERIFY(screen->findChild<QWidget *>(QStringLiteral("ownerSetupCard"))->isHidden());
@@ -263,9 +275,12 @@ private Q_SLOTS:
              {QStringLiteral("paymentAmount"), 10.0},
              {QStringLiteral("paymentCurrency"), QStringLiteral("MAD")}});
         DashboardScreen *screen = open();
-        QTRY_COMPARE(cardLine(screen, QStringLiteral("monthlyRevenueCard"), "statCardValue"), QStringLiteral("125.50 €"));
-        QTRY_COMPARE(cardLine(screen, QStringLiteral("monthlyRevenueCard"), "statCardSubtitle"), QStringLiteral("2 prestations"));
-        QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"), QStringLiteral("125.50 € de CA"));
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("monthlyRevenueCard"), "statCardValue"),
+                     QStringLiteral("125.50 €"));
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("monthlyRevenueCard"), "statCardSubtitle"),
+                     QStringLiteral("2 prestations"));
+        QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"),
+                 QStringLiteral("125.50 € de CA"));
         QTRY_COMPARE(tilesOf(screen).size(), 1);
         QCOMPARE(labelText(tilesOf(screen).first(), QStringLiteral("tilePrice")), QStringLiteral("45.50 €"));
         QCOMPARE(labelText(tilesOf(screen).first(), QStringLiteral("tileBadge")), QStringLiteral("Acompte 10.00 €"));
@@ -287,9 +302,10 @@ private Q_SLOTS:
         cloud::ValueMap fields;
         if (withHours) {
             fields.insert(QStringLiteral("workingHours"),
-                          cloud::ValueMap{{QStringLiteral("lundi"), cloud::ValueMap{{QStringLiteral("isOpen"), true},
-                                                                                   {QStringLiteral("open"), QStringLiteral("09:00")},
-                                                                                   {QStringLiteral("close"), QStringLiteral("18:00")}}}});
+                          cloud::ValueMap{{QStringLiteral("lundi"),
+                                           cloud::ValueMap{{QStringLiteral("isOpen"), true},
+                                                           {QStringLiteral("open"), QStringLiteral("09:00")},
+                                                           {QStringLiteral("close"), QStringLiteral("18:00")}}}});
         }
         m_fixture->signInOwner(fields);
         DashboardScreen *screen = open();
@@ -308,14 +324,16 @@ private Q_SLOTS:
         const QString salonId = m_fixture->signInDemoOwner();
         DashboardScreen *screen = open();
         QTRY_COMPARE(labelText(screen, QStringLiteral("salonPillName")), QStringLiteral("Salon Yasmine Beauté"));
-        QTRY_COMPARE(labelText(screen, QStringLiteral("dashboardGreeting")), QStringLiteral("Bonjour, Yasmine Bennani"));
+        QTRY_COMPARE(labelText(screen, QStringLiteral("dashboardGreeting")),
+                     QStringLiteral("Bonjour, Yasmine Bennani"));
 
         // What the database holds for the salon, read without the application's services.
-        const cloud::QuerySnapshot stored = test::await(m_fixture->backend()
-                                                            .database()
-                                                            .collection(QStringLiteral("appointments"))
-                                                            .where(QStringLiteral("salonId"), cloud::FilterOp::Equal, salonId)
-                                                            .get());
+        const cloud::QuerySnapshot stored =
+            test::await(m_fixture->backend()
+                            .database()
+                            .collection(QStringLiteral("appointments"))
+                            .where(QStringLiteral("salonId"), cloud::FilterOp::Equal, salonId)
+                            .get());
         int today = 0;
         int week = 0;
         for (const cloud::DocumentSnapshot &document : stored.docs()) {
@@ -332,7 +350,8 @@ private Q_SLOTS:
         QStringList sorted = times;
         sorted.sort();
         QCOMPARE(times, sorted);
-        QVERIFY2(times.first() >= QStringLiteral("09:30") && times.last() < QStringLiteral("20:00"), qPrintable(times.join(' ')));
+        QVERIFY2(times.first() >= QStringLiteral("09:30") && times.last() < QStringLiteral("20:00"),
+                 qPrintable(times.join(' ')));
         bool anyPhone = false;
         for (const AppointmentTile *tile : tilesOf(screen))
             anyPhone = anyPhone || labelText(tile, QStringLiteral("tileDetails")).contains(QStringLiteral("  •  +212"));
@@ -342,7 +361,8 @@ private Q_SLOTS:
         auto *setup = screen->findChild<QWidget *>(QStringLiteral("ownerSetupCard"));
         QTRY_VERIFY(!setup->isHidden());
         bool imagesRow = false;
-        for (const QAbstractButton *row : setup->findChildren<QAbstractButton *>(QStringLiteral("setupRow_salonImages")))
+        for (const QAbstractButton *row :
+             setup->findChildren<QAbstractButton *>(QStringLiteral("setupRow_salonImages")))
             imagesRow = imagesRow || !row->isHidden();
         QVERIFY(imagesRow);
         auto *tasks = screen->findChild<QWidget *>(QStringLiteral("ownerTasksCard"));

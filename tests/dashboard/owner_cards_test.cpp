@@ -1,15 +1,15 @@
-#include "dashboard_fixture.h"
+#include "dashboard/dashboard_fixture.h"
 
 #include "platform/settings/preferences.h"
 #include "providers/desktop_nav_provider.h"
 #include "providers/owner_providers.h"
 #include "providers/owner_tasks_provider.h"
 #include "providers/setup_tasks_provider.h"
+#include "screens/dashboard/owner_setup_card.h"
+#include "screens/dashboard/owner_tasks_card.h"
 #include "services/app_localizations.h"
 #include "support/await_task.h"
 #include "theme/app_theme.h"
-#include "widgets/owner_setup_card.h"
-#include "widgets/owner_tasks_card.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -98,8 +98,10 @@ private Q_SLOTS:
         QCOMPARE(labelText(card, QStringLiteral("ownerSetupBadge")), QStringLiteral("8"));
         QCOMPARE(labelText(card, QStringLiteral("ownerSetupTitle")), QStringLiteral("Configurer votre salon"));
         auto *images = row(card, QStringLiteral("setupRow_salonImages"));
-        QCOMPARE(labelText(images, QStringLiteral("setupRowTitle")), QStringLiteral("Ajouter des photos de votre salon"));
-        QCOMPARE(labelText(images, QStringLiteral("setupRowSubtitle")), QStringLiteral("Au moins 3 photos recommandées"));
+        QCOMPARE(labelText(images, QStringLiteral("setupRowTitle")),
+                 QStringLiteral("Ajouter des photos de votre salon"));
+        QCOMPARE(labelText(images, QStringLiteral("setupRowSubtitle")),
+                 QStringLiteral("Au moins 3 photos recommandées"));
     }
 
     void setupRowLeadsToItsPage_data()
@@ -131,18 +133,19 @@ private Q_SLOTS:
     void classifyEmployeesLeadsToServices()
     {
         const QString salonId = m_fixture->signInOwner(
-            {{QStringLiteral("services"), cloud::ValueList{cloud::ValueMap{{QStringLiteral("name"), QStringLiteral("Coupe")}}}}});
+            {{QStringLiteral("services"),
+              cloud::ValueList{cloud::ValueMap{{QStringLiteral("name"), QStringLiteral("Coupe")}}}}});
         for (const QString &name : {QStringLiteral("Nadia"), QStringLiteral("Imane")}) {
-            m_fixture->backend().put(QStringLiteral("salons/%1/teamMembers/%2").arg(salonId, name),
-                                     {{QStringLiteral("salonId"), salonId},
-                                      {QStringLiteral("name"), name},
-                                      {QStringLiteral("isActive"), true},
-                                      {QStringLiteral("assignedServiceNames"), cloud::ValueList{QStringLiteral("Coupe")}}});
+            m_fixture->backend().put(
+                QStringLiteral("salons/%1/teamMembers/%2").arg(salonId, name),
+                {{QStringLiteral("salonId"), salonId},
+                 {QStringLiteral("name"), name},
+                 {QStringLiteral("isActive"), true},
+                 {QStringLiteral("assignedServiceNames"), cloud::ValueList{QStringLiteral("Coupe")}}});
         }
         OwnerSetupCard *card = setupCard();
         QTRY_VERIFY(row(card, QStringLiteral("setupRow_classifyEmployees")));
-        QTest::mouseClick(row(card, QStringLiteral("setupRow_classifyEmployees")), Qt::LeftButton,
-                          {}, QPoint(30, 20));
+        QTest::mouseClick(row(card, QStringLiteral("setupRow_classifyEmployees")), Qt::LeftButton, {}, QPoint(30, 20));
         QCOMPARE(m_container->read(desktopNavProvider), std::optional<int>(4));
     }
 
@@ -161,7 +164,8 @@ private Q_SLOTS:
         QCOMPARE(m_container->read(desktopNavProvider), std::optional<int>());
         const cloud::DocumentSnapshot salon =
             test::await(m_fixture->backend().database().doc(QStringLiteral("salons/") + salonId).get());
-        QCOMPARE(salon.data().value(QStringLiteral("dismissedSetupTasks")), cloud::Value(cloud::ValueList{QStringLiteral("loyalty")}));
+        QCOMPARE(salon.data().value(QStringLiteral("dismissedSetupTasks")),
+                 cloud::Value(cloud::ValueList{QStringLiteral("loyalty")}));
     }
 
     void nothingOpenMeansNoCard()
@@ -190,7 +194,8 @@ private Q_SLOTS:
         QVERIFY(card->isCollapsed());
         QVERIFY(card->findChild<QWidget *>(QStringLiteral("ownerSetupHeader"))->isVisibleTo(m_host.get()));
         QVERIFY(!card->findChild<QWidget *>(QStringLiteral("ownerSetupRows"))->isVisibleTo(m_host.get()));
-        QCOMPARE(card->findChild<QLabel *>(QStringLiteral("ownerSetupChevron"))->property("pointsDown"), QVariant(true));
+        QCOMPARE(card->findChild<QLabel *>(QStringLiteral("ownerSetupChevron"))->property("pointsDown"),
+                 QVariant(true));
     }
 
     void headerClicksStoreTheFlagOfTheMoment()

@@ -18,8 +18,8 @@ using namespace embedded;
 
 namespace {
 
-constexpr int BatchSize = 500;
-const char WriterFlag[] = "--write-batches";
+constexpr int kBatchSize = 500;
+const char kWriterFlag[] = "--write-batches";
 
 std::shared_ptr<EmbeddedBackend> openBackend(const QString &file)
 {
@@ -33,7 +33,7 @@ int writeBatches(const QString &file, qint64 first)
     const QString payload(200, QLatin1Char('p'));
     for (qint64 batch = first;; ++batch) {
         QList<cloud::Write> writes;
-        for (int i = 0; i < BatchSize; ++i) {
+        for (int i = 0; i < kBatchSize; ++i) {
             writes.append(cloud::makeSetWrite(QStringLiteral("batches/b%1-%2").arg(batch).arg(i),
                                               cloud::ValueMap{{"batch", batch}, {"index", i}, {"payload", payload}}));
         }
@@ -62,7 +62,7 @@ private Q_SLOTS:
         for (int round = 0; round < 6; ++round) {
             QProcess writer;
             writer.setProgram(QCoreApplication::applicationFilePath());
-            writer.setArguments({QString::fromLatin1(WriterFlag), file, QString::number(next)});
+            writer.setArguments({QString::fromLatin1(kWriterFlag), file, QString::number(next)});
             writer.setProcessChannelMode(QProcess::SeparateChannels);
             writer.start();
             QVERIFY(writer.waitForStarted());
@@ -78,18 +78,21 @@ private Q_SLOTS:
             }
 
             const auto backend = openBackend(file);
-            const QList<cloud::DocumentData> documents = test::await(backend->runQuery(cloud::QuerySpec{QStringLiteral("batches"), {}, {}, {}}));
+            const QList<cloud::DocumentData> documents =
+                test::await(backend->runQuery(cloud::QuerySpec{QStringLiteral("batches"), {}, {}, {}}));
             QMap<qint64, int> sizes;
             for (const cloud::DocumentData &document : documents)
                 ++sizes[document.fields.value(QStringLiteral("batch")).toInteger()];
             for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
-                QVERIFY2(it.value() == BatchSize, qPrintable(QStringLiteral("batch %1 has %2 documents").arg(it.key()).arg(it.value())));
+                QVERIFY2(it.value() == kBatchSize,
+                         qPrintable(QStringLiteral("batch %1 has %2 documents").arg(it.key()).arg(it.value())));
             for (const qint64 batch : std::as_const(reported))
                 QVERIFY2(sizes.contains(batch), qPrintable(QStringLiteral("reported batch %1 is missing").arg(batch)));
             next = (sizes.isEmpty() ? next : sizes.lastKey()) + 1;
         }
         QVERIFY(!reported.isEmpty());
-        qInfo("%lld batches reported committed, %lld present after the last kill", qlonglong(reported.size()), next - 1);
+        qInfo("%lld batches reported committed, %lld present after the last kill", qlonglong(reported.size()),
+              next - 1);
     }
 
     void unusableFileIsAnError_data()
@@ -100,7 +103,8 @@ private Q_SLOTS:
         for (char &c : random)
             c = char(QRandomGenerator::global()->bounded(256));
         QTest::newRow("random bytes") << random << int(cloud::ErrorCode::DataLoss);
-        QTest::newRow("text file") << QByteArray("name,phone\nLina,0600000000\n").repeated(200) << int(cloud::ErrorCode::DataLoss);
+        QTest::newRow("text file") << QByteArray("name,phone\nLina,0600000000\n").repeated(200)
+                                   << int(cloud::ErrorCode::DataLoss);
         QTest::newRow("damaged pages") << QByteArray("damage") << -1;
         QTest::newRow("truncated database") << QByteArray("truncate") << -1;
     }
@@ -116,7 +120,9 @@ private Q_SLOTS:
                 const auto backend = openBackend(file);
                 QList<cloud::Write> writes;
                 for (int i = 0; i < 300; ++i)
-                    writes.append(cloud::makeSetWrite(QStringLiteral("items/i%1").arg(i), cloud::ValueMap{{"n", i}, {"text", QString(100, QLatin1Char('t'))}}));
+                    writes.append(
+                        cloud::makeSetWrite(QStringLiteral("items/i%1").arg(i),
+                                            cloud::ValueMap{{"n", i}, {"text", QString(100, QLatin1Char('t'))}}));
                 test::await(backend->commit(writes));
             }
             QFile damaged(file);
@@ -137,7 +143,8 @@ private Q_SLOTS:
         try {
             const auto backend = openBackend(file);
             test::await(backend->getDocument(QStringLiteral("items/i7")));
-            test::await(backend->runQuery(cloud::QuerySpec{QStringLiteral("items"), {{"n", cloud::FilterOp::GreaterOrEqual, 0}}, {}, {}}));
+            test::await(backend->runQuery(
+                cloud::QuerySpec{QStringLiteral("items"), {{"n", cloud::FilterOp::GreaterOrEqual, 0}}, {}, {}}));
             test::await(backend->commit({cloud::makeSetWrite(QStringLiteral("items/new"), cloud::ValueMap{{"n", 1}})}));
             QVERIFY2(expected < 0, "the damaged file was accepted");
         } catch (const cloud::CloudError &error) {
@@ -162,7 +169,7 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    if (argc >= 4 && qstrcmp(argv[1], WriterFlag) == 0)
+    if (argc >= 4 && qstrcmp(argv[1], kWriterFlag) == 0)
         return writeBatches(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong());
     DurabilityTest test;
     return QTest::qExec(&test, argc, argv);

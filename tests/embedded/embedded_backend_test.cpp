@@ -49,7 +49,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QuerySpec>("query");
         const QString c = QStringLiteral("slots");
-        QTest::newRow("equality and range") << QuerySpec{c, {{"salonId", FilterOp::Equal, "s1"}, {"at", FilterOp::GreaterOrEqual, 20}, {"at", FilterOp::Less, 60}}, {}, {}};
+        QTest::newRow("equality and range") << QuerySpec{
+            c,
+            {{"salonId", FilterOp::Equal, "s1"}, {"at", FilterOp::GreaterOrEqual, 20}, {"at", FilterOp::Less, 60}},
+            {},
+            {}};
         QTest::newRow("ordered with limit") << QuerySpec{c, {{"salonId", FilterOp::Equal, "s2"}}, {{"at", true}}, 3};
         QTest::newRow("array-contains") << QuerySpec{c, {{"tags", FilterOp::ArrayContains, "vip"}}, {{"at"}}, {}};
         QTest::newRow("not equal") << QuerySpec{c, {{"status", FilterOp::NotEqual, "cancelled"}}, {}, 5};
@@ -62,10 +66,13 @@ private Q_SLOTS:
         const auto backend = EmbeddedBackend::create(SqliteDatabase::open(QStringLiteral(":memory:")));
         QList<cloud::DocumentData> latest;
         int emissions = 0;
-        Subscription subscription = backend->listenQuery(query, [&](const QList<cloud::DocumentData> &snapshot) {
-            latest = snapshot;
-            ++emissions;
-        }, [](std::exception_ptr) { QFAIL("the live query failed"); });
+        Subscription subscription = backend->listenQuery(
+            query,
+            [&](const QList<cloud::DocumentData> &snapshot) {
+                latest = snapshot;
+                ++emissions;
+            },
+            [](std::exception_ptr) { QFAIL("the live query failed"); });
         QTRY_COMPARE(emissions, 1);
 
         QRandomGenerator random(7);
@@ -81,14 +88,18 @@ private Q_SLOTS:
                     ValueList tags;
                     if (random.bounded(2))
                         tags << "vip";
-                    writes.append(cloud::makeSetWrite(path, ValueMap{{"salonId", QStringLiteral("s%1").arg(random.bounded(3))},
-                                                                     {"at", random.bounded(2) ? Value(random.bounded(80)) : Value(double(random.bounded(80)))},
-                                                                     {"status", statuses[random.bounded(statuses.size())]},
-                                                                     {"tags", tags}}));
+                    writes.append(cloud::makeSetWrite(
+                        path,
+                        ValueMap{
+                            {"salonId", QStringLiteral("s%1").arg(random.bounded(3))},
+                            {"at", random.bounded(2) ? Value(random.bounded(80)) : Value(double(random.bounded(80)))},
+                            {"status", statuses[random.bounded(statuses.size())]},
+                            {"tags", tags}}));
                 }
             }
             if (random.bounded(10) == 0)
-                writes.append(cloud::makeSetWrite(QStringLiteral("elsewhere/x"), ValueMap{{"salonId", "s1"}, {"at", 30}}));
+                writes.append(
+                    cloud::makeSetWrite(QStringLiteral("elsewhere/x"), ValueMap{{"salonId", "s1"}, {"at", 30}}));
             test::await(backend->commit(writes));
             QCoreApplication::processEvents();
             QCOMPARE(versions(latest), versions(test::await(backend->runQuery(query))));
@@ -125,7 +136,8 @@ private Q_SLOTS:
         for (int run = 0; run < 2; ++run) {
             const auto backend = EmbeddedBackend::create(SqliteDatabase::open(file));
             for (int i = 0; i < 50; ++i) {
-                const cloud::Timestamp time = test::await(backend->commit({cloud::makeSetWrite("counters/c", ValueMap{{"n", run * 100 + i}})}));
+                const cloud::Timestamp time =
+                    test::await(backend->commit({cloud::makeSetWrite("counters/c", ValueMap{{"n", run * 100 + i}})}));
                 QVERIFY(time > last);
                 last = time;
             }
@@ -141,14 +153,19 @@ private Q_SLOTS:
     {
         const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
         const auto backend = EmbeddedBackend::create(database);
-        test::await(backend->commit({cloud::makeSetWrite("items/good", ValueMap{{"n", 1}}), cloud::makeSetWrite("items/bad", ValueMap{{"n", 2}})}));
+        test::await(backend->commit({cloud::makeSetWrite("items/good", ValueMap{{"n", 1}}),
+                                     cloud::makeSetWrite("items/bad", ValueMap{{"n", 2}})}));
         database->prepare("UPDATE documents SET data = x'01ff' WHERE path = 'items/bad'").run();
 
         QCOMPARE(errorOf([&] { test::await(backend->getDocument("items/bad")); }), cloud::ErrorCode::DataLoss);
-        QCOMPARE(errorOf([&] { test::await(backend->runQuery(QuerySpec{"items", {}, {}, {}})); }), cloud::ErrorCode::DataLoss);
+        QCOMPARE(errorOf([&] {
+                     test::await(backend->runQuery(QuerySpec{"items", {}, {}, {}}));
+                 }),
+                 cloud::ErrorCode::DataLoss);
         std::exception_ptr failure;
-        Subscription subscription = backend->listenQuery(QuerySpec{"items", {}, {}, {}}, [](const auto &) { QFAIL("a snapshot of damaged data"); },
-                                                         [&](std::exception_ptr error) { failure = error; });
+        Subscription subscription = backend->listenQuery(
+            QuerySpec{"items", {}, {}, {}}, [](const auto &) { QFAIL("a snapshot of damaged data"); },
+            [&](std::exception_ptr error) { failure = error; });
         QTRY_VERIFY(failure);
         QCOMPARE(errorOf([&] { std::rethrow_exception(failure); }), cloud::ErrorCode::DataLoss);
         QCOMPARE(test::await(backend->getDocument("items/good"))->fields.value("n").toInteger(), 1);
@@ -169,7 +186,8 @@ private Q_SLOTS:
         const auto transaction = test::await(backend->beginTransaction());
         test::await(backend->commit({}, transaction));
         // A finished transaction cannot commit again.
-        QCOMPARE(errorOf([&] { test::await(backend->commit({cloud::makeSetWrite("a/b", ValueMap{})}, transaction)); }), cloud::ErrorCode::InvalidArgument);
+        QCOMPARE(errorOf([&] { test::await(backend->commit({cloud::makeSetWrite("a/b", ValueMap{})}, transaction)); }),
+                 cloud::ErrorCode::InvalidArgument);
         QVERIFY(!test::await(backend->getDocument("a/b")));
     }
 };

@@ -16,10 +16,11 @@ Q_DECLARE_METATYPE(cloud::QuerySpec)
 
 namespace {
 
-const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const qint64 TwoPow53 = qint64(1) << 53;
 
-QuerySpec where(std::initializer_list<cloud::FieldFilter> filters, QList<cloud::OrderBy> orderBy = {}, std::optional<qint64> limit = {})
+QuerySpec where(std::initializer_list<cloud::FieldFilter> filters, QList<cloud::OrderBy> orderBy = {},
+                std::optional<qint64> limit = {})
 {
     return QuerySpec{QStringLiteral("items"), filters, orderBy, limit};
 }
@@ -49,7 +50,7 @@ private Q_SLOTS:
             {"items/a", {{"n", 1}, {"s", "x"}, {"tags", ValueList{"red", "blue"}}, {"m", ValueMap{{"k", 1}}}}},
             {"items/a2", {{"n", 1.0}}},
             {"items/b", {{"n", 2.5}, {"s", "y"}, {"tags", ValueList{"blue"}}, {"m", ValueMap{{"k", 2}}}}},
-            {"items/c", {{"n", NaN}, {"s", "X"}}},
+            {"items/c", {{"n", kNaN}, {"s", "X"}}},
             {"items/d", {{"n", Value()}, {"tags", ValueList{}}}},
             {"items/e", {{"n", "5"}}},
             {"items/f", {{"n", TwoPow53 + 1}, {"big", true}}},
@@ -59,7 +60,7 @@ private Q_SLOTS:
             {"items/j", {{"s", "y"}, {"n", ValueList{1, 2}}}},
             {"items/k", {{"n", ValueMap{{"x", 1}}}}},
             {"items/l", {}},
-            {"items/m2", {{"n", Value(cloud::Timestamp{1'700'000'000, 1000})}, {"tags", ValueList{1, "1", 1.0, NaN}}}},
+            {"items/m2", {{"n", Value(cloud::Timestamp{1'700'000'000, 1000})}, {"tags", ValueList{1, "1", 1.0, kNaN}}}},
             {"other/a", {{"n", 1}, {"s", "y"}}},
             {"items/a/sub/z", {{"n", 1}, {"s", "y"}}},
         };
@@ -73,15 +74,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QuerySpec>("query");
         QTest::addColumn<QStringList>("expected");
-        const auto eq = [](const char *field, Value value) { return cloud::FieldFilter{field, FilterOp::Equal, value}; };
+        const auto eq = [](const char *field, Value value) {
+            return cloud::FieldFilter{field, FilterOp::Equal, value};
+        };
         QTest::newRow("== integer matches the equal double") << where({eq("n", 1)}) << QStringList{"a", "a2"};
         QTest::newRow("== zero matches -0.0") << where({eq("n", 0)}) << QStringList{"h", "i"};
         QTest::newRow("== 2^53 is exact") << where({eq("n", TwoPow53)}) << QStringList{"g"};
         QTest::newRow("== 2^53+1 is exact") << where({eq("n", TwoPow53 + 1)}) << QStringList{"f"};
-        QTest::newRow("== NaN matches nothing") << where({eq("n", NaN)}) << QStringList{};
+        QTest::newRow("== NaN matches nothing") << where({eq("n", kNaN)}) << QStringList{};
         QTest::newRow("== null matches nothing") << where({eq("n", Value())}) << QStringList{};
         QTest::newRow("== string") << where({eq("n", "5")}) << QStringList{"e"};
-        QTest::newRow("== timestamp") << where({eq("n", Value(cloud::Timestamp{1'700'000'000, 1000}))}) << QStringList{"m2"};
+        QTest::newRow("== timestamp") << where({eq("n", Value(cloud::Timestamp{1'700'000'000, 1000}))})
+                                      << QStringList{"m2"};
         QTest::newRow("== array scans") << where({eq("n", ValueList{1, 2})}) << QStringList{"j"};
         QTest::newRow("== map scans") << where({eq("n", ValueMap{{"x", 1}})}) << QStringList{"k"};
         QTest::newRow("== nested field") << where({eq("m.k", 2)}) << QStringList{"b"};
@@ -93,29 +97,44 @@ private Q_SLOTS:
         QTest::newRow("< 1 skips NaN") << where({{"n", FilterOp::Less, 1}}) << QStringList{"h", "i"};
         QTest::newRow("<= 1 double") << where({{"n", FilterOp::LessOrEqual, 1.0}}) << QStringList{"h", "i", "a", "a2"};
         QTest::newRow("< string") << where({{"n", FilterOp::Less, "a"}}) << QStringList{"e"};
-        QTest::newRow("< NaN matches nothing") << where({{"n", FilterOp::Less, NaN}}) << QStringList{};
-        QTest::newRow("range of two filters") << where({{"n", FilterOp::GreaterOrEqual, 0}, {"n", FilterOp::Less, 3}}) << QStringList{"h", "i", "a", "a2", "b"};
-        QTest::newRow("ranges excluding each other") << where({{"n", FilterOp::Greater, 3}, {"n", FilterOp::Less, 2}}) << QStringList{};
-        QTest::newRow("ranges of two types") << where({{"n", FilterOp::Greater, 0}, {"n", FilterOp::Less, "z"}}) << QStringList{};
+        QTest::newRow("< NaN matches nothing") << where({{"n", FilterOp::Less, kNaN}}) << QStringList{};
+        QTest::newRow("range of two filters") << where({{"n", FilterOp::GreaterOrEqual, 0}, {"n", FilterOp::Less, 3}})
+                                              << QStringList{"h", "i", "a", "a2", "b"};
+        QTest::newRow("ranges excluding each other")
+            << where({{"n", FilterOp::Greater, 3}, {"n", FilterOp::Less, 2}}) << QStringList{};
+        QTest::newRow("ranges of two types")
+            << where({{"n", FilterOp::Greater, 0}, {"n", FilterOp::Less, "z"}}) << QStringList{};
         QTest::newRow("strings by bytes") << where({{"s", FilterOp::Greater, "X"}}) << QStringList{"a", "b", "j"};
-        QTest::newRow("in, with null") << where({{"n", FilterOp::In, ValueList{1, "5", Value()}}}) << QStringList{"a", "a2", "d", "e"};
-        QTest::newRow("in, with an array element") << where({{"n", FilterOp::In, ValueList{ValueList{1, 2}, 0}}}) << QStringList{"h", "i", "j"};
-        QTest::newRow("!= skips null and missing") << where({{"n", FilterOp::NotEqual, 1}}) << QStringList{"c", "h", "i", "b", "g", "f", "m2", "e", "j", "k"};
-        QTest::newRow("not-in") << where({{"n", FilterOp::NotIn, ValueList{0, "5"}}}) << QStringList{"c", "a", "a2", "b", "g", "f", "m2", "j", "k"};
+        QTest::newRow("in, with null") << where({{"n", FilterOp::In, ValueList{1, "5", Value()}}})
+                                       << QStringList{"a", "a2", "d", "e"};
+        QTest::newRow("in, with an array element")
+            << where({{"n", FilterOp::In, ValueList{ValueList{1, 2}, 0}}}) << QStringList{"h", "i", "j"};
+        QTest::newRow("!= skips null and missing")
+            << where({{"n", FilterOp::NotEqual, 1}}) << QStringList{"c", "h", "i", "b", "g", "f", "m2", "e", "j", "k"};
+        QTest::newRow("not-in") << where({{"n", FilterOp::NotIn, ValueList{0, "5"}}})
+                                << QStringList{"c", "a", "a2", "b", "g", "f", "m2", "j", "k"};
         QTest::newRow("array-contains") << where({{"tags", FilterOp::ArrayContains, "blue"}}) << QStringList{"a", "b"};
         QTest::newRow("array-contains number") << where({{"tags", FilterOp::ArrayContains, 1.0}}) << QStringList{"m2"};
-        QTest::newRow("array-contains NaN") << where({{"tags", FilterOp::ArrayContains, NaN}}) << QStringList{};
-        QTest::newRow("array-contains-any") << where({{"tags", FilterOp::ArrayContainsAny, ValueList{"red", 1, "blue"}}}) << QStringList{"a", "b", "m2"};
+        QTest::newRow("array-contains NaN") << where({{"tags", FilterOp::ArrayContains, kNaN}}) << QStringList{};
+        QTest::newRow("array-contains-any")
+            << where({{"tags", FilterOp::ArrayContainsAny, ValueList{"red", 1, "blue"}}})
+            << QStringList{"a", "b", "m2"};
         QTest::newRow("two equalities") << where({eq("s", "y"), eq("n", 2.5)}) << QStringList{"b"};
-        QTest::newRow("equality and range") << where({eq("s", "y"), {"n", FilterOp::GreaterOrEqual, 1}}) << QStringList{"b"};
-        QTest::newRow("equality and array-contains") << where({eq("s", "x"), {"tags", FilterOp::ArrayContains, "red"}}) << QStringList{"a"};
-        QTest::newRow("equality and in") << where({{"n", FilterOp::In, ValueList{1, 2.5}}, eq("s", "y")}) << QStringList{"b"};
+        QTest::newRow("equality and range")
+            << where({eq("s", "y"), {"n", FilterOp::GreaterOrEqual, 1}}) << QStringList{"b"};
+        QTest::newRow("equality and array-contains")
+            << where({eq("s", "x"), {"tags", FilterOp::ArrayContains, "red"}}) << QStringList{"a"};
+        QTest::newRow("equality and in") << where({{"n", FilterOp::In, ValueList{1, 2.5}}, eq("s", "y")})
+                                         << QStringList{"b"};
         QTest::newRow("order drops documents lacking the field") << where({}, {{"n"}}, 3) << QStringList{"d", "c", "h"};
         QTest::newRow("order descending") << where({}, {{"n", true}}, 2) << QStringList{"k", "j"};
-        QTest::newRow("range ordered descending by path too") << where({{"m.k", FilterOp::GreaterOrEqual, 1}}, {{"m.k", true}}) << QStringList{"b", "a"};
-        QTest::newRow("equal values, path decides in the last direction") << where({{"n", FilterOp::In, ValueList{1, 0}}}, {{"n", true}}) << QStringList{"a2", "a", "i", "h"};
+        QTest::newRow("range ordered descending by path too")
+            << where({{"m.k", FilterOp::GreaterOrEqual, 1}}, {{"m.k", true}}) << QStringList{"b", "a"};
+        QTest::newRow("equal values, path decides in the last direction")
+            << where({{"n", FilterOp::In, ValueList{1, 0}}}, {{"n", true}}) << QStringList{"a2", "a", "i", "h"};
         QTest::newRow("limit after order") << where({{"n", FilterOp::Greater, 1}}, {}, 1) << QStringList{"b"};
-        QTest::newRow("whole collection") << where({}) << QStringList{"a", "a2", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m2"};
+        QTest::newRow("whole collection")
+            << where({}) << QStringList{"a", "a2", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m2"};
     }
 
     void indexAgreesWithScan()

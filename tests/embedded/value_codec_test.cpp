@@ -14,7 +14,7 @@ Q_DECLARE_METATYPE(cloud::Value)
 
 namespace {
 
-const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const qint64 Int64Max = std::numeric_limits<qint64>::max();
 const qint64 Int64Min = std::numeric_limits<qint64>::min();
 
@@ -96,12 +96,13 @@ private Q_SLOTS:
         QTest::newRow("integer 2") << Value(2);
         QTest::newRow("double 2.0") << Value(2.0);
         QTest::newRow("negative zero") << Value(-0.0);
-        QTest::newRow("nan") << Value(NaN);
+        QTest::newRow("nan") << Value(kNaN);
         QTest::newRow("infinity") << Value(-std::numeric_limits<double>::infinity());
         QTest::newRow("denormal") << Value(std::numeric_limits<double>::denorm_min());
         QTest::newRow("timestamp nanos") << Value(cloud::Timestamp{1'765'791'000, 123'456'789});
         QTest::newRow("timestamp before 1970") << Value(cloud::Timestamp{-62'135'596'800, 999'999'999});
-        QTest::newRow("string") << Value(QStringLiteral("Salon \u00e9l\u00e9gance \U0001F487 \u0627\u0644\u0635\u0627\u0644\u0648\u0646"));
+        QTest::newRow("string") << Value(
+            QStringLiteral("Salon \u00e9l\u00e9gance \U0001F487 \u0627\u0644\u0635\u0627\u0644\u0648\u0646"));
         QTest::newRow("empty string") << Value("");
         QTest::newRow("string with nul") << Value(QString(QChar(0)) + QStringLiteral("x"));
         QTest::newRow("bytes") << Value::bytes(QByteArray("\x00\xff\x80 bytes", 10));
@@ -109,10 +110,13 @@ private Q_SLOTS:
         QTest::newRow("reference") << Value::reference(QStringLiteral("salons/abc/teamMembers/x"));
         QTest::newRow("geopoint") << Value(cloud::GeoPoint{33.5731, -7.5898});
         QTest::newRow("empty array") << Value(cloud::ValueList());
-        QTest::newRow("mixed array") << Value(cloud::ValueList{1, 1.0, "1", Value(), cloud::ValueList{true}, ValueMap{{"z", 1}, {"a", 2}}});
+        QTest::newRow("mixed array") << Value(
+            cloud::ValueList{1, 1.0, "1", Value(), cloud::ValueList{true}, ValueMap{{"z", 1}, {"a", 2}}});
         QTest::newRow("empty map") << Value(ValueMap());
-        QTest::newRow("map order kept") << Value(ValueMap{{"zeta", 1}, {"alpha", 2}, {"mid", ValueMap{{"y", NaN}, {"b", -0.0}}}});
-        QTest::newRow("deep nesting") << Value(ValueMap{{"a", ValueMap{{"b", ValueMap{{"c", cloud::ValueList{ValueMap{{"d", Int64Min}}}}}}}}});
+        QTest::newRow("map order kept") << Value(
+            ValueMap{{"zeta", 1}, {"alpha", 2}, {"mid", ValueMap{{"y", kNaN}, {"b", -0.0}}}});
+        QTest::newRow("deep nesting") << Value(
+            ValueMap{{"a", ValueMap{{"b", ValueMap{{"c", cloud::ValueList{ValueMap{{"d", Int64Min}}}}}}}}});
     }
 
     void roundTrip()
@@ -137,7 +141,8 @@ private Q_SLOTS:
     void damagedDataIsDataLoss_data()
     {
         QTest::addColumn<QByteArray>("data");
-        const QByteArray valid = ValueCodec::encodeFields(ValueMap{{"name", "Lina"}, {"tags", cloud::ValueList{1, 2}}, {"at", Value(cloud::Timestamp{5, 6})}});
+        const QByteArray valid = ValueCodec::encodeFields(
+            ValueMap{{"name", "Lina"}, {"tags", cloud::ValueList{1, 2}}, {"at", Value(cloud::Timestamp{5, 6})}});
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("unknown format") << QByteArray("\x07\x00", 2);
         QTest::newRow("truncated") << valid.left(valid.size() - 3);
@@ -181,7 +186,8 @@ private Q_SLOTS:
             for (qsizetype j = 0; j < values.size(); ++j) {
                 const int expected = ranks[i] < ranks[j] ? -1 : (ranks[i] > ranks[j] ? 1 : 0);
                 const int compared = cloud::compareValues(values[i], values[j]);
-                QVERIFY2((compared > 0) - (compared < 0) == expected, qPrintable(QStringLiteral("compareValues disagrees with the table at %1, %2").arg(i).arg(j)));
+                QVERIFY2((compared > 0) - (compared < 0) == expected,
+                         qPrintable(QStringLiteral("compareValues disagrees with the table at %1, %2").arg(i).arg(j)));
                 const QByteArray a = IndexKey::encode(values[i]);
                 const QByteArray b = IndexKey::encode(values[j]);
                 const bool ok = expected < 0 ? a <= b : (expected > 0 ? a >= b : a == b);
@@ -215,7 +221,7 @@ private Q_SLOTS:
 
     void arraysMapsAndNaNAreNotIndexed()
     {
-        QVERIFY(!IndexKey::isIndexable(Value(NaN)));
+        QVERIFY(!IndexKey::isIndexable(Value(kNaN)));
         QVERIFY(!IndexKey::isIndexable(Value(cloud::ValueList{1})));
         QVERIFY(!IndexKey::isIndexable(Value(ValueMap{{"a", 1}})));
     }

@@ -16,7 +16,7 @@ using namespace cloud;
 
 namespace {
 
-constexpr auto Password = "salon-owner-7";
+constexpr auto kPassword = "salon-owner-7";
 
 // Lets only signed-in accounts read and write, so that a write shows whose token it carried.
 const char *const SignedInOnlyRules = R"(rules_version = '2';
@@ -43,8 +43,9 @@ QJsonObject deploymentOnEmulators()
     const QJsonObject endpoints{{"firestore", firestoreHost()},
                                 {"auth", auth + "/identitytoolkit.googleapis.com"},
                                 {"secureToken", auth + "/securetoken.googleapis.com"},
-                                {"functions", firebase_services::address("VELORA_FUNCTIONS_EMULATOR") + "/"
-                                                  + firebase_services::projectId() + "/us-central1"}};
+                                {"functions",
+                                 firebase_services::address("VELORA_FUNCTIONS_EMULATOR") + "/"
+                                     + firebase_services::projectId() + "/us-central1"}};
     return QJsonObject{{"backend", "firebase"}, {"firebase", firebase}, {"endpoints", endpoints}};
 }
 
@@ -78,15 +79,18 @@ private:
 void DefaultAppTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    const QString rulesAddress = QStringLiteral("http://%1/emulator/v1/projects/%2:securityRules").arg(firestoreHost(), firebase_services::projectId());
-    const QJsonObject rules{{"rules", QJsonObject{{"files", QJsonArray{QJsonObject{{"name", "firestore.rules"}, {"content", SignedInOnlyRules}}}}}}};
+    const QString rulesAddress = QStringLiteral("http://%1/emulator/v1/projects/%2:securityRules")
+                                     .arg(firestoreHost(), firebase_services::projectId());
+    const QJsonObject rules{
+        {"rules",
+         QJsonObject{{"files", QJsonArray{QJsonObject{{"name", "firestore.rules"}, {"content", SignedInOnlyRules}}}}}}};
     firebase_services::expectOk(firebase_services::request("PUT", rulesAddress, rules), "load the Firestore rules");
 
     m_email = QStringLiteral("owner-%1@example.com").arg(QCoreApplication::applicationPid());
     auto accounts = firebase_services::TestAccounts::create(nullptr, {});
-    accounts->createAccount(m_email, QString::fromLatin1(Password));
+    accounts->createAccount(m_email, QString::fromLatin1(kPassword));
 
-    const QString file = m_dir.filePath(QString::fromLatin1(settings::DeploymentSettings::FileName));
+    const QString file = m_dir.filePath(QString::fromLatin1(settings::DeploymentSettings::kFileName));
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(QJsonDocument(deploymentOnEmulators()).toJson());
@@ -102,12 +106,14 @@ void DefaultAppTest::initTestCase()
 void DefaultAppTest::signedOutWriteIsRefused()
 {
     QVERIFY(!auth::Auth::instance().currentUser());
-    QCOMPARE(failureOf(Database::instance().doc("salons/signed-out").set({{"name", "Refused"}})), QStringLiteral("permission-denied"));
+    QCOMPARE(failureOf(Database::instance().doc("salons/signed-out").set({{"name", "Refused"}})),
+             QStringLiteral("permission-denied"));
 }
 
 void DefaultAppTest::signedInWriteAndReadGoThroughTheDefaultDatabase()
 {
-    const auth::User user = test::await(auth::Auth::instance().signInWithEmailAndPassword(m_email, QString::fromLatin1(Password)));
+    const auth::User user =
+        test::await(auth::Auth::instance().signInWithEmailAndPassword(m_email, QString::fromLatin1(kPassword)));
     const DocumentReference salon = Database::instance().doc(QStringLiteral("salons/%1").arg(user.uid));
     test::await(salon.set({{"name", "Salon Amal"}, {"chairs", 4}}));
     const DocumentSnapshot snapshot = test::await(salon.get());

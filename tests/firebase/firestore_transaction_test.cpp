@@ -111,8 +111,10 @@ void FirestoreTransactionTest::commitChecksWhatWasRead()
     case OutsideWrite::ChangeOther: commitPlain(*m_backend, makeSetWrite("counters/b", {{"n", 3}})); break;
     }
 
-    const QString target = read == Read::MissingDocument ? QStringLiteral("counters/new") : QStringLiteral("counters/a");
-    QCOMPARE(outcomeOf(m_backend->commit({makeSetWrite(target, {{"n", 100}}), makeSetWrite("counters/log", {{"n", 1}})}, transaction)),
+    const QString target =
+        read == Read::MissingDocument ? QStringLiteral("counters/new") : QStringLiteral("counters/a");
+    QCOMPARE(outcomeOf(m_backend->commit({makeSetWrite(target, {{"n", 100}}), makeSetWrite("counters/log", {{"n", 1}})},
+                                         transaction)),
              outcome);
     const bool committed = outcome == QLatin1String("ok");
     QCOMPARE(test::await(m_backend->getDocument(QStringLiteral("counters/log"))).has_value(), committed);
@@ -139,7 +141,8 @@ void FirestoreTransactionTest::endedTransactionCannotCommit()
     const QByteArray transaction = test::await(m_backend->beginTransaction());
     test::await(m_backend->getDocument(QStringLiteral("counters/a"), transaction));
     test::await(m_backend->rollback(transaction));
-    QCOMPARE(outcomeOf(m_backend->commit({makeSetWrite("counters/log", {{"n", 1}})}, transaction)), QStringLiteral("invalid-argument"));
+    QCOMPARE(outcomeOf(m_backend->commit({makeSetWrite("counters/log", {{"n", 1}})}, transaction)),
+             QStringLiteral("invalid-argument"));
     QVERIFY(!test::await(m_backend->getDocument(QStringLiteral("counters/log"))).has_value());
 }
 

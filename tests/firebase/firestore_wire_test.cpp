@@ -40,18 +40,23 @@ void FirestoreWireTest::encodedValueParses_data()
     QTest::newRow("null") << Value() << "null_value: NULL_VALUE";
     QTest::newRow("false is still set") << Value(false) << "boolean_value: false";
     QTest::newRow("zero integer is still set") << Value(0) << "integer_value: 0";
-    QTest::newRow("negative integer") << Value(std::numeric_limits<qint64>::min()) << "integer_value: -9223372036854775808";
+    QTest::newRow("negative integer") << Value(std::numeric_limits<qint64>::min())
+                                      << "integer_value: -9223372036854775808";
     QTest::newRow("whole double stays a double") << Value(2.0) << "double_value: 2";
     QTest::newRow("negative zero") << Value(-0.0) << "double_value: -0";
-    QTest::newRow("timestamp before the epoch") << Value(Timestamp{-1, 999999000}) << "timestamp_value { seconds: -1 nanos: 999999000 }";
+    QTest::newRow("timestamp before the epoch")
+        << Value(Timestamp{-1, 999999000}) << "timestamp_value { seconds: -1 nanos: 999999000 }";
     QTest::newRow("string") << Value("\xC3\xA9t\xC3\xA9") << "string_value: \"\\303\\251t\\303\\251\"";
     QTest::newRow("bytes") << Value::bytes(QByteArray("\x00\xFF", 2)) << "bytes_value: \"\\000\\377\"";
     QTest::newRow("reference is a full name")
-        << Value::reference("salons/abc") << "reference_value: \"projects/demo/databases/(default)/documents/salons/abc\"";
+        << Value::reference("salons/abc")
+        << "reference_value: \"projects/demo/databases/(default)/documents/salons/abc\"";
     QTest::newRow("geopoint") << Value(GeoPoint{33.5, -6.25}) << "geo_point_value { latitude: 33.5 longitude: -6.25 }";
     QTest::newRow("empty list is still set") << Value(ValueList{}) << "array_value { }";
-    QTest::newRow("list") << Value(ValueList{1, "x"}) << "array_value { values { integer_value: 1 } values { string_value: \"x\" } }";
-    QTest::newRow("map") << Value(ValueMap{{"k", true}}) << "map_value { fields { key: \"k\" value { boolean_value: true } } }";
+    QTest::newRow("list") << Value(ValueList{1, "x"})
+                          << "array_value { values { integer_value: 1 } values { string_value: \"x\" } }";
+    QTest::newRow("map") << Value(ValueMap{{"k", true}})
+                         << "map_value { fields { key: \"k\" value { boolean_value: true } } }";
 }
 
 void FirestoreWireTest::encodedValueParses()
@@ -100,8 +105,10 @@ void FirestoreWireTest::decodesGeneratedDocument()
 
 void FirestoreWireTest::commitCarriesVersionPreconditions()
 {
-    const QList<Write> writes{makeSetWrite("salons/a", {{"n", 1}}), makeUpdateWrite("salons/b", {{"n", 2}}), makeDeleteWrite("salons/c")};
-    const QList<std::optional<Timestamp>> updateTimes{Timestamp{1797327000, 123456000}, std::nullopt, Timestamp{1797327001, 0}};
+    const QList<Write> writes{makeSetWrite("salons/a", {{"n", 1}}), makeUpdateWrite("salons/b", {{"n", 2}}),
+                              makeDeleteWrite("salons/c")};
+    const QList<std::optional<Timestamp>> updateTimes{Timestamp{1797327000, 123456000}, std::nullopt,
+                                                      Timestamp{1797327001, 0}};
     v1::CommitRequest request;
     QVERIFY(request.ParseFromString(firebase::encodeCommitRequest(writes, "tx-1", m_names, updateTimes)));
     QCOMPARE(request.transaction(), std::string("tx-1"));

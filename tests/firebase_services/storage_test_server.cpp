@@ -1,4 +1,4 @@
-#include "storage_test_server.h"
+#include "firebase_services/storage_test_server.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr qsizetype MaxHeaderBytes = 64 * 1024;
-constexpr qsizetype MaxBodyBytes = 32 * 1024 * 1024;
+constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+constexpr qsizetype kMaxBodyBytes = 32 * 1024 * 1024;
 
 QByteArray reason(int status)
 {
@@ -63,7 +63,7 @@ void StorageTestServer::serve(QTcpSocket *socket)
     for (;;) {
         const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
         if (headerEnd < 0) {
-            if (buffer.size() > MaxHeaderBytes)
+            if (buffer.size() > kMaxHeaderBytes)
                 socket->abort();
             return;
         }
@@ -83,7 +83,7 @@ void StorageTestServer::serve(QTcpSocket *socket)
         }
         bool ok = true;
         const qsizetype length = request.headers.value("content-length", "0").toLongLong(&ok);
-        if (!ok || length < 0 || length > MaxBodyBytes || request.headers.contains("transfer-encoding")) {
+        if (!ok || length < 0 || length > kMaxBodyBytes || request.headers.contains("transfer-encoding")) {
             socket->abort();
             return;
         }
@@ -123,7 +123,8 @@ StorageTestServer::Response StorageTestServer::answer(const Request &request)
     const QUrlQuery query(url);
     // The object's name is one encoded segment: split before decoding.
     const QStringList segments = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'));
-    if (segments.size() < 5 || segments[1] != QLatin1String("v0") || segments[2] != QLatin1String("b") || segments[4] != QLatin1String("o"))
+    if (segments.size() < 5 || segments[1] != QLatin1String("v0") || segments[2] != QLatin1String("b")
+        || segments[4] != QLatin1String("o"))
         return {404, "application/json", errorBody(404, QStringLiteral("Not Found."))};
     const QString bucket = QUrl::fromPercentEncoding(segments[3].toUtf8());
 

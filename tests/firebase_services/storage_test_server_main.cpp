@@ -1,4 +1,4 @@
-#include "storage_test_server.h"
+#include "firebase_services/storage_test_server.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -78,7 +78,8 @@ inline Answer request(const QByteArray &verb, const QString &url, const QJsonObj
 inline QJsonObject expectOk(const Answer &answer, const char *what)
 {
     if (answer.status < 200 || answer.status >= 300)
-        throw std::runtime_error(std::string(what) + ": HTTP " + std::to_string(answer.status) + " " + answer.body.toStdString());
+        throw std::runtime_error(std::string(what) + ": HTTP " + std::to_string(answer.status) + " "
+                                 + answer.body.toStdString());
     return answer.json();
 }
 
@@ -87,8 +88,8 @@ inline QJsonObject expectOk(const Answer &answer, const char *what)
 inline firebase::FirebaseAuthBackend::Endpoints authEndpoints()
 {
     const QString base = address("VELORA_AUTH_EMULATOR");
-    return {base + QStringLiteral("/identitytoolkit.googleapis.com"), base + QStringLiteral("/securetoken.googleapis.com"),
-            QStringLiteral("fake-api-key"), projectId()};
+    return {base + QStringLiteral("/identitytoolkit.googleapis.com"),
+            base + QStringLiteral("/securetoken.googleapis.com"), QStringLiteral("fake-api-key"), projectId()};
 }
 
 // The accounts of the suite's server with the administration the tests need: the embedded
@@ -111,7 +112,9 @@ public:
     static void reset()
     {
         if (cloudBackend())
-            expectOk(request("DELETE", address("VELORA_AUTH_EMULATOR") + QStringLiteral("/emulator/v1/projects/%1/accounts").arg(projectId())),
+            expectOk(request("DELETE",
+                             address("VELORA_AUTH_EMULATOR")
+                                 + QStringLiteral("/emulator/v1/projects/%1/accounts").arg(projectId())),
                      "clear the emulator's accounts");
     }
 
@@ -143,7 +146,8 @@ public:
     {
         if (m_embedded)
             return m_embedded->deleteAccount(uid);
-        expectOk(request("POST", admin(QStringLiteral("accounts:delete")), QJsonObject{{QStringLiteral("localId"), uid}}, true),
+        expectOk(request("POST", admin(QStringLiteral("accounts:delete")),
+                         QJsonObject{{QStringLiteral("localId"), uid}}, true),
                  "delete an account");
     }
 
@@ -166,7 +170,11 @@ public:
         if (m_embedded)
             return m_embedded->confirmPasswordReset(code, newPassword);
         const QJsonObject body{{QStringLiteral("oobCode"), code}, {QStringLiteral("newPassword"), newPassword}};
-        const Answer answer = request("POST", address("VELORA_AUTH_EMULATOR") + QStringLiteral("/identitytoolkit.googleapis.com/v1/accounts:resetPassword?key=fake-api-key"), body);
+        const Answer answer =
+            request("POST",
+                    address("VELORA_AUTH_EMULATOR")
+                        + QStringLiteral("/identitytoolkit.googleapis.com/v1/accounts:resetPassword?key=fake-api-key"),
+                    body);
         if (answer.status != 200)
             throw auth::AuthError(QStringLiteral("invalid-action-code"), QString::fromUtf8(answer.body));
     }
@@ -174,9 +182,11 @@ public:
     // The password-reset codes the emulator would have sent, oldest first.
     static QStringList passwordResetCodes(const QString &email)
     {
-        const QJsonObject answer = expectOk(
-            request("GET", address("VELORA_AUTH_EMULATOR") + QStringLiteral("/emulator/v1/projects/%1/oobCodes").arg(projectId())),
-            "list the emulator's codes");
+        const QJsonObject answer =
+            expectOk(request("GET",
+                             address("VELORA_AUTH_EMULATOR")
+                                 + QStringLiteral("/emulator/v1/projects/%1/oobCodes").arg(projectId())),
+                     "list the emulator's codes");
         QStringList codes;
         for (const QJsonValue &entry : answer.value(QStringLiteral("oobCodes")).toArray()) {
             const QJsonObject code = entry.toObject();
@@ -204,7 +214,8 @@ public:
 private:
     static QString admin(const QString &method)
     {
-        return address("VELORA_AUTH_EMULATOR") + QStringLiteral("/identitytoolkit.googleapis.com/v1/projects/%1/").arg(projectId()) + method;
+        return address("VELORA_AUTH_EMULATOR")
+            + QStringLiteral("/identitytoolkit.googleapis.com/v1/projects/%1/").arg(projectId()) + method;
     }
 
     void update(const QJsonObject &body)
@@ -249,12 +260,16 @@ public:
 
     QCoro::Task<QVariantMap> call(QString name, QVariantMap data) override
     {
-        expectOk(request("POST", functionsBase() + QStringLiteral("/testControl"), clockBody()), "set the doubles' clock");
+        expectOk(request("POST", functionsBase() + QStringLiteral("/testControl"), clockBody()),
+                 "set the doubles' clock");
         return m_callables->call(std::move(name), std::move(data));
     }
 
 private:
-    QJsonObject clockBody() const { return QJsonObject{{QStringLiteral("now"), double(m_clock().toMSecsSinceEpoch())}}; }
+    QJsonObject clockBody() const
+    {
+        return QJsonObject{{QStringLiteral("now"), double(m_clock().toMSecsSinceEpoch())}};
+    }
 
     std::function<QDateTime()> m_clock;
     std::shared_ptr<firebase::CallableFunctionsBackend> m_callables;
@@ -274,7 +289,8 @@ inline QList<embedded::OutboxMessage> outboxMessages(std::shared_ptr<embedded::S
     if (!cloudBackend())
         return embedded::Outbox(std::move(database)).messages();
     QList<embedded::OutboxMessage> messages;
-    const QJsonObject answer = expectOk(request("GET", functionsBase() + QStringLiteral("/testControl")), "read the doubles' outbox");
+    const QJsonObject answer =
+        expectOk(request("GET", functionsBase() + QStringLiteral("/testControl")), "read the doubles' outbox");
     for (const QJsonValue &entry : answer.value(QStringLiteral("outbox")).toArray()) {
         embedded::OutboxMessage message;
         message.kind = entry[QStringLiteral("kind")].toString();

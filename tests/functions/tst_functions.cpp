@@ -3,8 +3,8 @@
 #include "platform/functions/embedded/local_functions.h"
 #include "platform/functions/functions.h"
 
-#include "support/await_task.h"
 #include "firebase_services/test_backend.h"
+#include "support/await_task.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -72,13 +72,16 @@ QString TestFunctions::failureCode(const QString &name, const QVariantMap &data,
 
 QString TestFunctions::requestCode(const QString &whatsapp)
 {
-    const QVariantMap answer = call(QStringLiteral("requestWhatsappOtp"), {{"whatsapp", whatsapp}, {"salonId", "salon1"}});
+    const QVariantMap answer =
+        call(QStringLiteral("requestWhatsappOtp"), {{"whatsapp", whatsapp}, {"salonId", "salon1"}});
     if (answer.value("sent") != QVariant(true))
         return {};
     const QList<embedded::OutboxMessage> messages = firebase_services::outboxMessages(m_database);
-    if (messages.isEmpty() || messages.last().kind != QLatin1String("whatsapp-code") || messages.last().recipient != whatsapp)
+    if (messages.isEmpty() || messages.last().kind != QLatin1String("whatsapp-code")
+        || messages.last().recipient != whatsapp)
         return {};
-    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\b(\\d{6})\\b")).match(messages.last().body);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("\\b(\\d{6})\\b")).match(messages.last().body);
     return match.captured(1);
 }
 
@@ -104,7 +107,8 @@ static QString wrongCode(const QString &code)
 void TestFunctions::init()
 {
     QVERIFY(m_dir.isValid());
-    m_database = embedded::SqliteDatabase::open(m_dir.filePath(QStringLiteral("test-%1.sqlite").arg(QTest::currentTestFunction())));
+    m_database = embedded::SqliteDatabase::open(
+        m_dir.filePath(QStringLiteral("test-%1.sqlite").arg(QTest::currentTestFunction())));
     m_now = QDateTime(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC);
     m_functions.emplace(firebase_services::testFunctions(m_database, [this] { return m_now; }));
 }
@@ -231,10 +235,12 @@ void TestFunctions::missingArgumentsAreInvalid_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QVariantMap>("data");
     QTest::newRow("request without number") << "requestWhatsappOtp" << QVariantMap{{"salonId", "s1"}};
-    QTest::newRow("request with blank number") << "requestWhatsappOtp" << QVariantMap{{"whatsapp", "  "}, {"salonId", "s1"}};
+    QTest::newRow("request with blank number")
+        << "requestWhatsappOtp" << QVariantMap{{"whatsapp", "  "}, {"salonId", "s1"}};
     QTest::newRow("request without salon") << "requestWhatsappOtp" << QVariantMap{{"whatsapp", "+212612345678"}};
     QTest::newRow("verify without code") << "verifyWhatsappOtp" << QVariantMap{{"whatsapp", "+212612345678"}};
-    QTest::newRow("verify with a numeric code") << "verifyWhatsappOtp" << QVariantMap{{"whatsapp", "+212612345678"}, {"code", 123456}};
+    QTest::newRow("verify with a numeric code")
+        << "verifyWhatsappOtp" << QVariantMap{{"whatsapp", "+212612345678"}, {"code", 123456}};
     QTest::newRow("verify without number") << "verifyWhatsappOtp" << QVariantMap{{"code", "123456"}};
 }
 

@@ -42,10 +42,18 @@ void AppLocalizationsTest::loadsEachLanguage_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("cancel");
     QTest::addColumn<QString>("seeAll");
-    QTest::newRow("fr") << "fr" << "Annuler" << "Voir tous les services ({count})";
-    QTest::newRow("en") << "en" << "Cancel" << "See all services ({count})";
-    QTest::newRow("ar") << "ar" << "إلغاء" << "";
-    QTest::newRow("es") << "es" << "Cancelar" << "";
+    QTest::newRow("fr") << "fr"
+                        << "Annuler"
+                        << "Voir tous les services ({count})";
+    QTest::newRow("en") << "en"
+                        << "Cancel"
+                        << "See all services ({count})";
+    QTest::newRow("ar") << "ar"
+                        << "إلغاء"
+                        << "";
+    QTest::newRow("es") << "es"
+                        << "Cancelar"
+                        << "";
 }
 
 void AppLocalizationsTest::loadsEachLanguage()
@@ -73,13 +81,20 @@ void AppLocalizationsTest::valuesBecomeText_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("whole number") << "a_number" << "12";
-    QTest::newRow("real") << "a_real" << "1.5";
-    QTest::newRow("true") << "a_true" << "true";
-    QTest::newRow("false") << "a_false" << "false";
-    QTest::newRow("null") << "a_null" << "null";
-    QTest::newRow("text") << "a_text" << "Voir tous les services ({count})";
-    QTest::newRow("empty text") << "an_empty_text" << "";
+    QTest::newRow("whole number") << "a_number"
+                                  << "12";
+    QTest::newRow("real") << "a_real"
+                          << "1.5";
+    QTest::newRow("true") << "a_true"
+                          << "true";
+    QTest::newRow("false") << "a_false"
+                           << "false";
+    QTest::newRow("null") << "a_null"
+                          << "null";
+    QTest::newRow("text") << "a_text"
+                          << "Voir tous les services ({count})";
+    QTest::newRow("empty text") << "an_empty_text"
+                                << "";
 }
 
 void AppLocalizationsTest::valuesBecomeText()
@@ -144,15 +159,24 @@ void AppLocalizationsTest::fillPlaceholders_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("one") << "Voir tous les services ({count})" << "Voir tous les services (7)";
-    QTest::newRow("two") << "{name} : {count}" << "Salma : 7";
-    QTest::newRow("repeated") << "{count}/{count}" << "7/7";
-    QTest::newRow("unknown kept") << "{n} et {count}" << "{n} et 7";
-    QTest::newRow("value not filled again") << "{amount} {count}" << "{count} 7";
-    QTest::newRow("doubled braces") << "{{count}}" << "{7}";
-    QTest::newRow("unclosed") << "{count} {name" << "7 {name";
-    QTest::newRow("none") << "Annuler" << "Annuler";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("one") << "Voir tous les services ({count})"
+                         << "Voir tous les services (7)";
+    QTest::newRow("two") << "{name} : {count}"
+                         << "Salma : 7";
+    QTest::newRow("repeated") << "{count}/{count}"
+                              << "7/7";
+    QTest::newRow("unknown kept") << "{n} et {count}"
+                                  << "{n} et 7";
+    QTest::newRow("value not filled again") << "{amount} {count}"
+                                            << "{count} 7";
+    QTest::newRow("doubled braces") << "{{count}}"
+                                    << "{7}";
+    QTest::newRow("unclosed") << "{count} {name"
+                              << "7 {name";
+    QTest::newRow("none") << "Annuler"
+                          << "Annuler";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void AppLocalizationsTest::fillPlaceholders()
@@ -160,9 +184,10 @@ void AppLocalizationsTest::fillPlaceholders()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     // The amount's value looks like a placeholder: it must land as plain text.
-    QCOMPARE(::fillPlaceholders(text, {{QStringLiteral("count"), QStringLiteral("7")},
-                                        {QStringLiteral("name"), QStringLiteral("Salma")},
-                                        {QStringLiteral("amount"), QStringLiteral("{count}")}}),
+    QCOMPARE(::fillPlaceholders(text,
+                                {{QStringLiteral("count"), QStringLiteral("7")},
+                                 {QStringLiteral("name"), QStringLiteral("Salma")},
+                                 {QStringLiteral("amount"), QStringLiteral("{count}")}}),
              expected);
 }
 

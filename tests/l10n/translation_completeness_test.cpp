@@ -51,13 +51,28 @@ QList<KeyGroup> runTimeKeyGroups()
          {"requirements_past_due", "requirements_pending_verification", "under_review", "rejected_fraud",
           "rejected_terms_of_service", "rejected_listed", "rejected_other", "listed"}},
         {"stripe_connect.requirement.",
-         {"individual_verification_document", "individual_verification_additional_document",
-          "tos_acceptance_date", "tos_acceptance_ip", "external_account", "individual_first_name",
-          "individual_last_name", "individual_dob_day", "individual_dob_month", "individual_dob_year",
-          "individual_ssn_last_4", "individual_id_number", "individual_email", "individual_phone",
-          "individual_address_line1", "individual_address_line2", "individual_address_city",
-          "individual_address_state", "individual_address_postal_code", "business_profile_url",
-          "business_profile_mcc", "business_profile_product_description"}},
+         {"individual_verification_document",
+          "individual_verification_additional_document",
+          "tos_acceptance_date",
+          "tos_acceptance_ip",
+          "external_account",
+          "individual_first_name",
+          "individual_last_name",
+          "individual_dob_day",
+          "individual_dob_month",
+          "individual_dob_year",
+          "individual_ssn_last_4",
+          "individual_id_number",
+          "individual_email",
+          "individual_phone",
+          "individual_address_line1",
+          "individual_address_line2",
+          "individual_address_city",
+          "individual_address_state",
+          "individual_address_postal_code",
+          "business_profile_url",
+          "business_profile_mcc",
+          "business_profile_product_description"}},
         {"status_", {"upcoming", "completed", "cancelled", "pending", "expired"}},
         {"day_", {"mon", "tue", "wed", "thu", "fri", "sat", "sun"}},
         {"day_", {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"}},
@@ -86,8 +101,7 @@ QList<KeyGroup> runTimeKeyGroups()
 // Our `translate("key", ...)`, also split over lines; not Qt's `QCoreApplication::translate`.
 QSet<QString> literalKeysIn(const QString &source)
 {
-    static const QRegularExpression use(
-        QStringLiteral("(?:^|[^\\w:.>])(?:::)?translate\\s*\\(\\s*\"([^\"\\\\]*)\""));
+    static const QRegularExpression use(QStringLiteral("(?:^|[^\\w:.>])(?:::)?translate\\s*\\(\\s*\"([^\"\\\\]*)\""));
     QSet<QString> keys;
     for (auto it = use.globalMatch(source); it.hasNext();)
         keys.insert(it.next().captured(1));
@@ -156,9 +170,9 @@ void TranslationCompletenessTest::filesHaveTheSameKeys()
     for (const QString &code : languages) {
         const QStringList keys = m_files.value(code).keys();
         const QSet<QString> set(keys.begin(), keys.end());
-        QVERIFY2(set == french, qPrintable(QStringLiteral("%1 lacks: %2; only in %1: %3")
-                                               .arg(code, sorted(french - set).join(", "),
-                                                    sorted(set - french).join(", "))));
+        QVERIFY2(set == french,
+                 qPrintable(QStringLiteral("%1 lacks: %2; only in %1: %3")
+                                .arg(code, sorted(french - set).join(", "), sorted(set - french).join(", "))));
     }
 }
 

@@ -119,17 +119,13 @@ void AppointmentTeamModelTest::toPublicMap_data()
                     {QStringLiteral("assignedMemberId"), "m1"},
                     {QStringLiteral("selectedOptions"), ValueList{Value("Long")}},
                     {QStringLiteral("selectedDesignUrl"), "https://d/1"}}
-        << QStringList{"assignedMemberId", "assignedMemberName", "groupId", "selectedOptions", "selectedDesignUrl",
-                       "selectedDesignIsVideo"};
+        << QStringList{"assignedMemberId", "assignedMemberName", "groupId",
+                       "selectedOptions",  "selectedDesignUrl",  "selectedDesignIsVideo"};
     QTest::newRow("contact and payment never public")
-        << ValueMap{{QStringLiteral("clientName"), "Nadia"},
-                    {QStringLiteral("clientPhone"), "+212600"},
-                    {QStringLiteral("managementToken"), "tok"},
-                    {QStringLiteral("paymentStatus"), "paid"},
-                    {QStringLiteral("paymentAmount"), 100.0},
-                    {QStringLiteral("paymentIntentId"), "pi_1"},
-                    {QStringLiteral("paymentCurrency"), "MAD"},
-                    {QStringLiteral("paymentChargedKind"), "full"}}
+        << ValueMap{{QStringLiteral("clientName"), "Nadia"},    {QStringLiteral("clientPhone"), "+212600"},
+                    {QStringLiteral("managementToken"), "tok"}, {QStringLiteral("paymentStatus"), "paid"},
+                    {QStringLiteral("paymentAmount"), 100.0},   {QStringLiteral("paymentIntentId"), "pi_1"},
+                    {QStringLiteral("paymentCurrency"), "MAD"}, {QStringLiteral("paymentChargedKind"), "full"}}
         << QStringList{};
 }
 
@@ -137,7 +133,7 @@ void AppointmentTeamModelTest::toPublicMap()
 {
     QFETCH(ValueMap, extra);
     QFETCH(QStringList, optionalKeys);
-    const QStringList always{"clientId", "salonId", "salonName", "serviceName", "price",
+    const QStringList always{"clientId", "salonId", "salonName", "serviceName",    "price",
                              "dateTime", "status",  "createdAt", "durationMinutes"};
     QCOMPARE(readAppointment(extra).toPublicMap().keys(), always + optionalKeys);
 }
@@ -175,8 +171,8 @@ void AppointmentTeamModelTest::toPrivateMap()
 
 void AppointmentTeamModelTest::copyWithKeepsWhatIsNotGiven()
 {
-    const AppointmentModel a = readAppointment({{QStringLiteral("clientPhone"), "+212600"},
-                                                {QStringLiteral("managementToken"), "tok"}});
+    const AppointmentModel a =
+        readAppointment({{QStringLiteral("clientPhone"), "+212600"}, {QStringLiteral("managementToken"), "tok"}});
     const AppointmentModel b = a.copyWith(QStringLiteral("Nadia"));
     QCOMPARE(b.clientName, std::optional<QString>(QStringLiteral("Nadia")));
     QCOMPARE(b.clientPhone, std::optional<QString>(QStringLiteral("+212600")));
@@ -189,7 +185,8 @@ void AppointmentTeamModelTest::copyWithKeepsWhatIsNotGiven()
 void AppointmentTeamModelTest::memberDefaults()
 {
     const Timestamp before = Timestamp::now();
-    const TeamMemberModel m = TeamMemberModel::fromMap(QStringLiteral("m1"), ValueMap{{QStringLiteral("name"), "Sara"}});
+    const TeamMemberModel m =
+        TeamMemberModel::fromMap(QStringLiteral("m1"), ValueMap{{QStringLiteral("name"), "Sara"}});
     const Timestamp after = Timestamp::now();
     QCOMPARE(m.id, QStringLiteral("m1"));
     QCOMPARE(m.name, QStringLiteral("Sara"));
@@ -221,10 +218,12 @@ void AppointmentTeamModelTest::memberSlotsAndLists()
 
 void AppointmentTeamModelTest::memberToMap()
 {
-    TeamMemberModel m = TeamMemberModel::fromMap(QStringLiteral("m1"), ValueMap{{QStringLiteral("createdAt"), created}});
+    TeamMemberModel m =
+        TeamMemberModel::fromMap(QStringLiteral("m1"), ValueMap{{QStringLiteral("createdAt"), created}});
     ValueMap map = m.toMap();
-    QCOMPARE(map.keys(), (QStringList{"salonId", "name", "role", "pinHash", "phone", "isActive", "createdAt",
-                                      "unavailableDates", "unavailableSlots", "assignedServiceNames"}));
+    QCOMPARE(map.keys(),
+             (QStringList{"salonId", "name", "role", "pinHash", "phone", "isActive", "createdAt", "unavailableDates",
+                          "unavailableSlots", "assignedServiceNames"}));
     QVERIFY(map.value(QStringLiteral("phone")).isNull());
     QCOMPARE(map.value(QStringLiteral("createdAt")), Value(created));
 

@@ -68,14 +68,15 @@ void ClientConversationModelTest::favoriteService_data()
     QTest::newRow("tie goes to the first stored")
         << ValueMap{{QStringLiteral("Coupe"), 3}, {QStringLiteral("Brushing"), 3}, {QStringLiteral("Soin"), 0}}
         << "Coupe";
-    QTest::newRow("tie, other order")
-        << ValueMap{{QStringLiteral("Brushing"), 3}, {QStringLiteral("Coupe"), 3}} << "Brushing";
-    QTest::newRow("highest wins")
-        << ValueMap{{QStringLiteral("Coupe"), 1}, {QStringLiteral("Soin"), 4}, {QStringLiteral("Brushing"), 2}}
-        << "Soin";
+    QTest::newRow("tie, other order") << ValueMap{{QStringLiteral("Brushing"), 3}, {QStringLiteral("Coupe"), 3}}
+                                      << "Brushing";
+    QTest::newRow("highest wins") << ValueMap{{QStringLiteral("Coupe"), 1},
+                                              {QStringLiteral("Soin"), 4},
+                                              {QStringLiteral("Brushing"), 2}}
+                                  << "Soin";
     QTest::newRow("only zeros") << ValueMap{{QStringLiteral("Coupe"), 0}, {QStringLiteral("Soin"), 0}} << "—";
-    QTest::newRow("negative and null")
-        << ValueMap{{QStringLiteral("Coupe"), -2}, {QStringLiteral("Soin"), Value()}} << "—";
+    QTest::newRow("negative and null") << ValueMap{{QStringLiteral("Coupe"), -2}, {QStringLiteral("Soin"), Value()}}
+                                       << "—";
     QTest::newRow("empty") << ValueMap{} << "—";
 }
 
@@ -116,7 +117,8 @@ void ClientConversationModelTest::conversationDefaults()
     QCOMPARE(c.unreadByOwner, qint64(0));
 
     const ConversationModel d = ConversationModel::fromMap(
-        QStringLiteral("u1_s1"), ValueMap{{QStringLiteral("lastMessageAt"), created}, {QStringLiteral("unreadByOwner"), 2}});
+        QStringLiteral("u1_s1"),
+        ValueMap{{QStringLiteral("lastMessageAt"), created}, {QStringLiteral("unreadByOwner"), 2}});
     QCOMPARE(d.lastMessageAt, created);
     QCOMPARE(d.unreadByOwner, qint64(2));
 }
@@ -125,9 +127,9 @@ void ClientConversationModelTest::messageReads()
 {
     // A pending server time reads as null: the message must still show, stamped now.
     const Timestamp before = Timestamp::now();
-    const MessageModel pending =
-        MessageModel::fromMap(QStringLiteral("g1"), ValueMap{{QStringLiteral("sentAt"), Value()},
-                                                             {QStringLiteral("senderId"), "bot_welcome"}});
+    const MessageModel pending = MessageModel::fromMap(
+        QStringLiteral("g1"),
+        ValueMap{{QStringLiteral("sentAt"), Value()}, {QStringLiteral("senderId"), "bot_welcome"}});
     QVERIFY(before <= pending.sentAt);
     QCOMPARE(pending.type, QStringLiteral("text"));
     QVERIFY(!pending.imageUrl && !pending.customRequestStatus && !pending.proposedPrice && !pending.proposedDuration);
@@ -150,8 +152,8 @@ void ClientConversationModelTest::reviewReward()
         QStringLiteral("r1"), ValueMap{{QStringLiteral("createdAt"), created}, {QStringLiteral("status"), 7}});
     QCOMPARE(r.id, QStringLiteral("r1"));
     QCOMPARE(r.createdAt, created);
-    QVERIFY_THROWS_EXCEPTION(RecordError, ReviewRewardModel::fromMap(QStringLiteral("r2"),
-                                                                     ValueMap{{QStringLiteral("status"), "pending"}}));
+    QVERIFY_THROWS_EXCEPTION(
+        RecordError, ReviewRewardModel::fromMap(QStringLiteral("r2"), ValueMap{{QStringLiteral("status"), "pending"}}));
 }
 
 void ClientConversationModelTest::userType_data()
@@ -168,8 +170,8 @@ void ClientConversationModelTest::userType()
 {
     QFETCH(Value, stored);
     QFETCH(UserType, type);
-    const UserModel u = UserModel::fromMap(QStringLiteral("u1"), ValueMap{{QStringLiteral("userType"), stored},
-                                                                          {QStringLiteral("createdAt"), created}});
+    const UserModel u = UserModel::fromMap(
+        QStringLiteral("u1"), ValueMap{{QStringLiteral("userType"), stored}, {QStringLiteral("createdAt"), created}});
     QCOMPARE(u.userType, type);
 }
 

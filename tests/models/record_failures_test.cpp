@@ -55,16 +55,18 @@ void readAs(const QString &kind, const ValueMap &data)
         {QStringLiteral("inventory"), [](const ValueMap &d) { InventoryModel::fromMap(QStringLiteral("i1"), d); }},
         {QStringLiteral("charge"), [](const ValueMap &d) { ChargeModel::fromMap(QStringLiteral("c1"), d); }},
         {QStringLiteral("summary"), [](const ValueMap &d) { ClientSummaryModel::fromMap(QStringLiteral("k1"), d); }},
-        {QStringLiteral("conversation"), [](const ValueMap &d) { ConversationModel::fromMap(QStringLiteral("v1"), d); }},
+        {QStringLiteral("conversation"),
+         [](const ValueMap &d) { ConversationModel::fromMap(QStringLiteral("v1"), d); }},
         {QStringLiteral("message"), [](const ValueMap &d) { MessageModel::fromMap(QStringLiteral("g1"), d); }},
-        {QStringLiteral("reviewReward"), [](const ValueMap &d) { ReviewRewardModel::fromMap(QStringLiteral("r1"), d); }},
+        {QStringLiteral("reviewReward"),
+         [](const ValueMap &d) { ReviewRewardModel::fromMap(QStringLiteral("r1"), d); }},
         {QStringLiteral("user"), [](const ValueMap &d) { UserModel::fromMap(QStringLiteral("u1"), d); }},
     };
     readers.value(kind)(data);
 }
 
 // Reads the snapshot as the given kind and answers the record's id.
-QString idOf(const QString &kind, const cloud::DocumentSnapshot &d)
+QString idOf(const QString &kind, const cloud::DocumentSnapshot &snapshot)
 {
     static const QHash<QString, std::function<QString(const cloud::DocumentSnapshot &)>> readers{
         {QStringLiteral("salon"), [](const auto &d) { return SalonModel::fromDocument(d).id; }},
@@ -81,7 +83,7 @@ QString idOf(const QString &kind, const cloud::DocumentSnapshot &d)
         {QStringLiteral("reviewReward"), [](const auto &d) { return ReviewRewardModel::fromDocument(d).id; }},
         {QStringLiteral("user"), [](const auto &d) { return UserModel::fromDocument(d).id; }},
     };
-    return readers.value(kind)(d);
+    return readers.value(kind)(snapshot);
 }
 
 } // namespace
@@ -140,7 +142,8 @@ void RecordFailuresTest::wrongTypesFail_data()
     row("salon", "images", texts, "element 1: expected a text", "list element");
     row("salon", "closedDates", "2025-03-07", "expected a list", "text as list");
     row("salon", "services", ValueList{Value("Coupe")}, "element 0: expected a map", "entry not a map");
-    row("salon", "servicePacks", ValueList{Value(ValueMap{}), Value(1)}, "element 1: expected a map", "entry not a map");
+    row("salon", "servicePacks", ValueList{Value(ValueMap{}), Value(1)}, "element 1: expected a map",
+        "entry not a map");
     row("salon", "serviceCategories", texts, "element 1: expected a text", "list element");
     row("salon", "dismissedSetupTasks", texts, "element 1: expected a text", "list element");
     row("salon", "workingHours", ValueList{}, "expected a map", "list as map");
@@ -247,12 +250,18 @@ void RecordFailuresTest::requiredTimestampsFail_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("asNull");
-    QTest::newRow("salon createdAt missing") << "salon" << "createdAt" << false;
-    QTest::newRow("salon createdAt null") << "salon" << "createdAt" << true;
-    QTest::newRow("appointment dateTime missing") << "appointment" << "dateTime" << false;
-    QTest::newRow("appointment createdAt null") << "appointment" << "createdAt" << true;
-    QTest::newRow("review reward createdAt missing") << "reviewReward" << "createdAt" << false;
-    QTest::newRow("user createdAt missing") << "user" << "createdAt" << false;
+    QTest::newRow("salon createdAt missing") << "salon"
+                                             << "createdAt" << false;
+    QTest::newRow("salon createdAt null") << "salon"
+                                          << "createdAt" << true;
+    QTest::newRow("appointment dateTime missing") << "appointment"
+                                                  << "dateTime" << false;
+    QTest::newRow("appointment createdAt null") << "appointment"
+                                                << "createdAt" << true;
+    QTest::newRow("review reward createdAt missing") << "reviewReward"
+                                                     << "createdAt" << false;
+    QTest::newRow("user createdAt missing") << "user"
+                                            << "createdAt" << false;
 }
 
 void RecordFailuresTest::requiredTimestampsFail()
@@ -286,15 +295,24 @@ void RecordFailuresTest::nullCountsAsAbsent_data()
         QTest::addRow("appointment.%s", key) << "appointment" << key;
     for (const char *key : {"createdAt", "unavailableSlots", "phone", "isActive"})
         QTest::addRow("member.%s", key) << "member" << key;
-    QTest::newRow("product.stock") << "product" << "stock";
-    QTest::newRow("order.items") << "order" << "items";
-    QTest::newRow("promotion.expiresAt") << "promotion" << "expiresAt";
-    QTest::newRow("inventory.minQuantity") << "inventory" << "minQuantity";
-    QTest::newRow("charge.year") << "charge" << "year";
-    QTest::newRow("summary.servicesCount") << "summary" << "servicesCount";
-    QTest::newRow("conversation.lastMessageAt") << "conversation" << "lastMessageAt";
-    QTest::newRow("message.sentAt") << "message" << "sentAt";
-    QTest::newRow("user.favorites") << "user" << "favorites";
+    QTest::newRow("product.stock") << "product"
+                                   << "stock";
+    QTest::newRow("order.items") << "order"
+                                 << "items";
+    QTest::newRow("promotion.expiresAt") << "promotion"
+                                         << "expiresAt";
+    QTest::newRow("inventory.minQuantity") << "inventory"
+                                           << "minQuantity";
+    QTest::newRow("charge.year") << "charge"
+                                 << "year";
+    QTest::newRow("summary.servicesCount") << "summary"
+                                           << "servicesCount";
+    QTest::newRow("conversation.lastMessageAt") << "conversation"
+                                                << "lastMessageAt";
+    QTest::newRow("message.sentAt") << "message"
+                                    << "sentAt";
+    QTest::newRow("user.favorites") << "user"
+                                    << "favorites";
 }
 
 void RecordFailuresTest::nullCountsAsAbsent()
@@ -310,19 +328,32 @@ void RecordFailuresTest::documentsGiveTheirIdentifier_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("path");
-    QTest::newRow("salon") << "salon" << "salons/s1";
-    QTest::newRow("appointment") << "appointment" << "appointments/a1";
-    QTest::newRow("member") << "member" << "salons/s1/teamMembers/m1";
-    QTest::newRow("product") << "product" << "products/p1";
-    QTest::newRow("order") << "order" << "orders/o1";
-    QTest::newRow("promotion") << "promotion" << "promotions/x1";
-    QTest::newRow("inventory") << "inventory" << "inventory/i1";
-    QTest::newRow("charge") << "charge" << "charges/c1";
-    QTest::newRow("summary") << "summary" << "salons/s1/clientSummaries/k1";
-    QTest::newRow("conversation") << "conversation" << "conversations/u1_s1";
-    QTest::newRow("message") << "message" << "conversations/u1_s1/messages/g1";
-    QTest::newRow("reviewReward") << "reviewReward" << "reviewRewards/r1";
-    QTest::newRow("user") << "user" << "users/u1";
+    QTest::newRow("salon") << "salon"
+                           << "salons/s1";
+    QTest::newRow("appointment") << "appointment"
+                                 << "appointments/a1";
+    QTest::newRow("member") << "member"
+                            << "salons/s1/teamMembers/m1";
+    QTest::newRow("product") << "product"
+                             << "products/p1";
+    QTest::newRow("order") << "order"
+                           << "orders/o1";
+    QTest::newRow("promotion") << "promotion"
+                               << "promotions/x1";
+    QTest::newRow("inventory") << "inventory"
+                               << "inventory/i1";
+    QTest::newRow("charge") << "charge"
+                            << "charges/c1";
+    QTest::newRow("summary") << "summary"
+                             << "salons/s1/clientSummaries/k1";
+    QTest::newRow("conversation") << "conversation"
+                                  << "conversations/u1_s1";
+    QTest::newRow("message") << "message"
+                             << "conversations/u1_s1/messages/g1";
+    QTest::newRow("reviewReward") << "reviewReward"
+                                  << "reviewRewards/r1";
+    QTest::newRow("user") << "user"
+                          << "users/u1";
 }
 
 void RecordFailuresTest::documentsGiveTheirIdentifier()
@@ -335,10 +366,10 @@ void RecordFailuresTest::documentsGiveTheirIdentifier()
     QCOMPARE(idOf(kind, cloud::DocumentSnapshot(data)), path.section(QLatin1Char('/'), -1));
 
     // An error names the document by its full path.
-    const QString timeKey = kind == QLatin1String("summary")        ? QStringLiteral("lastVisit")
-                            : kind == QLatin1String("conversation") ? QStringLiteral("lastMessageAt")
-                            : kind == QLatin1String("message")      ? QStringLiteral("sentAt")
-                                                                    : QStringLiteral("createdAt");
+    const QString timeKey = kind == QLatin1String("summary") ? QStringLiteral("lastVisit")
+        : kind == QLatin1String("conversation")              ? QStringLiteral("lastMessageAt")
+        : kind == QLatin1String("message")                   ? QStringLiteral("sentAt")
+                                                             : QStringLiteral("createdAt");
     data.fields.insert(timeKey, "now");
     try {
         idOf(kind, cloud::DocumentSnapshot(data));

@@ -65,20 +65,26 @@ void SalonModelTest::minimalDocumentTakesDefaults()
     QCOMPARE(s.createdAt, created);
     QVERIFY(s.socialLinks.isEmpty());
     QCOMPARE(s.rewardPointsEnabled, true);
-    QCOMPARE(s.loyaltyConfig, (ValueMap{{QStringLiteral("cashbackPercent"), 5},
-                                        {QStringLiteral("expirationDays"), 30},
-                                        {QStringLiteral("pointsNeverExpire"), false}}));
+    QCOMPARE(s.loyaltyConfig,
+             (ValueMap{{QStringLiteral("cashbackPercent"), 5},
+                       {QStringLiteral("expirationDays"), 30},
+                       {QStringLiteral("pointsNeverExpire"), false}}));
     QCOMPARE(s.aiPromosEnabled, false);
     QCOMPARE(s.aiPromoConfig.keys(),
              (QStringList{"topClientPercent", "winBackPercent", "winBackWeeks", "loyalPercent", "loyalMinVisits",
                           "birthdayEnabled", "birthdayPercent"}));
-    QCOMPARE(s.aiPromoConfig, (ValueMap{{QStringLiteral("topClientPercent"), 30}, {QStringLiteral("winBackPercent"), 20},
-                                        {QStringLiteral("winBackWeeks"), 3}, {QStringLiteral("loyalPercent"), 15},
-                                        {QStringLiteral("loyalMinVisits"), 10}, {QStringLiteral("birthdayEnabled"), true},
-                                        {QStringLiteral("birthdayPercent"), 20}}));
-    QCOMPARE(s.googleReviewReward, (ValueMap{{QStringLiteral("enabled"), false},
-                                             {QStringLiteral("discountPercent"), 10},
-                                             {QStringLiteral("googleMapsUrl"), ""}}));
+    QCOMPARE(s.aiPromoConfig,
+             (ValueMap{{QStringLiteral("topClientPercent"), 30},
+                       {QStringLiteral("winBackPercent"), 20},
+                       {QStringLiteral("winBackWeeks"), 3},
+                       {QStringLiteral("loyalPercent"), 15},
+                       {QStringLiteral("loyalMinVisits"), 10},
+                       {QStringLiteral("birthdayEnabled"), true},
+                       {QStringLiteral("birthdayPercent"), 20}}));
+    QCOMPARE(s.googleReviewReward,
+             (ValueMap{{QStringLiteral("enabled"), false},
+                       {QStringLiteral("discountPercent"), 10},
+                       {QStringLiteral("googleMapsUrl"), ""}}));
     QCOMPARE(s.currency, QStringLiteral("MAD"));
     QCOMPARE(s.salonType, QStringLiteral("femme"));
     QCOMPARE(s.timezone, QStringLiteral("Africa/Casablanca"));
@@ -102,8 +108,8 @@ void SalonModelTest::numbersReadAsReals()
     QFETCH(double, expected);
     const SalonModel s = readSalon({{key, stored}});
     const double actual = key == QLatin1String("rating") ? s.rating
-                          : key == QLatin1String("latitude") ? s.latitude.value()
-                                                              : s.longitude.value();
+        : key == QLatin1String("latitude")               ? s.latitude.value()
+                                                         : s.longitude.value();
     QCOMPARE(actual, expected);
     // The number is written back as a real, whatever it was stored as.
     QCOMPARE(s.toMap().value(key).type(), Value::Type::Double);
@@ -164,8 +170,8 @@ void SalonModelTest::embeddedEntriesAreKeptAsRead()
                            {QStringLiteral("assignedMembers"), ValueList{Value("Sara")}}};
     const ValueMap hours{{QStringLiteral("mardi"), ValueMap{{QStringLiteral("isOpen"), true}}},
                          {QStringLiteral("lundi"), "fermé"}};
-    const SalonModel s = readSalon({{QStringLiteral("services"), ValueList{Value(service)}},
-                                    {QStringLiteral("workingHours"), hours}});
+    const SalonModel s =
+        readSalon({{QStringLiteral("services"), ValueList{Value(service)}}, {QStringLiteral("workingHours"), hours}});
     QCOMPARE(s.services.size(), 1);
     QCOMPARE(s.services.first(), service);
     QCOMPARE(s.services.first().keys(), service.keys());
@@ -204,10 +210,31 @@ void SalonModelTest::toMapWritesExactlyItsKeys()
                                     {QStringLiteral("stripeConnect"), ValueMap{}}});
     QCOMPARE(s.currency, QStringLiteral("EUR"));
     QCOMPARE(s.toMap().keys(),
-             (QStringList{"ownerId", "name", "address", "city", "description", "category", "rating", "reviewCount",
-                          "images", "logoUrl", "workingHours", "closedDates", "services", "serviceCategories",
-                          "latitude", "longitude", "createdAt", "socialLinks", "rewardPointsEnabled", "loyaltyConfig",
-                          "aiPromosEnabled", "aiPromoConfig", "googleReviewReward", "salonType", "timezone"}));
+             (QStringList{"ownerId",
+                          "name",
+                          "address",
+                          "city",
+                          "description",
+                          "category",
+                          "rating",
+                          "reviewCount",
+                          "images",
+                          "logoUrl",
+                          "workingHours",
+                          "closedDates",
+                          "services",
+                          "serviceCategories",
+                          "latitude",
+                          "longitude",
+                          "createdAt",
+                          "socialLinks",
+                          "rewardPointsEnabled",
+                          "loyaltyConfig",
+                          "aiPromosEnabled",
+                          "aiPromoConfig",
+                          "googleReviewReward",
+                          "salonType",
+                          "timezone"}));
 }
 
 void SalonModelTest::toMapForms()
@@ -229,11 +256,12 @@ void SalonModelTest::toMapForms()
 
 void SalonModelTest::roundTripKeepsMicroseconds()
 {
-    SalonModel s = readSalon({{QStringLiteral("logoUrl"), "https://img/logo"},
-                              {QStringLiteral("latitude"), 33.57},
-                              {QStringLiteral("workingHours"),
-                               ValueMap{{QStringLiteral("lundi"), ValueMap{{QStringLiteral("isOpen"), true},
-                                                                           {QStringLiteral("open"), "09:30"}}}}}});
+    SalonModel s =
+        readSalon({{QStringLiteral("logoUrl"), "https://img/logo"},
+                   {QStringLiteral("latitude"), 33.57},
+                   {QStringLiteral("workingHours"),
+                    ValueMap{{QStringLiteral("lundi"),
+                              ValueMap{{QStringLiteral("isOpen"), true}, {QStringLiteral("open"), "09:30"}}}}}});
     QCOMPARE(s.createdAt.nanos, 123'456'000);
     const SalonModel again = SalonModel::fromMap(s.id, s.toMap());
     QCOMPARE(again.toMap(), s.toMap());
@@ -252,8 +280,8 @@ void SalonModelTest::fromDocumentTakesTheIdentifier()
     const SalonModel s = SalonModel::fromDocument(cloud::DocumentSnapshot(data));
     QCOMPARE(s.id, QStringLiteral("abc"));
     QCOMPARE(s.name, QStringLiteral("Atelier"));
-    QVERIFY_THROWS_EXCEPTION(RecordError,
-                             SalonModel::fromDocument(cloud::DocumentSnapshot(QStringLiteral("salons/gone"), std::nullopt)));
+    QVERIFY_THROWS_EXCEPTION(
+        RecordError, SalonModel::fromDocument(cloud::DocumentSnapshot(QStringLiteral("salons/gone"), std::nullopt)));
 }
 
 QTEST_GUILESS_MAIN(SalonModelTest)

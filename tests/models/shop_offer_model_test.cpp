@@ -80,24 +80,24 @@ void ShopOfferModelTest::wholeNumbersAcceptReals()
         return;
     }
     const ProductModel p = ProductModel::fromMap(QStringLiteral("p1"), ValueMap{{key, stored}});
-    const qint64 actual = key == QLatin1String("stock")               ? p.stock
-                          : key == QLatin1String("lowStockThreshold") ? p.lowStockThreshold
-                                                                      : p.deliveryDays;
+    const qint64 actual = key == QLatin1String("stock") ? p.stock
+        : key == QLatin1String("lowStockThreshold")     ? p.lowStockThreshold
+                                                        : p.deliveryDays;
     QCOMPARE(actual, expected);
     QCOMPARE(p.toMap().value(key), Value(expected));
 }
 
 void ShopOfferModelTest::productToMap()
 {
-    const ProductModel p = ProductModel::fromMap(QStringLiteral("p1"), ValueMap{{QStringLiteral("price"), 90},
-                                                                                {QStringLiteral("deliveryFee"), 20},
-                                                                                {QStringLiteral("createdAt"), created},
-                                                                                {QStringLiteral("images"),
-                                                                                 ValueList{Value("https://i/1")}}});
+    const ProductModel p = ProductModel::fromMap(QStringLiteral("p1"),
+                                                 ValueMap{{QStringLiteral("price"), 90},
+                                                          {QStringLiteral("deliveryFee"), 20},
+                                                          {QStringLiteral("createdAt"), created},
+                                                          {QStringLiteral("images"), ValueList{Value("https://i/1")}}});
     const ValueMap map = p.toMap();
-    QCOMPARE(map.keys(), (QStringList{"salonId", "name", "description", "price", "images", "category", "stock",
-                                      "lowStockThreshold", "deliveryType", "deliveryCities", "deliveryFee",
-                                      "deliveryDays", "isActive", "createdAt"}));
+    QCOMPARE(map.keys(),
+             (QStringList{"salonId", "name", "description", "price", "images", "category", "stock", "lowStockThreshold",
+                          "deliveryType", "deliveryCities", "deliveryFee", "deliveryDays", "isActive", "createdAt"}));
     QCOMPARE(map.value(QStringLiteral("price")), Value(90.0));
     QCOMPARE(map.value(QStringLiteral("deliveryFee")), Value(20.0));
     QCOMPARE(map.value(QStringLiteral("stock")), Value(0));
@@ -150,9 +150,9 @@ void ShopOfferModelTest::deliveryLabel()
 {
     QFETCH(Value, method);
     QFETCH(QString, label);
-    QCOMPARE(OrderModel::fromMap(QStringLiteral("o1"), ValueMap{{QStringLiteral("deliveryMethod"), method}})
-                 .deliveryLabel(),
-             label);
+    QCOMPARE(
+        OrderModel::fromMap(QStringLiteral("o1"), ValueMap{{QStringLiteral("deliveryMethod"), method}}).deliveryLabel(),
+        label);
 }
 
 void ShopOfferModelTest::promotionIsExpired_data()
@@ -169,7 +169,8 @@ void ShopOfferModelTest::promotionIsExpired()
 {
     QFETCH(Value, expiresAt);
     QFETCH(bool, expired);
-    const PromotionModel p = PromotionModel::fromMap(QStringLiteral("x"), ValueMap{{QStringLiteral("expiresAt"), expiresAt}});
+    const PromotionModel p =
+        PromotionModel::fromMap(QStringLiteral("x"), ValueMap{{QStringLiteral("expiresAt"), expiresAt}});
     QCOMPARE(p.isExpired(), expired);
 }
 
@@ -179,28 +180,39 @@ void ShopOfferModelTest::promotionToMap_data()
     QTest::addColumn<QStringList>("keys");
     QTest::newRow("percent, nothing optional")
         << ValueMap{{QStringLiteral("discountPercent"), 15}}
-        << QStringList{"salonId", "title", "description", "type", "discountPercent", "isActive", "createdAt",
-                       "isAiGenerated"};
-    QTest::newRow("everything")
-        << ValueMap{{QStringLiteral("validHoursEnd"), "18:00"},
-                    {QStringLiteral("validHoursStart"), "10:00"},
-                    {QStringLiteral("validDays"), ValueList{Value("lundi")}},
-                    {QStringLiteral("minAmount"), 200},
-                    {QStringLiteral("targetedClientName"), "Nadia"},
-                    {QStringLiteral("targetedClientId"), "u1"},
-                    {QStringLiteral("aiReason"), "win-back"},
-                    {QStringLiteral("expiresAt"), created},
-                    {QStringLiteral("applicableServiceNames"), ValueList{Value("Coupe")}},
-                    {QStringLiteral("promoCode"), "ETE25"},
-                    {QStringLiteral("discountPercent"), 25.5}}
-        << QStringList{"salonId",         "title",          "description",      "type",
-                       "discountPercent", "promoCode",      "applicableServiceNames", "expiresAt",
-                       "isActive",        "createdAt",      "isAiGenerated",    "aiReason",
-                       "targetedClientId", "targetedClientName", "minAmount",  "validDays",
-                       "validHoursStart", "validHoursEnd"};
-    QTest::newRow("no discount") << ValueMap{}
-                                 << QStringList{"salonId", "title", "description", "type", "isActive", "createdAt",
-                                                "isAiGenerated"};
+        << QStringList{"salonId",         "title",    "description", "type",
+                       "discountPercent", "isActive", "createdAt",   "isAiGenerated"};
+    QTest::newRow("everything") << ValueMap{{QStringLiteral("validHoursEnd"), "18:00"},
+                                            {QStringLiteral("validHoursStart"), "10:00"},
+                                            {QStringLiteral("validDays"), ValueList{Value("lundi")}},
+                                            {QStringLiteral("minAmount"), 200},
+                                            {QStringLiteral("targetedClientName"), "Nadia"},
+                                            {QStringLiteral("targetedClientId"), "u1"},
+                                            {QStringLiteral("aiReason"), "win-back"},
+                                            {QStringLiteral("expiresAt"), created},
+                                            {QStringLiteral("applicableServiceNames"), ValueList{Value("Coupe")}},
+                                            {QStringLiteral("promoCode"), "ETE25"},
+                                            {QStringLiteral("discountPercent"), 25.5}}
+                                << QStringList{"salonId",
+                                               "title",
+                                               "description",
+                                               "type",
+                                               "discountPercent",
+                                               "promoCode",
+                                               "applicableServiceNames",
+                                               "expiresAt",
+                                               "isActive",
+                                               "createdAt",
+                                               "isAiGenerated",
+                                               "aiReason",
+                                               "targetedClientId",
+                                               "targetedClientName",
+                                               "minAmount",
+                                               "validDays",
+                                               "validHoursStart",
+                                               "validHoursEnd"};
+    QTest::newRow("no discount") << ValueMap{} << QStringList{"salonId",  "title",     "description",  "type",
+                                                              "isActive", "createdAt", "isAiGenerated"};
 }
 
 void ShopOfferModelTest::promotionToMap()
@@ -220,22 +232,23 @@ void ShopOfferModelTest::promotionToMap()
 
 void ShopOfferModelTest::inventoryDefaultsAndMap()
 {
-    const InventoryModel i = InventoryModel::fromMap(QStringLiteral("i1"), ValueMap{{QStringLiteral("createdAt"), created}});
+    const InventoryModel i =
+        InventoryModel::fromMap(QStringLiteral("i1"), ValueMap{{QStringLiteral("createdAt"), created}});
     QCOMPARE(i.category, QStringLiteral("Produit"));
     QCOMPARE(i.quantity, qint64(0));
     QCOMPARE(i.minQuantity, qint64(2));
     QCOMPARE(i.unit, QStringLiteral("unité"));
     QVERIFY(!i.price);
-    QCOMPARE(i.toMap().keys(), (QStringList{"salonId", "name", "category", "quantity", "minQuantity", "unit",
-                                            "createdAt"}));
+    QCOMPARE(i.toMap().keys(),
+             (QStringList{"salonId", "name", "category", "quantity", "minQuantity", "unit", "createdAt"}));
 
     const InventoryModel priced = InventoryModel::fromMap(
         QStringLiteral("i2"), ValueMap{{QStringLiteral("price"), 30}, {QStringLiteral("minQuantity"), 4}});
     QCOMPARE(priced.price, std::optional<double>(30.0));
     QCOMPARE(priced.minQuantity, qint64(4));
     const ValueMap map = priced.toMap();
-    QCOMPARE(map.keys(), (QStringList{"salonId", "name", "category", "quantity", "minQuantity", "unit", "price",
-                                      "createdAt"}));
+    QCOMPARE(map.keys(),
+             (QStringList{"salonId", "name", "category", "quantity", "minQuantity", "unit", "price", "createdAt"}));
     QCOMPARE(map.value(QStringLiteral("price")), Value(30.0));
     QCOMPARE(map.value(QStringLiteral("minQuantity")), Value(4));
 }

@@ -1,4 +1,4 @@
-#include "provider_fixture.h"
+#include "providers/provider_fixture.h"
 
 #include "providers/auth_providers.h"
 #include "providers/profile_unavailable_error.h"
@@ -34,8 +34,9 @@ struct AccountCells
 
     qsizetype loads() const
     {
-        return std::count_if(lines.cbegin(), lines.cend(),
-                             [](const QString &line) { return line.contains(QLatin1String("Fetching user model (SDK)")); });
+        return std::count_if(lines.cbegin(), lines.cend(), [](const QString &line) {
+            return line.contains(QLatin1String("Fetching user model (SDK)"));
+        });
     }
 
     QString profile() { return describe(container.read(userModelProvider)); }
@@ -107,8 +108,10 @@ void AccountCellsTest::ownRefreshDoesNotLoadAgain()
 
     AccountCells cells;
     QStringList shown;
-    auto watching = cells.container.listen(
-        userModelProvider, [&](const state::AsyncValue<std::optional<UserModel>> &value) { shown.append(describe(value)); });
+    auto watching =
+        cells.container.listen(userModelProvider, [&](const state::AsyncValue<std::optional<UserModel>> &value) {
+            shown.append(describe(value));
+        });
     QTRY_COMPARE(cells.profile(), QStringLiteral("profile:") + uid);
     const qsizetype firstProfile = shown.size();
     // The load's forced token refresh is delivered as a token change; it must not start

@@ -1,4 +1,4 @@
-#include "provider_fixture.h"
+#include "providers/provider_fixture.h"
 
 #include "platform/settings/preferences.h"
 #include "providers/locale_provider.h"
@@ -73,7 +73,8 @@ void LocaleCellsTest::firstRunShowsEnglishThenTheComputersLanguage()
 {
     state::Container container;
     QStringList shown;
-    auto watching = container.listen(localeProvider, [&](const QString &code) { shown.append(code); }, true);
+    auto watching = container.listen(
+        localeProvider, [&](const QString &code) { shown.append(code); }, true);
     QCOMPARE(container.read(localeProvider), QStringLiteral("en"));
     QTRY_COMPARE(container.read(localeProvider), QStringLiteral("fr"));
     QCOMPARE(shown, (QStringList{"en", "fr"}));

@@ -1,4 +1,4 @@
-#include "provider_fixture.h"
+#include "providers/provider_fixture.h"
 
 #include "providers/auth_providers.h"
 #include "providers/desktop_nav_provider.h"
@@ -126,8 +126,8 @@ void OwnerCellsTest::salonAheadOfTheComputer_data()
     // computer's (28 February) bounds the agenda.
     QTest::newRow("home window") << AppointmentCell::home << QStringList{"a2", "a3", "a4"};
     QTest::newRow("agenda day") << AppointmentCell::agendaDay << QStringList{"a2"};
-    QTest::newRow("appointments of the last week") << AppointmentCell::appointmentsLastWeek
-                                                   << QStringList{"a2", "a3", "a4"};
+    QTest::newRow("appointments of the last week")
+        << AppointmentCell::appointmentsLastWeek << QStringList{"a2", "a3", "a4"};
     QTest::newRow("statistics of the month") << AppointmentCell::statisticsCurrentMonth << QStringList{"a3"};
     QTest::newRow("statistics of the week") << AppointmentCell::statisticsCurrentWeek << QStringList{"a2", "a3"};
 }
@@ -143,15 +143,11 @@ void OwnerCellsTest::salonAheadOfTheComputer()
     state::Container container;
     auto ids = [&] {
         switch (cell) {
-        case AppointmentCell::home:
-            return idsOf(container.read(ownerHomeAppointmentsProvider));
-        case AppointmentCell::agendaDay:
-            return idsOf(container.read(agendaDayAppointmentsProvider));
-        case AppointmentCell::appointmentsLastWeek:
-            return idsOf(container.read(ownerAppointmentsRangeProvider));
+        case AppointmentCell::home: return idsOf(container.read(ownerHomeAppointmentsProvider));
+        case AppointmentCell::agendaDay: return idsOf(container.read(agendaDayAppointmentsProvider));
+        case AppointmentCell::appointmentsLastWeek: return idsOf(container.read(ownerAppointmentsRangeProvider));
         case AppointmentCell::statisticsCurrentMonth:
-        case AppointmentCell::statisticsCurrentWeek:
-            return idsOf(container.read(ownerStatisticsAppointmentsProvider));
+        case AppointmentCell::statisticsCurrentWeek: return idsOf(container.read(ownerStatisticsAppointmentsProvider));
         }
         return QStringList();
     };
@@ -168,7 +164,8 @@ void OwnerCellsTest::monthFiguresTakeTheSalonsMonth()
     signInWithAheadSalon();
     state::Container container;
     auto salonKnown = container.listen(ownerSalonProvider, [](const auto &) {});
-    QTRY_VERIFY(container.read(ownerSalonProvider).hasValue() && container.read(ownerSalonProvider).value()->has_value());
+    QTRY_VERIFY(container.read(ownerSalonProvider).hasValue()
+                && container.read(ownerSalonProvider).value()->has_value());
     QTRY_COMPARE(container.read(ownerCurrentMonthCompletedCountProvider).value(), std::optional<qint64>(1));
     QTRY_COMPARE(container.read(ownerCurrentMonthRevenueProvider).value(), std::optional<double>(25.0));
 }
@@ -210,7 +207,8 @@ void OwnerCellsTest::settableCellsKeepTheirValuesAcrossSignOut()
     m_fixture->signOut();
     container.invalidate(authStateProvider);
     container.invalidate(userModelProvider);
-    QTRY_VERIFY(container.read(userModelProvider).hasValue() && !container.read(userModelProvider).value()->has_value());
+    QTRY_VERIFY(container.read(userModelProvider).hasValue()
+                && !container.read(userModelProvider).value()->has_value());
 
     QCOMPARE(container.read(appointmentsPeriodProvider), AppointmentsPeriod::lastYear);
     QCOMPARE(container.read(statisticsPeriodProvider), StatisticsPeriod::last6Months);
@@ -276,10 +274,12 @@ void OwnerCellsTest::conversationsOfTheSalonDocument()
 {
     const QString salonId = signInOwner({});
     const QString ownerUid = m_fixture->auth().currentUser()->uid;
-    m_fixture->put(QStringLiteral("conversations/client1_%1").arg(salonId),
-                   {{QStringLiteral("ownerId"), salonId}, {QStringLiteral("lastMessageAt"), at("2025-02-27T10:00:00Z")}});
-    m_fixture->put(QStringLiteral("conversations/client2_%1").arg(salonId),
-                   {{QStringLiteral("ownerId"), ownerUid}, {QStringLiteral("lastMessageAt"), at("2025-02-27T11:00:00Z")}});
+    m_fixture->put(
+        QStringLiteral("conversations/client1_%1").arg(salonId),
+        {{QStringLiteral("ownerId"), salonId}, {QStringLiteral("lastMessageAt"), at("2025-02-27T10:00:00Z")}});
+    m_fixture->put(
+        QStringLiteral("conversations/client2_%1").arg(salonId),
+        {{QStringLiteral("ownerId"), ownerUid}, {QStringLiteral("lastMessageAt"), at("2025-02-27T11:00:00Z")}});
 
     state::Container container;
     auto conversations = container.listen(ownerConversationsProvider, [](const auto &) {});
@@ -319,7 +319,8 @@ void OwnerCellsTest::salonFailureReachesDerivedCells()
     const QString email = uniqueName(QStringLiteral("owner")) + QStringLiteral("@example.com");
     const QString uid = m_fixture->createAccount(email);
     // Without createdAt the salon cannot be read.
-    m_fixture->put(QStringLiteral("salons/") + uniqueName(QStringLiteral("broken")), {{QStringLiteral("ownerId"), uid}});
+    m_fixture->put(QStringLiteral("salons/") + uniqueName(QStringLiteral("broken")),
+                   {{QStringLiteral("ownerId"), uid}});
     m_fixture->signIn(email);
 
     state::Container container;

@@ -71,22 +71,22 @@ void PeriodsTest::appointmentsRange_data()
     QTest::addColumn<QDate>("salonToday");
     QTest::addColumn<QDateTime>("start");
     QTest::addColumn<QDateTime>("end");
-    QTest::newRow("lastWeek across February") << AppointmentsPeriod::lastWeek << QDate(2025, 3, 3) << local(2025, 2, 24)
-                                              << local(2030, 1, 1);
-    QTest::newRow("lastWeek across a leap February") << AppointmentsPeriod::lastWeek << QDate(2024, 3, 3)
-                                                     << local(2024, 2, 25) << local(2029, 1, 1);
-    QTest::newRow("lastWeek on 1 January") << AppointmentsPeriod::lastWeek << QDate(2025, 1, 1) << local(2024, 12, 25)
-                                           << local(2030, 1, 1);
-    QTest::newRow("last3Months into the year before") << AppointmentsPeriod::last3Months << QDate(2025, 2, 10)
-                                                      << local(2024, 11, 1) << local(2030, 1, 1);
-    QTest::newRow("last3Months on 1 January") << AppointmentsPeriod::last3Months << QDate(2025, 1, 1)
-                                              << local(2024, 10, 1) << local(2030, 1, 1);
+    QTest::newRow("lastWeek across February")
+        << AppointmentsPeriod::lastWeek << QDate(2025, 3, 3) << local(2025, 2, 24) << local(2030, 1, 1);
+    QTest::newRow("lastWeek across a leap February")
+        << AppointmentsPeriod::lastWeek << QDate(2024, 3, 3) << local(2024, 2, 25) << local(2029, 1, 1);
+    QTest::newRow("lastWeek on 1 January")
+        << AppointmentsPeriod::lastWeek << QDate(2025, 1, 1) << local(2024, 12, 25) << local(2030, 1, 1);
+    QTest::newRow("last3Months into the year before")
+        << AppointmentsPeriod::last3Months << QDate(2025, 2, 10) << local(2024, 11, 1) << local(2030, 1, 1);
+    QTest::newRow("last3Months on 1 January")
+        << AppointmentsPeriod::last3Months << QDate(2025, 1, 1) << local(2024, 10, 1) << local(2030, 1, 1);
     QTest::newRow("last6Months") << AppointmentsPeriod::last6Months << QDate(2025, 6, 30) << local(2024, 12, 1)
                                  << local(2030, 1, 1);
-    QTest::newRow("lastYear on 29 February") << AppointmentsPeriod::lastYear << QDate(2024, 2, 29)
-                                             << local(2023, 2, 1) << local(2029, 1, 1);
-    QTest::newRow("lastYear on 31 December") << AppointmentsPeriod::lastYear << QDate(2024, 12, 31)
-                                             << local(2023, 12, 1) << local(2029, 1, 1);
+    QTest::newRow("lastYear on 29 February")
+        << AppointmentsPeriod::lastYear << QDate(2024, 2, 29) << local(2023, 2, 1) << local(2029, 1, 1);
+    QTest::newRow("lastYear on 31 December")
+        << AppointmentsPeriod::lastYear << QDate(2024, 12, 31) << local(2023, 12, 1) << local(2029, 1, 1);
 }
 
 void PeriodsTest::appointmentsRange()
@@ -124,7 +124,8 @@ void PeriodsTest::agendaDay_data()
     QTest::addColumn<QDateTime>("start");
     QTest::addColumn<QDateTime>("end");
     QTest::newRow("ordinary day") << local(2025, 3, 3, 15) << local(2025, 3, 3) << local(2025, 3, 4);
-    QTest::newRow("late evening is still that day") << local(2025, 2, 28, 23) << local(2025, 2, 28) << local(2025, 3, 1);
+    QTest::newRow("late evening is still that day")
+        << local(2025, 2, 28, 23) << local(2025, 2, 28) << local(2025, 3, 1);
     QTest::newRow("a UTC instant of the next UTC day")
         << QDateTime(QDate(2025, 3, 4), QTime(2, 0), Qt::UTC) << local(2025, 3, 3) << local(2025, 3, 4);
     // The clocks go forward: 24 hours later is 01:00 of the next day, not its midnight.
@@ -148,22 +149,22 @@ void PeriodsTest::statisticsRange_data()
     QTest::addColumn<QDate>("salonToday");
     QTest::addColumn<QDateTime>("start");
     QTest::addColumn<QDateTime>("end");
-    QTest::newRow("currentWeek on a Sunday") << StatisticsPeriod::currentWeek << QDate(2025, 3, 9) << utc(2025, 3, 3)
-                                             << utc(2025, 3, 10);
-    QTest::newRow("currentWeek on a Monday") << StatisticsPeriod::currentWeek << QDate(2025, 3, 3) << utc(2025, 3, 3)
-                                             << utc(2025, 3, 4);
-    QTest::newRow("currentWeek on 1 January") << StatisticsPeriod::currentWeek << QDate(2025, 1, 1)
-                                              << utc(2024, 12, 30) << utc(2025, 1, 2);
-    QTest::newRow("currentMonth on 29 February") << StatisticsPeriod::currentMonth << QDate(2024, 2, 29)
-                                                 << utc(2024, 2, 1) << utc(2024, 3, 1);
+    QTest::newRow("currentWeek on a Sunday")
+        << StatisticsPeriod::currentWeek << QDate(2025, 3, 9) << utc(2025, 3, 3) << utc(2025, 3, 10);
+    QTest::newRow("currentWeek on a Monday")
+        << StatisticsPeriod::currentWeek << QDate(2025, 3, 3) << utc(2025, 3, 3) << utc(2025, 3, 4);
+    QTest::newRow("currentWeek on 1 January")
+        << StatisticsPeriod::currentWeek << QDate(2025, 1, 1) << utc(2024, 12, 30) << utc(2025, 1, 2);
+    QTest::newRow("currentMonth on 29 February")
+        << StatisticsPeriod::currentMonth << QDate(2024, 2, 29) << utc(2024, 2, 1) << utc(2024, 3, 1);
     QTest::newRow("currentMonth on 28 February of a leap year")
         << StatisticsPeriod::currentMonth << QDate(2024, 2, 28) << utc(2024, 2, 1) << utc(2024, 2, 29);
-    QTest::newRow("last3Months into the year before") << StatisticsPeriod::last3Months << QDate(2025, 1, 15)
-                                                      << utc(2024, 10, 1) << utc(2025, 1, 16);
+    QTest::newRow("last3Months into the year before")
+        << StatisticsPeriod::last3Months << QDate(2025, 1, 15) << utc(2024, 10, 1) << utc(2025, 1, 16);
     QTest::newRow("last6Months") << StatisticsPeriod::last6Months << QDate(2024, 8, 31) << utc(2024, 2, 1)
                                  << utc(2024, 9, 1);
-    QTest::newRow("lastYear on 31 December") << StatisticsPeriod::lastYear << QDate(2024, 12, 31) << utc(2023, 12, 1)
-                                             << utc(2025, 1, 1);
+    QTest::newRow("lastYear on 31 December")
+        << StatisticsPeriod::lastYear << QDate(2024, 12, 31) << utc(2023, 12, 1) << utc(2025, 1, 1);
 }
 
 void PeriodsTest::statisticsRange()
@@ -181,7 +182,8 @@ void PeriodsTest::statisticsTakeTheSalonsDate()
     // 17:00 UTC on 28 February is already 1 March, 07:00, on Kiritimati.
     const QDateTime salonNow =
         QDateTime(QDate(2025, 2, 28), QTime(17, 0), Qt::UTC).toTimeZone(QTimeZone("Pacific/Kiritimati"));
-    QCOMPARE(resolveStatisticsRange(StatisticsPeriod::currentMonth, salonNow), (DateRange{utc(2025, 3, 1), utc(2025, 3, 2)}));
+    QCOMPARE(resolveStatisticsRange(StatisticsPeriod::currentMonth, salonNow),
+             (DateRange{utc(2025, 3, 1), utc(2025, 3, 2)}));
 }
 
 void PeriodsTest::clientsStart_data()
@@ -191,8 +193,8 @@ void PeriodsTest::clientsStart_data()
     QTest::addColumn<std::optional<QDateTime>>("start");
     QTest::newRow("last6Months") << ClientsPeriod::last6Months << QDate(2025, 6, 30)
                                  << std::optional<QDateTime>(local(2024, 12, 1));
-    QTest::newRow("last6Months into the year before") << ClientsPeriod::last6Months << QDate(2025, 1, 31)
-                                                      << std::optional<QDateTime>(local(2024, 7, 1));
+    QTest::newRow("last6Months into the year before")
+        << ClientsPeriod::last6Months << QDate(2025, 1, 31) << std::optional<QDateTime>(local(2024, 7, 1));
     QTest::newRow("lastYear") << ClientsPeriod::lastYear << QDate(2025, 2, 10)
                               << std::optional<QDateTime>(local(2024, 2, 1));
     QTest::newRow("all") << ClientsPeriod::all << QDate(2025, 2, 10) << std::optional<QDateTime>();

@@ -1,10 +1,11 @@
-#include "provider_fixture.h"
+#include "providers/provider_fixture.h"
 
 #include "support/await_task.h"
 
 #include "platform/auth/embedded/auth_accounts.h"
 #include "platform/auth/embedded/embedded_auth_backend.h"
 #include "platform/auth/memory_credential_store.h"
+#include "platform/clock.h"
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/cloud/embedded/web_interface.h"
@@ -12,11 +13,10 @@
 #include "platform/settings/deployment_settings.h"
 #include "platform/storage/embedded/local_storage.h"
 #include "platform/storage/storage.h"
-#include "platform/clock.h"
 
 #include <QTest>
 
-const QString ProviderFixture::Password = QStringLiteral("Correct-Horse-42");
+const QString ProviderFixture::kPassword = QStringLiteral("Correct-Horse-42");
 
 ProviderFixture::ProviderFixture() : m_sqlite(embedded::SqliteDatabase::open(QStringLiteral(":memory:")))
 {
@@ -39,12 +39,12 @@ ProviderFixture::~ProviderFixture()
 
 QString ProviderFixture::createAccount(const QString &email)
 {
-    return m_accounts->createAccount(email, Password);
+    return m_accounts->createAccount(email, kPassword);
 }
 
 void ProviderFixture::signIn(const QString &email)
 {
-    test::await(m_auth->signInWithEmailAndPassword(email, Password));
+    test::await(m_auth->signInWithEmailAndPassword(email, kPassword));
 }
 
 void ProviderFixture::signOut()

@@ -22,7 +22,7 @@ class SqliteDatabase;
 class ProviderFixture
 {
 public:
-    static const QString Password;
+    static const QString kPassword;
 
     ProviderFixture();
     ~ProviderFixture();

@@ -1,4 +1,4 @@
-#include "provider_fixture.h"
+#include "providers/provider_fixture.h"
 
 #include "models/record_error.h"
 #include "providers/owner_providers.h"
@@ -90,7 +90,7 @@ SalonModel setUpSalon()
     return salon;
 }
 
-const QStringList OneMember{QStringLiteral("Ana:Coupe")};
+const QStringList kOneMember{QStringLiteral("Ana:Coupe")};
 
 } // namespace
 
@@ -148,7 +148,8 @@ void TasksTest::orderCounts_data()
     QTest::addColumn<qint64>("toDeliver");
     QTest::newRow("pending cash pickup") << "pending/cod/-/pickup" << qint64(1) << qint64(0);
     QTest::newRow("pending card awaiting payment") << "pending/card/-/delivery" << qint64(0) << qint64(0);
-    QTest::newRow("pending card paid for delivery counts twice") << "pending/card/paid/delivery" << qint64(1) << qint64(1);
+    QTest::newRow("pending card paid for delivery counts twice")
+        << "pending/card/paid/delivery" << qint64(1) << qint64(1);
     QTest::newRow("pending cash delivery not paid") << "pending/cod/-/delivery" << qint64(1) << qint64(0);
     QTest::newRow("confirmed delivery") << "confirmed/cod/-/delivery" << qint64(0) << qint64(1);
     QTest::newRow("confirmed pickup") << "confirmed/card/paid/pickup" << qint64(0) << qint64(0);
@@ -183,7 +184,8 @@ void TasksTest::taskList_data()
     QTest::newRow("nothing waiting") << QList<qint64>{0, 0, 0, 0, 0} << QStringList();
     QTest::newRow("only messages") << QList<qint64>{3, 0, 0, 0, 0} << QStringList{"OwnerTaskType.messages 3"};
     QTest::newRow("both order tasks, pending first")
-        << QList<qint64>{0, 1, 1, 0, 0} << QStringList{"OwnerTaskType.pendingOrders 1", "OwnerTaskType.ordersToDeliver 1"};
+        << QList<qint64>{0, 1, 1, 0, 0}
+        << QStringList{"OwnerTaskType.pendingOrders 1", "OwnerTaskType.ordersToDeliver 1"};
     QTest::newRow("everything, by priority")
         << QList<qint64>{2, 4, 1, 5, 7}
         << QStringList{"OwnerTaskType.messages 2", "OwnerTaskType.pendingOrders 4", "OwnerTaskType.ordersToDeliver 1",
@@ -211,15 +213,14 @@ void TasksTest::checklist_data()
     QTest::addColumn<QStringList>("serviceEntries");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("everything set up") << QStringList() << 1 << 1 << OneMember << QStringList() << QStringList();
-    QTest::newRow("new salon")
-        << QStringList{"reviewOff", "noPacks", "images=0", "loyaltyOff", "smartOff"} << 0 << 0 << QStringList()
-        << QStringList()
-        << QStringList{"googleReview", "firstPromo", "firstProduct", "firstPack", "salonImages", "team", "loyalty",
-                       "smartPromotions"};
-    QTest::newRow("two photos") << QStringList{"images=2"} << 1 << 1 << OneMember << QStringList()
+    QTest::newRow("everything set up") << QStringList() << 1 << 1 << kOneMember << QStringList() << QStringList();
+    QTest::newRow("new salon") << QStringList{"reviewOff", "noPacks", "images=0", "loyaltyOff", "smartOff"} << 0 << 0
+                               << QStringList() << QStringList()
+                               << QStringList{"googleReview", "firstPromo", "firstProduct", "firstPack",
+                                              "salonImages",  "team",       "loyalty",      "smartPromotions"};
+    QTest::newRow("two photos") << QStringList{"images=2"} << 1 << 1 << kOneMember << QStringList()
                                 << QStringList{"salonImages"};
-    QTest::newRow("three photos") << QStringList{"images=3"} << 1 << 1 << OneMember << QStringList() << QStringList();
+    QTest::newRow("three photos") << QStringList{"images=3"} << 1 << 1 << kOneMember << QStringList() << QStringList();
     QTest::newRow("service shared by two active members")
         << QStringList() << 1 << 1 << QStringList{"Ana:Coupe", "Lina:Coupe,Brushing"} << QStringList{"name=Coupe"}
         << QStringList{"classifyEmployees"};
@@ -231,16 +232,21 @@ void TasksTest::checklist_data()
     QTest::newRow("another service already has a priority")
         << QStringList() << 1 << 1 << QStringList{"Ana:Coupe", "Lina:Coupe"}
         << QStringList{"name=Coupe", "name=Brushing;priority=m1"} << QStringList();
-    QTest::newRow("title stands for a missing name") << QStringList() << 1 << 1 << QStringList{"Ana:Coupe", "Lina:Coupe"}
-                                                     << QStringList{"title=Coupe"} << QStringList{"classifyEmployees"};
-    QTest::newRow("an empty name is never shared") << QStringList() << 1 << 1 << QStringList{"Ana:", "Lina:"}
-                                                   << QStringList{"name="} << QStringList();
-    QTest::newRow("dismissed loyalty stays away") << QStringList{"loyaltyOff", "dismiss=loyalty"} << 1 << 1 << OneMember
-                                                  << QStringList() << QStringList();
-    QTest::newRow("everything open and dismissed")
-        << QStringList{"reviewOff", "noPacks", "images=0", "loyaltyOff", "smartOff",
-                       "dismiss=googleReview,firstPromo,firstProduct,firstPack,salonImages,team,loyalty,smartPromotions"}
-        << 0 << 0 << QStringList() << QStringList() << QStringList();
+    QTest::newRow("title stands for a missing name")
+        << QStringList() << 1 << 1 << QStringList{"Ana:Coupe", "Lina:Coupe"} << QStringList{"title=Coupe"}
+        << QStringList{"classifyEmployees"};
+    QTest::newRow("an empty name is never shared")
+        << QStringList() << 1 << 1 << QStringList{"Ana:", "Lina:"} << QStringList{"name="} << QStringList();
+    QTest::newRow("dismissed loyalty stays away")
+        << QStringList{"loyaltyOff", "dismiss=loyalty"} << 1 << 1 << kOneMember << QStringList() << QStringList();
+    QTest::newRow("everything open and dismissed") << QStringList{"reviewOff",
+                                                                  "noPacks",
+                                                                  "images=0",
+                                                                  "loyaltyOff",
+                                                                  "smartOff",
+                                                                  "dismiss=googleReview,firstPromo,firstProduct,"
+                                                                  "firstPack,salonImages,team,loyalty,smartPromotions"}
+                                                   << 0 << 0 << QStringList() << QStringList() << QStringList();
 }
 
 void TasksTest::checklist()
@@ -269,8 +275,8 @@ void TasksTest::checklist()
         else if (change.startsWith(QLatin1String("dismiss=")))
             salon.dismissedSetupTasks = value.split(QLatin1Char(','));
     }
-    const QList<SetupTask> tasks = setupChecklist(salon, QList<PromotionModel>(promotions), QList<ProductModel>(products),
-                                                  team(members));
+    const QList<SetupTask> tasks =
+        setupChecklist(salon, QList<PromotionModel>(promotions), QList<ProductModel>(products), team(members));
     QCOMPARE(keysOf(tasks), expected);
     for (const SetupTask &task : tasks)
         QCOMPARE(task, SetupTask::of(task.key));
@@ -302,7 +308,8 @@ void TasksTest::checklistFollowsTheLiveLists()
     QTRY_VERIFY(keysOf(container.read(setupTasksProvider)).contains(QStringLiteral("firstPromo")));
 
     m_fixture->put(QStringLiteral("promotions/%1-p1").arg(salonId),
-                   {{QStringLiteral("salonId"), salonId}, {QStringLiteral("title"), QStringLiteral("-20 %")},
+                   {{QStringLiteral("salonId"), salonId},
+                    {QStringLiteral("title"), QStringLiteral("-20 %")},
                     {QStringLiteral("createdAt"), cloud::Timestamp::now()}});
     QTRY_VERIFY(!keysOf(container.read(setupTasksProvider)).contains(QStringLiteral("firstPromo")));
     QVERIFY(keysOf(container.read(setupTasksProvider)).contains(QStringLiteral("firstProduct")));
@@ -319,25 +326,30 @@ void TasksTest::dismissalIsStoredOnce()
     test::await(dismissSetupTask(salonId, SetupTaskKey::loyalty));
     test::await(dismissSetupTask(salonId, SetupTaskKey::loyalty));
     QTRY_VERIFY(!keysOf(container.read(setupTasksProvider)).contains(QStringLiteral("loyalty")));
-    const cloud::DocumentSnapshot stored = test::await(m_fixture->database().doc(QStringLiteral("salons/") + salonId).get());
-    QCOMPARE(stored.data().value(QStringLiteral("dismissedSetupTasks")), cloud::Value(cloud::ValueList{"team", "loyalty"}));
+    const cloud::DocumentSnapshot stored =
+        test::await(m_fixture->database().doc(QStringLiteral("salons/") + salonId).get());
+    QCOMPARE(stored.data().value(QStringLiteral("dismissedSetupTasks")),
+             cloud::Value(cloud::ValueList{"team", "loyalty"}));
 }
 
 void TasksTest::tasksOfTheSalon()
 {
     const QString salonId = signInOwner({});
     m_fixture->put(QStringLiteral("conversations/c1_%1").arg(salonId),
-                   {{QStringLiteral("ownerId"), salonId}, {QStringLiteral("unreadByOwner"), 2},
+                   {{QStringLiteral("ownerId"), salonId},
+                    {QStringLiteral("unreadByOwner"), 2},
                     {QStringLiteral("lastMessageAt"), cloud::Timestamp::now()}});
     m_fixture->put(QStringLiteral("conversations/c2_%1").arg(salonId),
-                   {{QStringLiteral("ownerId"), salonId}, {QStringLiteral("unreadByOwner"), 1},
+                   {{QStringLiteral("ownerId"), salonId},
+                    {QStringLiteral("unreadByOwner"), 1},
                     {QStringLiteral("lastMessageAt"), cloud::Timestamp::now()}});
     m_fixture->put(QStringLiteral("orders/%1-o1").arg(salonId),
-                   {{QStringLiteral("salonId"), salonId}, {QStringLiteral("paymentMethod"), QStringLiteral("card")},
+                   {{QStringLiteral("salonId"), salonId},
+                    {QStringLiteral("paymentMethod"), QStringLiteral("card")},
                     {QStringLiteral("createdAt"), cloud::Timestamp::now()}});
-    m_fixture->put(QStringLiteral("inventory/%1-i1").arg(salonId),
-                   {{QStringLiteral("salonId"), salonId}, {QStringLiteral("quantity"), 5},
-                    {QStringLiteral("minQuantity"), 2}});
+    m_fixture->put(
+        QStringLiteral("inventory/%1-i1").arg(salonId),
+        {{QStringLiteral("salonId"), salonId}, {QStringLiteral("quantity"), 5}, {QStringLiteral("minQuantity"), 2}});
 
     state::Container container;
     auto watching = container.listen(ownerTasksProvider, [](const auto &) {});

@@ -1,5 +1,6 @@
 // Renders the sign-in page, the forced-update page and every page of the main window with the
 // demo salon, in French and in Arabic, to PNG files for a person to look at.
+#include "screenshots/screenshot_session.h"
 #include "shell/shell_fixture.h"
 
 #include "app.h"
@@ -8,8 +9,8 @@
 #include "platform/state/cells.h"
 #include "providers/desktop_nav_provider.h"
 #include "providers/locale_provider.h"
-#include "screens/desktop_shell.h"
-#include "screens/login_screen.h"
+#include "screens/login/login_screen.h"
+#include "screens/shell/desktop_shell.h"
 #include "support/await_task.h"
 
 #include <QAbstractButton>
@@ -20,9 +21,9 @@
 
 namespace {
 
-const char *const PageNames[DesktopShell::PageCount] = {
-    "dashboard", "agenda",    "appointments", "salon",    "services",   "team",     "clients", "finances",
-    "inventory", "promotions", "boutique",    "messages", "statistics", "settings", "payments",
+const char *const kPageNames[DesktopShell::kPageCount] = {
+    "dashboard", "agenda",     "appointments", "salon",    "services",   "team",     "clients",  "finances",
+    "inventory", "promotions", "boutique",     "messages", "statistics", "settings", "payments",
 };
 
 struct Run
@@ -49,6 +50,13 @@ void save(QWidget &window, const QString &name)
     QVERIFY2(window.grab().save(file), qPrintable(file));
 }
 
+void languages()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("fr") << QStringLiteral("fr");
+    QTest::newRow("ar") << QStringLiteral("ar");
+}
+
 } // namespace
 
 class ShellScreenshots : public QObject
@@ -69,14 +77,9 @@ private Q_SLOTS:
         test::await(cloud::Database::instance().doc(QStringLiteral("config/app")).remove());
     }
 
-    void pages_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("fr") << QStringLiteral("fr");
-        QTest::newRow("ar") << QStringLiteral("ar");
-    }
+    void signIn_data() { languages(); }
 
-    void pages()
+    void signIn()
     {
         QFETCH(QString, language);
         Run run(language);
@@ -90,26 +93,31 @@ private Q_SLOTS:
         QTest::mouseClick(shownChild<QPushButton>(&run.window, QStringLiteral("createAccountInfoOkButton")),
                           Qt::LeftButton);
 
-        typeSignIn(&run.window, ShellFixture::DemoEmail, QStringLiteral("not-the-password"));
-        QTRY_VERIFY_WITH_TIMEOUT(!shownChild<LoginScreen>(&run.window, QStringLiteral("loginScreen"))->errorText().isEmpty(),
-                                 15000);
+        typeSignIn(&run.window, ShellFixture::kDemoEmail, QStringLiteral("not-the-password"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !shownChild<LoginScreen>(&run.window, QStringLiteral("loginScreen"))->errorText().isEmpty(), 15000);
         save(run.window, QStringLiteral("login_error_") + language);
-
-        typeSignIn(&run.window, ShellFixture::DemoEmail, ShellFixture::Password);
-        QTRY_VERIFY_WITH_TIMEOUT(shownChild<DesktopShell>(&run.window, QStringLiteral("desktopShell")), 15000);
-        QTest::qWait(1500);
-        for (int index = 0; index < DesktopShell::PageCount; ++index) {
-            run.container.set(desktopNavProvider, index);
-            QTest::qWait(index == 0 ? 0 : 800);
-            save(run.window, QStringLiteral("page_%1_%2_").arg(index, 2, 10, QLatin1Char('0')).arg(QLatin1String(PageNames[index])) + language);
-        }
-
-        QTest::mouseClick(shownChild<QAbstractButton>(&run.window, QStringLiteral("sidebarSignOut")), Qt::LeftButton);
-        QTRY_VERIFY(shownChild<QPushButton>(&run.window, QStringLiteral("logoutConfirmButton")));
-        save(run.window, QStringLiteral("logout_dialog_") + language);
     }
 
-    void forcedUpdate_data() { pages_data(); }
+    // Every page inside the main window, then the sign-out confirmation.
+    void pages_data() { ScreenshotSession::addVariants(); }
+
+    void pages()
+    {
+        SCREENSHOT_SESSION(session);
+        QTest::qWait(1500);
+        for (int index = 0; index < DesktopShell::kPageCount; ++index) {
+            session.showPage(index);
+            session.save(
+                QStringLiteral("page_%1_%2").arg(index, 2, 10, QLatin1Char('0')).arg(QLatin1String(kPageNames[index])));
+        }
+        QTest::mouseClick(shownChild<QAbstractButton>(&session.window(), QStringLiteral("sidebarSignOut")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(shownChild<QPushButton>(&session.window(), QStringLiteral("logoutConfirmButton")));
+        session.save(QStringLiteral("logout_dialog"));
+    }
+
+    void forcedUpdate_data() { languages(); }
 
     void forcedUpdate()
     {

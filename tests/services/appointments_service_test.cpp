@@ -1,4 +1,4 @@
-#include "service_test_support.h"
+#include "services/service_test_support.h"
 
 #include "models/record_error.h"
 #include "services/database_service.h"
@@ -14,7 +14,8 @@ namespace {
 
 const QString salonId = QStringLiteral("salon1");
 
-ValueMap appointmentDoc(const QString &clientId, const Timestamp &dateTime, const QString &status = QStringLiteral("upcoming"))
+ValueMap appointmentDoc(const QString &clientId, const Timestamp &dateTime,
+                        const QString &status = QStringLiteral("upcoming"))
 {
     return ValueMap{
         {QStringLiteral("clientId"), clientId},
@@ -89,8 +90,10 @@ private Q_SLOTS:
         test::ServiceDatabase db;
         for (const QString &id : {QStringLiteral("a1"), QStringLiteral("a2")}) {
             db.put(QStringLiteral("appointments/") + id,
-                   appointmentDoc(QStringLiteral("c1"), at(id == QLatin1String("a1") ? "2025-03-10T10:00:00Z" : "2025-03-11T10:00:00Z")));
-            db.put(contactPath(id), contactDoc(QStringLiteral("Ana"), QStringLiteral("0611"), QStringLiteral("token-") + id));
+                   appointmentDoc(QStringLiteral("c1"),
+                                  at(id == QLatin1String("a1") ? "2025-03-10T10:00:00Z" : "2025-03-11T10:00:00Z")));
+            db.put(contactPath(id),
+                   contactDoc(QStringLiteral("Ana"), QStringLiteral("0611"), QStringLiteral("token-") + id));
         }
         test::Recorder<QList<AppointmentModel>> recorder(march(db));
         QTRY_COMPARE(recorder.values.size(), 1);
@@ -113,7 +116,8 @@ private Q_SLOTS:
     void walkInContactIsReadAtEveryEmission()
     {
         test::ServiceDatabase db;
-        db.put(QStringLiteral("appointments/w1"), appointmentDoc(QStringLiteral("walk-in"), at("2025-03-10T10:00:00Z")));
+        db.put(QStringLiteral("appointments/w1"),
+               appointmentDoc(QStringLiteral("walk-in"), at("2025-03-10T10:00:00Z")));
         db.put(contactPath(QStringLiteral("w1")), contactDoc(QStringLiteral("Walk")));
         db.put(QStringLiteral("appointments/w2"), appointmentDoc(QString(), at("2025-03-09T10:00:00Z")));
 
@@ -136,7 +140,8 @@ private Q_SLOTS:
         QTRY_COMPARE(recorder.values.size(), 1);
         QCOMPARE(recorder.values.at(0).at(0).managementToken, std::optional<QString>(QStringLiteral("t1")));
 
-        AppointmentModel second = AppointmentModel::fromMap(QStringLiteral("a2"), appointmentDoc(QStringLiteral("c2"), at("2025-03-12T10:00:00Z")));
+        AppointmentModel second = AppointmentModel::fromMap(
+            QStringLiteral("a2"), appointmentDoc(QStringLiteral("c2"), at("2025-03-12T10:00:00Z")));
         second.clientName = QStringLiteral("Dana");
         test::await(DatabaseService(db.database).createAppointment(second));
         QTRY_COMPARE(recorder.values.size(), 2);
@@ -197,7 +202,8 @@ private Q_SLOTS:
         QTRY_COMPARE(recorder.log, QStringList{QStringLiteral("error")});
         QVERIFY2(recorder.errors.at(0).contains(QStringLiteral("createdAt")), qPrintable(recorder.errors.at(0)));
 
-        db.patch(QStringLiteral("appointments/a2"), ValueMap{{QStringLiteral("createdAt"), at("2025-01-01T08:00:00Z")}});
+        db.patch(QStringLiteral("appointments/a2"),
+                 ValueMap{{QStringLiteral("createdAt"), at("2025-01-01T08:00:00Z")}});
         QTRY_COMPARE(recorder.values.size(), 1);
         QCOMPARE(recorder.values.at(0).size(), 2);
     }
@@ -207,9 +213,11 @@ private Q_SLOTS:
     void resultsAreDeliveredInArrivalOrder()
     {
         test::ServiceDatabase db;
-        db.put(QStringLiteral("appointments/a1"), appointmentDoc(QStringLiteral("walk-in"), at("2025-03-10T10:00:00Z")));
+        db.put(QStringLiteral("appointments/a1"),
+               appointmentDoc(QStringLiteral("walk-in"), at("2025-03-10T10:00:00Z")));
         db.put(contactPath(QStringLiteral("a1")), contactDoc(QStringLiteral("Alice")));
-        db.put(QStringLiteral("appointments/a2"), appointmentDoc(QStringLiteral("walk-in"), at("2025-03-11T10:00:00Z")));
+        db.put(QStringLiteral("appointments/a2"),
+               appointmentDoc(QStringLiteral("walk-in"), at("2025-03-11T10:00:00Z")));
         db.put(contactPath(QStringLiteral("a2")), contactDoc(QStringLiteral("Bob")));
         db.backend->hold(contactPath(QStringLiteral("a1")));
         db.backend->hold(contactPath(QStringLiteral("a2")));
@@ -220,7 +228,8 @@ private Q_SLOTS:
 
         db.backend->release(contactPath(QStringLiteral("a2")));
         db.put(contactPath(QStringLiteral("a2")), contactDoc(QStringLiteral("Bobby")));
-        AppointmentModel third = AppointmentModel::fromMap(QStringLiteral("a3"), appointmentDoc(QStringLiteral("walk-in"), at("2025-03-12T10:00:00Z")));
+        AppointmentModel third = AppointmentModel::fromMap(
+            QStringLiteral("a3"), appointmentDoc(QStringLiteral("walk-in"), at("2025-03-12T10:00:00Z")));
         third.clientName = QStringLiteral("Carol");
         test::await(DatabaseService(db.database).createAppointment(third));
         // The second result has arrived, but the first still waits for a1's contact.
@@ -236,7 +245,8 @@ private Q_SLOTS:
     void cancellingDropsWorkInFlight()
     {
         test::ServiceDatabase db;
-        db.put(QStringLiteral("appointments/a1"), appointmentDoc(QStringLiteral("walk-in"), at("2025-03-10T10:00:00Z")));
+        db.put(QStringLiteral("appointments/a1"),
+               appointmentDoc(QStringLiteral("walk-in"), at("2025-03-10T10:00:00Z")));
         db.put(contactPath(QStringLiteral("a1")), contactDoc(QStringLiteral("Alice")));
         db.backend->hold(contactPath(QStringLiteral("a1")));
 
@@ -272,11 +282,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("listed");
         // 2025-03-09 is the spring-forward day in New York: midnight is 05:00 UTC.
-        QTest::newRow("before midnight") << "2025-03-09T04:59:59Z" << "upcoming" << false;
-        QTest::newRow("at midnight") << "2025-03-09T05:00:00Z" << "upcoming" << true;
-        QTest::newRow("last microsecond") << "2025-03-10T04:59:59.999999Z" << "completed" << true;
-        QTest::newRow("24 hours later") << "2025-03-10T05:00:00Z" << "upcoming" << false;
-        QTest::newRow("cancelled") << "2025-03-09T12:00:00Z" << "cancelled" << false;
+        QTest::newRow("before midnight") << "2025-03-09T04:59:59Z"
+                                         << "upcoming" << false;
+        QTest::newRow("at midnight") << "2025-03-09T05:00:00Z"
+                                     << "upcoming" << true;
+        QTest::newRow("last microsecond") << "2025-03-10T04:59:59.999999Z"
+                                          << "completed" << true;
+        QTest::newRow("24 hours later") << "2025-03-10T05:00:00Z"
+                                        << "upcoming" << false;
+        QTest::newRow("cancelled") << "2025-03-09T12:00:00Z"
+                                   << "cancelled" << false;
     }
 
     void dayRunsTwentyFourHoursFromLocalMidnight()
@@ -285,8 +300,10 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(bool, listed);
         test::ServiceDatabase db;
-        db.put(QStringLiteral("appointments/a1"), appointmentDoc(QStringLiteral("c"), at(qPrintable(dateTime)), status));
-        const auto day = test::await(DatabaseService(db.database).getSalonAppointmentsForDate(salonId, QDate(2025, 3, 9)));
+        db.put(QStringLiteral("appointments/a1"),
+               appointmentDoc(QStringLiteral("c"), at(qPrintable(dateTime)), status));
+        const auto day =
+            test::await(DatabaseService(db.database).getSalonAppointmentsForDate(salonId, QDate(2025, 3, 9)));
         QCOMPARE(day.size(), listed ? 1 : 0);
     }
 
@@ -306,7 +323,8 @@ private Q_SLOTS:
         QFETCH(QString, token);
         QFETCH(bool, contactWritten);
         test::ServiceDatabase db;
-        AppointmentModel appointment = AppointmentModel::fromMap(QStringLiteral("n1"), appointmentDoc(QStringLiteral("walk-in"), at("2025-03-10T10:00:00.123456Z")));
+        AppointmentModel appointment = AppointmentModel::fromMap(
+            QStringLiteral("n1"), appointmentDoc(QStringLiteral("walk-in"), at("2025-03-10T10:00:00.123456Z")));
         if (!name.isEmpty())
             appointment.clientName = name;
         if (!token.isEmpty())
@@ -334,8 +352,9 @@ private Q_SLOTS:
         QCOMPARE(stored.get(QStringLiteral("status")), Value(QStringLiteral("completed")));
         QCOMPARE(stored.get(QStringLiteral("assignedMemberId")), Value(QStringLiteral("m1")));
         QCOMPARE(stored.get(QStringLiteral("assignedMemberName")), Value(QStringLiteral("Sara")));
-        QVERIFY_THROWS_EXCEPTION(cloud::CloudError,
-                                 test::await(service.updateAppointmentStatus(QStringLiteral("gone"), QStringLiteral("completed"))));
+        QVERIFY_THROWS_EXCEPTION(
+            cloud::CloudError,
+            test::await(service.updateAppointmentStatus(QStringLiteral("gone"), QStringLiteral("completed"))));
     }
 
     void decemberRunsToJanuaryFirstAtLocalMidnight_data()
@@ -354,7 +373,8 @@ private Q_SLOTS:
         QFETCH(QString, dateTime);
         QFETCH(bool, counted);
         test::ServiceDatabase db;
-        db.put(QStringLiteral("appointments/a1"), appointmentDoc(QStringLiteral("c"), at(qPrintable(dateTime)), QStringLiteral("completed")));
+        db.put(QStringLiteral("appointments/a1"),
+               appointmentDoc(QStringLiteral("c"), at(qPrintable(dateTime)), QStringLiteral("completed")));
         ValueMap noPrice = appointmentDoc(QStringLiteral("c"), at("2025-12-15T10:00:00Z"), QStringLiteral("completed"));
         noPrice.remove(QStringLiteral("price"));
         db.put(QStringLiteral("appointments/free"), noPrice);
@@ -373,7 +393,8 @@ private Q_SLOTS:
         ValueMap doc = appointmentDoc(QStringLiteral("c"), at("2025-12-15T10:00:00Z"), QStringLiteral("completed"));
         doc.insert(QStringLiteral("price"), QStringLiteral("150"));
         db.put(QStringLiteral("appointments/a1"), doc);
-        QVERIFY_THROWS_EXCEPTION(RecordError, test::await(DatabaseService(db.database).getMonthlyRevenue(salonId, 2025, 12)));
+        QVERIFY_THROWS_EXCEPTION(RecordError,
+                                 test::await(DatabaseService(db.database).getMonthlyRevenue(salonId, 2025, 12)));
     }
 
     void clientPhone_data()
@@ -383,12 +404,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("whatsapp");
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("expected"); // "-" for nothing
-        QTest::newRow("whatsapp first") << "u1" << true << " +212600 " << "0611" << "+212600";
-        QTest::newRow("blank whatsapp") << "u1" << true << "   " << " 0611 " << "0611";
-        QTest::newRow("neither") << "u1" << true << "" << "" << "-";
-        QTest::newRow("no profile") << "u1" << false << "" << "" << "-";
-        QTest::newRow("walk-in") << "walk-in" << true << "0600" << "" << "-";
-        QTest::newRow("no identifier") << "" << false << "" << "" << "-";
+        QTest::newRow("whatsapp first") << "u1" << true << " +212600 "
+                                        << "0611"
+                                        << "+212600";
+        QTest::newRow("blank whatsapp") << "u1" << true << "   "
+                                        << " 0611 "
+                                        << "0611";
+        QTest::newRow("neither") << "u1" << true << ""
+                                 << ""
+                                 << "-";
+        QTest::newRow("no profile") << "u1" << false << ""
+                                    << ""
+                                    << "-";
+        QTest::newRow("walk-in") << "walk-in" << true << "0600"
+                                 << ""
+                                 << "-";
+        QTest::newRow("no identifier") << "" << false << ""
+                                       << ""
+                                       << "-";
     }
 
     void clientPhone()
@@ -417,7 +450,8 @@ private Q_SLOTS:
     {
         test::ServiceDatabase db;
         db.put(QStringLiteral("users/u9"), ValueMap{{QStringLiteral("whatsapp"), 212600}});
-        QVERIFY_THROWS_EXCEPTION(RecordError, test::await(DatabaseService(db.database).getClientPhone(QStringLiteral("u9"))));
+        QVERIFY_THROWS_EXCEPTION(RecordError,
+                                 test::await(DatabaseService(db.database).getClientPhone(QStringLiteral("u9"))));
     }
 
     void profileIsReadOncePerClientUntilSignOut()

@@ -1,4 +1,4 @@
-#include "gated_backend.h"
+#include "services/gated_backend.h"
 
 GatedBackend::GatedBackend(std::shared_ptr<cloud::Backend> inner) : m_inner(std::move(inner)) {}
 

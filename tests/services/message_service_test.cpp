@@ -1,4 +1,4 @@
-#include "service_test_support.h"
+#include "services/service_test_support.h"
 
 #include "services/message_service.h"
 
@@ -29,10 +29,11 @@ void putMessages(const test::ServiceDatabase &db, int count)
 {
     cloud::WriteBatch batch = db.database.batch();
     for (int i = 0; i < count; ++i) {
-        batch.set(db.database.doc(QStringLiteral("%1/messages/m%2").arg(conversationPath).arg(i, 3, 10, QLatin1Char('0'))),
-                  ValueMap{{QStringLiteral("senderId"), QStringLiteral("client1")},
-                           {QStringLiteral("text"), QStringLiteral("message %1").arg(i)},
-                           {QStringLiteral("sentAt"), Timestamp{1'700'000'000 + i, 123'456'000}}});
+        batch.set(
+            db.database.doc(QStringLiteral("%1/messages/m%2").arg(conversationPath).arg(i, 3, 10, QLatin1Char('0'))),
+            ValueMap{{QStringLiteral("senderId"), QStringLiteral("client1")},
+                     {QStringLiteral("text"), QStringLiteral("message %1").arg(i)},
+                     {QStringLiteral("sentAt"), Timestamp{1'700'000'000 + i, 123'456'000}}});
     }
     test::await(batch.commit());
 }
@@ -66,7 +67,8 @@ private Q_SLOTS:
         QCOMPARE(span(older), QStringLiteral("m020..m069 (50)"));
         const auto oldest = test::await(service.getOlderMessages(conversationId, older.first().sentAt));
         QCOMPARE(span(oldest), QStringLiteral("m000..m019 (20)"));
-        QCOMPARE(span(test::await(service.getOlderMessages(conversationId, oldest.first().sentAt))), QStringLiteral("none"));
+        QCOMPARE(span(test::await(service.getOlderMessages(conversationId, oldest.first().sentAt))),
+                 QStringLiteral("none"));
     }
 
     void sendingTrimsAndUpdatesTheConversation()
@@ -95,7 +97,9 @@ private Q_SLOTS:
     {
         test::ServiceDatabase db;
         const MessageService service(db.database);
-        QVERIFY_THROWS_EXCEPTION(cloud::CloudError, test::await(service.sendMessage(conversationId, QStringLiteral("owner1"), QStringLiteral("Bonjour"))));
+        QVERIFY_THROWS_EXCEPTION(
+            cloud::CloudError,
+            test::await(service.sendMessage(conversationId, QStringLiteral("owner1"), QStringLiteral("Bonjour"))));
         const auto messages = test::await(db.database.collection(conversationPath + QStringLiteral("/messages")).get());
         QVERIFY(messages.isEmpty());
     }
@@ -115,14 +119,16 @@ private Q_SLOTS:
         expected.insert(QStringLiteral("customRequestStatus"), QStringLiteral("rejected"));
         QCOMPARE(db.read(messagePath).data(), expected);
 
-        test::await(service.updateCustomRequest(conversationId, QStringLiteral("r1"), QStringLiteral("approved"), 250.0, 90,
-                                                QStringLiteral("Mariée")));
+        test::await(service.updateCustomRequest(conversationId, QStringLiteral("r1"), QStringLiteral("approved"), 250.0,
+                                                90, QStringLiteral("Mariée")));
         const auto answered = db.read(messagePath);
         QCOMPARE(answered.get(QStringLiteral("proposedPrice")), Value(250.0));
         QCOMPARE(answered.get(QStringLiteral("proposedDuration")), Value(90));
         QCOMPARE(answered.get(QStringLiteral("proposedServiceName")), Value(QStringLiteral("Mariée")));
 
-        QVERIFY_THROWS_EXCEPTION(cloud::CloudError, test::await(service.updateCustomRequest(conversationId, QStringLiteral("gone"), QStringLiteral("rejected"))));
+        QVERIFY_THROWS_EXCEPTION(cloud::CloudError,
+                                 test::await(service.updateCustomRequest(conversationId, QStringLiteral("gone"),
+                                                                         QStringLiteral("rejected"))));
     }
 
     void readMarkNeedsTheConversation()
@@ -134,17 +140,21 @@ private Q_SLOTS:
         const MessageService service(db.database);
         test::await(service.markReadByOwner(conversationId));
         QCOMPARE(db.read(conversationPath).get(QStringLiteral("unreadByOwner")), Value(0));
-        QVERIFY_THROWS_EXCEPTION(cloud::CloudError, test::await(service.markReadByOwner(QStringLiteral("other_salon1"))));
+        QVERIFY_THROWS_EXCEPTION(cloud::CloudError,
+                                 test::await(service.markReadByOwner(QStringLiteral("other_salon1"))));
     }
 
     void ownerSeesTheFiftyLatestConversations()
     {
         test::ServiceDatabase db;
         for (int i = 0; i < 55; ++i)
-            db.put(QStringLiteral("conversations/c%1_salon1").arg(i, 2, 10, QLatin1Char('0')), conversationDoc(Timestamp{1'700'000'000 + i, 0}));
-        db.put(QStringLiteral("conversations/x_salon2"), conversationDoc(Timestamp{1'800'000'000, 0}, QStringLiteral("salon2")));
+            db.put(QStringLiteral("conversations/c%1_salon1").arg(i, 2, 10, QLatin1Char('0')),
+                   conversationDoc(Timestamp{1'700'000'000 + i, 0}));
+        db.put(QStringLiteral("conversations/x_salon2"),
+               conversationDoc(Timestamp{1'800'000'000, 0}, QStringLiteral("salon2")));
 
-        test::Recorder<QList<ConversationModel>> conversations(MessageService(db.database).getOwnerConversations(QStringLiteral("salon1")));
+        test::Recorder<QList<ConversationModel>> conversations(
+            MessageService(db.database).getOwnerConversations(QStringLiteral("salon1")));
         QTRY_COMPARE(conversations.values.size(), 1);
         const auto list = conversations.values.at(0);
         QCOMPARE(list.size(), 50);

@@ -1,4 +1,4 @@
-#include "service_test_support.h"
+#include "services/service_test_support.h"
 
 #include "models/record_error.h"
 #include "services/database_service.h"
@@ -79,12 +79,14 @@ private Q_SLOTS:
     {
         test::ServiceDatabase db;
         ValueMap stored = salonDoc({});
-        stored.insert(QStringLiteral("servicePacks"), ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Pack")}}});
+        stored.insert(QStringLiteral("servicePacks"),
+                      ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Pack")}}});
         stored.insert(QStringLiteral("dismissedSetupTasks"), texts({QStringLiteral("photos")}));
         stored.insert(QStringLiteral("currency"), QStringLiteral("EUR"));
         stored.insert(QStringLiteral("rating"), 4.5);
         stored.insert(QStringLiteral("blacklist"), texts({QStringLiteral("c9")}));
-        stored.insert(QStringLiteral("serviceCategories"), texts({QStringLiteral("Ongles"), QStringLiteral("Coiffure")}));
+        stored.insert(QStringLiteral("serviceCategories"),
+                      texts({QStringLiteral("Ongles"), QStringLiteral("Coiffure")}));
         stored.insert(QStringLiteral("logoUrl"), QStringLiteral("https://logo"));
         db.put(salonPath, stored);
 
@@ -92,14 +94,18 @@ private Q_SLOTS:
         salon.name = QStringLiteral("Salon Nour 2");
         salon.rating = 1.0;
         salon.logoUrl.reset();
-        salon.services = {ValueMap{{QStringLiteral("name"), QStringLiteral("Soin")}, {QStringLiteral("category"), QStringLiteral("Visage")}},
-                          ValueMap{{QStringLiteral("name"), QStringLiteral("Coupe")}, {QStringLiteral("category"), QStringLiteral("Coiffure")}},
-                          ValueMap{{QStringLiteral("name"), QStringLiteral("Masque")}, {QStringLiteral("category"), QStringLiteral("Visage")}}};
+        salon.services = {ValueMap{{QStringLiteral("name"), QStringLiteral("Soin")},
+                                   {QStringLiteral("category"), QStringLiteral("Visage")}},
+                          ValueMap{{QStringLiteral("name"), QStringLiteral("Coupe")},
+                                   {QStringLiteral("category"), QStringLiteral("Coiffure")}},
+                          ValueMap{{QStringLiteral("name"), QStringLiteral("Masque")},
+                                   {QStringLiteral("category"), QStringLiteral("Visage")}}};
         test::await(DatabaseService(db.database).saveSalon(salon));
 
         const auto saved = db.read(salonPath);
         QCOMPARE(saved.get(QStringLiteral("name")), Value(QStringLiteral("Salon Nour 2")));
-        QCOMPARE(saved.get(QStringLiteral("serviceCategories")), Value(texts({QStringLiteral("Visage"), QStringLiteral("Coiffure")})));
+        QCOMPARE(saved.get(QStringLiteral("serviceCategories")),
+                 Value(texts({QStringLiteral("Visage"), QStringLiteral("Coiffure")})));
         QCOMPARE(saved.get(QStringLiteral("rating")), Value(4.5));
         QCOMPARE(saved.get(QStringLiteral("currency")), Value(QStringLiteral("EUR")));
         QCOMPARE(saved.get(QStringLiteral("dismissedSetupTasks")), stored.value(QStringLiteral("dismissedSetupTasks")));
@@ -124,15 +130,19 @@ private Q_SLOTS:
     void teamIsSortedByCodeUnits()
     {
         test::ServiceDatabase db;
-        const QStringList stored{QStringLiteral("amal"), QStringLiteral("Zineb"), QStringLiteral("Basma"), QStringLiteral("élodie")};
+        const QStringList stored{QStringLiteral("amal"), QStringLiteral("Zineb"), QStringLiteral("Basma"),
+                                 QStringLiteral("élodie")};
         for (int i = 0; i < stored.size(); ++i)
-            db.put(QStringLiteral("salons/s1/teamMembers/m%1").arg(i), ValueMap{{QStringLiteral("name"), stored.at(i)}});
+            db.put(QStringLiteral("salons/s1/teamMembers/m%1").arg(i),
+                   ValueMap{{QStringLiteral("name"), stored.at(i)}});
         test::Recorder<QList<TeamMemberModel>> team(DatabaseService(db.database).getTeamMembers(QStringLiteral("s1")));
         QTRY_COMPARE(team.values.size(), 1);
         QStringList names;
         for (const TeamMemberModel &member : team.values.at(0))
             names << member.name;
-        QCOMPARE(names, (QStringList{QStringLiteral("Basma"), QStringLiteral("Zineb"), QStringLiteral("amal"), QStringLiteral("élodie")}));
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("Basma"), QStringLiteral("Zineb"), QStringLiteral("amal"),
+                              QStringLiteral("élodie")}));
     }
 
     void addedMemberCarriesItsNewIdentifier()
@@ -143,9 +153,13 @@ private Q_SLOTS:
         member.name = QStringLiteral("Sara");
         const TeamMemberModel added = test::await(DatabaseService(db.database).addTeamMember(member));
         QCOMPARE(added.id.size(), 20);
-        QCOMPARE(db.read(QStringLiteral("salons/s1/teamMembers/") + added.id).get(QStringLiteral("name")), Value(QStringLiteral("Sara")));
-        QVERIFY_THROWS_EXCEPTION(cloud::CloudError,
-                                 test::await(DatabaseService(db.database).updateTeamMember(QStringLiteral("s1"), QStringLiteral("gone"), ValueMap{{QStringLiteral("name"), QStringLiteral("X")}})));
+        QCOMPARE(db.read(QStringLiteral("salons/s1/teamMembers/") + added.id).get(QStringLiteral("name")),
+                 Value(QStringLiteral("Sara")));
+        QVERIFY_THROWS_EXCEPTION(
+            cloud::CloudError,
+            test::await(DatabaseService(db.database)
+                            .updateTeamMember(QStringLiteral("s1"), QStringLiteral("gone"),
+                                              ValueMap{{QStringLiteral("name"), QStringLiteral("X")}})));
     }
 
     void deletingMemberRemovesItsTraces_data()
@@ -157,15 +171,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("priorityAfter");
         const QString id = QStringLiteral("m1");
         QTest::newRow("trimmed name and identifier")
-            << "  Sara " << QStringList{"Sara", "Lina", "Sara"} << QStringList{id, "m2", id}
-            << QStringList{"Lina"} << QStringList{"m2"};
+            << "  Sara " << QStringList{"Sara", "Lina", "Sara"} << QStringList{id, "m2", id} << QStringList{"Lina"}
+            << QStringList{"m2"};
         // The priority tab of one page stores names, that of another identifiers.
-        QTest::newRow("priority kept by name") << "Sara" << QStringList{} << QStringList{"Sara", "m3"}
-                                               << QStringList{} << QStringList{"m3"};
-        QTest::newRow("empty name") << "  " << QStringList{"", "Lina"} << QStringList{"", id}
-                                    << QStringList{"", "Lina"} << QStringList{""};
-        QTest::newRow("untrimmed entry stays") << "Sara" << QStringList{" Sara"} << QStringList{}
-                                               << QStringList{" Sara"} << QStringList{};
+        QTest::newRow("priority kept by name")
+            << "Sara" << QStringList{} << QStringList{"Sara", "m3"} << QStringList{} << QStringList{"m3"};
+        QTest::newRow("empty name") << "  " << QStringList{"", "Lina"} << QStringList{"", id} << QStringList{"", "Lina"}
+                                    << QStringList{""};
+        QTest::newRow("untrimmed entry stays")
+            << "Sara" << QStringList{" Sara"} << QStringList{} << QStringList{" Sara"} << QStringList{};
     }
 
     void deletingMemberRemovesItsTraces()
@@ -191,7 +205,8 @@ private Q_SLOTS:
     void deletingMemberNamedNowhereWritesOnlyTheDeletion()
     {
         test::ServiceDatabase db;
-        db.put(salonPath, salonDoc({service(QStringLiteral("Coupe"), {QStringLiteral("Lina")}, {QStringLiteral("m2")})}));
+        db.put(salonPath,
+               salonDoc({service(QStringLiteral("Coupe"), {QStringLiteral("Lina")}, {QStringLiteral("m2")})}));
         db.put(memberPath, ValueMap{{QStringLiteral("name"), QStringLiteral("Sara")}});
         const auto before = db.read(salonPath).updateTime();
         test::await(DatabaseService(db.database).deleteTeamMember(QStringLiteral("s1"), QStringLiteral("m1")));
@@ -212,7 +227,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<Value>("entry");
         QTest::newRow("entry not a map") << Value(QStringLiteral("Coupe"));
-        QTest::newRow("priority not a list") << Value(ValueMap{{QStringLiteral("memberPriority"), QStringLiteral("m1")}});
+        QTest::newRow("priority not a list")
+            << Value(ValueMap{{QStringLiteral("memberPriority"), QStringLiteral("m1")}});
         QTest::newRow("assigned not a list") << Value(ValueMap{{QStringLiteral("assignedMembers"), 1}});
     }
 
@@ -222,7 +238,9 @@ private Q_SLOTS:
         test::ServiceDatabase db;
         db.put(salonPath, salonDoc({entry}));
         db.put(memberPath, ValueMap{{QStringLiteral("name"), QStringLiteral("Sara")}});
-        QVERIFY_THROWS_EXCEPTION(RecordError, test::await(DatabaseService(db.database).deleteTeamMember(QStringLiteral("s1"), QStringLiteral("m1"))));
+        QVERIFY_THROWS_EXCEPTION(
+            RecordError,
+            test::await(DatabaseService(db.database).deleteTeamMember(QStringLiteral("s1"), QStringLiteral("m1"))));
         QVERIFY(db.read(memberPath).exists());
     }
 
@@ -231,7 +249,8 @@ private Q_SLOTS:
     void deletionRunsAgainAfterAConcurrentWrite()
     {
         test::ServiceDatabase db;
-        db.put(salonPath, salonDoc({service(QStringLiteral("Coupe"), {QStringLiteral("Sara")}, {QStringLiteral("m1")})}));
+        db.put(salonPath,
+               salonDoc({service(QStringLiteral("Coupe"), {QStringLiteral("Sara")}, {QStringLiteral("m1")})}));
         db.put(memberPath, ValueMap{{QStringLiteral("name"), QStringLiteral("Sara")}});
         db.backend->hold(salonPath);
 
@@ -239,7 +258,8 @@ private Q_SLOTS:
         auto deletion = deleteMember(DatabaseService(db.database), &done);
         QTRY_COMPARE(db.backend->waitingReads(salonPath), 1);
         const ValueList both{service(QStringLiteral("Coupe"), {QStringLiteral("Sara")}, {QStringLiteral("m1")}),
-                             service(QStringLiteral("Brushing"), {QStringLiteral("Sara"), QStringLiteral("Lina")}, {QStringLiteral("m1"), QStringLiteral("m2")})};
+                             service(QStringLiteral("Brushing"), {QStringLiteral("Sara"), QStringLiteral("Lina")},
+                                     {QStringLiteral("m1"), QStringLiteral("m2")})};
         db.patch(salonPath, ValueMap{{QStringLiteral("services"), both}});
         db.backend->release(salonPath);
         QTRY_VERIFY(done);
@@ -258,9 +278,12 @@ private Q_SLOTS:
         test::ServiceDatabase db;
         db.put(salonPath, salonDoc({}));
         const DatabaseService service(db.database);
-        test::await(service.updateSalonField(QStringLiteral("s1"), QStringLiteral("dismissedSetupTasks"), texts({QStringLiteral("team")})));
+        test::await(service.updateSalonField(QStringLiteral("s1"), QStringLiteral("dismissedSetupTasks"),
+                                             texts({QStringLiteral("team")})));
         QCOMPARE(db.read(salonPath).get(QStringLiteral("dismissedSetupTasks")), Value(texts({QStringLiteral("team")})));
-        QVERIFY_THROWS_EXCEPTION(cloud::CloudError, test::await(service.updateSalonField(QStringLiteral("s2"), QStringLiteral("name"), QStringLiteral("X"))));
+        QVERIFY_THROWS_EXCEPTION(
+            cloud::CloudError,
+            test::await(service.updateSalonField(QStringLiteral("s2"), QStringLiteral("name"), QStringLiteral("X"))));
     }
 
     void identifierWithSlashIsRefused()
@@ -269,8 +292,10 @@ private Q_SLOTS:
         db.put(QStringLiteral("salons/s1/teamMembers/m1"), ValueMap{{QStringLiteral("name"), QStringLiteral("Sara")}});
         const DatabaseService service(db.database);
         QVERIFY_THROWS_EXCEPTION(cloud::CloudError,
-                                 test::await(service.updateSalonField(QStringLiteral("s1/teamMembers/m1"), QStringLiteral("name"), QStringLiteral("X"))));
-        QCOMPARE(db.read(QStringLiteral("salons/s1/teamMembers/m1")).get(QStringLiteral("name")), Value(QStringLiteral("Sara")));
+                                 test::await(service.updateSalonField(QStringLiteral("s1/teamMembers/m1"),
+                                                                      QStringLiteral("name"), QStringLiteral("X"))));
+        QCOMPARE(db.read(QStringLiteral("salons/s1/teamMembers/m1")).get(QStringLiteral("name")),
+                 Value(QStringLiteral("Sara")));
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gated_backend.h"
+#include "services/gated_backend.h"
 
 #include "platform/cloud/database.h"
 #include "platform/cloud/embedded/embedded_backend.h"
@@ -23,10 +23,9 @@ struct ServiceDatabase
 
     ServiceDatabase()
         : backend(std::make_shared<GatedBackend>(
-              embedded::EmbeddedBackend::create(embedded::SqliteDatabase::open(QStringLiteral(":memory:")))))
-        , database(backend)
-    {
-    }
+            embedded::EmbeddedBackend::create(embedded::SqliteDatabase::open(QStringLiteral(":memory:"))))),
+          database(backend)
+    {}
 
     void put(const QString &path, const cloud::ValueMap &data) const { await(database.doc(path).set(data)); }
     void patch(const QString &path, const cloud::ValueMap &fields) const { await(database.doc(path).update(fields)); }

@@ -1,4 +1,4 @@
-#include "service_test_support.h"
+#include "services/service_test_support.h"
 
 #include "models/record_error.h"
 #include "services/database_service.h"
@@ -52,7 +52,8 @@ QList<qint64> stocks(const test::ServiceDatabase &db)
 {
     QList<qint64> result;
     for (const char *product : {"A", "B", "C"})
-        result << db.read(QStringLiteral("products/") + QLatin1String(product)).get(QStringLiteral("stock")).toInteger();
+        result
+            << db.read(QStringLiteral("products/") + QLatin1String(product)).get(QStringLiteral("stock")).toInteger();
     return result;
 }
 
@@ -76,14 +77,22 @@ private Q_SLOTS:
         const QList<qint64> taken{7, 9, 8};
         const QList<qint64> given{13, 11, 12};
         const QList<qint64> same{10, 10, 10};
-        QTest::newRow("pending to confirmed") << "pending" << "confirmed" << taken;
-        QTest::newRow("pending to delivered") << "pending" << "delivered" << taken;
-        QTest::newRow("cancelled to confirmed") << "cancelled" << "confirmed" << taken;
-        QTest::newRow("no status to confirmed") << "" << "confirmed" << taken;
-        QTest::newRow("confirmed to cancelled") << "confirmed" << "cancelled" << given;
-        QTest::newRow("delivered to pending") << "delivered" << "pending" << given;
-        QTest::newRow("confirmed to delivered") << "confirmed" << "delivered" << same;
-        QTest::newRow("pending to cancelled") << "pending" << "cancelled" << same;
+        QTest::newRow("pending to confirmed") << "pending"
+                                              << "confirmed" << taken;
+        QTest::newRow("pending to delivered") << "pending"
+                                              << "delivered" << taken;
+        QTest::newRow("cancelled to confirmed") << "cancelled"
+                                                << "confirmed" << taken;
+        QTest::newRow("no status to confirmed") << ""
+                                                << "confirmed" << taken;
+        QTest::newRow("confirmed to cancelled") << "confirmed"
+                                                << "cancelled" << given;
+        QTest::newRow("delivered to pending") << "delivered"
+                                              << "pending" << given;
+        QTest::newRow("confirmed to delivered") << "confirmed"
+                                                << "delivered" << same;
+        QTest::newRow("pending to cancelled") << "pending"
+                                              << "cancelled" << same;
     }
 
     void statusChangeMovesStock()
@@ -107,7 +116,8 @@ private Q_SLOTS:
         test::await(DatabaseService(db.database).updateOrderStatus(QStringLiteral("o1"), QStringLiteral("confirmed")));
         QCOMPARE(db.read(orderPath).updateTime(), before);
         QCOMPARE(stocks(db), (QList<qint64>{10, 10, 10}));
-        test::await(DatabaseService(db.database).updateOrderStatus(QStringLiteral("missing"), QStringLiteral("confirmed")));
+        test::await(
+            DatabaseService(db.database).updateOrderStatus(QStringLiteral("missing"), QStringLiteral("confirmed")));
     }
 
     void malformedLineFailsAndWritesNothing_data()
@@ -123,8 +133,10 @@ private Q_SLOTS:
         QFETCH(Value, badLine);
         test::ServiceDatabase db;
         putShop(db, QStringLiteral("pending"), ValueList{line(QStringLiteral("A"), 2), badLine});
-        QVERIFY_THROWS_EXCEPTION(RecordError,
-                                 test::await(DatabaseService(db.database).updateOrderStatus(QStringLiteral("o1"), QStringLiteral("confirmed"))));
+        QVERIFY_THROWS_EXCEPTION(
+            RecordError,
+            test::await(
+                DatabaseService(db.database).updateOrderStatus(QStringLiteral("o1"), QStringLiteral("confirmed"))));
         QCOMPARE(stocks(db), (QList<qint64>{10, 10, 10}));
         QCOMPARE(status(db), QStringLiteral("pending"));
     }
@@ -133,7 +145,8 @@ private Q_SLOTS:
     {
         test::ServiceDatabase db;
         db.put(QStringLiteral("products/x/private/y"), ValueMap{{QStringLiteral("stock"), 10}});
-        putShop(db, QStringLiteral("pending"), ValueList{line(QStringLiteral("x/private/y"), 2), line(QStringLiteral("A"), 1)});
+        putShop(db, QStringLiteral("pending"),
+                ValueList{line(QStringLiteral("x/private/y"), 2), line(QStringLiteral("A"), 1)});
         test::await(DatabaseService(db.database).updateOrderStatus(QStringLiteral("o1"), QStringLiteral("confirmed")));
         QCOMPARE(db.read(QStringLiteral("products/x/private/y")).get(QStringLiteral("stock")), Value(10));
         QCOMPARE(stocks(db), (QList<qint64>{9, 10, 10}));
@@ -143,11 +156,13 @@ private Q_SLOTS:
     {
         test::ServiceDatabase db;
         putShop(db, QStringLiteral("delivered"));
-        test::await(DatabaseService(db.database).markOrderReturned(QStringLiteral("o1"), {QStringLiteral("A"), QStringLiteral("C")}));
+        test::await(DatabaseService(db.database)
+                        .markOrderReturned(QStringLiteral("o1"), {QStringLiteral("A"), QStringLiteral("C")}));
         QCOMPARE(stocks(db), (QList<qint64>{13, 10, 12}));
         const auto order = db.read(orderPath);
         QCOMPARE(order.get(QStringLiteral("status")), Value(QStringLiteral("cancelled")));
-        QCOMPARE(order.get(QStringLiteral("returnedItemIds")), Value(ValueList{Value(QStringLiteral("A")), Value(QStringLiteral("C"))}));
+        QCOMPARE(order.get(QStringLiteral("returnedItemIds")),
+                 Value(ValueList{Value(QStringLiteral("A")), Value(QStringLiteral("C"))}));
         QCOMPARE(order.get(QStringLiteral("returnedAt")).type(), Value::Type::Timestamp);
     }
 
@@ -155,9 +170,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("orderId");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("confirmed") << "o1" << "confirmed";
-        QTest::newRow("already returned") << "o1" << "cancelled";
-        QTest::newRow("gone") << "o2" << "delivered";
+        QTest::newRow("confirmed") << "o1"
+                                   << "confirmed";
+        QTest::newRow("already returned") << "o1"
+                                          << "cancelled";
+        QTest::newRow("gone") << "o2"
+                              << "delivered";
     }
 
     void returnOfAnOrderNotDeliveredFails()
@@ -181,14 +199,16 @@ private Q_SLOTS:
     {
         test::ServiceDatabase db;
         const auto put = [&](const QString &id, const char *createdAt, const QString &salon = QStringLiteral("s1")) {
-            db.put(QStringLiteral("orders/") + id, ValueMap{{QStringLiteral("salonId"), salon}, {QStringLiteral("createdAt"), at(createdAt)}});
+            db.put(QStringLiteral("orders/") + id,
+                   ValueMap{{QStringLiteral("salonId"), salon}, {QStringLiteral("createdAt"), at(createdAt)}});
         };
         put(QStringLiteral("early"), "2025-03-01T09:59:59.999Z");
         put(QStringLiteral("cut"), "2025-03-01T10:00:00Z");
         put(QStringLiteral("late"), "2025-03-05T10:00:00Z");
         put(QStringLiteral("other"), "2025-03-05T10:00:00Z", QStringLiteral("s2"));
         const DatabaseService service(db.database);
-        test::Recorder<QList<OrderModel>> since(service.getSalonOrders(QStringLiteral("s1"), QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC)));
+        test::Recorder<QList<OrderModel>> since(
+            service.getSalonOrders(QStringLiteral("s1"), QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC)));
         test::Recorder<QList<OrderModel>> all(service.getSalonOrders(QStringLiteral("s1")));
         QTRY_COMPARE(since.values.size(), 1);
         QTRY_COMPARE(all.values.size(), 1);
@@ -199,22 +219,29 @@ private Q_SLOTS:
             return list;
         };
         QCOMPARE(ids(since.values.at(0)), (QStringList{QStringLiteral("late"), QStringLiteral("cut")}));
-        QCOMPARE(ids(all.values.at(0)), (QStringList{QStringLiteral("late"), QStringLiteral("cut"), QStringLiteral("early")}));
+        QCOMPARE(ids(all.values.at(0)),
+                 (QStringList{QStringLiteral("late"), QStringLiteral("cut"), QStringLiteral("early")}));
     }
 
     void smartPromotionSwitchSpansSeveralBatches()
     {
         test::ServiceDatabase db;
-        const int generated = cloud::WriteBatch::MaxWrites + 1;
+        const int generated = cloud::WriteBatch::kMaxWrites + 1;
         for (int first = 0; first < generated; first += 250) {
             cloud::WriteBatch batch = db.database.batch();
             for (int i = first; i < std::min(generated, first + 250); ++i)
                 batch.set(db.database.doc(QStringLiteral("promotions/ai%1").arg(i)),
-                          ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("isAiGenerated"), true}, {QStringLiteral("isActive"), true}});
+                          ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")},
+                                   {QStringLiteral("isAiGenerated"), true},
+                                   {QStringLiteral("isActive"), true}});
             test::await(batch.commit());
         }
-        db.put(QStringLiteral("promotions/manual"), ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("isActive"), true}});
-        db.put(QStringLiteral("promotions/elsewhere"), ValueMap{{QStringLiteral("salonId"), QStringLiteral("s2")}, {QStringLiteral("isAiGenerated"), true}, {QStringLiteral("isActive"), true}});
+        db.put(QStringLiteral("promotions/manual"),
+               ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("isActive"), true}});
+        db.put(QStringLiteral("promotions/elsewhere"),
+               ValueMap{{QStringLiteral("salonId"), QStringLiteral("s2")},
+                        {QStringLiteral("isAiGenerated"), true},
+                        {QStringLiteral("isActive"), true}});
 
         test::await(DatabaseService(db.database).setAiPromotionsActive(QStringLiteral("s1"), false));
         const auto stillActive = test::await(db.database.collection(QStringLiteral("promotions"))
@@ -229,7 +256,8 @@ private Q_SLOTS:
     void smartPromotionSwitchWithoutAnyWritesNothing()
     {
         test::ServiceDatabase db;
-        db.put(QStringLiteral("promotions/manual"), ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("isActive"), true}});
+        db.put(QStringLiteral("promotions/manual"),
+               ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("isActive"), true}});
         const auto before = db.read(QStringLiteral("promotions/manual")).updateTime();
         test::await(DatabaseService(db.database).setAiPromotionsActive(QStringLiteral("s1"), false));
         QCOMPARE(db.read(QStringLiteral("promotions/manual")).updateTime(), before);
@@ -238,22 +266,46 @@ private Q_SLOTS:
     void listsAreSortedOnTheComputer()
     {
         test::ServiceDatabase db;
-        db.put(QStringLiteral("inventory/i1"), ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("name"), QStringLiteral("shampooing")}});
-        db.put(QStringLiteral("inventory/i2"), ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("name"), QStringLiteral("Vernis")}});
-        db.put(QStringLiteral("charges/c1"), ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("month"), 12}, {QStringLiteral("year"), 2025}, {QStringLiteral("createdAt"), at("2025-12-01T10:00:00Z")}});
-        db.put(QStringLiteral("charges/c2"), ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("month"), 12}, {QStringLiteral("year"), 2025}, {QStringLiteral("createdAt"), at("2025-12-03T10:00:00Z")}});
-        db.put(QStringLiteral("charges/c3"), ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("month"), 11}, {QStringLiteral("year"), 2025}});
-        db.put(QStringLiteral("reviewRewards/r1"), ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("status"), QStringLiteral("pending")}, {QStringLiteral("createdAt"), at("2025-01-01T10:00:00Z")}});
-        db.put(QStringLiteral("reviewRewards/r2"), ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("status"), QStringLiteral("used")}, {QStringLiteral("createdAt"), at("2025-01-02T10:00:00Z")}});
-        db.put(QStringLiteral("salons/s1/clientSummaries/a"), ValueMap{{QStringLiteral("lastVisit"), at("2025-01-01T10:00:00Z")}});
-        db.put(QStringLiteral("salons/s1/clientSummaries/b"), ValueMap{{QStringLiteral("lastVisit"), at("2025-02-01T10:00:00Z")}});
+        db.put(QStringLiteral("inventory/i1"),
+               ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")},
+                        {QStringLiteral("name"), QStringLiteral("shampooing")}});
+        db.put(QStringLiteral("inventory/i2"),
+               ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")},
+                        {QStringLiteral("name"), QStringLiteral("Vernis")}});
+        db.put(QStringLiteral("charges/c1"),
+               ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")},
+                        {QStringLiteral("month"), 12},
+                        {QStringLiteral("year"), 2025},
+                        {QStringLiteral("createdAt"), at("2025-12-01T10:00:00Z")}});
+        db.put(QStringLiteral("charges/c2"),
+               ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")},
+                        {QStringLiteral("month"), 12},
+                        {QStringLiteral("year"), 2025},
+                        {QStringLiteral("createdAt"), at("2025-12-03T10:00:00Z")}});
+        db.put(QStringLiteral("charges/c3"),
+               ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")},
+                        {QStringLiteral("month"), 11},
+                        {QStringLiteral("year"), 2025}});
+        db.put(QStringLiteral("reviewRewards/r1"),
+               ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")},
+                        {QStringLiteral("status"), QStringLiteral("pending")},
+                        {QStringLiteral("createdAt"), at("2025-01-01T10:00:00Z")}});
+        db.put(QStringLiteral("reviewRewards/r2"),
+               ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")},
+                        {QStringLiteral("status"), QStringLiteral("used")},
+                        {QStringLiteral("createdAt"), at("2025-01-02T10:00:00Z")}});
+        db.put(QStringLiteral("salons/s1/clientSummaries/a"),
+               ValueMap{{QStringLiteral("lastVisit"), at("2025-01-01T10:00:00Z")}});
+        db.put(QStringLiteral("salons/s1/clientSummaries/b"),
+               ValueMap{{QStringLiteral("lastVisit"), at("2025-02-01T10:00:00Z")}});
 
         const DatabaseService service(db.database);
         test::Recorder<QList<InventoryModel>> inventory(service.getInventory(QStringLiteral("s1")));
         test::Recorder<QList<ChargeModel>> charges(service.getCharges(QStringLiteral("s1"), 12, 2025));
         test::Recorder<QList<ReviewRewardModel>> rewards(service.getPendingReviewRewards(QStringLiteral("s1")));
         test::Recorder<QList<ClientSummaryModel>> summaries(service.streamClientSummaries(QStringLiteral("s1")));
-        test::Recorder<QList<ClientSummaryModel>> recent(service.streamClientSummaries(QStringLiteral("s1"), QDateTime(QDate(2025, 2, 1), QTime(10, 0), Qt::UTC)));
+        test::Recorder<QList<ClientSummaryModel>> recent(
+            service.streamClientSummaries(QStringLiteral("s1"), QDateTime(QDate(2025, 2, 1), QTime(10, 0), Qt::UTC)));
         QTRY_VERIFY(!inventory.values.isEmpty() && !charges.values.isEmpty() && !rewards.values.isEmpty()
                     && !summaries.values.isEmpty() && !recent.values.isEmpty());
         QCOMPARE(inventory.values.at(0).at(0).name, QStringLiteral("Vernis"));
@@ -278,8 +330,10 @@ private Q_SLOTS:
         test::await(service.deleteProduct(id));
         test::await(service.deleteProduct(id));
         QVERIFY(!db.read(QStringLiteral("products/") + id).exists());
-        QVERIFY_THROWS_EXCEPTION(cloud::CloudError, test::await(service.updateProduct(id, ValueMap{{QStringLiteral("stock"), 1}})));
-        QVERIFY_THROWS_EXCEPTION(cloud::CloudError, test::await(service.togglePromotionActive(QStringLiteral("p0"), false)));
+        QVERIFY_THROWS_EXCEPTION(cloud::CloudError,
+                                 test::await(service.updateProduct(id, ValueMap{{QStringLiteral("stock"), 1}})));
+        QVERIFY_THROWS_EXCEPTION(cloud::CloudError,
+                                 test::await(service.togglePromotionActive(QStringLiteral("p0"), false)));
     }
 };
 

@@ -164,9 +164,12 @@ void TestSettings::clickToChatHostEndsWithSlash_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("without slash") << "https://wa.me" << "https://wa.me/";
-    QTest::newRow("with slash") << "https://wa.me/" << "https://wa.me/";
-    QTest::newRow("with a path") << "https://api.whatsapp.com/send" << "https://api.whatsapp.com/send/";
+    QTest::newRow("without slash") << "https://wa.me"
+                                   << "https://wa.me/";
+    QTest::newRow("with slash") << "https://wa.me/"
+                                << "https://wa.me/";
+    QTest::newRow("with a path") << "https://api.whatsapp.com/send"
+                                 << "https://api.whatsapp.com/send/";
 }
 
 void TestSettings::clickToChatHostEndsWithSlash()

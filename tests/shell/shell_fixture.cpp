@@ -1,4 +1,4 @@
-#include "shell_fixture.h"
+#include "shell/shell_fixture.h"
 
 #include "demo_seed.h"
 
@@ -20,14 +20,14 @@
 #include <QWidget>
 #include <memory>
 
-const QString ShellFixture::DemoEmail = QStringLiteral("demo@velora.app");
-const QString ShellFixture::Password = QStringLiteral("demo-secret");
-const QString ShellFixture::ClientEmail = QStringLiteral("cliente@velora.test");
-const QString ShellFixture::BlankEmail = QStringLiteral("blank@velora.test");
-const QString ShellFixture::BlankPassword = QStringLiteral(" secret word ");
-const QString ShellFixture::WrongEmail = QStringLiteral("wrong@velora.test");
-const QString ShellFixture::DisabledEmail = QStringLiteral("disabled@velora.test");
-const QString ShellFixture::NoProfileEmail = QStringLiteral("noprofile@velora.test");
+const QString ShellFixture::kDemoEmail = QStringLiteral("demo@velora.app");
+const QString ShellFixture::kPassword = QStringLiteral("demo-secret");
+const QString ShellFixture::kClientEmail = QStringLiteral("cliente@velora.test");
+const QString ShellFixture::kBlankEmail = QStringLiteral("blank@velora.test");
+const QString ShellFixture::kBlankPassword = QStringLiteral(" secret word ");
+const QString ShellFixture::kWrongEmail = QStringLiteral("wrong@velora.test");
+const QString ShellFixture::kDisabledEmail = QStringLiteral("disabled@velora.test");
+const QString ShellFixture::kNoProfileEmail = QStringLiteral("noprofile@velora.test");
 
 namespace {
 
@@ -52,19 +52,21 @@ void seed(const QString &file)
     embedded::AuthAccounts accounts(database);
     auto documents = embedded::EmbeddedBackend::create(database);
 
-    const QString demoUid = accounts.createAccount(ShellFixture::DemoEmail, ShellFixture::Password);
-    QList<cloud::Write> writes = velora_cloud::buildDemoSeed(demoUid, ShellFixture::DemoEmail, cloud::Timestamp::now()).writes;
+    const QString demoUid = accounts.createAccount(ShellFixture::kDemoEmail, ShellFixture::kPassword);
+    QList<cloud::Write> writes =
+        velora_cloud::buildDemoSeed(demoUid, ShellFixture::kDemoEmail, cloud::Timestamp::now()).writes;
 
-    const QString clientUid = accounts.createAccount(ShellFixture::ClientEmail, ShellFixture::Password);
-    writes.append(profile(clientUid, ShellFixture::ClientEmail, QStringLiteral("Salma Cliente"), QStringLiteral("client")));
-    const QString blankUid = accounts.createAccount(ShellFixture::BlankEmail, ShellFixture::BlankPassword);
-    writes.append(profile(blankUid, ShellFixture::BlankEmail, QString(), QStringLiteral("owner")));
-    const QString wrongUid = accounts.createAccount(ShellFixture::WrongEmail, ShellFixture::Password);
-    writes.append(profile(wrongUid, ShellFixture::WrongEmail, QStringLiteral("Nadia"), QStringLiteral("owner")));
-    const QString disabledUid = accounts.createAccount(ShellFixture::DisabledEmail, ShellFixture::Password);
-    writes.append(profile(disabledUid, ShellFixture::DisabledEmail, QStringLiteral("Off"), QStringLiteral("owner")));
+    const QString clientUid = accounts.createAccount(ShellFixture::kClientEmail, ShellFixture::kPassword);
+    writes.append(
+        profile(clientUid, ShellFixture::kClientEmail, QStringLiteral("Salma Cliente"), QStringLiteral("client")));
+    const QString blankUid = accounts.createAccount(ShellFixture::kBlankEmail, ShellFixture::kBlankPassword);
+    writes.append(profile(blankUid, ShellFixture::kBlankEmail, QString(), QStringLiteral("owner")));
+    const QString wrongUid = accounts.createAccount(ShellFixture::kWrongEmail, ShellFixture::kPassword);
+    writes.append(profile(wrongUid, ShellFixture::kWrongEmail, QStringLiteral("Nadia"), QStringLiteral("owner")));
+    const QString disabledUid = accounts.createAccount(ShellFixture::kDisabledEmail, ShellFixture::kPassword);
+    writes.append(profile(disabledUid, ShellFixture::kDisabledEmail, QStringLiteral("Off"), QStringLiteral("owner")));
     accounts.setDisabled(disabledUid, true);
-    accounts.createAccount(ShellFixture::NoProfileEmail, ShellFixture::Password);
+    accounts.createAccount(ShellFixture::kNoProfileEmail, ShellFixture::kPassword);
 
     test::await(documents->commit(writes));
 }

@@ -15,14 +15,14 @@ class Container;
 class ShellFixture
 {
 public:
-    static const QString DemoEmail;      // owner of the demo salon
-    static const QString Password;       // of every account below but the blank one
-    static const QString ClientEmail;    // a client account
-    static const QString BlankEmail;     // an owner whose password ends with a blank
-    static const QString BlankPassword;
-    static const QString WrongEmail;     // an owner for wrong-password attempts
-    static const QString DisabledEmail;  // a disabled owner account
-    static const QString NoProfileEmail; // an account without a profile document
+    static const QString kDemoEmail; // owner of the demo salon
+    static const QString kPassword; // of every account below but the blank one
+    static const QString kClientEmail; // a client account
+    static const QString kBlankEmail; // an owner whose password ends with a blank
+    static const QString kBlankPassword;
+    static const QString kWrongEmail; // an owner for wrong-password attempts
+    static const QString kDisabledEmail; // a disabled owner account
+    static const QString kNoProfileEmail; // an account without a profile document
 
     static void start();
     static QString databaseFile();

@@ -1,4 +1,4 @@
-#include "shell_fixture.h"
+#include "shell/shell_fixture.h"
 
 #include "app.h"
 #include "platform/auth/auth.h"
@@ -11,11 +11,11 @@
 #include "providers/auth_providers.h"
 #include "providers/desktop_nav_provider.h"
 #include "providers/locale_provider.h"
-#include "screens/desktop_shell.h"
-#include "screens/force_update_screen.h"
-#include "screens/login_screen.h"
+#include "screens/force_update/force_update_screen.h"
+#include "screens/login/login_screen.h"
+#include "screens/shell/desktop_shell.h"
+#include "screens/shell/sidebar.h"
 #include "support/await_task.h"
-#include "widgets/sidebar.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -32,7 +32,7 @@ Q_DECLARE_METATYPE(std::optional<cloud::Value>)
 
 namespace {
 
-constexpr int SignInWaitMs = 15000;
+constexpr int kSignInWaitMs = 15000;
 
 // One run of the root view: its container and its window, as start-up makes them.
 struct Session
@@ -120,16 +120,16 @@ private Q_SLOTS:
         Session session;
         QTRY_VERIFY(session.login());
         // Blanks around the address are dropped.
-        typeSignIn(session.window.get(), QStringLiteral("  ") + ShellFixture::DemoEmail + QStringLiteral(" "),
-                   ShellFixture::Password);
-        QTRY_VERIFY_WITH_TIMEOUT(session.shell(), SignInWaitMs);
+        typeSignIn(session.window.get(), QStringLiteral("  ") + ShellFixture::kDemoEmail + QStringLiteral(" "),
+                   ShellFixture::kPassword);
+        QTRY_VERIFY_WITH_TIMEOUT(session.shell(), kSignInWaitMs);
         QVERIFY(auth::Auth::instance().currentUser().has_value());
         QVERIFY(session.login() == nullptr);
 
         DesktopShell *shell = session.shell();
         QCOMPARE(shell->selectedIndex(), 0);
         QVERIFY(shell->page(0));
-        for (int index = 1; index < DesktopShell::PageCount; ++index)
+        for (int index = 1; index < DesktopShell::kPageCount; ++index)
             QVERIFY2(!shell->page(index), qPrintable(QString::number(index)));
         QTRY_COMPARE(shell->sidebar()->userName(), QStringLiteral("Yasmine Bennani"));
     }
@@ -139,17 +139,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong password") << ShellFixture::WrongEmail << QStringLiteral("not-the-password")
+        QTest::newRow("wrong password") << ShellFixture::kWrongEmail << QStringLiteral("not-the-password")
                                         << QStringLiteral("Mot de passe incorrect.");
-        QTest::newRow("unknown account") << QStringLiteral("nobody@velora.test") << ShellFixture::Password
+        QTest::newRow("unknown account") << QStringLiteral("nobody@velora.test") << ShellFixture::kPassword
                                          << QStringLiteral("Aucun compte trouvé avec cet email.");
-        QTest::newRow("malformed address") << QStringLiteral("not an address") << ShellFixture::Password
-                                           << QStringLiteral("Adresse email invalide.");
-        QTest::newRow("disabled account") << ShellFixture::DisabledEmail << ShellFixture::Password
-                                          << QStringLiteral("Ce compte a été désactivé.");
-        QTest::newRow("no password") << ShellFixture::DemoEmail << QString()
+        QTest::newRow("malformed address")
+            << QStringLiteral("not an address") << ShellFixture::kPassword << QStringLiteral("Adresse email invalide.");
+        QTest::newRow("disabled account")
+            << ShellFixture::kDisabledEmail << ShellFixture::kPassword << QStringLiteral("Ce compte a été désactivé.");
+        QTest::newRow("no password") << ShellFixture::kDemoEmail << QString()
                                      << QStringLiteral("Veuillez remplir tous les champs.");
-        QTest::newRow("blank address") << QStringLiteral("   ") << ShellFixture::Password
+        QTest::newRow("blank address") << QStringLiteral("   ") << ShellFixture::kPassword
                                        << QStringLiteral("Veuillez remplir tous les champs.");
     }
 
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QTRY_VERIFY(session.login());
         typeSignIn(session.window.get(), email, password);
         LoginScreen *login = session.login();
-        QTRY_COMPARE_WITH_TIMEOUT(login->errorText(), message, SignInWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(login->errorText(), message, kSignInWaitMs);
         QVERIFY(!login->isBusy());
         auto *box = session.shown<QWidget>(QStringLiteral("loginErrorBox"));
         QVERIFY(box);
@@ -177,13 +177,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("invalid-credential") << QStringLiteral("invalid-credential") << QStringLiteral("Mot de passe incorrect.");
+        QTest::newRow("invalid-credential")
+            << QStringLiteral("invalid-credential") << QStringLiteral("Mot de passe incorrect.");
         QTest::newRow("too-many-requests") << QStringLiteral("too-many-requests")
                                            << QStringLiteral("Trop de tentatives. Réessayez dans quelques minutes.");
         QTest::newRow("network") << QStringLiteral("network-request-failed")
                                  << QStringLiteral("Erreur réseau. Vérifiez votre connexion.");
-        QTest::newRow("second keychain failure") << QStringLiteral("keychain-error")
-                                                 << QStringLiteral("Erreur de connexion (keychain-error).");
+        QTest::newRow("second keychain failure")
+            << QStringLiteral("keychain-error") << QStringLiteral("Erreur de connexion (keychain-error).");
         QTest::newRow("unknown") << QStringLiteral("operation-not-allowed")
                                  << QStringLiteral("Erreur de connexion (operation-not-allowed).");
     }
@@ -199,8 +200,8 @@ private Q_SLOTS:
     {
         Session session;
         QTRY_VERIFY(session.login());
-        typeSignIn(session.window.get(), ShellFixture::BlankEmail, ShellFixture::BlankPassword);
-        QTRY_VERIFY_WITH_TIMEOUT(session.shell(), SignInWaitMs);
+        typeSignIn(session.window.get(), ShellFixture::kBlankEmail, ShellFixture::kBlankPassword);
+        QTRY_VERIFY_WITH_TIMEOUT(session.shell(), kSignInWaitMs);
         // A profile with an empty name shows an empty line, not the owner wording.
         QTRY_COMPARE(session.shell()->sidebar()->userName(), QString());
     }
@@ -211,7 +212,7 @@ private Q_SLOTS:
         QTRY_VERIFY(session.login());
         auto *email = session.shown<QLineEdit>(QStringLiteral("loginEmailField"));
         auto *password = session.shown<QLineEdit>(QStringLiteral("loginPasswordField"));
-        QTest::keyClicks(email, ShellFixture::WrongEmail);
+        QTest::keyClicks(email, ShellFixture::kWrongEmail);
         QTest::keyClicks(password, QStringLiteral("still-wrong"));
         // Six wrong attempts would lock the account; one attempt at a time makes one.
         QTest::mouseClick(session.shown<QPushButton>(QStringLiteral("loginSubmitButton")), Qt::LeftButton);
@@ -220,23 +221,23 @@ private Q_SLOTS:
             QTest::keyClick(password, Qt::Key_Return);
             QTest::keyClick(email, Qt::Key_Return);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!session.login()->isBusy(), SignInWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!session.login()->isBusy(), kSignInWaitMs);
         QCOMPARE(session.login()->errorText(), QStringLiteral("Mot de passe incorrect."));
 
         password->clear();
-        QTest::keyClicks(password, ShellFixture::Password);
+        QTest::keyClicks(password, ShellFixture::kPassword);
         QTest::keyClick(password, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(session.shell(), SignInWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(session.shell(), kSignInWaitMs);
     }
 
     void aClientAccountIsTurnedAwayAndSignedOut()
     {
         Session session;
         QTRY_VERIFY(session.login());
-        typeSignIn(session.window.get(), ShellFixture::ClientEmail, ShellFixture::Password);
+        typeSignIn(session.window.get(), ShellFixture::kClientEmail, ShellFixture::kPassword);
         const QString refusal = QStringLiteral("Accès réservé aux propriétaires de salon.");
-        QTRY_VERIFY_WITH_TIMEOUT(session.login() && session.login()->errorText() == refusal, SignInWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!auth::Auth::instance().currentUser().has_value(), SignInWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(session.login() && session.login()->errorText() == refusal, kSignInWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!auth::Auth::instance().currentUser().has_value(), kSignInWaitMs);
         // Once signed out, the sign-in page keeps the refusal in view.
         QTest::qWait(50);
         QVERIFY(session.login());
@@ -250,9 +251,10 @@ private Q_SLOTS:
     {
         Session session;
         QTRY_VERIFY(session.login());
-        typeSignIn(session.window.get(), ShellFixture::NoProfileEmail, ShellFixture::Password);
-        QTRY_VERIFY_WITH_TIMEOUT(session.shown<QLabel>(QStringLiteral("loadFailureText")), SignInWaitMs);
-        QCOMPARE(session.shown<QLabel>(QStringLiteral("loadFailureText"))->text(), QStringLiteral("Erreur de chargement."));
+        typeSignIn(session.window.get(), ShellFixture::kNoProfileEmail, ShellFixture::kPassword);
+        QTRY_VERIFY_WITH_TIMEOUT(session.shown<QLabel>(QStringLiteral("loadFailureText")), kSignInWaitMs);
+        QCOMPARE(session.shown<QLabel>(QStringLiteral("loadFailureText"))->text(),
+                 QStringLiteral("Erreur de chargement."));
         QVERIFY(!session.shell());
     }
 
@@ -260,7 +262,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("confirmed");
-        QTest::newRow("known account") << ShellFixture::DemoEmail << true;
+        QTest::newRow("known account") << ShellFixture::kDemoEmail << true;
         QTest::newRow("unknown account closes silently") << QStringLiteral("nobody@velora.test") << false;
     }
 
@@ -270,7 +272,8 @@ private Q_SLOTS:
         QFETCH(bool, confirmed);
         Session session;
         QTRY_VERIFY(session.login());
-        QTest::keyClicks(session.shown<QLineEdit>(QStringLiteral("loginEmailField")), QStringLiteral("typed@velora.test"));
+        QTest::keyClicks(session.shown<QLineEdit>(QStringLiteral("loginEmailField")),
+                         QStringLiteral("typed@velora.test"));
         QTest::mouseClick(session.shown<QPushButton>(QStringLiteral("loginForgotPasswordButton")), Qt::LeftButton);
         QTRY_VERIFY(session.shown<QLineEdit>(QStringLiteral("resetEmailField")));
         auto *field = session.shown<QLineEdit>(QStringLiteral("resetEmailField"));
@@ -291,7 +294,8 @@ private Q_SLOTS:
             QCOMPARE(message->text(), QStringLiteral("Email de réinitialisation envoyé."));
             QCOMPARE(message->kind(), ui::MessageKind::Success);
         }
-        QCOMPARE(session.shown<QLineEdit>(QStringLiteral("loginEmailField"))->text(), QStringLiteral("typed@velora.test"));
+        QCOMPARE(session.shown<QLineEdit>(QStringLiteral("loginEmailField"))->text(),
+                 QStringLiteral("typed@velora.test"));
     }
 
     void theAccountInformationCloses()
@@ -443,15 +447,15 @@ private Q_SLOTS:
         QTRY_VERIFY(session.shown<QPushButton>(QStringLiteral("logoutConfirmButton")));
         QTest::mouseClick(session.shown<QPushButton>(QStringLiteral("logoutConfirmButton")), Qt::LeftButton);
         QVERIFY(!session.shown<QPushButton>(QStringLiteral("logoutConfirmButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(session.login(), SignInWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(session.login(), kSignInWaitMs);
         QVERIFY(!auth::Auth::instance().currentUser());
         QCOMPARE(session.login()->errorText(), QString());
         // The main window goes with all its pages.
         QTRY_VERIFY(!dashboard);
 
         // A later sign-in starts again from the dashboard.
-        typeSignIn(session.window.get(), ShellFixture::DemoEmail, ShellFixture::Password);
-        QTRY_VERIFY_WITH_TIMEOUT(session.shell(), SignInWaitMs);
+        typeSignIn(session.window.get(), ShellFixture::kDemoEmail, ShellFixture::kPassword);
+        QTRY_VERIFY_WITH_TIMEOUT(session.shell(), kSignInWaitMs);
         QCOMPARE(session.shell()->selectedIndex(), 0);
     }
 
@@ -495,8 +499,8 @@ private:
     {
         if (!QTest::qWaitFor([&] { return session.login() != nullptr; }, 5000))
             return nullptr;
-        typeSignIn(session.window.get(), ShellFixture::DemoEmail, ShellFixture::Password);
-        if (!QTest::qWaitFor([&] { return session.shell() != nullptr; }, SignInWaitMs))
+        typeSignIn(session.window.get(), ShellFixture::kDemoEmail, ShellFixture::kPassword);
+        if (!QTest::qWaitFor([&] { return session.shell() != nullptr; }, kSignInWaitMs))
             return nullptr;
         return session.shell();
     }

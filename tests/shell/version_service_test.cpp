@@ -38,7 +38,8 @@ public:
     QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString, TransactionId) override
     {
         co_await QCoro::sleepFor(1ms);
-        throw cloud::CloudError(cloud::ErrorCode::PermissionDenied, QStringLiteral("Missing or insufficient permissions."));
+        throw cloud::CloudError(cloud::ErrorCode::PermissionDenied,
+                                QStringLiteral("Missing or insufficient permissions."));
     }
 };
 
@@ -54,15 +55,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("minimum");
         QTest::addColumn<bool>("lower");
-        QTest::newRow("patch below") << "1.2.3" << "1.2.4" << true;
-        QTest::newRow("equal") << "1.2.3" << "1.2.3" << false;
-        QTest::newRow("missing part counts as 0") << "1.3" << "1.2.9" << false;
-        QTest::newRow("1.2 against 1.2.0") << "1.2" << "1.2.0" << false;
-        QTest::newRow("1.2 against 1.2.1") << "1.2" << "1.2.1" << true;
-        QTest::newRow("fourth part ignored") << "1.2.3.9" << "1.2.3.10" << false;
-        QTest::newRow("numbers, not text") << "1.10.0" << "1.9.0" << false;
-        QTest::newRow("major below") << "1.9.9" << "2.0.0" << true;
-        QTest::newRow("major above") << "3.0.0" << "2.9.9" << false;
+        QTest::newRow("patch below") << "1.2.3"
+                                     << "1.2.4" << true;
+        QTest::newRow("equal") << "1.2.3"
+                               << "1.2.3" << false;
+        QTest::newRow("missing part counts as 0") << "1.3"
+                                                  << "1.2.9" << false;
+        QTest::newRow("1.2 against 1.2.0") << "1.2"
+                                           << "1.2.0" << false;
+        QTest::newRow("1.2 against 1.2.1") << "1.2"
+                                           << "1.2.1" << true;
+        QTest::newRow("fourth part ignored") << "1.2.3.9"
+                                             << "1.2.3.10" << false;
+        QTest::newRow("numbers, not text") << "1.10.0"
+                                           << "1.9.0" << false;
+        QTest::newRow("major below") << "1.9.9"
+                                     << "2.0.0" << true;
+        QTest::newRow("major above") << "3.0.0"
+                                     << "2.9.9" << false;
     }
 
     void comparesThreeParts()
@@ -77,10 +87,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("minimum");
-        QTest::newRow("beta suffix") << "1.0.0" << "2.0.0-beta";
-        QTest::newRow("empty part") << "1..0" << "1.0.0";
-        QTest::newRow("empty text") << "1.0.0" << "";
-        QTest::newRow("letters") << "v1.0.0" << "1.0.0";
+        QTest::newRow("beta suffix") << "1.0.0"
+                                     << "2.0.0-beta";
+        QTest::newRow("empty part") << "1..0"
+                                    << "1.0.0";
+        QTest::newRow("empty text") << "1.0.0"
+                                    << "";
+        QTest::newRow("letters") << "v1.0.0"
+                                 << "1.0.0";
     }
 
     void refusesPartsThatAreNotNumbers()
@@ -101,7 +115,8 @@ private Q_SLOTS:
         QTest::newRow("newer installation") << true << minimum(QStringLiteral("1.2.9")) << "1.3" << false;
         QTest::newRow("beta minimum") << true << minimum(QStringLiteral("2.0.0-beta")) << "1.0.0" << false;
         QTest::newRow("no document") << false << cloud::ValueMap() << "1.0.0" << false;
-        QTest::newRow("no key") << true << cloud::ValueMap{{QStringLiteral("other"), QStringLiteral("9.0.0")}} << "1.0.0" << false;
+        QTest::newRow("no key") << true << cloud::ValueMap{{QStringLiteral("other"), QStringLiteral("9.0.0")}}
+                                << "1.0.0" << false;
         QTest::newRow("null key") << true << minimum(cloud::Value()) << "1.0.0" << false;
         QTest::newRow("number, not text") << true << minimum(cloud::Value(qint64(9))) << "1.0.0" << false;
         QTest::newRow("unreadable installed version") << true << minimum(QStringLiteral("1.0.0")) << "dev" << false;
@@ -133,10 +148,7 @@ private Q_SLOTS:
     }
 
 private:
-    static cloud::ValueMap minimum(const cloud::Value &value)
-    {
-        return {{QStringLiteral("minDesktopVersion"), value}};
-    }
+    static cloud::ValueMap minimum(const cloud::Value &value) { return {{QStringLiteral("minDesktopVersion"), value}}; }
 };
 
 QTEST_GUILESS_MAIN(VersionServiceTest)

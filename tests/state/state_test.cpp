@@ -1,6 +1,6 @@
-#include "deferred.h"
-#include "fake_source.h"
 #include "platform/state/cells.h"
+#include "state/deferred.h"
+#include "state/fake_source.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -271,15 +271,9 @@ void StateTest::streamReopenedByUpstreamChange()
     values.log.clear();
 
     switch (Change(change)) {
-    case Change::KeyEmitted:
-        keys.emitValue("keys", "b");
-        break;
-    case Change::SameKeyEmitted:
-        keys.emitValue("keys", "a");
-        break;
-    case Change::CellInvalidated:
-        container.invalidate(valueCell);
-        break;
+    case Change::KeyEmitted: keys.emitValue("keys", "b"); break;
+    case Change::SameKeyEmitted: keys.emitValue("keys", "a"); break;
+    case Change::CellInvalidated: container.invalidate(valueCell); break;
     }
 
     QCOMPARE(values.log, (QStringList{"close:a", "open:" + reopenedKey}));
@@ -390,8 +384,8 @@ void StateTest::futureIgnoresStaleResult()
 void StateTest::familyFutureKeepsItsKeyAcrossAwait()
 {
     std::map<QString, std::shared_ptr<Deferred>> pending;
-    const auto revenue = FutureProvider<QString>::family<QString>(
-        [&](Ref &ref, const QString &salonId) -> QCoro::Task<QString> {
+    const auto revenue =
+        FutureProvider<QString>::family<QString>([&](Ref &ref, const QString &salonId) -> QCoro::Task<QString> {
             auto deferred = std::make_shared<Deferred>();
             pending[salonId] = deferred;
             const int value = co_await Deferred::wait(deferred);
@@ -431,20 +425,42 @@ void StateTest::asyncValueKeepsPreviousResult_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("derived");
 
-    QTest::newRow("first load") << QStringList{} << true << "" << "" << "loading" << "none";
-    QTest::newRow("data") << QStringList{"emit:1"} << false << "1" << "" << "data:1" << "1";
-    QTest::newRow("failure after data keeps the value")
-        << QStringList{"emit:1", "fail"} << false << "1" << "boom" << "error" << "1";
-    QTest::newRow("failure without data") << QStringList{"fail"} << false << "" << "boom" << "error" << "raise";
-    QTest::newRow("reload after data") << QStringList{"emit:1", "invalidate"} << true << "1" << "" << "data:1" << "1";
-    QTest::newRow("reload after a failure without data")
-        << QStringList{"fail", "invalidate"} << true << "" << "boom" << "error" << "none";
-    QTest::newRow("reload after a failure with data")
-        << QStringList{"emit:1", "fail", "invalidate"} << true << "1" << "boom" << "error" << "1";
-    QTest::newRow("data after a failure clears it")
-        << QStringList{"emit:1", "fail", "emit:2"} << false << "2" << "" << "data:2" << "2";
-    QTest::newRow("data after a reload") << QStringList{"emit:1", "invalidate", "emit:3"} << false << "3" << ""
-                                         << "data:3" << "3";
+    QTest::newRow("first load") << QStringList{} << true << ""
+                                << ""
+                                << "loading"
+                                << "none";
+    QTest::newRow("data") << QStringList{"emit:1"} << false << "1"
+                          << ""
+                          << "data:1"
+                          << "1";
+    QTest::newRow("failure after data keeps the value") << QStringList{"emit:1", "fail"} << false << "1"
+                                                        << "boom"
+                                                        << "error"
+                                                        << "1";
+    QTest::newRow("failure without data") << QStringList{"fail"} << false << ""
+                                          << "boom"
+                                          << "error"
+                                          << "raise";
+    QTest::newRow("reload after data") << QStringList{"emit:1", "invalidate"} << true << "1"
+                                       << ""
+                                       << "data:1"
+                                       << "1";
+    QTest::newRow("reload after a failure without data") << QStringList{"fail", "invalidate"} << true << ""
+                                                         << "boom"
+                                                         << "error"
+                                                         << "none";
+    QTest::newRow("reload after a failure with data") << QStringList{"emit:1", "fail", "invalidate"} << true << "1"
+                                                      << "boom"
+                                                      << "error"
+                                                      << "1";
+    QTest::newRow("data after a failure clears it") << QStringList{"emit:1", "fail", "emit:2"} << false << "2"
+                                                    << ""
+                                                    << "data:2"
+                                                    << "2";
+    QTest::newRow("data after a reload") << QStringList{"emit:1", "invalidate", "emit:3"} << false << "3"
+                                         << ""
+                                         << "data:3"
+                                         << "3";
 }
 
 void StateTest::asyncValueKeepsPreviousResult()
@@ -551,10 +567,9 @@ void StateTest::familyCellsAreIndependent()
         ++builds;
         return key.year;
     });
-    const auto label = Provider<QString>::family<QString>(
-        [&](Ref &ref, const QString &salonId) {
-            return salonId + ":" + QString::number(ref.watch(goal({salonId, 2024})));
-        });
+    const auto label = Provider<QString>::family<QString>([&](Ref &ref, const QString &salonId) {
+        return salonId + ":" + QString::number(ref.watch(goal({salonId, 2024})));
+    });
 
     Container container;
     container.set(goal({setSalon, setYear}), 99);
@@ -591,7 +606,8 @@ void StateTest::listenStopsWithItsContext()
     Container container;
     auto context = std::make_unique<QObject>();
     QList<int> seen;
-    container.listen(day, context.get(), [&](int next) { seen.append(next); }, true);
+    container.listen(
+        day, context.get(), [&](int next) { seen.append(next); }, true);
     QCOMPARE(seen, QList<int>{1});
     container.set(day, 2);
     settle();
@@ -631,8 +647,7 @@ void StateTest::providerFailureReachesReadersAndDependents()
 void StateTest::stateHolderGivesStateAndHolder()
 {
     const StateProvider<int> start([](Ref &) { return 5; });
-    const StateNotifierProvider<Counter> counter(
-        [&](Ref &ref) { return std::make_shared<Counter>(ref.watch(start)); });
+    const StateNotifierProvider<Counter> counter([&](Ref &ref) { return std::make_shared<Counter>(ref.watch(start)); });
     const Provider<QString> text([&](Ref &ref) { return QString::number(ref.watch(counter)); });
 
     Container container;

@@ -1,8 +1,8 @@
 #include "platform/storage/embedded/local_storage.h"
 #include "platform/storage/storage.h"
 
-#include "support/await_task.h"
 #include "firebase_services/test_backend.h"
+#include "support/await_task.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,7 +105,8 @@ QStringList TestStorage::filesOutsideRoot() const
 void TestStorage::init()
 {
     QVERIFY(m_dir.isValid());
-    const QString test = QStringLiteral("%1-%2").arg(QTest::currentTestFunction(), QTest::currentDataTag() ? QTest::currentDataTag() : "");
+    const QString test = QStringLiteral("%1-%2").arg(QTest::currentTestFunction(),
+                                                     QTest::currentDataTag() ? QTest::currentDataTag() : "");
     m_outside = m_dir.filePath(QString::number(qHash(test)));
     m_root = m_outside + QStringLiteral("/app/storage");
     m_storage.emplace(firebase_services::testStorage(m_root));
@@ -174,14 +175,22 @@ void TestStorage::removeByUrlRefusesOtherAddresses_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("code");
-    QTest::newRow("web address") << "https://example.com/gallery/a.jpg" << "invalid-url";
-    QTest::newRow("file outside the store") << "OUTSIDE/victim.txt" << "invalid-url";
-    QTest::newRow("climbs out of the store") << "ROOT/../../victim.txt" << "invalid-argument";
-    QTest::newRow("encoded climb") << "ROOT/gallery/%2E%2E/%2E%2E/%2E%2E/victim.txt" << "invalid-argument";
-    QTest::newRow("with a query") << "ROOT/gallery/a.jpg?alt=media" << "invalid-url";
-    QTest::newRow("object's folder without a token") << "ROOT/gallery/a.jpg" << "invalid-url";
-    QTest::newRow("not an address") << "gallery/a.jpg" << "invalid-url";
-    QTest::newRow("empty") << "" << "invalid-url";
+    QTest::newRow("web address") << "https://example.com/gallery/a.jpg"
+                                 << "invalid-url";
+    QTest::newRow("file outside the store") << "OUTSIDE/victim.txt"
+                                            << "invalid-url";
+    QTest::newRow("climbs out of the store") << "ROOT/../../victim.txt"
+                                             << "invalid-argument";
+    QTest::newRow("encoded climb") << "ROOT/gallery/%2E%2E/%2E%2E/%2E%2E/victim.txt"
+                                   << "invalid-argument";
+    QTest::newRow("with a query") << "ROOT/gallery/a.jpg?alt=media"
+                                  << "invalid-url";
+    QTest::newRow("object's folder without a token") << "ROOT/gallery/a.jpg"
+                                                     << "invalid-url";
+    QTest::newRow("not an address") << "gallery/a.jpg"
+                                    << "invalid-url";
+    QTest::newRow("empty") << ""
+                           << "invalid-url";
 }
 
 void TestStorage::removeByUrlRefusesOtherAddresses()
@@ -206,7 +215,8 @@ void TestStorage::removeByUrlRefusesOtherAddresses()
 
 void TestStorage::missingObjectIsNotFound()
 {
-    QCOMPARE(failureCode(m_storage->downloadUrl(QStringLiteral("nothing/here.jpg"))), QStringLiteral("object-not-found"));
+    QCOMPARE(failureCode(m_storage->downloadUrl(QStringLiteral("nothing/here.jpg"))),
+             QStringLiteral("object-not-found"));
     QCOMPARE(failureCode(m_storage->remove(QStringLiteral("nothing/here.jpg"))), QStringLiteral("object-not-found"));
     QVERIFY(QDir(m_root).mkpath(QStringLiteral("folder")));
     QCOMPARE(failureCode(m_storage->downloadUrl(QStringLiteral("folder"))), QStringLiteral("object-not-found"));
@@ -246,10 +256,18 @@ void TestStorage::symbolicLinksOutOfTheRootAreRefused_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("objectPath");
-    QTest::newRow("folder link") << "gallery" << "elsewhere" << "gallery/x.jpg";
-    QTest::newRow("nested under a folder link") << "gallery" << "elsewhere" << "gallery/new/x.jpg";
-    QTest::newRow("file link") << "x.jpg" << "elsewhere/secret.txt" << "x.jpg";
-    QTest::newRow("dangling file link") << "x.jpg" << "elsewhere/absent.txt" << "x.jpg";
+    QTest::newRow("folder link") << "gallery"
+                                 << "elsewhere"
+                                 << "gallery/x.jpg";
+    QTest::newRow("nested under a folder link") << "gallery"
+                                                << "elsewhere"
+                                                << "gallery/new/x.jpg";
+    QTest::newRow("file link") << "x.jpg"
+                               << "elsewhere/secret.txt"
+                               << "x.jpg";
+    QTest::newRow("dangling file link") << "x.jpg"
+                                        << "elsewhere/absent.txt"
+                                        << "x.jpg";
 }
 
 void TestStorage::symbolicLinksOutOfTheRootAreRefused()
@@ -268,7 +286,8 @@ void TestStorage::symbolicLinksOutOfTheRootAreRefused()
         QSKIP("symbolic links cannot be made here");
 
     const QStringList before = filesOutsideRoot();
-    QCOMPARE(failureCode(m_storage->putFile(objectPath, writeLocalFile("payload"))), QStringLiteral("invalid-argument"));
+    QCOMPARE(failureCode(m_storage->putFile(objectPath, writeLocalFile("payload"))),
+             QStringLiteral("invalid-argument"));
     QCOMPARE(failureCode(m_storage->downloadUrl(objectPath)), QStringLiteral("invalid-argument"));
     QCOMPARE(failureCode(m_storage->remove(objectPath)), QStringLiteral("invalid-argument"));
     QCOMPARE(filesOutsideRoot(), before);

@@ -1,4 +1,4 @@
-#include "tool_harness.h"
+#include "tool/tool_harness.h"
 
 #include "models/appointment_model.h"
 #include "models/charge_model.h"
@@ -62,18 +62,27 @@ private Q_SLOTS:
             QCOMPARE(model.currency, QStringLiteral("MAD"));
         });
         readAll(db, QStringLiteral("users"), 2, [](const cloud::DocumentSnapshot &d) { UserModel::fromDocument(d); });
-        readAll(db, salon + QStringLiteral("/teamMembers"), 4, [](const cloud::DocumentSnapshot &d) { TeamMemberModel::fromDocument(d); });
-        readAll(db, salon + QStringLiteral("/clientSummaries"), 1, [](const cloud::DocumentSnapshot &d) { ClientSummaryModel::fromDocument(d); });
-        readAll(db, QStringLiteral("appointments"), 40, [](const cloud::DocumentSnapshot &d) { AppointmentModel::fromDocument(d); });
-        readAll(db, QStringLiteral("products"), 1, [](const cloud::DocumentSnapshot &d) { ProductModel::fromDocument(d); });
+        readAll(db, salon + QStringLiteral("/teamMembers"), 4,
+                [](const cloud::DocumentSnapshot &d) { TeamMemberModel::fromDocument(d); });
+        readAll(db, salon + QStringLiteral("/clientSummaries"), 1,
+                [](const cloud::DocumentSnapshot &d) { ClientSummaryModel::fromDocument(d); });
+        readAll(db, QStringLiteral("appointments"), 40,
+                [](const cloud::DocumentSnapshot &d) { AppointmentModel::fromDocument(d); });
+        readAll(db, QStringLiteral("products"), 1,
+                [](const cloud::DocumentSnapshot &d) { ProductModel::fromDocument(d); });
         readAll(db, QStringLiteral("orders"), 4, [](const cloud::DocumentSnapshot &d) { OrderModel::fromDocument(d); });
-        readAll(db, QStringLiteral("promotions"), 1, [](const cloud::DocumentSnapshot &d) { PromotionModel::fromDocument(d); });
-        readAll(db, QStringLiteral("inventory"), 1, [](const cloud::DocumentSnapshot &d) { InventoryModel::fromDocument(d); });
-        readAll(db, QStringLiteral("charges"), 1, [](const cloud::DocumentSnapshot &d) { ChargeModel::fromDocument(d); });
+        readAll(db, QStringLiteral("promotions"), 1,
+                [](const cloud::DocumentSnapshot &d) { PromotionModel::fromDocument(d); });
+        readAll(db, QStringLiteral("inventory"), 1,
+                [](const cloud::DocumentSnapshot &d) { InventoryModel::fromDocument(d); });
+        readAll(db, QStringLiteral("charges"), 1,
+                [](const cloud::DocumentSnapshot &d) { ChargeModel::fromDocument(d); });
         const QList<cloud::DocumentData> conversations = db.all(QStringLiteral("conversations"));
-        readAll(db, QStringLiteral("conversations"), 2, [](const cloud::DocumentSnapshot &d) { ConversationModel::fromDocument(d); });
+        readAll(db, QStringLiteral("conversations"), 2,
+                [](const cloud::DocumentSnapshot &d) { ConversationModel::fromDocument(d); });
         for (const cloud::DocumentData &c : conversations)
-            readAll(db, c.path + QStringLiteral("/messages"), 1, [](const cloud::DocumentSnapshot &d) { MessageModel::fromDocument(d); });
+            readAll(db, c.path + QStringLiteral("/messages"), 1,
+                    [](const cloud::DocumentSnapshot &d) { MessageModel::fromDocument(d); });
     }
 };
 

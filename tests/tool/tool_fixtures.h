@@ -40,7 +40,10 @@ inline QByteArray numberedDocuments(const QString &collection, int count)
     for (int i = 0; i < count; ++i) {
         if (i)
             out += ", ";
-        out += QStringLiteral("{\"name\": \"%1/d%2\", \"fields\": {\"i\": {\"integerValue\": \"%2\"}}}").arg(collection).arg(i).toUtf8();
+        out += QStringLiteral("{\"name\": \"%1/d%2\", \"fields\": {\"i\": {\"integerValue\": \"%2\"}}}")
+                   .arg(collection)
+                   .arg(i)
+                   .toUtf8();
     }
     return out;
 }

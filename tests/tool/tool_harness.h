@@ -52,8 +52,7 @@ class Opened
 public:
     explicit Opened(const QString &file)
         : m_sqlite(embedded::SqliteDatabase::open(file)), m_backend(embedded::EmbeddedBackend::create(m_sqlite))
-    {
-    }
+    {}
 
     std::optional<cloud::DocumentData> get(const QString &path) { return wait(m_backend->getDocument(path)); }
 
@@ -114,4 +113,3 @@ inline Run runTool(const QTemporaryDir &dir, const QStringList &arguments, const
 } // namespace tool_harness
 
 using namespace tool_harness;
-

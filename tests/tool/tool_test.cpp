@@ -1,5 +1,5 @@
-#include "tool_fixtures.h"
-#include "tool_harness.h"
+#include "tool/tool_fixtures.h"
+#include "tool/tool_harness.h"
 
 #include "platform/auth/embedded/auth_accounts.h"
 #include "platform/cloud/embedded/outbox.h"
@@ -38,13 +38,19 @@ private:
         return file.fileName();
     }
 
-    Run import(const QByteArray &json) { return run({QStringLiteral("import"), QStringLiteral("--json"), writeFile(QStringLiteral("in.json"), json)}); }
+    Run import(const QByteArray &json)
+    {
+        return run({QStringLiteral("import"), QStringLiteral("--json"), writeFile(QStringLiteral("in.json"), json)});
+    }
     QByteArray exported()
     {
         const Run r = run({QStringLiteral("export")});
         return r.exitCode == 0 ? r.out : QByteArray("export failed: ") + r.err;
     }
-    Run query(const QByteArray &json) { return run({QStringLiteral("query"), QStringLiteral("--json"), writeFile(QStringLiteral("q.json"), json)}); }
+    Run query(const QByteArray &json)
+    {
+        return run({QStringLiteral("query"), QStringLiteral("--json"), writeFile(QStringLiteral("q.json"), json)});
+    }
 
 private Q_SLOTS:
     void init()
@@ -61,7 +67,8 @@ private Q_SLOTS:
         QTest::newRow("unknown command") << QStringList{"frobnicate"};
         QTest::newRow("owner without e-mail") << QStringList{"add-owner", "--salon", "Chez Nora"};
         QTest::newRow("owner without salon") << QStringList{"add-owner", "a@example.ma"};
-        QTest::newRow("password as an argument") << QStringList{"add-client", "a@example.ma", "--password", "secret123"};
+        QTest::newRow("password as an argument")
+            << QStringList{"add-client", "a@example.ma", "--password", "secret123"};
         QTest::newRow("extra argument") << QStringList{"export", "more"};
         QTest::newRow("query without file") << QStringList{"query"};
         QTest::newRow("option without value") << QStringList{"import", "--json"};
@@ -83,14 +90,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("export of a missing file") << QStringList{"export"} << QByteArray() << QByteArray("no database at");
-        QTest::newRow("outbox of a missing file") << QStringList{"outbox"} << QByteArray() << QByteArray("no database at");
-        QTest::newRow("unreadable query file") << QStringList{"query", "--json", "/nonexistent/q.json"} << QByteArray() << QByteArray("cannot read");
-        QTest::newRow("unreadable import file") << QStringList{"import", "--json", "/nonexistent/in.json"} << QByteArray() << QByteArray("cannot read");
-        QTest::newRow("short password") << QStringList{"add-client", "a@example.ma"} << QByteArray("abc\n") << QByteArray("at least 6");
-        QTest::newRow("empty password") << QStringList{"add-owner", "a@example.ma", "--salon", "Nora"} << QByteArray("\n") << QByteArray("empty");
+        QTest::newRow("export of a missing file")
+            << QStringList{"export"} << QByteArray() << QByteArray("no database at");
+        QTest::newRow("outbox of a missing file")
+            << QStringList{"outbox"} << QByteArray() << QByteArray("no database at");
+        QTest::newRow("unreadable query file")
+            << QStringList{"query", "--json", "/nonexistent/q.json"} << QByteArray() << QByteArray("cannot read");
+        QTest::newRow("unreadable import file")
+            << QStringList{"import", "--json", "/nonexistent/in.json"} << QByteArray() << QByteArray("cannot read");
+        QTest::newRow("short password") << QStringList{"add-client", "a@example.ma"} << QByteArray("abc\n")
+                                        << QByteArray("at least 6");
+        QTest::newRow("empty password") << QStringList{"add-owner", "a@example.ma", "--salon", "Nora"}
+                                        << QByteArray("\n") << QByteArray("empty");
         QTest::newRow("no password") << QStringList{"seed-demo"} << QByteArray() << QByteArray("password");
-        QTest::newRow("bad e-mail") << QStringList{"add-client", "not-an-address"} << QByteArray("secret123\n") << QByteArray("e-mail");
+        QTest::newRow("bad e-mail") << QStringList{"add-client", "not-an-address"} << QByteArray("secret123\n")
+                                    << QByteArray("e-mail");
     }
 
     void failuresCreateNoDatabase()
@@ -155,8 +169,9 @@ private Q_SLOTS:
             const auto a = db.get(QStringLiteral("kinds/a"));
             QVERIFY(a);
             const cloud::ValueMap &f = a->fields;
-            QCOMPARE(f.keys(), (QStringList{"zeta", "alpha", "real", "big", "tiny", "negZero", "nan", "inf", "when", "offset", "text", "raw",
-                                             "ref", "geo", "none", "flag", "list", "map"}));
+            QCOMPARE(f.keys(),
+                     (QStringList{"zeta", "alpha", "real", "big", "tiny", "negZero", "nan", "inf", "when", "offset",
+                                  "text", "raw", "ref", "geo", "none", "flag", "list", "map"}));
             QCOMPARE(f.value("zeta").type(), cloud::Value::Type::Integer);
             QCOMPARE(f.value("alpha").type(), cloud::Value::Type::Double);
             QCOMPARE(f.value("real").type(), cloud::Value::Type::Double);
@@ -220,25 +235,38 @@ private Q_SLOTS:
         QTest::newRow("trailing text") << QByteArray(documentsJson(good) + " x") << QByteArray("malformed JSON");
         QTest::newRow("not an object") << QByteArray("[]") << QByteArray("documents");
         QTest::newRow("no name") << documentsJson(R"({"fields": {}})") << QByteArray("name");
-        QTest::newRow("collection as name") << documentsJson(R"({"name": "kinds"})") << QByteArray("not a document path");
-        QTest::newRow("real as integer") << documentsJson(good + R"(, {"name": "kinds/x", "fields": {"n": {"integerValue": "1.5"}}})")
+        QTest::newRow("collection as name")
+            << documentsJson(R"({"name": "kinds"})") << QByteArray("not a document path");
+        QTest::newRow("real as integer") << documentsJson(
+            good + R"(, {"name": "kinds/x", "fields": {"n": {"integerValue": "1.5"}}})")
                                          << QByteArray("documents[1].fields.n");
-        QTest::newRow("integer overflow") << documentsJson(R"({"name": "kinds/x", "fields": {"n": {"integerValue": "9223372036854775808"}}})")
-                                          << QByteArray("64-bit");
-        QTest::newRow("text as double") << documentsJson(R"({"name": "kinds/x", "fields": {"n": {"doubleValue": "abc"}}})") << QByteArray("doubleValue");
-        QTest::newRow("bad time") << documentsJson(R"({"name": "kinds/x", "fields": {"t": {"timestampValue": "yesterday"}}})")
+        QTest::newRow("integer overflow")
+            << documentsJson(R"({"name": "kinds/x", "fields": {"n": {"integerValue": "9223372036854775808"}}})")
+            << QByteArray("64-bit");
+        QTest::newRow("text as double") << documentsJson(
+            R"({"name": "kinds/x", "fields": {"n": {"doubleValue": "abc"}}})")
+                                        << QByteArray("doubleValue");
+        QTest::newRow("bad time") << documentsJson(
+            R"({"name": "kinds/x", "fields": {"t": {"timestampValue": "yesterday"}}})")
                                   << QByteArray("timestampValue");
-        QTest::newRow("unknown type") << documentsJson(R"({"name": "kinds/x", "fields": {"t": {"fooValue": 1}}})") << QByteArray("fooValue");
-        QTest::newRow("two types") << documentsJson(R"({"name": "kinds/x", "fields": {"t": {"stringValue": "a", "integerValue": "1"}}})")
+        QTest::newRow("unknown type") << documentsJson(R"({"name": "kinds/x", "fields": {"t": {"fooValue": 1}}})")
+                                      << QByteArray("fooValue");
+        QTest::newRow("two types") << documentsJson(
+            R"({"name": "kinds/x", "fields": {"t": {"stringValue": "a", "integerValue": "1"}}})")
                                    << QByteArray("exactly one");
-        QTest::newRow("bad base64") << documentsJson(R"({"name": "kinds/x", "fields": {"b": {"bytesValue": "!!"}}})") << QByteArray("base64");
-        QTest::newRow("bad nested value") << documentsJson(R"({"name": "kinds/x", "fields": {"m": {"mapValue": {"fields": {"k": {"booleanValue": "yes"}}}}}})")
+        QTest::newRow("bad base64") << documentsJson(R"({"name": "kinds/x", "fields": {"b": {"bytesValue": "!!"}}})")
+                                    << QByteArray("base64");
+        QTest::newRow("bad nested value") << documentsJson(
+            R"({"name": "kinds/x", "fields": {"m": {"mapValue": {"fields": {"k": {"booleanValue": "yes"}}}}}})")
                                           << QByteArray("fields.m.k");
         QTest::newRow("same document twice") << documentsJson(good + ", " + good) << QByteArray("twice");
-        QTest::newRow("duplicate field") << documentsJson(R"({"name": "kinds/x", "fields": {"a": {"nullValue": null}, "a": {"nullValue": null}}})")
+        QTest::newRow("duplicate field") << documentsJson(
+            R"({"name": "kinds/x", "fields": {"a": {"nullValue": null}, "a": {"nullValue": null}}})")
                                          << QByteArray("duplicate");
-        QTest::newRow("bad last of many") << documentsJson(numberedDocuments(QStringLiteral("kinds"), 700) + R"(, {"name": "kinds/z", "fields": {"i": {"integerValue": "x"}}})")
-                                          << QByteArray("documents[700]");
+        QTest::newRow("bad last of many")
+            << documentsJson(numberedDocuments(QStringLiteral("kinds"), 700)
+                             + R"(, {"name": "kinds/z", "fields": {"i": {"integerValue": "x"}}})")
+            << QByteArray("documents[700]");
     }
 
     void badImportChangesNothing()
@@ -270,26 +298,31 @@ private Q_SLOTS:
         QTest::newRow("equal") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "appointments"}],
             "where": {"fieldFilter": {"field": {"fieldPath": "salonId"}, "op": "EQUAL", "value": {"stringValue": "s1"}}}}})")
                                << QStringList{"appointments/a1", "appointments/a2", "appointments/a3"};
-        QTest::newRow("range, order, limit") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "appointments"}],
+        QTest::newRow("range, order, limit")
+            << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "appointments"}],
             "where": {"compositeFilter": {"op": "AND", "filters": [
               {"fieldFilter": {"field": {"fieldPath": "salonId"}, "op": "EQUAL", "value": {"stringValue": "s1"}}},
               {"fieldFilter": {"field": {"fieldPath": "dateTime"}, "op": "GREATER_THAN_OR_EQUAL", "value": {"timestampValue": "2026-12-15T10:00:00Z"}}}]}},
             "orderBy": [{"field": {"fieldPath": "dateTime"}, "direction": "DESCENDING"}],
             "limit": 1}})")
-                                             << QStringList{"appointments/a3"};
-        QTest::newRow("in, limit object") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "appointments"}],
+            << QStringList{"appointments/a3"};
+        QTest::newRow("in, limit object")
+            << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "appointments"}],
             "where": {"fieldFilter": {"field": {"fieldPath": "status"}, "op": "IN", "value": {"arrayValue": {"values": [{"stringValue": "cancelled"}, {"stringValue": "completed"}]}}}},
             "orderBy": [{"field": {"fieldPath": "price"}}], "limit": {"value": 2}}})")
-                                          << QStringList{"appointments/a4", "appointments/a1"};
-        QTest::newRow("integer equals real") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "appointments"}],
+            << QStringList{"appointments/a4", "appointments/a1"};
+        QTest::newRow("integer equals real")
+            << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "appointments"}],
             "where": {"fieldFilter": {"field": {"fieldPath": "price"}, "op": "EQUAL", "value": {"integerValue": "150"}}}}})")
-                                             << QStringList{"appointments/a2"};
-        QTest::newRow("array contains, nested field") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "appointments"}],
+            << QStringList{"appointments/a2"};
+        QTest::newRow("array contains, nested field")
+            << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "appointments"}],
             "where": {"compositeFilter": {"op": "AND", "filters": [
               {"fieldFilter": {"field": {"fieldPath": "tags"}, "op": "ARRAY_CONTAINS", "value": {"stringValue": "vip"}}},
               {"fieldFilter": {"field": {"fieldPath": "meta.room"}, "op": "NOT_EQUAL", "value": {"integerValue": "2"}}}]}}}})")
-                                                      << QStringList{"appointments/a1"};
-        QTest::newRow("parent") << QByteArray(R"({"parent": "projects/demo-velora/databases/(default)/documents/conversations/c1",
+            << QStringList{"appointments/a1"};
+        QTest::newRow("parent") << QByteArray(
+            R"({"parent": "projects/demo-velora/databases/(default)/documents/conversations/c1",
             "structuredQuery": {"from": [{"collectionId": "messages"}], "orderBy": [{"field": {"fieldPath": "sentAt"}}]}})")
                                 << QStringList{"conversations/c1/messages/m2", "conversations/c1/messages/m1"};
         QTest::newRow("bare parent") << QByteArray(R"({"parent": "conversations/c2",
@@ -325,7 +358,10 @@ private Q_SLOTS:
 
     void queryOutputKeepsTypes()
     {
-        QVERIFY(import(documentsJson(R"({"name": "kinds/a", "fields": {"b": {"integerValue": "3"}, "a": {"doubleValue": 3}}})")).exitCode == 0);
+        QVERIFY(import(documentsJson(
+                           R"({"name": "kinds/a", "fields": {"b": {"integerValue": "3"}, "a": {"doubleValue": 3}}})"))
+                    .exitCode
+                == 0);
         const Run r = query(R"({"structuredQuery": {"from": [{"collectionId": "kinds"}]}})");
         QVERIFY2(r.exitCode == 0, r.err.constData());
         const qsizetype b = r.out.indexOf(R"("b": {
@@ -342,21 +378,29 @@ private Q_SLOTS:
         QTest::newRow("malformed") << QByteArray(R"({"structuredQuery": )") << QByteArray("malformed JSON");
         QTest::newRow("no from") << QByteArray(R"({"structuredQuery": {}})") << QByteArray("from");
         QTest::newRow("unknown operator") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "a"}],
-            "where": {"fieldFilter": {"field": {"fieldPath": "x"}, "op": "LIKE", "value": {"nullValue": null}}}}})") << QByteArray("LIKE");
+            "where": {"fieldFilter": {"field": {"fieldPath": "x"}, "op": "LIKE", "value": {"nullValue": null}}}}})")
+                                          << QByteArray("LIKE");
         QTest::newRow("or") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "a"}],
             "where": {"compositeFilter": {"op": "OR", "filters": [{"fieldFilter": {"field": {"fieldPath": "x"}, "op": "EQUAL", "value": {"nullValue": null}}}]}}}})")
                             << QByteArray("not supported");
         QTest::newRow("unary") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "a"}],
-            "where": {"unaryFilter": {"op": "IS_NULL", "field": {"fieldPath": "x"}}}}})") << QByteArray("not supported");
-        QTest::newRow("collection group") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "a", "allDescendants": true}]}})")
-                                          << QByteArray("not supported");
-        QTest::newRow("negative limit") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "a"}], "limit": -1}})") << QByteArray("limit");
+            "where": {"unaryFilter": {"op": "IS_NULL", "field": {"fieldPath": "x"}}}}})")
+                               << QByteArray("not supported");
+        QTest::newRow("collection group")
+            << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "a", "allDescendants": true}]}})")
+            << QByteArray("not supported");
+        QTest::newRow("negative limit") << QByteArray(
+            R"({"structuredQuery": {"from": [{"collectionId": "a"}], "limit": -1}})")
+                                        << QByteArray("limit");
         QTest::newRow("wrong value type") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "a"}],
-            "where": {"fieldFilter": {"field": {"fieldPath": "x"}, "op": "EQUAL", "value": {"integerValue": true}}}}})") << QByteArray("integerValue");
+            "where": {"fieldFilter": {"field": {"fieldPath": "x"}, "op": "EQUAL", "value": {"integerValue": true}}}}})")
+                                          << QByteArray("integerValue");
         QTest::newRow("empty in") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "a"}],
-            "where": {"fieldFilter": {"field": {"fieldPath": "x"}, "op": "IN", "value": {"arrayValue": {}}}}}})") << QByteArray("structuredQuery");
-        QTest::newRow("parent is a collection") << QByteArray(R"({"parent": "conversations", "structuredQuery": {"from": [{"collectionId": "a"}]}})")
-                                                << QByteArray("parent");
+            "where": {"fieldFilter": {"field": {"fieldPath": "x"}, "op": "IN", "value": {"arrayValue": {}}}}}})")
+                                  << QByteArray("structuredQuery");
+        QTest::newRow("parent is a collection")
+            << QByteArray(R"({"parent": "conversations", "structuredQuery": {"from": [{"collectionId": "a"}]}})")
+            << QByteArray("parent");
     }
 
     void badQuery()
@@ -374,7 +418,8 @@ private Q_SLOTS:
 
     void addOwnerCreatesAccountProfileAndSalon()
     {
-        const Run r = run({QStringLiteral("add-owner"), QStringLiteral("nora@example.ma"), QStringLiteral("--salon"), QStringLiteral("Chez Nora")},
+        const Run r = run({QStringLiteral("add-owner"), QStringLiteral("nora@example.ma"), QStringLiteral("--salon"),
+                           QStringLiteral("Chez Nora")},
                           "secret123\n");
         QVERIFY2(r.exitCode == 0, r.err.constData());
         QVERIFY(!r.out.contains("secret123"));
@@ -400,7 +445,8 @@ private Q_SLOTS:
         const Run r = run({QStringLiteral("add-client"), QStringLiteral("ilham@example.ma")}, "motdepasse\n");
         QVERIFY2(r.exitCode == 0, r.err.constData());
         Opened db(m_db);
-        const QList<cloud::DocumentData> users = db.where(QStringLiteral("users"), QStringLiteral("email"), "ilham@example.ma");
+        const QList<cloud::DocumentData> users =
+            db.where(QStringLiteral("users"), QStringLiteral("email"), "ilham@example.ma");
         QCOMPARE(users.size(), 1);
         QCOMPARE(users.first().fields.value("userType").toString(), QStringLiteral("client"));
         QVERIFY(db.all(QStringLiteral("salons")).isEmpty());
@@ -408,10 +454,12 @@ private Q_SLOTS:
 
     void sameEmailTwiceIsRefused()
     {
-        const QStringList owner{QStringLiteral("add-owner"), QStringLiteral("nora@example.ma"), QStringLiteral("--salon"), QStringLiteral("Chez Nora")};
+        const QStringList owner{QStringLiteral("add-owner"), QStringLiteral("nora@example.ma"),
+                                QStringLiteral("--salon"), QStringLiteral("Chez Nora")};
         QCOMPARE(run(owner, "secret123\n").exitCode, 0);
         const QByteArray before = exported();
-        const Run again = run({QStringLiteral("add-owner"), QStringLiteral("NORA@example.ma"), QStringLiteral("--salon"), QStringLiteral("Autre")},
+        const Run again = run({QStringLiteral("add-owner"), QStringLiteral("NORA@example.ma"),
+                               QStringLiteral("--salon"), QStringLiteral("Autre")},
                               "other1234\n");
         QCOMPARE(again.exitCode, 1);
         QVERIFY2(again.err.contains("already exists"), again.err.constData());
@@ -444,7 +492,8 @@ private Q_SLOTS:
         QVERIFY(!db.all(salons.first().path + QStringLiteral("/clientSummaries")).isEmpty());
 
         // A month of appointments around today, at the salon's opening hours on its wall clock.
-        const QList<cloud::DocumentData> appointments = db.where(QStringLiteral("appointments"), QStringLiteral("salonId"), salonId);
+        const QList<cloud::DocumentData> appointments =
+            db.where(QStringLiteral("appointments"), QStringLiteral("salonId"), salonId);
         QVERIFY(appointments.size() > 40);
         QSet<QString> statuses;
         QSet<QString> members;
@@ -472,7 +521,8 @@ private Q_SLOTS:
         QVERIFY(!db.where(QStringLiteral("inventory"), QStringLiteral("salonId"), salonId).isEmpty());
         QVERIFY(!db.where(QStringLiteral("charges"), QStringLiteral("salonId"), salonId).isEmpty());
 
-        const QList<cloud::DocumentData> conversations = db.where(QStringLiteral("conversations"), QStringLiteral("salonId"), salonId);
+        const QList<cloud::DocumentData> conversations =
+            db.where(QStringLiteral("conversations"), QStringLiteral("salonId"), salonId);
         QVERIFY(conversations.size() >= 2);
         int customRequests = 0;
         for (const cloud::DocumentData &c : conversations) {
@@ -489,10 +539,13 @@ private Q_SLOTS:
         const QByteArray before = exported();
         const Run again = run({QStringLiteral("seed-demo")}, "demo-password\n");
         QCOMPARE(again.exitCode, 1);
-        QVERIFY2(again.err.startsWith("velora-cloud: ") && again.err.contains("demo@velora.app"), again.err.constData());
+        QVERIFY2(again.err.startsWith("velora-cloud: ") && again.err.contains("demo@velora.app"),
+                 again.err.constData());
         QCOMPARE(exported(), before);
 
-        const Run other = run({QStringLiteral("seed-demo"), QStringLiteral("--email"), QStringLiteral("autre@velora.app")}, "demo-password\n");
+        const Run other =
+            run({QStringLiteral("seed-demo"), QStringLiteral("--email"), QStringLiteral("autre@velora.app")},
+                "demo-password\n");
         QVERIFY2(other.exitCode == 0, other.err.constData());
     }
 
@@ -501,8 +554,10 @@ private Q_SLOTS:
         QCOMPARE(run({QStringLiteral("add-client"), QStringLiteral("ilham@example.ma")}, "motdepasse\n").exitCode, 0);
         {
             embedded::Outbox outbox(embedded::SqliteDatabase::open(m_db));
-            outbox.post(QStringLiteral("password-reset"), QStringLiteral("ilham@example.ma"), QStringLiteral("Code de réinitialisation : 482913"));
-            outbox.post(QStringLiteral("whatsapp-code"), QStringLiteral("+212600000001"), QStringLiteral("Votre code : 1234"));
+            outbox.post(QStringLiteral("password-reset"), QStringLiteral("ilham@example.ma"),
+                        QStringLiteral("Code de réinitialisation : 482913"));
+            outbox.post(QStringLiteral("whatsapp-code"), QStringLiteral("+212600000001"),
+                        QStringLiteral("Votre code : 1234"));
         }
         const Run r = run({QStringLiteral("outbox")});
         QVERIFY2(r.exitCode == 0, r.err.constData());

@@ -18,8 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -28,6 +26,8 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -54,9 +54,9 @@ Texts french()
             QStringLiteral("Clients"),
             QStringLiteral("Rendez-vous"),
             QStringLiteral("+12 % ce mois"),
-            {QStringLiteral("Tous"), QStringLiteral("Coiffure"), QStringLiteral("Ongles"),
-             QStringLiteral("Maquillage"), QStringLiteral("Soins du visage"), QStringLiteral("Épilation"),
-             QStringLiteral("Massage"), QStringLiteral("Barbier")},
+            {QStringLiteral("Tous"), QStringLiteral("Coiffure"), QStringLiteral("Ongles"), QStringLiteral("Maquillage"),
+             QStringLiteral("Soins du visage"), QStringLiteral("Épilation"), QStringLiteral("Massage"),
+             QStringLiteral("Barbier")},
             QStringLiteral("Notifications"),
             QStringLiteral("Points de fidélité"),
             QStringLiteral("Carte"),
@@ -72,7 +72,8 @@ Texts french()
             QStringLiteral("Ajoutez d'abord des services dans la section Salon."),
             QStringLiteral("Réglages enregistrés"),
             QStringLiteral("Le nom du pack est requis"),
-            {QStringLiteral("  marie  claire dupont "), QStringLiteral("sofia"), QString(), QStringLiteral("Yasmine Benali")}};
+            {QStringLiteral("  marie  claire dupont "), QStringLiteral("sofia"), QString(),
+             QStringLiteral("Yasmine Benali")}};
 }
 
 Texts arabic()
@@ -158,8 +159,8 @@ QWidget *kitPage(const Texts &t, const QString &photo)
     cards->addWidget(new StatCard(t.revenue, QStringLiteral("12 450 MAD"), QStringLiteral("payments"),
                                   QColor(0xFF558148), t.thisMonth));
     cards->addWidget(new StatCard(t.clients, QStringLiteral("248"), QStringLiteral("people"), QColor(0xFF3B82F6)));
-    cards->addWidget(new StatCard(t.appointments, QStringLiteral("36"), QStringLiteral("event"), QColor(0xFFF59E0B),
-                                  QString()));
+    cards->addWidget(
+        new StatCard(t.appointments, QStringLiteral("36"), QStringLiteral("event"), QColor(0xFFF59E0B), QString()));
     column->addLayout(cards);
 
     column->addWidget(heading(QStringLiteral("MemberAvatar")));

@@ -17,8 +17,8 @@
 #include <QUrl>
 
 using ui::MessageKind;
-using ui::TransientMessage;
 using ui::showTransientMessage;
+using ui::TransientMessage;
 
 namespace {
 
@@ -56,8 +56,8 @@ private Q_SLOTS:
     {
         QWidget *deep = new QLabel(m_window->centralWidget());
         showTransientMessage(deep, QStringLiteral("Erreur: réseau"), MessageKind::Error);
-        TransientMessage *second = showTransientMessage(deep, QStringLiteral("Réglages enregistrés"),
-                                                        MessageKind::Success);
+        TransientMessage *second =
+            showTransientMessage(deep, QStringLiteral("Réglages enregistrés"), MessageKind::Success);
         QCOMPARE(messagesIn(m_window).size(), 1);
         QCOMPARE(second->text(), QStringLiteral("Réglages enregistrés"));
         QCOMPARE(second->kind(), MessageKind::Success);
@@ -79,8 +79,8 @@ private Q_SLOTS:
 
     void theMessageShowsPlainText()
     {
-        TransientMessage *message = showTransientMessage(m_window, QStringLiteral("<b>Nom</b> & <i>x</i>"),
-                                                         MessageKind::Warning);
+        TransientMessage *message =
+            showTransientMessage(m_window, QStringLiteral("<b>Nom</b> & <i>x</i>"), MessageKind::Warning);
         auto *label = message->findChild<QLabel *>(QStringLiteral("transientMessageText"));
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QCOMPARE(label->text(), QStringLiteral("<b>Nom</b> & <i>x</i>"));

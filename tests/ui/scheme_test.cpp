@@ -64,7 +64,8 @@ private Q_SLOTS:
         const TonalPalette palette(hue, chroma);
         for (int tone : {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 95, 99, 100}) {
             const double lstar = color_math::lstarFromArgb(palette.tone(tone));
-            QVERIFY2(std::abs(lstar - tone) < 0.6, qPrintable(QStringLiteral("tone %1 has L* %2").arg(tone).arg(lstar)));
+            QVERIFY2(std::abs(lstar - tone) < 0.6,
+                     qPrintable(QStringLiteral("tone %1 has L* %2").arg(tone).arg(lstar)));
         }
         // Mid tones have room for chroma: the hue must be kept there.
         const Hct mid = Hct::fromArgb(palette.tone(50));

@@ -20,7 +20,8 @@ int pixelsNear(const QImage &image, QColor color, int tolerance = 40)
         for (int x = 0; x < image.width(); ++x) {
             const QColor p = image.pixelColor(x, y);
             if (std::abs(p.red() - color.red()) + std::abs(p.green() - color.green())
-                    + std::abs(p.blue() - color.blue()) <= tolerance
+                        + std::abs(p.blue() - color.blue())
+                    <= tolerance
                 && p.alpha() > 200)
                 ++count;
         }
@@ -51,10 +52,7 @@ class SharedViewsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        AppTheme::apply(*qApp);
-    }
+    void initTestCase() { AppTheme::apply(*qApp); }
 
     void initials_data()
     {
@@ -88,8 +86,8 @@ private Q_SLOTS:
     void avatarWithoutPhotoShowsTheInitials()
     {
         QFETCH(bool, hasAddress);
-        MemberAvatar avatar(QStringLiteral("Marie Claire"), hasAddress ? std::optional<QString>(QString()) : std::nullopt,
-                            20);
+        MemberAvatar avatar(QStringLiteral("Marie Claire"),
+                            hasAddress ? std::optional<QString>(QString()) : std::nullopt, 20);
         QCOMPARE(avatar.size(), QSize(40, 40));
         QCOMPARE(avatar.shownText(), QStringLiteral("MC"));
         QVERIFY(!avatar.photo());

@@ -14,10 +14,10 @@ private Q_SLOTS:
 
 namespace {
 
-const QStringList women{"Coiffure", "Cils & Sourcils", "Ongles", "Épilation", "Visage",
-                        "Massage", "Maquillage", "Coloration", "Soin capillaire", "Autre"};
-const QStringList men{"Coiffure", "Barbe", "Hammam & Spa", "Soin visage", "Manucure",
-                      "Épilation", "Massage", "Soin corps", "Tatouage", "Autre"};
+const QStringList women{"Coiffure", "Cils & Sourcils", "Ongles",     "Épilation",       "Visage",
+                        "Massage",  "Maquillage",      "Coloration", "Soin capillaire", "Autre"};
+const QStringList men{"Coiffure",  "Barbe",   "Hammam & Spa", "Soin visage", "Manucure",
+                      "Épilation", "Massage", "Soin corps",   "Tatouage",    "Autre"};
 
 } // namespace
 
@@ -28,11 +28,10 @@ void AppConstantsTest::categoryNamesFor_data()
 
     QTest::newRow("femme") << "femme" << women;
     QTest::newRow("homme") << "homme" << men;
-    QTest::newRow("mixte") << "mixte"
-                           << QStringList{"Coiffure", "Cils & Sourcils", "Ongles", "Épilation", "Visage",
-                                          "Massage", "Maquillage", "Coloration", "Soin capillaire", "Autre",
-                                          "Barbe", "Hammam & Spa", "Soin visage", "Manucure", "Soin corps",
-                                          "Tatouage"};
+    QTest::newRow("mixte") << "mixte" << QStringList{"Coiffure",        "Cils & Sourcils", "Ongles",     "Épilation",
+                                                     "Visage",          "Massage",         "Maquillage", "Coloration",
+                                                     "Soin capillaire", "Autre",           "Barbe",      "Hammam & Spa",
+                                                     "Soin visage",     "Manucure",        "Soin corps", "Tatouage"};
     QTest::newRow("capital H") << "Homme" << women;
     QTest::newRow("capital M") << "Mixte" << women;
     QTest::newRow("with spaces") << " homme" << women;

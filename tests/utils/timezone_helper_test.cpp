@@ -50,7 +50,7 @@ void TimezoneHelperTest::cleanup()
 
 void TimezoneHelperTest::salonNow_data()
 {
-    QTest::addColumn<std::optional<QString>>("timezone");
+    QTest::addColumn<std::optional<QString>>("timeZoneName");
     QTest::addColumn<QDateTime>("instant");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QTime>("time");
@@ -60,8 +60,8 @@ void TimezoneHelperTest::salonNow_data()
     const QDateTime may = utc(2024, 5, 1, 12, 0, 0, 123);
     QTest::newRow("no name") << std::optional<QString>() << may << QDate(2024, 5, 1) << QTime(13, 0, 0, 123)
                              << casablanca;
-    QTest::newRow("empty name") << std::optional<QString>(QString()) << may << QDate(2024, 5, 1)
-                                << QTime(13, 0, 0, 123) << casablanca;
+    QTest::newRow("empty name") << std::optional<QString>(QString()) << may << QDate(2024, 5, 1) << QTime(13, 0, 0, 123)
+                                << casablanca;
     QTest::newRow("blank name") << std::optional<QString>(QStringLiteral("   ")) << may << QDate(2024, 5, 1)
                                 << QTime(13, 0, 0, 123) << casablanca;
     // Morocco leaves UTC+1 for UTC+0 during Ramadan.
@@ -74,9 +74,9 @@ void TimezoneHelperTest::salonNow_data()
     QTest::newRow("salon a day behind") << std::optional<QString>(QStringLiteral("Pacific/Honolulu"))
                                         << utc(2024, 6, 11, 9, 30) << QDate(2024, 6, 10) << QTime(23, 30)
                                         << QStringLiteral("Pacific/Honolulu");
-    QTest::newRow("before spring change") << std::optional<QString>(QStringLiteral("Europe/Paris"))
-                                          << utc(2024, 3, 31, 0, 59) << QDate(2024, 3, 31) << QTime(1, 59)
-                                          << QStringLiteral("Europe/Paris");
+    QTest::newRow("before spring change")
+        << std::optional<QString>(QStringLiteral("Europe/Paris")) << utc(2024, 3, 31, 0, 59) << QDate(2024, 3, 31)
+        << QTime(1, 59) << QStringLiteral("Europe/Paris");
     QTest::newRow("after spring change") << std::optional<QString>(QStringLiteral("Europe/Paris"))
                                          << utc(2024, 3, 31, 1, 0) << QDate(2024, 3, 31) << QTime(3, 0)
                                          << QStringLiteral("Europe/Paris");
@@ -92,8 +92,8 @@ void TimezoneHelperTest::salonNow_data()
 
     // Unknown names give the computer's own time (New York: 21:30 of the day before).
     const QDateTime lateUtc = utc(2024, 6, 11, 1, 30);
-    for (const char *name : {"Nowhere/City", " Africa/Casablanca", "Africa/Casablanca ", "africa/casablanca",
-                             "../../etc/localtime"}) {
+    for (const char *name :
+         {"Nowhere/City", " Africa/Casablanca", "Africa/Casablanca ", "africa/casablanca", "../../etc/localtime"}) {
         QTest::newRow(name) << std::optional<QString>(QString::fromLatin1(name)) << lateUtc << QDate(2024, 6, 10)
                             << QTime(21, 30) << local;
     }
@@ -101,14 +101,14 @@ void TimezoneHelperTest::salonNow_data()
 
 void TimezoneHelperTest::salonNow()
 {
-    QFETCH(std::optional<QString>, timezone);
+    QFETCH(std::optional<QString>, timeZoneName);
     QFETCH(QDateTime, instant);
     QFETCH(QDate, date);
     QFETCH(QTime, time);
     QFETCH(QString, zone);
     fixNow(instant);
 
-    const QDateTime now = TimezoneHelper::salonNow(timezone);
+    const QDateTime now = TimezoneHelper::salonNow(timeZoneName);
 
     QCOMPARE(now.toMSecsSinceEpoch(), instant.toMSecsSinceEpoch());
     QCOMPARE(now.date(), date);
@@ -128,13 +128,13 @@ void TimezoneHelperTest::salonWallClockNow_data()
 
 void TimezoneHelperTest::salonWallClockNow()
 {
-    QFETCH(std::optional<QString>, timezone);
+    QFETCH(std::optional<QString>, timeZoneName);
     QFETCH(QDateTime, instant);
     QFETCH(QDate, date);
     QFETCH(QTime, time);
     fixNow(instant);
 
-    const QDateTime wallClock = TimezoneHelper::salonWallClockNow(timezone);
+    const QDateTime wallClock = TimezoneHelper::salonWallClockNow(timeZoneName);
 
     QCOMPARE(wallClock.timeSpec(), Qt::UTC);
     QCOMPARE(wallClock, QDateTime(date, time, Qt::UTC));

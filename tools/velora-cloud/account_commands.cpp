@@ -61,21 +61,22 @@ void runAddOwner(const CommandLine &line)
     const QString email = line.positional().first();
     const QString salonName = line.requiredOption(QStringLiteral("salon")).trimmed();
     if (salonName.isEmpty())
-        throw ToolError(QStringLiteral("the salon name is empty"), ToolError::Usage);
+        throw ToolError(QStringLiteral("the salon name is empty"), ToolError::kUsage);
     checkEmail(email);
     const QString password = readNewPassword();
 
     Store store(databaseFileOf(line), Store::Mode::CreateIfMissing);
     const QString salonPath = QStringLiteral("salons/") + cloud::generateDocumentId();
     const cloud::Timestamp now = cloud::Timestamp::now();
-    const QString uid = createAccountWithDocuments(store, email, password, [&](const QString &uid) {
+    const QString uid = createAccountWithDocuments(store, email, password, [&](const QString &newUid) {
         return QList<cloud::Write>{
-            cloud::makeSetWrite(QStringLiteral("users/") + uid, userProfile(email, QString(), QStringLiteral("owner"), now)),
-            cloud::makeSetWrite(salonPath, newSalon(uid, salonName, now)),
+            cloud::makeSetWrite(QStringLiteral("users/") + newUid,
+                                userProfile(email, QString(), QStringLiteral("owner"), now)),
+            cloud::makeSetWrite(salonPath, newSalon(newUid, salonName, now)),
         };
     });
-    std::printf("Created the owner account %s (uid %s) with the salon \"%s\" (%s).\n", qPrintable(email.trimmed()), qPrintable(uid),
-                qPrintable(salonName), qPrintable(salonPath));
+    std::printf("Created the owner account %s (uid %s) with the salon \"%s\" (%s).\n", qPrintable(email.trimmed()),
+                qPrintable(uid), qPrintable(salonName), qPrintable(salonPath));
 }
 
 void runAddClient(const CommandLine &line)
@@ -88,9 +89,10 @@ void runAddClient(const CommandLine &line)
 
     Store store(databaseFileOf(line), Store::Mode::CreateIfMissing);
     const cloud::Timestamp now = cloud::Timestamp::now();
-    const QString uid = createAccountWithDocuments(store, email, password, [&](const QString &uid) {
+    const QString uid = createAccountWithDocuments(store, email, password, [&](const QString &newUid) {
         return QList<cloud::Write>{
-            cloud::makeSetWrite(QStringLiteral("users/") + uid, userProfile(email, QString(), QStringLiteral("client"), now)),
+            cloud::makeSetWrite(QStringLiteral("users/") + newUid,
+                                userProfile(email, QString(), QStringLiteral("client"), now)),
         };
     });
     std::printf("Created the client account %s (uid %s).\n", qPrintable(email.trimmed()), qPrintable(uid));

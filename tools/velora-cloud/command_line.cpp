@@ -6,13 +6,15 @@ namespace velora_cloud {
 
 namespace {
 
-const QStringList Commands = {QStringLiteral("add-owner"), QStringLiteral("add-client"), QStringLiteral("seed-demo"), QStringLiteral("export"),
-                              QStringLiteral("import"), QStringLiteral("query"), QStringLiteral("outbox"), QStringLiteral("help")};
-const QStringList ValueOptions = {QStringLiteral("db"), QStringLiteral("email"), QStringLiteral("salon"), QStringLiteral("json")};
+const QStringList kCommands = {QStringLiteral("add-owner"), QStringLiteral("add-client"), QStringLiteral("seed-demo"),
+                               QStringLiteral("export"),    QStringLiteral("import"),     QStringLiteral("query"),
+                               QStringLiteral("outbox"),    QStringLiteral("help")};
+const QStringList kValueOptions = {QStringLiteral("db"), QStringLiteral("email"), QStringLiteral("salon"),
+                                   QStringLiteral("json")};
 
 ToolError usageError(const QString &what)
 {
-    return ToolError(what + QStringLiteral("\n") + CommandLine::usage(), ToolError::Usage);
+    return ToolError(what + QStringLiteral("\n") + CommandLine::usage(), ToolError::kUsage);
 }
 
 } // namespace
@@ -50,7 +52,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 line.m_command = QStringLiteral("help");
                 continue;
             }
-            if (!ValueOptions.contains(name))
+            if (!kValueOptions.contains(name))
                 throw usageError(QStringLiteral("unknown option --%1").arg(name));
             if (!hasValue) {
                 if (i + 1 >= arguments.size())
@@ -63,7 +65,7 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 throw usageError(QStringLiteral("option --%1 needs a non-empty value").arg(name));
             line.m_options.insert(name, value);
         } else if (line.m_command.isEmpty()) {
-            if (!Commands.contains(argument))
+            if (!kCommands.contains(argument))
                 throw usageError(QStringLiteral("unknown command \"%1\"").arg(argument));
             line.m_command = argument;
         } else {

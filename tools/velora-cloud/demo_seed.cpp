@@ -23,9 +23,10 @@ using cloud::Value;
 using cloud::ValueList;
 using cloud::ValueMap;
 
-const QString SalonTimeZone = QStringLiteral("Africa/Casablanca");
-const QStringList DayNames = {QStringLiteral("lundi"),    QStringLiteral("mardi"),  QStringLiteral("mercredi"), QStringLiteral("jeudi"),
-                              QStringLiteral("vendredi"), QStringLiteral("samedi"), QStringLiteral("dimanche")};
+const QString kSalonTimeZone = QStringLiteral("Africa/Casablanca");
+const QStringList kDayNames = {QStringLiteral("lundi"),   QStringLiteral("mardi"),    QStringLiteral("mercredi"),
+                               QStringLiteral("jeudi"),   QStringLiteral("vendredi"), QStringLiteral("samedi"),
+                               QStringLiteral("dimanche")};
 
 // The salon's wall-clock time on date, written into a UTC timestamp with the same fields.
 Timestamp wallClock(const QDate &date, int hour, int minute)
@@ -94,7 +95,7 @@ public:
         m_ctx.ownerUid = ownerUid;
         m_ctx.ownerEmail = ownerEmail;
         m_ctx.now = now;
-        m_ctx.zone = QTimeZone(SalonTimeZone.toUtf8());
+        m_ctx.zone = QTimeZone(kSalonTimeZone.toUtf8());
         if (!m_ctx.zone.isValid())
             m_ctx.zone = QTimeZone::utc();
         const QDateTime local = now.toDateTime().toTimeZone(m_ctx.zone);
@@ -130,14 +131,33 @@ private:
     void makePeople()
     {
         m_members = {
-            {cloud::generateDocumentId(), QStringLiteral("Nadia El Amrani"), QStringLiteral("gerant"), QStringLiteral("+212661234501"),
-             {QStringLiteral("Coupe & brushing"), QStringLiteral("Brushing"), QStringLiteral("Coloration complète"), QStringLiteral("Maquillage de soirée")}, {}},
-            {cloud::generateDocumentId(), QStringLiteral("Imane Tazi"), QStringLiteral("member"), QStringLiteral("+212662345602"),
-             {QStringLiteral("Manucure semi-permanent"), QStringLiteral("Épilation sourcils"), QStringLiteral("Maquillage de soirée")}, {}},
-            {cloud::generateDocumentId(), QStringLiteral("Khadija Alaoui"), QStringLiteral("member"), QStringLiteral("+212663456703"),
-             {QStringLiteral("Soin visage hydratant"), QStringLiteral("Hammam & gommage"), QStringLiteral("Massage relaxant")}, {}},
-            {cloud::generateDocumentId(), QStringLiteral("Sara Benjelloun"), QStringLiteral("member"), QString(),
-             {QStringLiteral("Coupe & brushing"), QStringLiteral("Brushing"), QStringLiteral("Coloration complète"), QStringLiteral("Lissage au tanin")},
+            {cloud::generateDocumentId(),
+             QStringLiteral("Nadia El Amrani"),
+             QStringLiteral("gerant"),
+             QStringLiteral("+212661234501"),
+             {QStringLiteral("Coupe & brushing"), QStringLiteral("Brushing"), QStringLiteral("Coloration complète"),
+              QStringLiteral("Maquillage de soirée")},
+             {}},
+            {cloud::generateDocumentId(),
+             QStringLiteral("Imane Tazi"),
+             QStringLiteral("member"),
+             QStringLiteral("+212662345602"),
+             {QStringLiteral("Manucure semi-permanent"), QStringLiteral("Épilation sourcils"),
+              QStringLiteral("Maquillage de soirée")},
+             {}},
+            {cloud::generateDocumentId(),
+             QStringLiteral("Khadija Alaoui"),
+             QStringLiteral("member"),
+             QStringLiteral("+212663456703"),
+             {QStringLiteral("Soin visage hydratant"), QStringLiteral("Hammam & gommage"),
+              QStringLiteral("Massage relaxant")},
+             {}},
+            {cloud::generateDocumentId(),
+             QStringLiteral("Sara Benjelloun"),
+             QStringLiteral("member"),
+             QString(),
+             {QStringLiteral("Coupe & brushing"), QStringLiteral("Brushing"), QStringLiteral("Coloration complète"),
+              QStringLiteral("Lissage au tanin")},
              {dateText(m_ctx.today.addDays(3))}},
         };
         auto membersOf = [this](const QString &service) {
@@ -151,14 +171,45 @@ private:
         m_services = {
             {QStringLiteral("Coupe & brushing"), QStringLiteral("Coiffure"), 150, 60, {}, {}, {}},
             {QStringLiteral("Brushing"), QStringLiteral("Coiffure"), 80, 45, {}, {}, {}},
-            {QStringLiteral("Coloration complète"), QStringLiteral("Coloration"), 350, 120, {}, QStringLiteral("Longueur des cheveux"),
-             {{QStringLiteral("Courts"), 0, 0}, {QStringLiteral("Mi-longs"), 50, 15}, {QStringLiteral("Longs"), 100, 30}},
-             QStringLiteral("percentage"), 30},
-            {QStringLiteral("Lissage au tanin"), QStringLiteral("Soin capillaire"), 600, 150, {}, {}, {}, QStringLiteral("percentage"), 20},
-            {QStringLiteral("Manucure semi-permanent"), QStringLiteral("Ongles"), 120, 60, {}, QStringLiteral("Finition"),
-             {{QStringLiteral("Couleur unie"), 0, 0}, {QStringLiteral("French"), 30, 15}, {QStringLiteral("Nail art"), 60, 30}}},
+            {QStringLiteral("Coloration complète"),
+             QStringLiteral("Coloration"),
+             350,
+             120,
+             {},
+             QStringLiteral("Longueur des cheveux"),
+             {{QStringLiteral("Courts"), 0, 0},
+              {QStringLiteral("Mi-longs"), 50, 15},
+              {QStringLiteral("Longs"), 100, 30}},
+             QStringLiteral("percentage"),
+             30},
+            {QStringLiteral("Lissage au tanin"),
+             QStringLiteral("Soin capillaire"),
+             600,
+             150,
+             {},
+             {},
+             {},
+             QStringLiteral("percentage"),
+             20},
+            {QStringLiteral("Manucure semi-permanent"),
+             QStringLiteral("Ongles"),
+             120,
+             60,
+             {},
+             QStringLiteral("Finition"),
+             {{QStringLiteral("Couleur unie"), 0, 0},
+              {QStringLiteral("French"), 30, 15},
+              {QStringLiteral("Nail art"), 60, 30}}},
             {QStringLiteral("Épilation sourcils"), QStringLiteral("Épilation"), 40, 15, {}, {}, {}},
-            {QStringLiteral("Soin visage hydratant"), QStringLiteral("Visage"), 250, 60, {}, {}, {}, QStringLiteral("full"), 0},
+            {QStringLiteral("Soin visage hydratant"),
+             QStringLiteral("Visage"),
+             250,
+             60,
+             {},
+             {},
+             {},
+             QStringLiteral("full"),
+             0},
             {QStringLiteral("Hammam & gommage"), QStringLiteral("Massage"), 200, 60, {}, {}, {}},
             {QStringLiteral("Massage relaxant"), QStringLiteral("Massage"), 300, 60, {}, {}, {}},
             {QStringLiteral("Maquillage de soirée"), QStringLiteral("Maquillage"), 300, 60, {}, {}, {}},
@@ -167,14 +218,22 @@ private:
             s.members = membersOf(s.name);
 
         m_ctx.clients = {
-            {accountId(), QStringLiteral("Meryem Chraibi"), QStringLiteral("+212670112233"), QStringLiteral("meryem.chraibi@example.ma"), QStringLiteral("Casablanca")},
-            {accountId(), QStringLiteral("Houda Berrada"), QStringLiteral("+212671223344"), QStringLiteral("houda.berrada@example.ma"), QStringLiteral("Casablanca")},
-            {accountId(), QStringLiteral("Fatima Zahra Idrissi"), QStringLiteral("+212672334455"), QStringLiteral("fz.idrissi@example.ma"), QStringLiteral("Mohammédia")},
-            {accountId(), QStringLiteral("Salma Fassi"), QStringLiteral("+212673445566"), QStringLiteral("salma.fassi@example.ma"), QStringLiteral("Casablanca")},
-            {accountId(), QStringLiteral("Leila Benkirane"), QStringLiteral("+212674556677"), QStringLiteral("leila.benkirane@example.ma"), QStringLiteral("Rabat")},
-            {accountId(), QStringLiteral("Asmae Lahlou"), QStringLiteral("+212675667788"), QStringLiteral("asmae.lahlou@example.ma"), QStringLiteral("Casablanca")},
-            {accountId(), QStringLiteral("Zineb Cherkaoui"), QStringLiteral("+212676778899"), QStringLiteral("zineb.cherkaoui@example.ma"), QStringLiteral("Casablanca")},
-            {accountId(), QStringLiteral("Ghita Sefrioui"), QStringLiteral("+212677889900"), QStringLiteral("ghita.sefrioui@example.ma"), QStringLiteral("Bouskoura")},
+            {accountId(), QStringLiteral("Meryem Chraibi"), QStringLiteral("+212670112233"),
+             QStringLiteral("meryem.chraibi@example.ma"), QStringLiteral("Casablanca")},
+            {accountId(), QStringLiteral("Houda Berrada"), QStringLiteral("+212671223344"),
+             QStringLiteral("houda.berrada@example.ma"), QStringLiteral("Casablanca")},
+            {accountId(), QStringLiteral("Fatima Zahra Idrissi"), QStringLiteral("+212672334455"),
+             QStringLiteral("fz.idrissi@example.ma"), QStringLiteral("Mohammédia")},
+            {accountId(), QStringLiteral("Salma Fassi"), QStringLiteral("+212673445566"),
+             QStringLiteral("salma.fassi@example.ma"), QStringLiteral("Casablanca")},
+            {accountId(), QStringLiteral("Leila Benkirane"), QStringLiteral("+212674556677"),
+             QStringLiteral("leila.benkirane@example.ma"), QStringLiteral("Rabat")},
+            {accountId(), QStringLiteral("Asmae Lahlou"), QStringLiteral("+212675667788"),
+             QStringLiteral("asmae.lahlou@example.ma"), QStringLiteral("Casablanca")},
+            {accountId(), QStringLiteral("Zineb Cherkaoui"), QStringLiteral("+212676778899"),
+             QStringLiteral("zineb.cherkaoui@example.ma"), QStringLiteral("Casablanca")},
+            {accountId(), QStringLiteral("Ghita Sefrioui"), QStringLiteral("+212677889900"),
+             QStringLiteral("ghita.sefrioui@example.ma"), QStringLiteral("Bouskoura")},
         };
         m_walkIns = {
             {QStringLiteral("walk-in"), QStringLiteral("Aïcha Moutawakil"), QStringLiteral("+212661998877"), {}, {}},
@@ -205,9 +264,10 @@ private:
                                         {QStringLiteral("durationModifier"), c.minutes}});
             }
             entry.insert(QStringLiteral("isComplex"), true);
-            entry.insert(QStringLiteral("options"), ValueList{ValueMap{{QStringLiteral("id"), QStringLiteral("step%1").arg(nextMillis())},
-                                                                      {QStringLiteral("label"), s.optionLabel},
-                                                                      {QStringLiteral("choices"), choices}}});
+            entry.insert(QStringLiteral("options"),
+                         ValueList{ValueMap{{QStringLiteral("id"), QStringLiteral("step%1").arg(nextMillis())},
+                                            {QStringLiteral("label"), s.optionLabel},
+                                            {QStringLiteral("choices"), choices}}});
         }
         QStringList priority;
         for (const Member &m : std::as_const(m_members)) {
@@ -242,9 +302,11 @@ private:
         ValueMap hours;
         for (int day = 0; day < 7; ++day) {
             const bool open = day != 6;
-            hours.insert(DayNames[day], ValueMap{{QStringLiteral("isOpen"), open},
-                                                 {QStringLiteral("open"), QStringLiteral("09:30")},
-                                                 {QStringLiteral("close"), day == 5 ? QStringLiteral("18:00") : QStringLiteral("20:00")}});
+            hours.insert(
+                kDayNames[day],
+                ValueMap{{QStringLiteral("isOpen"), open},
+                         {QStringLiteral("open"), QStringLiteral("09:30")},
+                         {QStringLiteral("close"), day == 5 ? QStringLiteral("18:00") : QStringLiteral("20:00")}});
         }
         // Two holidays the salon closes on, far enough from today to leave the month of bookings whole.
         for (const QDate &holiday : {QDate(m_ctx.today.year() + 1, 1, 11), QDate(m_ctx.today.year() + 1, 5, 1)}) {
@@ -260,7 +322,9 @@ private:
         }
         const ValueList packs{
             pack(QStringLiteral("Pack Mariée"), QStringLiteral("Coiffure, maquillage et manucure pour le grand jour."),
-                 {QStringLiteral("Coupe & brushing"), QStringLiteral("Maquillage de soirée"), QStringLiteral("Manucure semi-permanent")}, 490.0),
+                 {QStringLiteral("Coupe & brushing"), QStringLiteral("Maquillage de soirée"),
+                  QStringLiteral("Manucure semi-permanent")},
+                 490.0),
             pack(QStringLiteral("Pack Détente"), QStringLiteral("Hammam traditionnel suivi d'un massage relaxant."),
                  {QStringLiteral("Hammam & gommage"), QStringLiteral("Massage relaxant")}, 420.0),
         };
@@ -268,54 +332,60 @@ private:
                                      .aiPromosEnabled = true,
                                      .googleReviewRewardEnabled = true,
                                      .googleMapsUrl = QStringLiteral("https://g.page/r/salon-yasmine-beaute/review")};
-        set(salonPath(), joinedFields({
-            ValueMap{
-                {QStringLiteral("ownerId"), m_ctx.ownerUid},
-                {QStringLiteral("name"), m_ctx.salonName},
-                {QStringLiteral("address"), QStringLiteral("27 boulevard d'Anfa")},
-                {QStringLiteral("city"), QStringLiteral("Casablanca")},
-                {QStringLiteral("description"), QStringLiteral("Coiffure, soins et beauté au cœur de Casablanca, dans une ambiance chaleureuse.")},
-                {QStringLiteral("category"), QStringLiteral("Coiffure & beauté")},
-                {QStringLiteral("rating"), 4.7},
-                {QStringLiteral("reviewCount"), 38},
-                {QStringLiteral("images"), ValueList()},
-                {QStringLiteral("logoUrl"), nullptr},
-                {QStringLiteral("workingHours"), hours},
-                {QStringLiteral("closedDates"), strings(m_closedDates)},
-                {QStringLiteral("services"), services},
-                {QStringLiteral("serviceCategories"), strings(categories)},
-                {QStringLiteral("servicePacks"), packs},
-                {QStringLiteral("dismissedSetupTasks"), ValueList()},
-                {QStringLiteral("latitude"), 33.5889},
-                {QStringLiteral("longitude"), -7.6321},
-                {QStringLiteral("createdAt"), daysAgo(240)},
-                {QStringLiteral("socialLinks"), ValueMap{{QStringLiteral("instagram"), QStringLiteral("https://instagram.com/salon.yasmine.beaute")},
-                                                         {QStringLiteral("facebook"), QStringLiteral("https://facebook.com/salonyasminebeaute")}}},
-            },
-            salonSettingsFields(settings),
-            ValueMap{
-                {QStringLiteral("currency"), "MAD"},
-                {QStringLiteral("salonType"), "femme"},
-                {QStringLiteral("timezone"), SalonTimeZone},
-                {QStringLiteral("country"), QStringLiteral("Maroc")},
-                {QStringLiteral("cartDepositThreshold"), 0},
-                {QStringLiteral("cartDepositAmount"), 0},
-                {QStringLiteral("noShowDepositRate"), 0},
-                {QStringLiteral("blacklist"), ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Inconnu")},
-                                                                 {QStringLiteral("phone"), QStringLiteral("+212600112299")},
-                                                                 {QStringLiteral("blockedAt"), daysAgo(45)}}}},
-            },
-        }));
+        set(salonPath(),
+            joinedFields({
+                ValueMap{
+                    {QStringLiteral("ownerId"), m_ctx.ownerUid},
+                    {QStringLiteral("name"), m_ctx.salonName},
+                    {QStringLiteral("address"), QStringLiteral("27 boulevard d'Anfa")},
+                    {QStringLiteral("city"), QStringLiteral("Casablanca")},
+                    {QStringLiteral("description"),
+                     QStringLiteral("Coiffure, soins et beauté au cœur de Casablanca, dans une ambiance chaleureuse.")},
+                    {QStringLiteral("category"), QStringLiteral("Coiffure & beauté")},
+                    {QStringLiteral("rating"), 4.7},
+                    {QStringLiteral("reviewCount"), 38},
+                    {QStringLiteral("images"), ValueList()},
+                    {QStringLiteral("logoUrl"), nullptr},
+                    {QStringLiteral("workingHours"), hours},
+                    {QStringLiteral("closedDates"), strings(m_closedDates)},
+                    {QStringLiteral("services"), services},
+                    {QStringLiteral("serviceCategories"), strings(categories)},
+                    {QStringLiteral("servicePacks"), packs},
+                    {QStringLiteral("dismissedSetupTasks"), ValueList()},
+                    {QStringLiteral("latitude"), 33.5889},
+                    {QStringLiteral("longitude"), -7.6321},
+                    {QStringLiteral("createdAt"), daysAgo(240)},
+                    {QStringLiteral("socialLinks"),
+                     ValueMap{
+                         {QStringLiteral("instagram"), QStringLiteral("https://instagram.com/salon.yasmine.beaute")},
+                         {QStringLiteral("facebook"), QStringLiteral("https://facebook.com/salonyasminebeaute")}}},
+                },
+                salonSettingsFields(settings),
+                ValueMap{
+                    {QStringLiteral("currency"), "MAD"},
+                    {QStringLiteral("salonType"), "femme"},
+                    {QStringLiteral("timezone"), kSalonTimeZone},
+                    {QStringLiteral("country"), QStringLiteral("Maroc")},
+                    {QStringLiteral("cartDepositThreshold"), 0},
+                    {QStringLiteral("cartDepositAmount"), 0},
+                    {QStringLiteral("noShowDepositRate"), 0},
+                    {QStringLiteral("blacklist"),
+                     ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Inconnu")},
+                                        {QStringLiteral("phone"), QStringLiteral("+212600112299")},
+                                        {QStringLiteral("blockedAt"), daysAgo(45)}}}},
+                },
+            }));
 
-        set(QStringLiteral("users/") + m_ctx.ownerUid, {
-            {QStringLiteral("email"), m_ctx.ownerEmail.trimmed()},
-            {QStringLiteral("fullName"), QStringLiteral("Yasmine Bennani")},
-            {QStringLiteral("phone"), QStringLiteral("+212661000111")},
-            {QStringLiteral("city"), QStringLiteral("Casablanca")},
-            {QStringLiteral("userType"), QStringLiteral("owner")},
-            {QStringLiteral("notificationsEnabled"), true},
-            {QStringLiteral("createdAt"), daysAgo(240)},
-        });
+        set(QStringLiteral("users/") + m_ctx.ownerUid,
+            {
+                {QStringLiteral("email"), m_ctx.ownerEmail.trimmed()},
+                {QStringLiteral("fullName"), QStringLiteral("Yasmine Bennani")},
+                {QStringLiteral("phone"), QStringLiteral("+212661000111")},
+                {QStringLiteral("city"), QStringLiteral("Casablanca")},
+                {QStringLiteral("userType"), QStringLiteral("owner")},
+                {QStringLiteral("notificationsEnabled"), true},
+                {QStringLiteral("createdAt"), daysAgo(240)},
+            });
     }
 
     void addTeam()
@@ -325,37 +395,40 @@ private:
             if (m.role == QLatin1String("gerant")) {
                 // A manager has a PIN; the demo's is random and never shown.
                 const QString pin = QString::number(QRandomGenerator::system()->bounded(100000, 1000000));
-                pinHash = QString::fromLatin1(QCryptographicHash::hash(pin.toUtf8(), QCryptographicHash::Sha256).toHex());
+                pinHash =
+                    QString::fromLatin1(QCryptographicHash::hash(pin.toUtf8(), QCryptographicHash::Sha256).toHex());
             }
-            set(salonPath() + QStringLiteral("/teamMembers/") + m.id, {
-                {QStringLiteral("salonId"), m_ctx.salonId},
-                {QStringLiteral("name"), m.name},
-                {QStringLiteral("role"), m.role},
-                {QStringLiteral("pinHash"), pinHash},
-                {QStringLiteral("phone"), m.phone.isEmpty() ? Value() : Value(m.phone)},
-                {QStringLiteral("isActive"), true},
-                {QStringLiteral("createdAt"), daysAgo(200)},
-                {QStringLiteral("unavailableDates"), strings(m.daysOff)},
-                {QStringLiteral("unavailableSlots"), ValueMap()},
-                {QStringLiteral("assignedServiceNames"), strings(m.services)},
-            });
+            set(salonPath() + QStringLiteral("/teamMembers/") + m.id,
+                {
+                    {QStringLiteral("salonId"), m_ctx.salonId},
+                    {QStringLiteral("name"), m.name},
+                    {QStringLiteral("role"), m.role},
+                    {QStringLiteral("pinHash"), pinHash},
+                    {QStringLiteral("phone"), m.phone.isEmpty() ? Value() : Value(m.phone)},
+                    {QStringLiteral("isActive"), true},
+                    {QStringLiteral("createdAt"), daysAgo(200)},
+                    {QStringLiteral("unavailableDates"), strings(m.daysOff)},
+                    {QStringLiteral("unavailableSlots"), ValueMap()},
+                    {QStringLiteral("assignedServiceNames"), strings(m.services)},
+                });
         }
     }
 
     void addClients()
     {
         for (const Client &c : std::as_const(m_ctx.clients)) {
-            set(QStringLiteral("users/") + c.id, {
-                {QStringLiteral("email"), c.email},
-                {QStringLiteral("fullName"), c.name},
-                {QStringLiteral("phone"), c.phone},
-                {QStringLiteral("whatsapp"), c.phone},
-                {QStringLiteral("city"), c.city},
-                {QStringLiteral("userType"), QStringLiteral("client")},
-                {QStringLiteral("favorites"), strings({m_ctx.salonId})},
-                {QStringLiteral("notificationsEnabled"), true},
-                {QStringLiteral("createdAt"), daysAgo(60 + m_random.bounded(120))},
-            });
+            set(QStringLiteral("users/") + c.id,
+                {
+                    {QStringLiteral("email"), c.email},
+                    {QStringLiteral("fullName"), c.name},
+                    {QStringLiteral("phone"), c.phone},
+                    {QStringLiteral("whatsapp"), c.phone},
+                    {QStringLiteral("city"), c.city},
+                    {QStringLiteral("userType"), QStringLiteral("client")},
+                    {QStringLiteral("favorites"), strings({m_ctx.salonId})},
+                    {QStringLiteral("notificationsEnabled"), true},
+                    {QStringLiteral("createdAt"), daysAgo(60 + m_random.bounded(120))},
+                });
         }
     }
 
@@ -368,7 +441,8 @@ private:
         return m_services.first();
     }
 
-    void addAppointment(const QDate &date, int startMinutes, const Member &member, const Service &s, const Client &client)
+    void addAppointment(const QDate &date, int startMinutes, const Member &member, const Service &s,
+                        const Client &client)
     {
         double price = s.price;
         qint64 duration = s.duration;
@@ -409,11 +483,13 @@ private:
         const bool registered = client.id != QLatin1String("walk-in") && !client.id.isEmpty();
         if (registered && s.paymentMode != QLatin1String("none") && status != QLatin1String("cancelled")) {
             const bool deposit = s.paymentMode == QLatin1String("percentage");
-            fields.insert(QStringLiteral("paymentStatus"), deposit ? QStringLiteral("deposit_paid") : QStringLiteral("paid"));
+            fields.insert(QStringLiteral("paymentStatus"),
+                          deposit ? QStringLiteral("deposit_paid") : QStringLiteral("paid"));
             fields.insert(QStringLiteral("paymentIntentId"), QStringLiteral("pi_demo_") + randomHex(8));
             fields.insert(QStringLiteral("paymentAmount"), deposit ? price * double(s.paymentValue) / 100.0 : price);
             fields.insert(QStringLiteral("paymentCurrency"), QStringLiteral("MAD"));
-            fields.insert(QStringLiteral("paymentChargedKind"), deposit ? QStringLiteral("deposit") : QStringLiteral("full"));
+            fields.insert(QStringLiteral("paymentChargedKind"),
+                          deposit ? QStringLiteral("deposit") : QStringLiteral("full"));
         }
         const QString path = QStringLiteral("appointments/") + cloud::generateDocumentId();
         set(path, fields);
@@ -426,7 +502,8 @@ private:
         set(path + QStringLiteral("/private/contact"), contact);
 
         if (status == QLatin1String("completed")) {
-            const QString key = client.id == QLatin1String("walk-in") ? QStringLiteral("walk-in:") + client.phone : client.id;
+            const QString key =
+                client.id == QLatin1String("walk-in") ? QStringLiteral("walk-in:") + client.phone : client.id;
             if (!key.isEmpty()) {
                 if (!m_visits.contains(key))
                     m_visitOrder.append(key);
@@ -449,14 +526,16 @@ private:
                 const int count = offset == 0 ? 1 + int(m_random.bounded(2)) : int(m_random.bounded(3));
                 int cursor = 10 * 60 + 30 * int(m_random.bounded(4));
                 for (int i = 0; i < count; ++i) {
-                    const Service &s = service(member.services[int(m_random.bounded(qsizetype(member.services.size())))]);
+                    const Service &s =
+                        service(member.services[int(m_random.bounded(qsizetype(member.services.size())))]);
                     // Room for the longest option too.
                     const qint64 longest = s.duration + (s.choices.isEmpty() ? 0 : s.choices.last().minutes);
                     if (cursor + longest > close)
                         break;
                     const bool walkIn = m_random.bounded(5) == 0;
-                    const Client &client = walkIn ? m_walkIns[int(m_random.bounded(qsizetype(m_walkIns.size())))]
-                                                  : m_ctx.clients[int(m_random.bounded(qsizetype(m_ctx.clients.size())))];
+                    const Client &client = walkIn
+                        ? m_walkIns[int(m_random.bounded(qsizetype(m_walkIns.size())))]
+                        : m_ctx.clients[int(m_random.bounded(qsizetype(m_ctx.clients.size())))];
                     addAppointment(date, cursor, member, s, client);
                     cursor += int(longest) + 30 * int(m_random.bounded(3));
                 }

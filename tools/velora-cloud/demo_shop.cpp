@@ -25,36 +25,82 @@ void seedDemoShop(DemoContext &ctx)
         bool active;
     };
     const QList<Product> products = {
-        {QStringLiteral("Huile d'argan pure 100 ml"), QStringLiteral("Huile d'argan bio d'Essaouira, pressée à froid."), QStringLiteral("Cheveux"),
-         120, 24, 5, QStringLiteral("national"), {}, 30, 3, true},
-        {QStringLiteral("Savon noir à l'eucalyptus"), QStringLiteral("Savon noir traditionnel pour le hammam, 250 g."), QStringLiteral("Corps"),
-         45, 40, 10, QStringLiteral("cities"), {QStringLiteral("Casablanca"), QStringLiteral("Rabat"), QStringLiteral("Mohammédia")}, 20, 2, true},
-        {QStringLiteral("Masque au ghassoul"), QStringLiteral("Argile de l'Atlas pour purifier le cuir chevelu."), QStringLiteral("Cheveux"),
-         90, 3, 5, QStringLiteral("pickup"), {}, 0, 0, true},
-        {QStringLiteral("Eau de rose de Kelâa M'Gouna"), QStringLiteral("Eau florale tonifiante, 200 ml."), QStringLiteral("Visage"),
-         60, 15, 5, QStringLiteral("national"), {}, 30, 3, true},
-        {QStringLiteral("Vernis rouge Majorelle"), QStringLiteral("Vernis semi-permanent, 10 ml."), QStringLiteral("Ongles"),
-         75, 0, 3, QStringLiteral("pickup"), {}, 0, 0, false},
+        {QStringLiteral("Huile d'argan pure 100 ml"),
+         QStringLiteral("Huile d'argan bio d'Essaouira, pressée à froid."),
+         QStringLiteral("Cheveux"),
+         120,
+         24,
+         5,
+         QStringLiteral("national"),
+         {},
+         30,
+         3,
+         true},
+        {QStringLiteral("Savon noir à l'eucalyptus"),
+         QStringLiteral("Savon noir traditionnel pour le hammam, 250 g."),
+         QStringLiteral("Corps"),
+         45,
+         40,
+         10,
+         QStringLiteral("cities"),
+         {QStringLiteral("Casablanca"), QStringLiteral("Rabat"), QStringLiteral("Mohammédia")},
+         20,
+         2,
+         true},
+        {QStringLiteral("Masque au ghassoul"),
+         QStringLiteral("Argile de l'Atlas pour purifier le cuir chevelu."),
+         QStringLiteral("Cheveux"),
+         90,
+         3,
+         5,
+         QStringLiteral("pickup"),
+         {},
+         0,
+         0,
+         true},
+        {QStringLiteral("Eau de rose de Kelâa M'Gouna"),
+         QStringLiteral("Eau florale tonifiante, 200 ml."),
+         QStringLiteral("Visage"),
+         60,
+         15,
+         5,
+         QStringLiteral("national"),
+         {},
+         30,
+         3,
+         true},
+        {QStringLiteral("Vernis rouge Majorelle"),
+         QStringLiteral("Vernis semi-permanent, 10 ml."),
+         QStringLiteral("Ongles"),
+         75,
+         0,
+         3,
+         QStringLiteral("pickup"),
+         {},
+         0,
+         0,
+         false},
     };
     QStringList ids;
     for (const Product &p : products) {
         ids.append(cloud::generateDocumentId());
-        ctx.set(QStringLiteral("products/") + ids.last(), {
-            {QStringLiteral("salonId"), ctx.salonId},
-            {QStringLiteral("name"), p.name},
-            {QStringLiteral("description"), p.description},
-            {QStringLiteral("price"), p.price},
-            {QStringLiteral("images"), ValueList()},
-            {QStringLiteral("category"), p.category},
-            {QStringLiteral("stock"), p.stock},
-            {QStringLiteral("lowStockThreshold"), p.threshold},
-            {QStringLiteral("deliveryType"), p.delivery},
-            {QStringLiteral("deliveryCities"), strings(p.cities)},
-            {QStringLiteral("deliveryFee"), p.fee},
-            {QStringLiteral("deliveryDays"), p.days},
-            {QStringLiteral("isActive"), p.active},
-            {QStringLiteral("createdAt"), ctx.daysAgo(90)},
-        });
+        ctx.set(QStringLiteral("products/") + ids.last(),
+                {
+                    {QStringLiteral("salonId"), ctx.salonId},
+                    {QStringLiteral("name"), p.name},
+                    {QStringLiteral("description"), p.description},
+                    {QStringLiteral("price"), p.price},
+                    {QStringLiteral("images"), ValueList()},
+                    {QStringLiteral("category"), p.category},
+                    {QStringLiteral("stock"), p.stock},
+                    {QStringLiteral("lowStockThreshold"), p.threshold},
+                    {QStringLiteral("deliveryType"), p.delivery},
+                    {QStringLiteral("deliveryCities"), strings(p.cities)},
+                    {QStringLiteral("deliveryFee"), p.fee},
+                    {QStringLiteral("deliveryDays"), p.days},
+                    {QStringLiteral("isActive"), p.active},
+                    {QStringLiteral("createdAt"), ctx.daysAgo(90)},
+                });
     }
 
     struct Order
@@ -89,7 +135,8 @@ void seedDemoShop(DemoContext &ctx)
         ValueMap fields{
             {QStringLiteral("clientName"), client.name},
             {QStringLiteral("clientPhone"), client.phone},
-            {QStringLiteral("clientAddress"), o.delivery ? Value(QString(QStringLiteral("12 rue Ibnou Mounir, ") + client.city)) : Value()},
+            {QStringLiteral("clientAddress"),
+             o.delivery ? Value(QString(QStringLiteral("12 rue Ibnou Mounir, ") + client.city)) : Value()},
             {QStringLiteral("items"), items},
             {QStringLiteral("totalPrice"), total},
             {QStringLiteral("deliveryFee"), fee},
@@ -112,70 +159,75 @@ void seedDemoShop(DemoContext &ctx)
 void seedDemoOffers(DemoContext &ctx)
 {
     const Timestamp inAMonth{ctx.now.seconds + 30 * 86400, 0};
-    ctx.set(QStringLiteral("promotions/") + cloud::generateDocumentId(), {
-        {QStringLiteral("salonId"), ctx.salonId},
-        {QStringLiteral("title"), QStringLiteral("Offre de bienvenue")},
-        {QStringLiteral("description"), QStringLiteral("15 % sur votre première visite au salon.")},
-        {QStringLiteral("type"), QStringLiteral("percent")},
-        {QStringLiteral("discountPercent"), 15.0},
-        {QStringLiteral("expiresAt"), inAMonth},
-        {QStringLiteral("isActive"), true},
-        {QStringLiteral("createdAt"), ctx.daysAgo(20)},
-        {QStringLiteral("isAiGenerated"), false},
-    });
-    ctx.set(QStringLiteral("promotions/") + cloud::generateDocumentId(), {
-        {QStringLiteral("salonId"), ctx.salonId},
-        {QStringLiteral("title"), QStringLiteral("Mardis douceur")},
-        {QStringLiteral("description"), QStringLiteral("20 % dès 200 MAD le mardi et le mercredi après-midi.")},
-        {QStringLiteral("type"), QStringLiteral("conditional")},
-        {QStringLiteral("discountPercent"), 20.0},
-        {QStringLiteral("isActive"), true},
-        {QStringLiteral("createdAt"), ctx.daysAgo(12)},
-        {QStringLiteral("isAiGenerated"), false},
-        {QStringLiteral("minAmount"), 200.0},
-        {QStringLiteral("validDays"), strings({QStringLiteral("mardi"), QStringLiteral("mercredi")})},
-        {QStringLiteral("validHoursStart"), QStringLiteral("14:00")},
-        {QStringLiteral("validHoursEnd"), QStringLiteral("18:00")},
-    });
-    ctx.set(QStringLiteral("promotions/") + cloud::generateDocumentId(), {
-        {QStringLiteral("salonId"), ctx.salonId},
-        {QStringLiteral("title"), QStringLiteral("Code ÉCLAT")},
-        {QStringLiteral("description"), QStringLiteral("25 % sur les soins du visage avec le code ECLAT25.")},
-        {QStringLiteral("type"), QStringLiteral("code")},
-        {QStringLiteral("discountPercent"), 25.0},
-        {QStringLiteral("promoCode"), QStringLiteral("ECLAT25")},
-        {QStringLiteral("applicableServiceNames"), strings({QStringLiteral("Soin visage hydratant")})},
-        {QStringLiteral("expiresAt"), inAMonth},
-        {QStringLiteral("isActive"), true},
-        {QStringLiteral("createdAt"), ctx.daysAgo(5)},
-        {QStringLiteral("isAiGenerated"), false},
-    });
-    ctx.set(QStringLiteral("promotions/") + cloud::generateDocumentId(), {
-        {QStringLiteral("salonId"), ctx.salonId},
-        {QStringLiteral("title"), QStringLiteral("Soldes d'été")},
-        {QStringLiteral("description"), QStringLiteral("10 % sur toutes les prestations.")},
-        {QStringLiteral("type"), QStringLiteral("percent")},
-        {QStringLiteral("discountPercent"), 10.0},
-        {QStringLiteral("expiresAt"), ctx.daysAgo(40)},
-        {QStringLiteral("isActive"), true},
-        {QStringLiteral("createdAt"), ctx.daysAgo(100)},
-        {QStringLiteral("isAiGenerated"), false},
-    });
+    ctx.set(QStringLiteral("promotions/") + cloud::generateDocumentId(),
+            {
+                {QStringLiteral("salonId"), ctx.salonId},
+                {QStringLiteral("title"), QStringLiteral("Offre de bienvenue")},
+                {QStringLiteral("description"), QStringLiteral("15 % sur votre première visite au salon.")},
+                {QStringLiteral("type"), QStringLiteral("percent")},
+                {QStringLiteral("discountPercent"), 15.0},
+                {QStringLiteral("expiresAt"), inAMonth},
+                {QStringLiteral("isActive"), true},
+                {QStringLiteral("createdAt"), ctx.daysAgo(20)},
+                {QStringLiteral("isAiGenerated"), false},
+            });
+    ctx.set(QStringLiteral("promotions/") + cloud::generateDocumentId(),
+            {
+                {QStringLiteral("salonId"), ctx.salonId},
+                {QStringLiteral("title"), QStringLiteral("Mardis douceur")},
+                {QStringLiteral("description"), QStringLiteral("20 % dès 200 MAD le mardi et le mercredi après-midi.")},
+                {QStringLiteral("type"), QStringLiteral("conditional")},
+                {QStringLiteral("discountPercent"), 20.0},
+                {QStringLiteral("isActive"), true},
+                {QStringLiteral("createdAt"), ctx.daysAgo(12)},
+                {QStringLiteral("isAiGenerated"), false},
+                {QStringLiteral("minAmount"), 200.0},
+                {QStringLiteral("validDays"), strings({QStringLiteral("mardi"), QStringLiteral("mercredi")})},
+                {QStringLiteral("validHoursStart"), QStringLiteral("14:00")},
+                {QStringLiteral("validHoursEnd"), QStringLiteral("18:00")},
+            });
+    ctx.set(QStringLiteral("promotions/") + cloud::generateDocumentId(),
+            {
+                {QStringLiteral("salonId"), ctx.salonId},
+                {QStringLiteral("title"), QStringLiteral("Code ÉCLAT")},
+                {QStringLiteral("description"), QStringLiteral("25 % sur les soins du visage avec le code ECLAT25.")},
+                {QStringLiteral("type"), QStringLiteral("code")},
+                {QStringLiteral("discountPercent"), 25.0},
+                {QStringLiteral("promoCode"), QStringLiteral("ECLAT25")},
+                {QStringLiteral("applicableServiceNames"), strings({QStringLiteral("Soin visage hydratant")})},
+                {QStringLiteral("expiresAt"), inAMonth},
+                {QStringLiteral("isActive"), true},
+                {QStringLiteral("createdAt"), ctx.daysAgo(5)},
+                {QStringLiteral("isAiGenerated"), false},
+            });
+    ctx.set(QStringLiteral("promotions/") + cloud::generateDocumentId(),
+            {
+                {QStringLiteral("salonId"), ctx.salonId},
+                {QStringLiteral("title"), QStringLiteral("Soldes d'été")},
+                {QStringLiteral("description"), QStringLiteral("10 % sur toutes les prestations.")},
+                {QStringLiteral("type"), QStringLiteral("percent")},
+                {QStringLiteral("discountPercent"), 10.0},
+                {QStringLiteral("expiresAt"), ctx.daysAgo(40)},
+                {QStringLiteral("isActive"), true},
+                {QStringLiteral("createdAt"), ctx.daysAgo(100)},
+                {QStringLiteral("isAiGenerated"), false},
+            });
     const Client &loyal = ctx.clients[2];
-    ctx.set(QStringLiteral("promotions/") + cloud::generateDocumentId(), {
-        {QStringLiteral("salonId"), ctx.salonId},
-        {QStringLiteral("title"), QStringLiteral("Merci pour votre fidélité")},
-        {QStringLiteral("description"), QStringLiteral("15 % pour une cliente fidèle.")},
-        {QStringLiteral("type"), QStringLiteral("percent")},
-        {QStringLiteral("discountPercent"), 15.0},
-        {QStringLiteral("expiresAt"), Timestamp{ctx.now.seconds + 14 * 86400, 0}},
-        {QStringLiteral("isActive"), true},
-        {QStringLiteral("createdAt"), ctx.daysAgo(2)},
-        {QStringLiteral("isAiGenerated"), true},
-        {QStringLiteral("aiReason"), QStringLiteral("Cliente fidèle : au moins 10 visites au salon.")},
-        {QStringLiteral("targetedClientId"), loyal.id},
-        {QStringLiteral("targetedClientName"), loyal.name},
-    });
+    ctx.set(QStringLiteral("promotions/") + cloud::generateDocumentId(),
+            {
+                {QStringLiteral("salonId"), ctx.salonId},
+                {QStringLiteral("title"), QStringLiteral("Merci pour votre fidélité")},
+                {QStringLiteral("description"), QStringLiteral("15 % pour une cliente fidèle.")},
+                {QStringLiteral("type"), QStringLiteral("percent")},
+                {QStringLiteral("discountPercent"), 15.0},
+                {QStringLiteral("expiresAt"), Timestamp{ctx.now.seconds + 14 * 86400, 0}},
+                {QStringLiteral("isActive"), true},
+                {QStringLiteral("createdAt"), ctx.daysAgo(2)},
+                {QStringLiteral("isAiGenerated"), true},
+                {QStringLiteral("aiReason"), QStringLiteral("Cliente fidèle : au moins 10 visites au salon.")},
+                {QStringLiteral("targetedClientId"), loyal.id},
+                {QStringLiteral("targetedClientName"), loyal.name},
+            });
 }
 
 void seedDemoStock(DemoContext &ctx)
@@ -187,7 +239,8 @@ void seedDemoStock(DemoContext &ctx)
         double price; // 0: none recorded
     };
     const QList<Item> items = {
-        {QStringLiteral("Shampooing professionnel 1 L"), QStringLiteral("Produit"), QStringLiteral("bouteille"), 8, 3, 95},
+        {QStringLiteral("Shampooing professionnel 1 L"), QStringLiteral("Produit"), QStringLiteral("bouteille"), 8, 3,
+         95},
         {QStringLiteral("Oxydant 20 volumes"), QStringLiteral("Produit"), QStringLiteral("litre"), 2, 4, 70},
         {QStringLiteral("Cire orientale"), QStringLiteral("Produit"), QStringLiteral("pot"), 1, 2, 55},
         {QStringLiteral("Gants jetables"), QStringLiteral("Consommable"), QStringLiteral("boîte"), 6, 2, 40},
@@ -195,12 +248,9 @@ void seedDemoStock(DemoContext &ctx)
     };
     for (const Item &i : items) {
         ValueMap fields{
-            {QStringLiteral("salonId"), ctx.salonId},
-            {QStringLiteral("name"), i.name},
-            {QStringLiteral("category"), i.category},
-            {QStringLiteral("quantity"), i.quantity},
-            {QStringLiteral("minQuantity"), i.minimum},
-            {QStringLiteral("unit"), i.unit},
+            {QStringLiteral("salonId"), ctx.salonId},   {QStringLiteral("name"), i.name},
+            {QStringLiteral("category"), i.category},   {QStringLiteral("quantity"), i.quantity},
+            {QStringLiteral("minQuantity"), i.minimum}, {QStringLiteral("unit"), i.unit},
         };
         if (i.price > 0)
             fields.insert(QStringLiteral("price"), i.price);
@@ -230,18 +280,21 @@ void seedDemoCharges(DemoContext &ctx)
         const QDate month = ctx.today.addMonths(-back);
         QList<Charge> charges = monthly;
         if (back == 1)
-            charges.append({QStringLiteral("Sèche-cheveux professionnel"), QStringLiteral("Variable"), QStringLiteral("Équipement"), 1500});
+            charges.append({QStringLiteral("Sèche-cheveux professionnel"), QStringLiteral("Variable"),
+                            QStringLiteral("Équipement"), 1500});
         for (const Charge &c : std::as_const(charges)) {
-            ctx.set(QStringLiteral("charges/") + cloud::generateDocumentId(), {
-                {QStringLiteral("salonId"), ctx.salonId},
-                {QStringLiteral("label"), c.label},
-                {QStringLiteral("category"), c.category},
-                {QStringLiteral("type"), c.type},
-                {QStringLiteral("amount"), c.amount},
-                {QStringLiteral("month"), month.month()},
-                {QStringLiteral("year"), month.year()},
-                {QStringLiteral("createdAt"), back == 1 ? ctx.daysAgo(ctx.today.day() + 25) : ctx.daysAgo(ctx.today.day() - 1)},
-            });
+            ctx.set(QStringLiteral("charges/") + cloud::generateDocumentId(),
+                    {
+                        {QStringLiteral("salonId"), ctx.salonId},
+                        {QStringLiteral("label"), c.label},
+                        {QStringLiteral("category"), c.category},
+                        {QStringLiteral("type"), c.type},
+                        {QStringLiteral("amount"), c.amount},
+                        {QStringLiteral("month"), month.month()},
+                        {QStringLiteral("year"), month.year()},
+                        {QStringLiteral("createdAt"),
+                         back == 1 ? ctx.daysAgo(ctx.today.day() + 25) : ctx.daysAgo(ctx.today.day() - 1)},
+                    });
         }
     }
 }

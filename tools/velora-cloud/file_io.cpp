@@ -22,7 +22,8 @@ QByteArray readWholeFile(const QString &file)
 void writeOutput(const QString &file, const QByteArray &data)
 {
     if (file.isEmpty()) {
-        if (std::fwrite(data.constData(), 1, size_t(data.size()), stdout) != size_t(data.size()) || std::fflush(stdout) != 0)
+        if (std::fwrite(data.constData(), 1, size_t(data.size()), stdout) != size_t(data.size())
+            || std::fflush(stdout) != 0)
             throw ToolError(QStringLiteral("cannot write to standard output"));
         return;
     }

@@ -11,7 +11,7 @@ namespace {
 
 // Deep enough for any stored document (the database itself stops at 20 levels of maps),
 // shallow enough that a hostile file cannot exhaust the stack.
-constexpr int MaxDepth = 200;
+constexpr int kMaxDepth = 200;
 
 class Reader
 {
@@ -67,7 +67,7 @@ private:
 
     JsonValue parseValue(int depth)
     {
-        if (depth > MaxDepth)
+        if (depth > kMaxDepth)
             fail(QStringLiteral("nested too deeply"));
         switch (peek()) {
         case '{': return parseObject(depth);
@@ -80,8 +80,7 @@ private:
             if (atEnd())
                 fail(QStringLiteral("unexpected end of the text"));
             break;
-        default:
-            break;
+        default: break;
         }
         if (peek() == '-' || (peek() >= '0' && peek() <= '9'))
             return parseNumber();
@@ -262,9 +261,7 @@ private:
                 appendUtf8(bytes, code);
                 break;
             }
-            default:
-                --m_pos;
-                fail(QStringLiteral("unknown escape in a string"));
+            default: --m_pos; fail(QStringLiteral("unknown escape in a string"));
             }
         }
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

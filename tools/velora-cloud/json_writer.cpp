@@ -19,7 +19,8 @@ void writeString(QByteArray &out, const QString &text)
         case '\f': out.append("\\f"); break;
         default:
             if (static_cast<unsigned char>(c) < 0x20)
-                out.append(QByteArray("\\u00") + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0'));
+                out.append(QByteArray("\\u00")
+                           + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0'));
             else
                 out.append(c);
         }

@@ -44,7 +44,7 @@ int dispatch(const CommandLine &line)
             return 0;
         }
     }
-    throw ToolError(QStringLiteral("unknown command \"%1\"").arg(line.command()), ToolError::Usage);
+    throw ToolError(QStringLiteral("unknown command \"%1\"").arg(line.command()), ToolError::kUsage);
 }
 
 } // namespace
@@ -84,10 +84,10 @@ int main(int argc, char *argv[])
     } catch (const ToolError &error) {
         return failed(error.message(), error.exitCode());
     } catch (const cloud::CloudError &error) {
-        return failed(error.message(), ToolError::Failure);
+        return failed(error.message(), ToolError::kFailure);
     } catch (const auth::AuthError &error) {
-        return failed(QStringLiteral("%1 (%2)").arg(error.message(), error.code()), ToolError::Failure);
+        return failed(QStringLiteral("%1 (%2)").arg(error.message(), error.code()), ToolError::kFailure);
     } catch (const std::exception &error) {
-        return failed(QString::fromLocal8Bit(error.what()), ToolError::Failure);
+        return failed(QString::fromLocal8Bit(error.what()), ToolError::kFailure);
     }
 }

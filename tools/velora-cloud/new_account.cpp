@@ -1,7 +1,7 @@
 #include "new_account.h"
 
-#include "store.h"
 #include "platform/sync_wait.h"
+#include "store.h"
 #include "tool_error.h"
 
 #include <platform/auth/auth_error.h>
@@ -36,15 +36,13 @@ void checkEmail(const QString &email)
         throw ToolError(QStringLiteral("\"%1\" is not an e-mail address").arg(email));
 }
 
-cloud::ValueMap userProfile(const QString &email, const QString &fullName, const QString &userType, const cloud::Timestamp &createdAt)
+cloud::ValueMap userProfile(const QString &email, const QString &fullName, const QString &userType,
+                            const cloud::Timestamp &createdAt)
 {
     return {
-        {QStringLiteral("email"), email.trimmed()},
-        {QStringLiteral("fullName"), fullName},
-        {QStringLiteral("phone"), QString()},
-        {QStringLiteral("city"), QString()},
-        {QStringLiteral("userType"), userType},
-        {QStringLiteral("notificationsEnabled"), true},
+        {QStringLiteral("email"), email.trimmed()}, {QStringLiteral("fullName"), fullName},
+        {QStringLiteral("phone"), QString()},       {QStringLiteral("city"), QString()},
+        {QStringLiteral("userType"), userType},     {QStringLiteral("notificationsEnabled"), true},
         {QStringLiteral("createdAt"), createdAt},
     };
 }

@@ -20,6 +20,7 @@ QString createAccountWithDocuments(Store &store, const QString &email, const QSt
 void checkEmail(const QString &email);
 
 // The users/{uid} profile the applications read at sign-in.
-cloud::ValueMap userProfile(const QString &email, const QString &fullName, const QString &userType, const cloud::Timestamp &createdAt);
+cloud::ValueMap userProfile(const QString &email, const QString &fullName, const QString &userType,
+                            const cloud::Timestamp &createdAt);
 
 } // namespace velora_cloud

@@ -17,7 +17,8 @@ void runOutbox(const CommandLine &line)
     if (messages.isEmpty())
         out.append("The outbox is empty.\n");
     for (const embedded::OutboxMessage &message : messages) {
-        out.append(QStringLiteral("%1  %2  %3\n").arg(message.sentAt.toRfc3339(), message.kind, message.recipient).toUtf8());
+        out.append(
+            QStringLiteral("%1  %2  %3\n").arg(message.sentAt.toRfc3339(), message.kind, message.recipient).toUtf8());
         for (const QString &bodyLine : message.body.split(QLatin1Char('\n')))
             out.append("    ").append(bodyLine.toUtf8()).append('\n');
         out.append('\n');

@@ -18,7 +18,7 @@ namespace velora_cloud {
 
 namespace {
 
-constexpr int MinimumLength = 6;
+constexpr int kMinimumLength = 6;
 
 bool stdinIsTerminal()
 {
@@ -87,15 +87,15 @@ QString readNewPassword()
     QString password;
     if (stdinIsTerminal()) {
         password = promptHidden("Password: ");
-        if (password.size() >= MinimumLength && promptHidden("Password again: ") != password)
+        if (password.size() >= kMinimumLength && promptHidden("Password again: ") != password)
             throw ToolError(QStringLiteral("the two passwords differ"));
     } else {
         password = readLine();
     }
     if (password.isEmpty())
         throw ToolError(QStringLiteral("the password is empty"));
-    if (password.size() < MinimumLength)
-        throw ToolError(QStringLiteral("the password must have at least %1 characters").arg(MinimumLength));
+    if (password.size() < kMinimumLength)
+        throw ToolError(QStringLiteral("the password must have at least %1 characters").arg(kMinimumLength));
     return password;
 }
 

@@ -3,10 +3,10 @@
 #include "file_io.h"
 #include "json_reader.h"
 #include "json_writer.h"
+#include "platform/sync_wait.h"
 #include "rest_json.h"
 #include "store.h"
 #include "structured_query.h"
-#include "platform/sync_wait.h"
 
 namespace velora_cloud {
 
@@ -14,7 +14,8 @@ void runQuery(const CommandLine &line)
 {
     line.expectPositional(0, {});
     line.allowOptions({QStringLiteral("json")});
-    const cloud::QuerySpec spec = parseStructuredQuery(parseJson(readWholeFile(line.requiredOption(QStringLiteral("json")))));
+    const cloud::QuerySpec spec =
+        parseStructuredQuery(parseJson(readWholeFile(line.requiredOption(QStringLiteral("json")))));
     const Store store(databaseFileOf(line), Store::Mode::MustExist);
     JsonValue documents = JsonValue::array();
     for (const cloud::DocumentData &document : syncWait(store.backend()->runQuery(spec)))

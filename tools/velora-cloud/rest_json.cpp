@@ -12,7 +12,7 @@ namespace velora_cloud::rest_json {
 
 namespace {
 
-const QString DefaultDatabase = QStringLiteral("(default)");
+const QString kDefaultDatabase = QStringLiteral("(default)");
 
 QString formatDouble(double value)
 {
@@ -32,7 +32,9 @@ QString formatDouble(double value)
 const JsonValue &soleMember(const JsonValue &json, const QString &where, QString *name)
 {
     if (!json.isObject())
-        fail(where, QStringLiteral("expected a value object such as {\"stringValue\": \"...\"}, found %1").arg(JsonValue::typeName(json.type())));
+        fail(where,
+             QStringLiteral("expected a value object such as {\"stringValue\": \"...\"}, found %1")
+                 .arg(JsonValue::typeName(json.type())));
     if (json.members().size() != 1)
         fail(where, QStringLiteral("a value object must have exactly one member, found %1").arg(json.members().size()));
     *name = json.members().first().first;
@@ -43,7 +45,8 @@ qint64 decodeInteger(const JsonValue &json, const QString &where)
 {
     // The web interface writes 64-bit integers as strings; a plain JSON integer is accepted too.
     if (!json.isString() && !json.isNumber())
-        fail(where, QStringLiteral("integerValue must be a string of digits, found %1").arg(JsonValue::typeName(json.type())));
+        fail(where,
+             QStringLiteral("integerValue must be a string of digits, found %1").arg(JsonValue::typeName(json.type())));
     const QByteArray text = json.text().toLatin1();
     qint64 value = 0;
     const char *end = text.constData() + text.size();
@@ -125,7 +128,7 @@ QString describeMember(const QString &where, const QString &name)
 
 QString documentsRoot()
 {
-    return QStringLiteral("projects/%1/databases/%2/documents").arg(ProjectId, DefaultDatabase);
+    return QStringLiteral("projects/%1/databases/%2/documents").arg(kProjectId, kDefaultDatabase);
 }
 
 QString fullName(const QString &documentPath)
@@ -138,20 +141,26 @@ QString documentPathFromName(const QString &name, const QString &where)
     QString path = name;
     if (name.startsWith(QLatin1String("projects/"))) {
         const QStringList parts = name.split(QLatin1Char('/'));
-        if (parts.size() < 6 || parts[1].isEmpty() || parts[2] != QLatin1String("databases") || parts[3] != DefaultDatabase
-            || parts[4] != QLatin1String("documents"))
-            fail(where, QStringLiteral("\"%1\" is not a document name of the form projects/{project}/databases/(default)/documents/PATH").arg(name));
+        if (parts.size() < 6 || parts[1].isEmpty() || parts[2] != QLatin1String("databases")
+            || parts[3] != kDefaultDatabase || parts[4] != QLatin1String("documents"))
+            fail(where,
+                 QStringLiteral(
+                     "\"%1\" is not a document name of the form projects/{project}/databases/(default)/documents/PATH")
+                     .arg(name));
         path = parts.mid(5).join(QLatin1Char('/'));
     }
     if (!cloud::isDocumentPath(path))
-        fail(where, QStringLiteral("\"%1\" is not a document path (collection/document[/collection/document...])").arg(name));
+        fail(where,
+             QStringLiteral("\"%1\" is not a document path (collection/document[/collection/document...])").arg(name));
     return path;
 }
 
 JsonValue encodeValue(const cloud::Value &value)
 {
     using Type = cloud::Value::Type;
-    auto one = [](const char *member, JsonValue v) { return JsonValue::object({{QString::fromLatin1(member), std::move(v)}}); };
+    auto one = [](const char *member, JsonValue v) {
+        return JsonValue::object({{QString::fromLatin1(member), std::move(v)}});
+    };
     switch (value.type()) {
     case Type::Null: return one("nullValue", JsonValue());
     case Type::Boolean: return one("booleanValue", JsonValue::boolean(value.toBool()));
@@ -161,7 +170,8 @@ JsonValue encodeValue(const cloud::Value &value)
         if (std::isnan(d))
             return one("doubleValue", JsonValue::string(QStringLiteral("NaN")));
         if (std::isinf(d))
-            return one("doubleValue", JsonValue::string(d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity")));
+            return one("doubleValue",
+                       JsonValue::string(d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity")));
         return one("doubleValue", JsonValue::number(formatDouble(d)));
     }
     case Type::Timestamp: return one("timestampValue", JsonValue::string(value.toTimestamp().toRfc3339()));
@@ -170,8 +180,9 @@ JsonValue encodeValue(const cloud::Value &value)
     case Type::Reference: return one("referenceValue", JsonValue::string(fullName(value.toString())));
     case Type::GeoPoint: {
         const cloud::GeoPoint geo = value.toGeoPoint();
-        return one("geoPointValue", JsonValue::object({{QStringLiteral("latitude"), JsonValue::number(formatDouble(geo.latitude))},
-                                                       {QStringLiteral("longitude"), JsonValue::number(formatDouble(geo.longitude))}}));
+        return one("geoPointValue",
+                   JsonValue::object({{QStringLiteral("latitude"), JsonValue::number(formatDouble(geo.latitude))},
+                                      {QStringLiteral("longitude"), JsonValue::number(formatDouble(geo.longitude))}}));
     }
     case Type::Array: {
         JsonValue values = JsonValue::array();
@@ -179,7 +190,8 @@ JsonValue encodeValue(const cloud::Value &value)
             values.append(encodeValue(element));
         return one("arrayValue", JsonValue::object({{QStringLiteral("values"), values}}));
     }
-    case Type::Map: return one("mapValue", JsonValue::object({{QStringLiteral("fields"), encodeFields(value.toMap())}}));
+    case Type::Map:
+        return one("mapValue", JsonValue::object({{QStringLiteral("fields"), encodeFields(value.toMap())}}));
     case Type::Sentinel: break;
     }
     throw ToolError(QStringLiteral("a field transform cannot be written as a stored value"));
@@ -214,7 +226,8 @@ cloud::Value decodeValue(const JsonValue &json, const QString &where)
     }
     if (kind == QLatin1String("booleanValue")) {
         if (!inner.isBool())
-            fail(where, QStringLiteral("booleanValue must be true or false, found %1").arg(JsonValue::typeName(inner.type())));
+            fail(where,
+                 QStringLiteral("booleanValue must be true or false, found %1").arg(JsonValue::typeName(inner.type())));
         return inner.toBool();
     }
     if (kind == QLatin1String("integerValue"))
@@ -225,16 +238,20 @@ cloud::Value decodeValue(const JsonValue &json, const QString &where)
         const QString text = requireString(inner, where, kind);
         const auto timestamp = cloud::Timestamp::fromRfc3339(text);
         if (!timestamp)
-            fail(where, QStringLiteral("timestampValue \"%1\" is not an RFC 3339 time such as 2026-12-15T09:30:00.123456Z").arg(text));
+            fail(where,
+                 QStringLiteral("timestampValue \"%1\" is not an RFC 3339 time such as 2026-12-15T09:30:00.123456Z")
+                     .arg(text));
         return *timestamp;
     }
     if (kind == QLatin1String("stringValue"))
         return requireString(inner, where, kind);
     if (kind == QLatin1String("bytesValue")) {
         const QByteArray text = requireString(inner, where, kind).toLatin1();
-        auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded =
+            QByteArray::fromBase64Encoding(text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
-            decoded = QByteArray::fromBase64Encoding(text, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+            decoded = QByteArray::fromBase64Encoding(
+                text, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             fail(where, QStringLiteral("bytesValue is not base64"));
         return cloud::Value::bytes(*decoded);

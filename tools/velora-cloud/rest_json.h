@@ -12,7 +12,7 @@ namespace velora_cloud {
 // Decoding throws ToolError naming where (a field path such as "documents[2].fields.price").
 namespace rest_json {
 
-inline const QString ProjectId = QStringLiteral("demo-velora");
+inline const QString kProjectId = QStringLiteral("demo-velora");
 
 // "projects/demo-velora/databases/(default)/documents"
 QString documentsRoot();

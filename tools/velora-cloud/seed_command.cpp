@@ -3,8 +3,8 @@
 #include "demo_seed.h"
 #include "new_account.h"
 #include "password_input.h"
-#include "store.h"
 #include "platform/sync_wait.h"
+#include "store.h"
 #include "tool_error.h"
 
 #include <QFile>
@@ -14,7 +14,7 @@ namespace velora_cloud {
 
 namespace {
 
-const QString DefaultEmail = QStringLiteral("demo@velora.app");
+const QString kDefaultEmail = QStringLiteral("demo@velora.app");
 
 // Refuses before the password is asked for when a profile already has this e-mail;
 // the account store refuses again, atomically, when the account is created.
@@ -28,7 +28,8 @@ void refuseExistingProfile(const QString &file, const QString &email)
     query.filters.append({QStringLiteral("email"), cloud::FilterOp::Equal, email.trimmed()});
     query.limit = 1;
     if (!syncWait(store.backend()->runQuery(query)).isEmpty())
-        throw ToolError(QStringLiteral("an account with the e-mail %1 already exists; the demo was not seeded").arg(email.trimmed()));
+        throw ToolError(QStringLiteral("an account with the e-mail %1 already exists; the demo was not seeded")
+                            .arg(email.trimmed()));
 }
 
 } // namespace
@@ -37,7 +38,7 @@ void runSeedDemo(const CommandLine &line)
 {
     line.expectPositional(0, {});
     line.allowOptions({QStringLiteral("email")});
-    const QString email = line.option(QStringLiteral("email"), DefaultEmail);
+    const QString email = line.option(QStringLiteral("email"), kDefaultEmail);
     checkEmail(email);
     const QString file = databaseFileOf(line);
     refuseExistingProfile(file, email);

@@ -55,7 +55,8 @@ QString fieldPath(const JsonValue &json, const QString &where)
 {
     objectAt(json, where);
     onlyMembers(json, {QStringLiteral("fieldPath")}, where);
-    const QString path = requireString(required(json, QStringLiteral("fieldPath"), where), where + QStringLiteral(".fieldPath"));
+    const QString path =
+        requireString(required(json, QStringLiteral("fieldPath"), where), where + QStringLiteral(".fieldPath"));
     if (path.isEmpty())
         fail(where, QStringLiteral("fieldPath cannot be empty"));
     if (path == QLatin1String("__name__"))
@@ -101,8 +102,10 @@ void parseFilter(const JsonValue &json, const QString &where, QList<cloud::Field
         onlyMembers(body, {QStringLiteral("field"), QStringLiteral("op"), QStringLiteral("value")}, at);
         cloud::FieldFilter filter;
         filter.field = fieldPath(required(body, QStringLiteral("field"), at), at + QStringLiteral(".field"));
-        filter.op = filterOp(requireString(required(body, QStringLiteral("op"), at), at + QStringLiteral(".op")), at + QStringLiteral(".op"));
-        filter.value = rest_json::decodeValue(required(body, QStringLiteral("value"), at), at + QStringLiteral(".value"));
+        filter.op = filterOp(requireString(required(body, QStringLiteral("op"), at), at + QStringLiteral(".op")),
+                             at + QStringLiteral(".op"));
+        filter.value =
+            rest_json::decodeValue(required(body, QStringLiteral("value"), at), at + QStringLiteral(".value"));
         out.append(filter);
         return;
     }
@@ -139,7 +142,8 @@ QString collectionId(const JsonValue &from, const QString &where)
         if (all->toBool())
             unsupported(at, QStringLiteral("a collection-group query (allDescendants true)"));
     }
-    const QString id = requireString(required(selector, QStringLiteral("collectionId"), at), at + QStringLiteral(".collectionId"));
+    const QString id =
+        requireString(required(selector, QStringLiteral("collectionId"), at), at + QStringLiteral(".collectionId"));
     if (id.isEmpty() || id.contains(QLatin1Char('/')))
         fail(at + QStringLiteral(".collectionId"), QStringLiteral("\"%1\" is not a collection identifier").arg(id));
     return id;
@@ -168,7 +172,8 @@ QString parentPath(const JsonValue &json)
         return {};
     if (text.startsWith(QLatin1String("projects/")) && text.endsWith(QLatin1String("/documents"))) {
         const QStringList parts = text.split(QLatin1Char('/'));
-        if (parts.size() == 5 && !parts[1].isEmpty() && parts[2] == QLatin1String("databases") && parts[3] == QLatin1String("(default)"))
+        if (parts.size() == 5 && !parts[1].isEmpty() && parts[2] == QLatin1String("databases")
+            && parts[3] == QLatin1String("(default)"))
             return {};
     }
     return rest_json::documentPathFromName(text, where);
@@ -183,8 +188,10 @@ cloud::QuerySpec parseStructuredQuery(const JsonValue &file)
     const QString where = QStringLiteral("structuredQuery");
     const JsonValue &query = objectAt(required(file, where, QStringLiteral("query file")), where);
     for (const JsonValue::Member &m : query.members()) {
-        static const QStringList known = {QStringLiteral("from"), QStringLiteral("where"), QStringLiteral("orderBy"), QStringLiteral("limit")};
-        static const QStringList beyond = {QStringLiteral("select"), QStringLiteral("offset"), QStringLiteral("startAt"), QStringLiteral("endAt"),
+        static const QStringList known = {QStringLiteral("from"), QStringLiteral("where"), QStringLiteral("orderBy"),
+                                          QStringLiteral("limit")};
+        static const QStringList beyond = {QStringLiteral("select"), QStringLiteral("offset"),
+                                           QStringLiteral("startAt"), QStringLiteral("endAt"),
                                            QStringLiteral("findNearest")};
         if (beyond.contains(m.first))
             unsupported(where, QStringLiteral("\"%1\"").arg(m.first));
@@ -215,7 +222,8 @@ cloud::QuerySpec parseStructuredQuery(const JsonValue &file)
                 if (text == QLatin1String("DESCENDING"))
                     orderBy.descending = true;
                 else if (text != QLatin1String("ASCENDING") && text != QLatin1String("DIRECTION_UNSPECIFIED"))
-                    fail(at + QStringLiteral(".direction"), QStringLiteral("expected ASCENDING or DESCENDING, found \"%1\"").arg(text));
+                    fail(at + QStringLiteral(".direction"),
+                         QStringLiteral("expected ASCENDING or DESCENDING, found \"%1\"").arg(text));
             }
             spec.orderBy.append(orderBy);
         }

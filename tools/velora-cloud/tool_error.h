@@ -9,11 +9,12 @@ namespace velora_cloud {
 class ToolError : public std::exception
 {
 public:
-    static constexpr int Failure = 1;
-    static constexpr int Usage = 2;
+    static constexpr int kFailure = 1;
+    static constexpr int kUsage = 2;
 
-    explicit ToolError(QString message, int exitCode = Failure)
-        : m_message(std::move(message)), m_exitCode(exitCode), m_what(m_message.toUtf8()) {}
+    explicit ToolError(QString message, int exitCode = kFailure)
+        : m_message(std::move(message)), m_exitCode(exitCode), m_what(m_message.toUtf8())
+    {}
 
     QString message() const { return m_message; }
     int exitCode() const { return m_exitCode; }

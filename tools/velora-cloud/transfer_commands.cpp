@@ -3,9 +3,9 @@
 #include "file_io.h"
 #include "json_reader.h"
 #include "json_writer.h"
+#include "platform/sync_wait.h"
 #include "rest_json.h"
 #include "store.h"
-#include "platform/sync_wait.h"
 #include "tool_error.h"
 
 #include <QSet>
@@ -53,8 +53,8 @@ QList<ImportedDocument> readExport(const JsonValue &root)
         if (!document.isObject())
             fail(where, QStringLiteral("expected an object {\"name\": ..., \"fields\": {...}}"));
         for (const JsonValue::Member &m : document.members()) {
-            static const QStringList known = {QStringLiteral("name"), QStringLiteral("fields"), QStringLiteral("createTime"),
-                                              QStringLiteral("updateTime")};
+            static const QStringList known = {QStringLiteral("name"), QStringLiteral("fields"),
+                                              QStringLiteral("createTime"), QStringLiteral("updateTime")};
             if (!known.contains(m.first))
                 fail(where, QStringLiteral("unexpected member \"%1\"").arg(m.first));
         }
@@ -85,7 +85,8 @@ void runExport(const CommandLine &line)
     JsonValue documents = JsonValue::array();
     for (const cloud::DocumentData &document : store.allDocuments())
         documents.append(rest_json::encodeDocument(document));
-    writeOutput(line.option(QStringLiteral("json")), writeJson(JsonValue::object({{QStringLiteral("documents"), documents}})));
+    writeOutput(line.option(QStringLiteral("json")),
+                writeJson(JsonValue::object({{QStringLiteral("documents"), documents}})));
 }
 
 void runImport(const CommandLine &line)

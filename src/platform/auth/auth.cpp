@@ -1,9 +1,9 @@
-#include "auth.h"
+#include "platform/auth/auth.h"
 
-#include "auth_backend.h"
-#include "auth_error.h"
-#include "credential_store.h"
-#include "memory_credential_store.h"
+#include "platform/auth/auth_backend.h"
+#include "platform/auth/auth_error.h"
+#include "platform/auth/credential_store.h"
+#include "platform/auth/memory_credential_store.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
@@ -67,11 +67,11 @@ AuthError noCurrentUser()
 
 } // namespace
 
-Auth::Auth(std::shared_ptr<AuthBackend> backend, std::shared_ptr<CredentialStore> store, NowFunction clock, QObject *parent)
+Auth::Auth(std::shared_ptr<AuthBackend> backend, std::shared_ptr<CredentialStore> store, NowFunction clock,
+           QObject *parent)
     : QObject(parent), m_backend(std::move(backend)), m_store(std::move(store)),
       m_clock(clock ? std::move(clock) : NowFunction(&::Clock::now))
-{
-}
+{}
 
 Auth::~Auth() = default;
 

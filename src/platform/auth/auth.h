@@ -1,9 +1,9 @@
 #pragma once
 
-#include "../clock.h"
-#include "user.h"
+#include "platform/auth/user.h"
+#include "platform/clock.h"
 
-#include "../stream.h"
+#include "platform/stream.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

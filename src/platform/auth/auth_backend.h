@@ -1,7 +1,7 @@
 #pragma once
 
-#include "token_grant.h"
-#include "user.h"
+#include "platform/auth/token_grant.h"
+#include "platform/auth/user.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../service_error.h"
+#include "platform/service_error.h"
 
 namespace auth {
 

@@ -1,6 +1,6 @@
-#include "keychain_credential_store.h"
+#include "platform/auth/keychain_credential_store.h"
 
-#include "auth_error.h"
+#include "platform/auth/auth_error.h"
 
 #include <QCoro/QCoroSignal>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "memory_credential_store.h"
+#include "platform/auth/memory_credential_store.h"
 
 namespace auth {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "credential_store.h"
+#include "platform/auth/credential_store.h"
 
 #include <QHash>
 

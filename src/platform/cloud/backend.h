@@ -1,9 +1,9 @@
 #pragma once
 
-#include "document_data.h"
-#include "query_spec.h"
-#include "write.h"
-#include "../subscription.h"
+#include "platform/cloud/document_data.h"
+#include "platform/cloud/query_spec.h"
+#include "platform/cloud/write.h"
+#include "platform/subscription.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

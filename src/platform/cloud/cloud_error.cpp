@@ -1,4 +1,4 @@
-#include "cloud_error.h"
+#include "platform/cloud/cloud_error.h"
 
 namespace cloud {
 
@@ -28,7 +28,6 @@ QString errorCodeName(ErrorCode code)
 CloudError::CloudError(ErrorCode code, QString message)
     : m_code(code), m_message(std::move(message)),
       m_what((QLatin1Char('[') + errorCodeName(code) + QLatin1String("] ") + m_message).toUtf8())
-{
-}
+{}
 
 } // namespace cloud

@@ -1,7 +1,7 @@
-#include "collection_reference.h"
+#include "platform/cloud/collection_reference.h"
 
-#include "document_reference.h"
-#include "path.h"
+#include "platform/cloud/document_reference.h"
+#include "platform/cloud/path.h"
 
 namespace cloud {
 namespace {
@@ -18,8 +18,7 @@ QCoro::Task<DocumentReference> addDocument(CollectionReference collection, Value
 
 CollectionReference::CollectionReference(std::shared_ptr<Backend> backend, QString path)
     : Query(std::move(backend), QuerySpec{std::move(path), {}, {}, std::nullopt})
-{
-}
+{}
 
 QString CollectionReference::id() const
 {

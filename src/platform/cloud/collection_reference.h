@@ -1,6 +1,6 @@
 #pragma once
 
-#include "query.h"
+#include "platform/cloud/query.h"
 
 namespace cloud {
 

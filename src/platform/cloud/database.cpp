@@ -1,4 +1,4 @@
-#include "database.h"
+#include "platform/cloud/database.h"
 
 namespace cloud {
 namespace {
@@ -61,7 +61,7 @@ QCoro::Task<bool> Database::commitAttempt(Transaction &transaction, int attempt)
     co_await database.rollbackQuietly(id);
     if (!isAborted(failure))
         std::rethrow_exception(failure);
-    if (attempt < MaxTransactionAttempts)
+    if (attempt < kMaxTransactionAttempts)
         co_return false;
     QString reason;
     try {
@@ -69,8 +69,9 @@ QCoro::Task<bool> Database::commitAttempt(Transaction &transaction, int attempt)
     } catch (const CloudError &error) {
         reason = error.message();
     }
-    throw CloudError(ErrorCode::Aborted,
-                     QStringLiteral("Transaction failed after %1 attempts: %2").arg(MaxTransactionAttempts).arg(reason));
+    throw CloudError(
+        ErrorCode::Aborted,
+        QStringLiteral("Transaction failed after %1 attempts: %2").arg(kMaxTransactionAttempts).arg(reason));
 }
 
 QCoro::Task<void> Database::rollbackQuietly(QByteArray transaction) const

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "backend.h"
-#include "cloud_error.h"
-#include "collection_reference.h"
-#include "document_reference.h"
-#include "transaction.h"
-#include "write_batch.h"
+#include "platform/cloud/backend.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/collection_reference.h"
+#include "platform/cloud/document_reference.h"
+#include "platform/cloud/transaction.h"
+#include "platform/cloud/write_batch.h"
 
 #include <functional>
 #include <memory>
@@ -18,7 +18,7 @@ namespace cloud {
 class Database
 {
 public:
-    static constexpr int MaxTransactionAttempts = 5;
+    static constexpr int kMaxTransactionAttempts = 5;
 
     explicit Database(std::shared_ptr<Backend> backend);
 
@@ -32,7 +32,7 @@ public:
     WriteBatch batch() const;
 
     // Runs body in a transaction and commits its writes. When a document it read changed
-    // before the commit, the body runs again from scratch, up to MaxTransactionAttempts
+    // before the commit, the body runs again from scratch, up to kMaxTransactionAttempts
     // times in all; then fails with aborted. A failure thrown by body ends it at once.
     template<typename T>
     QCoro::Task<T> runTransaction(std::function<QCoro::Task<T>(Transaction &)> body) const;
@@ -71,7 +71,7 @@ QCoro::Task<T> Database::runTransaction(std::function<QCoro::Task<T>(Transaction
         }
         if (failure) {
             co_await self.rollbackQuietly(id);
-            if (isAborted(failure) && attempt < MaxTransactionAttempts)
+            if (isAborted(failure) && attempt < kMaxTransactionAttempts)
                 continue;
             std::rethrow_exception(failure);
         }

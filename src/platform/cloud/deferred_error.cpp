@@ -1,4 +1,4 @@
-#include "deferred_error.h"
+#include "platform/cloud/deferred_error.h"
 
 #include <QTimer>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "document_reference.h"
+#include "platform/cloud/document_reference.h"
 
-#include "backend.h"
-#include "cloud_error.h"
-#include "collection_reference.h"
-#include "deferred_error.h"
-#include "path.h"
+#include "platform/cloud/backend.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/collection_reference.h"
+#include "platform/cloud/deferred_error.h"
+#include "platform/cloud/path.h"
 
 namespace cloud {
 namespace {
@@ -35,8 +35,7 @@ QCoro::Task<void> commitOne(std::shared_ptr<Backend> backend, QString path, std:
 
 DocumentReference::DocumentReference(std::shared_ptr<Backend> backend, QString path)
     : m_backend(std::move(backend)), m_path(std::move(path))
-{
-}
+{}
 
 QString DocumentReference::id() const
 {
@@ -60,14 +59,14 @@ QCoro::Task<DocumentSnapshot> DocumentReference::get() const
 
 QCoro::Task<void> DocumentReference::set(ValueMap data, SetOptions options) const
 {
-    return commitOne(m_backend, m_path, [path = m_path, data = std::move(data), options] {
-        return makeSetWrite(path, data, options);
-    });
+    return commitOne(m_backend, m_path,
+                     [path = m_path, data = std::move(data), options] { return makeSetWrite(path, data, options); });
 }
 
 QCoro::Task<void> DocumentReference::update(ValueMap fields) const
 {
-    return commitOne(m_backend, m_path, [path = m_path, fields = std::move(fields)] { return makeUpdateWrite(path, fields); });
+    return commitOne(m_backend, m_path,
+                     [path = m_path, fields = std::move(fields)] { return makeUpdateWrite(path, fields); });
 }
 
 QCoro::Task<void> DocumentReference::remove() const

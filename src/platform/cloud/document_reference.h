@@ -1,8 +1,8 @@
 #pragma once
 
-#include "snapshot.h"
-#include "write.h"
-#include "../stream.h"
+#include "platform/cloud/snapshot.h"
+#include "platform/cloud/write.h"
+#include "platform/stream.h"
 
 #include <QCoro/QCoroTask>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "field_value.h"
+#include "platform/cloud/field_value.h"
 
 namespace cloud::FieldValue {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "value.h"
+#include "platform/cloud/value.h"
 
 namespace cloud::FieldValue {
 
@@ -9,7 +9,10 @@ Value serverTimestamp();
 // Adds to a number; a missing or non-numeric field becomes the operand.
 Value increment(qint64 by);
 Value increment(double by);
-inline Value increment(int by) { return increment(qint64(by)); }
+inline Value increment(int by)
+{
+    return increment(qint64(by));
+}
 // Appends the elements not already present; a missing or non-list field becomes a list of them.
 Value arrayUnion(ValueList elements);
 // Removes every element equal to one of these; a missing or non-list field becomes an empty list.

@@ -1,6 +1,6 @@
-#include "path.h"
+#include "platform/cloud/path.h"
 
-#include "cloud_error.h"
+#include "platform/cloud/cloud_error.h"
 
 #include <QRandomGenerator>
 

@@ -1,8 +1,8 @@
-#include "query.h"
+#include "platform/cloud/query.h"
 
-#include "backend.h"
-#include "cloud_error.h"
-#include "deferred_error.h"
+#include "platform/cloud/backend.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/deferred_error.h"
 
 namespace cloud {
 namespace {
@@ -40,7 +40,8 @@ QCoro::Task<qint64> runCount(std::shared_ptr<Backend> backend, QuerySpec spec)
 
 } // namespace
 
-Query::Query(std::shared_ptr<Backend> backend, QuerySpec spec) : m_backend(std::move(backend)), m_spec(std::move(spec)) {}
+Query::Query(std::shared_ptr<Backend> backend, QuerySpec spec) : m_backend(std::move(backend)), m_spec(std::move(spec))
+{}
 
 Query Query::where(const QString &field, FilterOp op, const Value &value) const
 {

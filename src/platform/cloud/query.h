@@ -1,8 +1,8 @@
 #pragma once
 
-#include "query_spec.h"
-#include "snapshot.h"
-#include "../stream.h"
+#include "platform/cloud/query_spec.h"
+#include "platform/cloud/snapshot.h"
+#include "platform/stream.h"
 
 #include <QCoro/QCoroTask>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "query_spec.h"
+#include "platform/cloud/query_spec.h"
 
-#include "cloud_error.h"
-#include "path.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/path.h"
 
 namespace cloud {
 namespace {
@@ -60,14 +60,13 @@ void validateQuery(const QuerySpec &query)
         if (containsSentinel(filter.value))
             refuse(QStringLiteral("FieldValue sentinels cannot be compared (field \"%1\")").arg(filter.field));
         switch (filter.op) {
-        case FilterOp::ArrayContains:
-            ++arrayContainsFilters;
-            break;
+        case FilterOp::ArrayContains: ++arrayContainsFilters; break;
         case FilterOp::ArrayContainsAny:
         case FilterOp::In:
         case FilterOp::NotIn: {
             if (filter.value.type() != Value::Type::Array || filter.value.toList().isEmpty())
-                refuse(QStringLiteral("'%1' needs a non-empty list (field \"%2\")").arg(opName(filter.op), filter.field));
+                refuse(
+                    QStringLiteral("'%1' needs a non-empty list (field \"%2\")").arg(opName(filter.op), filter.field));
             const qsizetype maximum = filter.op == FilterOp::NotIn ? 10 : 30;
             if (filter.value.toList().size() > maximum)
                 refuse(QStringLiteral("'%1' accepts at most %2 values").arg(opName(filter.op)).arg(maximum));
@@ -79,11 +78,8 @@ void validateQuery(const QuerySpec &query)
                 ++disjunctiveFilters;
             break;
         }
-        case FilterOp::NotEqual:
-            ++notEqualFilters;
-            break;
-        default:
-            break;
+        case FilterOp::NotEqual: ++notEqualFilters; break;
+        default: break;
         }
     }
     if (arrayContainsFilters > 1)

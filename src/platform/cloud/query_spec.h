@@ -1,13 +1,24 @@
 #pragma once
 
-#include "value.h"
+#include "platform/cloud/value.h"
 
 #include <QList>
 #include <optional>
 
 namespace cloud {
 
-enum class FilterOp { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, ArrayContains, ArrayContainsAny, In, NotIn };
+enum class FilterOp {
+    Equal,
+    NotEqual,
+    Less,
+    LessOrEqual,
+    Greater,
+    GreaterOrEqual,
+    ArrayContains,
+    ArrayContainsAny,
+    In,
+    NotIn
+};
 
 struct FieldFilter
 {

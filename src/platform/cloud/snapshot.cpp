@@ -1,6 +1,6 @@
-#include "snapshot.h"
+#include "platform/cloud/snapshot.h"
 
-#include "path.h"
+#include "platform/cloud/path.h"
 
 namespace cloud {
 namespace {

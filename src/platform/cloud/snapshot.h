@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document_data.h"
+#include "platform/cloud/document_data.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "timestamp.h"
+#include "platform/cloud/timestamp.h"
 
 #include <QRegularExpression>
 #include <chrono>
@@ -91,8 +91,7 @@ std::optional<Timestamp> Timestamp::fromRfc3339(const QString &text)
     const int hour = match.captured(4).toInt();
     const int minute = match.captured(5).toInt();
     const int second = match.captured(6).toInt();
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59
-        || second > 59)
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     qint64 offsetSeconds = 0;
     if (match.captured(8).isEmpty()) {
@@ -107,7 +106,8 @@ std::optional<Timestamp> Timestamp::fromRfc3339(const QString &text)
     QString fraction = match.captured(7);
     fraction = fraction.leftJustified(9, QLatin1Char('0'));
     Timestamp result;
-    result.seconds = daysFromCivil(year, month, day) * SecondsPerDay + hour * 3600 + minute * 60 + second - offsetSeconds;
+    result.seconds =
+        daysFromCivil(year, month, day) * SecondsPerDay + hour * 3600 + minute * 60 + second - offsetSeconds;
     result.nanos = fraction.toInt();
     return result;
 }

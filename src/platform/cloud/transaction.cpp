@@ -1,8 +1,8 @@
-#include "transaction.h"
+#include "platform/cloud/transaction.h"
 
-#include "backend.h"
-#include "cloud_error.h"
-#include "path.h"
+#include "platform/cloud/backend.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/path.h"
 
 namespace cloud {
 namespace {
@@ -11,8 +11,9 @@ QCoro::Task<DocumentSnapshot> readInTransaction(std::shared_ptr<Backend> backend
                                                 bool hasWrites)
 {
     if (hasWrites)
-        throw CloudError(ErrorCode::InvalidArgument,
-                         QStringLiteral("A transaction must do all its reads before its writes (read of %1)").arg(path));
+        throw CloudError(
+            ErrorCode::InvalidArgument,
+            QStringLiteral("A transaction must do all its reads before its writes (read of %1)").arg(path));
     checkDocumentPath(path);
     auto data = co_await backend->getDocument(path, id);
     co_return DocumentSnapshot(std::move(path), std::move(data));
@@ -20,7 +21,9 @@ QCoro::Task<DocumentSnapshot> readInTransaction(std::shared_ptr<Backend> backend
 
 } // namespace
 
-Transaction::Transaction(std::shared_ptr<Backend> backend, QByteArray id) : m_backend(std::move(backend)), m_id(std::move(id)) {}
+Transaction::Transaction(std::shared_ptr<Backend> backend, QByteArray id)
+    : m_backend(std::move(backend)), m_id(std::move(id))
+{}
 
 QCoro::Task<DocumentSnapshot> Transaction::get(const DocumentReference &document)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document_reference.h"
+#include "platform/cloud/document_reference.h"
 
 namespace cloud {
 

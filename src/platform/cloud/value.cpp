@@ -1,6 +1,6 @@
-#include "value.h"
+#include "platform/cloud/value.h"
 
-#include "cloud_error.h"
+#include "platform/cloud/cloud_error.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,6 @@ int threeWay(const T &a, const T &b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-
 int compareDoubles(double a, double b)
 {
     const bool nanA = std::isnan(a);
@@ -42,10 +41,10 @@ int compareIntegerWithDouble(qint64 i, double d)
 {
     if (std::isnan(d))
         return 1;
-    constexpr double TwoPow63 = 9223372036854775808.0;
-    if (d >= TwoPow63)
+    constexpr double kTwoPow63 = 9223372036854775808.0;
+    if (d >= kTwoPow63)
         return -1;
-    if (d < -TwoPow63)
+    if (d < -kTwoPow63)
         return 1;
     const double whole = std::trunc(d);
     const qint64 truncated = qint64(whole);
@@ -130,8 +129,9 @@ QList<const ValueMap::Entry *> sortedEntries(const ValueMap &map)
     entries.reserve(map.size());
     for (const auto &entry : map)
         entries.append(&entry);
-    std::sort(entries.begin(), entries.end(),
-              [](const ValueMap::Entry *x, const ValueMap::Entry *y) { return compareStrings(x->first, y->first) < 0; });
+    std::sort(entries.begin(), entries.end(), [](const ValueMap::Entry *x, const ValueMap::Entry *y) {
+        return compareStrings(x->first, y->first) < 0;
+    });
     return entries;
 }
 
@@ -155,8 +155,8 @@ bool isSimpleFieldName(const QString &segment)
         return false;
     for (qsizetype i = 0; i < segment.size(); ++i) {
         const QChar c = segment[i];
-        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                            || c == QLatin1Char('_');
+        const bool letter = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('_');
         const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
         if (!letter && !(digit && i > 0))
             return false;

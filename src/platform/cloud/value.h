@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timestamp.h"
+#include "platform/cloud/timestamp.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,7 +36,20 @@ struct Sentinel
 class Value
 {
 public:
-    enum class Type { Null, Boolean, Integer, Double, Timestamp, String, Bytes, Reference, GeoPoint, Array, Map, Sentinel };
+    enum class Type {
+        Null,
+        Boolean,
+        Integer,
+        Double,
+        Timestamp,
+        String,
+        Bytes,
+        Reference,
+        GeoPoint,
+        Array,
+        Map,
+        Sentinel
+    };
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -84,8 +97,16 @@ public:
     static QString typeName(Type type);
 
 private:
-    struct Bytes { QByteArray data; bool operator==(const Bytes &) const = default; };
-    struct Reference { QString path; bool operator==(const Reference &) const = default; };
+    struct Bytes
+    {
+        QByteArray data;
+        bool operator==(const Bytes &) const = default;
+    };
+    struct Reference
+    {
+        QString path;
+        bool operator==(const Reference &) const = default;
+    };
     // Lists and maps are shared and immutable, so copying a value is cheap.
     using Data = std::variant<std::monostate, bool, qint64, double, Timestamp, QString, Bytes, Reference, GeoPoint,
                               std::shared_ptr<const ValueList>, std::shared_ptr<const ValueMap>, Sentinel>;

@@ -1,7 +1,7 @@
-#include "write.h"
+#include "platform/cloud/write.h"
 
-#include "cloud_error.h"
-#include "path.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/path.h"
 
 namespace cloud {
 namespace {
@@ -11,7 +11,8 @@ enum class Mode { Set, Merge, Update, UpdateNested };
 [[noreturn]] void refuse(const QString &message, const FieldPath &field = {})
 {
     throw CloudError(ErrorCode::InvalidArgument,
-                     field.isEmpty() ? message : QStringLiteral("%1 (field \"%2\")").arg(message, joinFieldPath(field)));
+                     field.isEmpty() ? message
+                                     : QStringLiteral("%1 (field \"%2\")").arg(message, joinFieldPath(field)));
 }
 
 // Data stored as it is: no sentinel anywhere, no list directly inside a list.
@@ -35,8 +36,7 @@ void checkPlain(const Value &value, const FieldPath &field, bool insideList)
             checkPlain(child, field + FieldPath{key}, false);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -44,8 +44,7 @@ FieldTransform makeTransform(const Sentinel &sentinel, const FieldPath &field)
 {
     FieldTransform transform{field, sentinel.kind, Value()};
     switch (sentinel.kind) {
-    case Sentinel::Kind::ServerTimestamp:
-        break;
+    case Sentinel::Kind::ServerTimestamp: break;
     case Sentinel::Kind::Increment:
         if (!sentinel.operand || !sentinel.operand->isNumber())
             refuse(QStringLiteral("increment() needs a number"), field);
@@ -59,8 +58,7 @@ FieldTransform makeTransform(const Sentinel &sentinel, const FieldPath &field)
             checkPlain(element, field, true);
         transform.operand = *sentinel.operand;
         break;
-    case Sentinel::Kind::DeleteField:
-        refuse(QStringLiteral("deleteField() cannot be used here"), field);
+    case Sentinel::Kind::DeleteField: refuse(QStringLiteral("deleteField() cannot be used here"), field);
     }
     return transform;
 }

@@ -1,7 +1,7 @@
-#include "write_batch.h"
+#include "platform/cloud/write_batch.h"
 
-#include "backend.h"
-#include "cloud_error.h"
+#include "platform/cloud/backend.h"
+#include "platform/cloud/cloud_error.h"
 
 namespace cloud {
 namespace {
@@ -10,9 +10,11 @@ QCoro::Task<void> commitWrites(std::shared_ptr<Backend> backend, QList<Write> wr
 {
     if (committedBefore)
         throw CloudError(ErrorCode::FailedPrecondition, QStringLiteral("This write batch was already committed"));
-    if (writes.size() > WriteBatch::MaxWrites)
+    if (writes.size() > WriteBatch::kMaxWrites)
         throw CloudError(ErrorCode::InvalidArgument,
-                         QStringLiteral("A write batch can hold at most %1 writes, not %2").arg(WriteBatch::MaxWrites).arg(writes.size()));
+                         QStringLiteral("A write batch can hold at most %1 writes, not %2")
+                             .arg(WriteBatch::kMaxWrites)
+                             .arg(writes.size()));
     if (writes.isEmpty())
         co_return;
     if (!backend)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document_reference.h"
+#include "platform/cloud/document_reference.h"
 
 namespace cloud {
 
@@ -10,7 +10,7 @@ namespace cloud {
 class WriteBatch
 {
 public:
-    static constexpr int MaxWrites = 500;
+    static constexpr int kMaxWrites = 500;
 
     explicit WriteBatch(std::shared_ptr<Backend> backend);
 
@@ -19,7 +19,7 @@ public:
     WriteBatch &remove(const DocumentReference &document);
     qsizetype size() const { return m_writes.size(); }
 
-    // Fails with invalid-argument, writing nothing, above MaxWrites writes;
+    // Fails with invalid-argument, writing nothing, above kMaxWrites writes;
     // with failed-precondition when called a second time.
     QCoro::Task<void> commit();
 

@@ -1,4 +1,4 @@
-#include "functions.h"
+#include "platform/functions/functions.h"
 
 namespace functions {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "function_error.h"
-#include "functions_backend.h"
+#include "platform/functions/function_error.h"
+#include "platform/functions/functions_backend.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "http_client.h"
+#include "platform/http/http_client.h"
 
-#include "http_error.h"
+#include "platform/http/http_error.h"
 
 namespace http {
 

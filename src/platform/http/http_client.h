@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_reply.h"
+#include "platform/http/http_reply.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

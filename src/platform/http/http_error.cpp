@@ -1,4 +1,4 @@
-#include "http_error.h"
+#include "platform/http/http_error.h"
 
 namespace http {
 

@@ -1,7 +1,7 @@
-#include "network_http_client.h"
+#include "platform/http/network_http_client.h"
 
-#include "http_error.h"
-#include "reply_deadline.h"
+#include "platform/http/http_error.h"
+#include "platform/http/reply_deadline.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "reply_deadline.h"
+#include "platform/http/reply_deadline.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QTimer>

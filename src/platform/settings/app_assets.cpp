@@ -1,4 +1,4 @@
-#include "app_assets.h"
+#include "platform/settings/app_assets.h"
 
 #include <QFile>
 #include <stdexcept>

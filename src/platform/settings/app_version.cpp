@@ -1,4 +1,4 @@
-#include "app_version.h"
+#include "platform/settings/app_version.h"
 
 namespace settings {
 

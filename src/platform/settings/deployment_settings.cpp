@@ -1,4 +1,4 @@
-#include "deployment_settings.h"
+#include "platform/settings/deployment_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +16,8 @@ namespace {
 
 [[noreturn]] void fail(const QString &file, const QString &why)
 {
-    throw std::runtime_error(QStringLiteral("Deployment settings %1: %2").arg(QDir::toNativeSeparators(file), why).toStdString());
+    throw std::runtime_error(
+        QStringLiteral("Deployment settings %1: %2").arg(QDir::toNativeSeparators(file), why).toStdString());
 }
 
 // Reads the optional text at key; a value of another kind, or an empty text where one is
@@ -26,8 +27,7 @@ class Reader
 public:
     Reader(const QJsonObject &object, QString file, QString prefix = {})
         : m_object(object), m_file(std::move(file)), m_prefix(std::move(prefix))
-    {
-    }
+    {}
 
     void text(const char *key, QString &target, bool mayBeEmpty = false) const
     {
@@ -77,7 +77,8 @@ std::optional<DeploymentSettings> &processSettings()
 DeploymentSettings DeploymentSettings::defaults()
 {
     DeploymentSettings settings;
-    settings.m_databaseFile = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/velora.sqlite");
+    settings.m_databaseFile =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/velora.sqlite");
     settings.m_firestoreHost = QStringLiteral("firestore.googleapis.com:443");
     settings.m_authBase = QStringLiteral("https://identitytoolkit.googleapis.com");
     settings.m_secureTokenBase = QStringLiteral("https://securetoken.googleapis.com");
@@ -92,7 +93,7 @@ DeploymentSettings DeploymentSettings::defaults()
 
 DeploymentSettings DeploymentSettings::load()
 {
-    return loadFile(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(FileName));
+    return loadFile(QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(kFileName));
 }
 
 DeploymentSettings DeploymentSettings::loadFile(const QString &file)
@@ -148,7 +149,9 @@ void DeploymentSettings::override(const QByteArray &json, const QString &file)
     QString databaseFile;
     root.text("databaseFile", databaseFile);
     if (!databaseFile.isEmpty())
-        m_databaseFile = databaseFile == QLatin1String(":memory:") ? databaseFile : QFileInfo(file).dir().absoluteFilePath(databaseFile);
+        m_databaseFile = databaseFile == QLatin1String(":memory:")
+            ? databaseFile
+            : QFileInfo(file).dir().absoluteFilePath(databaseFile);
 
     if (const auto firebase = root.object("firebase")) {
         firebase->text("apiKey", m_firebase.apiKey, true);

@@ -32,7 +32,7 @@ public:
         QString storageBucket;
     };
 
-    static constexpr const char *FileName = "velora-deployment.json";
+    static constexpr const char *kFileName = "velora-deployment.json";
 
     static DeploymentSettings defaults();
     // The file beside the executable, or the defaults when there is none.

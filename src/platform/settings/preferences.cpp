@@ -1,4 +1,4 @@
-#include "preferences.h"
+#include "platform/settings/preferences.h"
 
 #include <QSettings>
 
@@ -6,7 +6,9 @@ namespace settings {
 
 Preferences::Preferences() : m_settings(std::make_unique<QSettings>()) {}
 
-Preferences::Preferences(const QString &iniFile) : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)) {}
+Preferences::Preferences(const QString &iniFile)
+    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
+{}
 
 Preferences::~Preferences() = default;
 

@@ -1,4 +1,4 @@
-#include "url_launcher.h"
+#include "platform/settings/url_launcher.h"
 
 #include <QDesktopServices>
 

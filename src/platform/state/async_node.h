@@ -1,7 +1,7 @@
 #pragma once
 
-#include "async_value.h"
-#include "typed_node.h"
+#include "platform/state/async_value.h"
+#include "platform/state/typed_node.h"
 
 namespace state::detail {
 

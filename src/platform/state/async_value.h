@@ -1,6 +1,6 @@
 #pragma once
 
-#include "error_text.h"
+#include "platform/state/error_text.h"
 
 #include <exception>
 #include <optional>

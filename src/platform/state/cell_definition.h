@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cell_id.h"
-#include "disposal.h"
-#include "family.h"
+#include "platform/state/cell_id.h"
+#include "platform/state/disposal.h"
+#include "platform/state/family.h"
 
 #include <functional>
 #include <memory>
@@ -24,13 +24,11 @@ public:
 
     explicit CellDefinition(Builder builder, Disposal disposal = Disposal::KeepAlive)
         : CellDefinition(CellId::unique(), std::move(builder), disposal)
-    {
-    }
+    {}
 
     CellDefinition(CellId id, Builder builder, Disposal disposal)
         : m_id(std::move(id)), m_builder(std::move(builder)), m_disposal(disposal)
-    {
-    }
+    {}
 
     template<typename Arg>
     static Family<Self, Arg> family(typename Family<Self, Arg>::Builder builder,

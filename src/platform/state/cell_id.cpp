@@ -1,4 +1,4 @@
-#include "cell_id.h"
+#include "platform/state/cell_id.h"
 
 #include <functional>
 
@@ -6,8 +6,7 @@ namespace state::detail {
 
 CellId::CellId(std::shared_ptr<const char> origin, std::shared_ptr<const CellArg> arg)
     : m_origin(std::move(origin)), m_arg(std::move(arg))
-{
-}
+{}
 
 CellId CellId::unique()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cell_arg.h"
+#include "platform/state/cell_arg.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "container.h"
+#include "platform/state/container.h"
 
 namespace state {
 

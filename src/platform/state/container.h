@@ -1,9 +1,9 @@
 #pragma once
 
-#include "graph.h"
-#include "state_provider.h"
-#include "typed_node.h"
-#include "value_node.h"
+#include "platform/state/graph.h"
+#include "platform/state/state_provider.h"
+#include "platform/state/typed_node.h"
+#include "platform/state/value_node.h"
 
 #include <QObject>
 #include <memory>
@@ -58,8 +58,8 @@ public:
 
     // The same, for as long as the returned subscription lives.
     template<typename Cell, typename F>
-        requires(!std::is_convertible_v<F, QObject *>)
-    [[nodiscard]] Subscription listen(const Cell &cell, F callback, bool fireImmediately = false)
+    requires(!std::is_convertible_v<F, QObject *>) [[nodiscard]] Subscription
+        listen(const Cell &cell, F callback, bool fireImmediately = false)
     {
         auto subscription = subscribe(cell, std::move(callback), nullptr, fireImmediately);
         m_graph->flush();

@@ -1,4 +1,4 @@
-#include "error_text.h"
+#include "platform/state/error_text.h"
 
 namespace state {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cell_id.h"
-#include "disposal.h"
+#include "platform/state/cell_id.h"
+#include "platform/state/disposal.h"
 
 #include <functional>
 
@@ -19,12 +19,12 @@ public:
 
     explicit Family(Builder builder, Disposal disposal = Disposal::KeepAlive)
         : m_id(detail::CellId::unique()), m_builder(std::move(builder)), m_disposal(disposal)
-    {
-    }
+    {}
 
     Cell operator()(const Arg &arg) const
     {
-        return Cell(m_id.withArg(arg), [builder = m_builder, arg](Ref &ref) { return builder(ref, arg); }, m_disposal);
+        return Cell(
+            m_id.withArg(arg), [builder = m_builder, arg](Ref &ref) { return builder(ref, arg); }, m_disposal);
     }
 
 private:

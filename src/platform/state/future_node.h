@@ -1,7 +1,7 @@
 #pragma once
 
-#include "async_node.h"
-#include "ref.h"
+#include "platform/state/async_node.h"
+#include "platform/state/ref.h"
 
 #include <QCoro/QCoroTask>
 #include <functional>
@@ -20,8 +20,7 @@ public:
 
     FutureNode(Graph &graph, CellId id, Disposal disposal, Builder builder)
         : AsyncNode<T>(graph, std::move(id), disposal), m_builder(std::move(builder))
-    {
-    }
+    {}
 
 protected:
     void build(const std::shared_ptr<Ref> &ref) override

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cell_definition.h"
-#include "future_node.h"
+#include "platform/state/cell_definition.h"
+#include "platform/state/future_node.h"
 
 namespace state {
 

@@ -1,6 +1,6 @@
-#include "graph.h"
+#include "platform/state/graph.h"
 
-#include "ref.h"
+#include "platform/state/ref.h"
 
 #include <QMetaObject>
 #include <algorithm>
@@ -208,14 +208,14 @@ void Graph::scheduleDisposeCheck(Node &node)
     QMetaObject::invokeMethod(
         &m_anchor,
         [this, weak = node.weak_from_this()] {
-            auto node = weak.lock();
-            if (!node)
+            auto scheduled = weak.lock();
+            if (!scheduled)
                 return;
-            node->m_disposeScheduled = false;
+            scheduled->m_disposeScheduled = false;
             if (m_computing)
-                scheduleDisposeCheck(*node);
+                scheduleDisposeCheck(*scheduled);
             else
-                disposeIfUnused(*node);
+                disposeIfUnused(*scheduled);
         },
         Qt::QueuedConnection);
 }

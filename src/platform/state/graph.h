@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cell_id.h"
-#include "node.h"
+#include "platform/state/cell_id.h"
+#include "platform/state/node.h"
 
 #include <QHash>
 #include <QObject>

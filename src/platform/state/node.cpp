@@ -1,7 +1,7 @@
-#include "node.h"
+#include "platform/state/node.h"
 
-#include "graph.h"
-#include "ref.h"
+#include "platform/state/graph.h"
+#include "platform/state/ref.h"
 
 namespace state::detail {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cell_id.h"
-#include "disposal.h"
+#include "platform/state/cell_id.h"
+#include "platform/state/disposal.h"
 #include "platform/subscription.h"
 
 #include <QHash>

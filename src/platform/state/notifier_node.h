@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ref.h"
-#include "typed_node.h"
+#include "platform/state/ref.h"
+#include "platform/state/typed_node.h"
 
 #include <exception>
 #include <functional>
@@ -21,8 +21,7 @@ public:
 
     NotifierNode(Graph &graph, CellId id, Disposal disposal, Builder builder)
         : TypedNode<S>(graph, std::move(id), disposal), m_builder(std::move(builder))
-    {
-    }
+    {}
 
     S value() const override { return notifier()->state(); }
     bool hasValue() const override { return !m_error && m_notifier; }

@@ -1,4 +1,4 @@
-#include "ref.h"
+#include "platform/state/ref.h"
 
 #include <stdexcept>
 

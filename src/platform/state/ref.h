@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graph.h"
-#include "typed_node.h"
+#include "platform/state/graph.h"
+#include "platform/state/typed_node.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "same_value.h"
+#include "platform/state/same_value.h"
 
 #include <functional>
 #include <utility>

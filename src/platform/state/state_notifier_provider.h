@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cell_definition.h"
-#include "notifier_node.h"
+#include "platform/state/cell_definition.h"
+#include "platform/state/notifier_node.h"
 
 #include <memory>
 

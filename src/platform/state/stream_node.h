@@ -1,8 +1,8 @@
 #pragma once
 
-#include "async_node.h"
+#include "platform/state/async_node.h"
+#include "platform/state/ref.h"
 #include "platform/stream.h"
-#include "ref.h"
 
 #include <functional>
 #include <memory>
@@ -20,8 +20,7 @@ public:
 
     StreamNode(Graph &graph, CellId id, Disposal disposal, Builder builder)
         : AsyncNode<T>(graph, std::move(id), disposal), m_builder(std::move(builder))
-    {
-    }
+    {}
 
 protected:
     void build(const std::shared_ptr<Ref> &ref) override

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cell_definition.h"
-#include "stream_node.h"
+#include "platform/state/cell_definition.h"
+#include "platform/state/stream_node.h"
 
 namespace state {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graph.h"
-#include "node.h"
+#include "platform/state/graph.h"
+#include "platform/state/node.h"
 
 #include <QObject>
 #include <QPointer>

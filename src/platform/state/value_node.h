@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ref.h"
-#include "same_value.h"
-#include "typed_node.h"
+#include "platform/state/ref.h"
+#include "platform/state/same_value.h"
+#include "platform/state/typed_node.h"
 
 #include <exception>
 #include <functional>
@@ -20,8 +20,7 @@ public:
 
     ValueNode(Graph &graph, CellId id, Disposal disposal, Builder builder)
         : TypedNode<T>(graph, std::move(id), disposal), m_builder(std::move(builder))
-    {
-    }
+    {}
 
     T value() const override
     {

@@ -1,4 +1,4 @@
-#include "storage.h"
+#include "platform/storage/storage.h"
 
 namespace storage {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage_backend.h"
-#include "storage_error.h"
+#include "platform/storage/storage_backend.h"
+#include "platform/storage/storage_error.h"
 
 #include <memory>
 

@@ -9,9 +9,9 @@ namespace ui {
 
 namespace {
 
-constexpr int kBlur = 4;           // box radius; three passes make it gaussian-like
+constexpr int kBlur = 4; // box radius; three passes make it gaussian-like
 constexpr int kOffsetY = 2;
-constexpr int kShadowAlpha = 26;   // about 10 % black at the panel's edge
+constexpr int kShadowAlpha = 26; // about 10 % black at the panel's edge
 
 // Blurs an 8-bit alpha image in place with repeated box filters.
 void blur(QImage &alpha, int radius)
@@ -48,8 +48,7 @@ void blur(QImage &alpha, int radius)
 
 } // namespace
 
-Card::Card(QWidget *parent)
-    : QWidget(parent)
+Card::Card(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("card"));
     setContentsMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin);

@@ -20,8 +20,7 @@ QFont labelFont(QFont font, bool checked)
 
 } // namespace
 
-ChoiceChip::ChoiceChip(const QString &text, QWidget *parent)
-    : QAbstractButton(parent)
+ChoiceChip::ChoiceChip(const QString &text, QWidget *parent) : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("choiceChip"));
     setText(text);

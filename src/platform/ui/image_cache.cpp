@@ -33,11 +33,8 @@ ImageCache &ImageCache::shared()
 }
 
 ImageCache::ImageCache(QObject *parent)
-    : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
-    , m_images(kCacheKilobytes)
-{
-}
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_images(kCacheKilobytes)
+{}
 
 std::optional<QImage> ImageCache::cached(const QUrl &url) const
 {

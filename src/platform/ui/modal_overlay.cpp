@@ -18,9 +18,7 @@ const QColor kBarrier(0, 0, 0, 138);
 } // namespace
 
 ModalOverlay::ModalOverlay(QWidget *context)
-    : QWidget(overlayHost(context))
-    , m_host(parentWidget())
-    , m_previousFocus(QApplication::focusWidget())
+    : QWidget(overlayHost(context)), m_host(parentWidget()), m_previousFocus(QApplication::focusWidget())
 {
     setObjectName(QStringLiteral("modalOverlay"));
     setAttribute(Qt::WA_NoMousePropagation);
@@ -36,8 +34,8 @@ ModalOverlay::ModalOverlay(QWidget *context)
     raise();
     // A transient message stays readable above any dialog.
     if (m_host) {
-        if (QWidget *message = m_host->findChild<QWidget *>(QStringLiteral("transientMessage"),
-                                                            Qt::FindDirectChildrenOnly))
+        if (QWidget *message =
+                m_host->findChild<QWidget *>(QStringLiteral("transientMessage"), Qt::FindDirectChildrenOnly))
             message->raise();
     }
     setFocus(Qt::PopupFocusReason);
@@ -139,8 +137,8 @@ void ModalOverlay::mousePressEvent(QMouseEvent *event)
 void ModalOverlay::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    const bool close = m_pressOnBarrier && event->button() == Qt::LeftButton
-                       && isOnBarrier(event->position().toPoint());
+    const bool close =
+        m_pressOnBarrier && event->button() == Qt::LeftButton && isOnBarrier(event->position().toPoint());
     m_pressOnBarrier = false;
     if (close)
         finish();

@@ -7,9 +7,7 @@
 
 namespace ui {
 
-NetworkImage::NetworkImage(QWidget *parent)
-    : QWidget(parent)
-    , m_fallback(0xFFE2E8F0)
+NetworkImage::NetworkImage(QWidget *parent) : QWidget(parent), m_fallback(0xFFE2E8F0)
 {
     setObjectName(QStringLiteral("networkImage"));
     ImageCache &cache = ImageCache::shared();

@@ -8,8 +8,7 @@
 
 namespace ui {
 
-ProgressRing::ProgressRing(QWidget *parent)
-    : QWidget(parent)
+ProgressRing::ProgressRing(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("progressRing"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

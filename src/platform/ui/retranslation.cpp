@@ -12,9 +12,7 @@ namespace {
 class Retranslator : public QObject
 {
 public:
-    Retranslator(QWidget *widget, std::function<void()> apply)
-        : QObject(widget)
-        , m_apply(std::move(apply))
+    Retranslator(QWidget *widget, std::function<void()> apply) : QObject(widget), m_apply(std::move(apply))
     {
         widget->installEventFilter(this);
     }
@@ -35,10 +33,9 @@ private:
 
 Qt::LayoutDirection layoutDirectionForLanguage(const QString &languageCode)
 {
-    return languageCode.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower()
-                   == QLatin1String("ar")
-               ? Qt::RightToLeft
-               : Qt::LeftToRight;
+    return languageCode.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower() == QLatin1String("ar")
+        ? Qt::RightToLeft
+        : Qt::LeftToRight;
 }
 
 void applyLanguage(QApplication *application, Qt::LayoutDirection direction)

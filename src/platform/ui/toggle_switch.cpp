@@ -17,8 +17,7 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
 
 } // namespace
 
-ToggleSwitch::ToggleSwitch(QWidget *parent)
-    : QAbstractButton(parent)
+ToggleSwitch::ToggleSwitch(QWidget *parent) : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("toggleSwitch"));
     setCheckable(true);

@@ -29,22 +29,15 @@ TransientMessage *TransientMessage::show(QWidget *anyWidgetInWindow, const QStri
 QColor TransientMessage::backgroundColor(MessageKind kind)
 {
     switch (kind) {
-    case MessageKind::Error:
-        return QColor(0xFFDC2626);
-    case MessageKind::Warning:
-        return QColor(0xFFEA580C);
-    case MessageKind::Success:
-        return QColor(0xFF558148);
-    case MessageKind::Plain:
-        break;
+    case MessageKind::Error: return QColor(0xFFDC2626);
+    case MessageKind::Warning: return QColor(0xFFEA580C);
+    case MessageKind::Success: return QColor(0xFF558148);
+    case MessageKind::Plain: break;
     }
     return QColor(0xFF2F312D);
 }
 
-TransientMessage::TransientMessage(QWidget *host)
-    : QFrame(host)
-    , m_host(host)
-    , m_label(new QLabel(this))
+TransientMessage::TransientMessage(QWidget *host) : QFrame(host), m_host(host), m_label(new QLabel(this))
 {
     setObjectName(kObjectName);
     setAttribute(Qt::WA_StyledBackground);
@@ -87,8 +80,7 @@ void TransientMessage::place()
     if (!m_host)
         return;
     const int width = m_host->width();
-    const int height = qMin(heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height(),
-                            m_host->height());
+    const int height = qMin(heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height(), m_host->height());
     setGeometry(0, m_host->height() - height, width, height);
 }
 

@@ -1,10 +1,10 @@
-#include "auth_accounts.h"
+#include "platform/auth/embedded/auth_accounts.h"
 
-#include "password_hasher.h"
+#include "platform/auth/embedded/password_hasher.h"
 
-#include "../auth_error.h"
-#include "../../cloud/embedded/outbox.h"
-#include "../../cloud/embedded/sqlite_database.h"
+#include "platform/auth/auth_error.h"
+#include "platform/cloud/embedded/outbox.h"
+#include "platform/cloud/embedded/sqlite_database.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -14,9 +14,9 @@ namespace embedded {
 
 namespace {
 
-constexpr int MinPasswordLength = 6;
-constexpr int UidLength = 28;
-constexpr int TokenBytes = 32;
+constexpr int kMinPasswordLength = 6;
+constexpr int kUidLength = 28;
+constexpr int kTokenBytes = 32;
 
 auth::AuthError failure(const char *code, const char *message)
 {
@@ -33,7 +33,8 @@ QByteArray randomBytes(int count)
 
 QString randomToken()
 {
-    return QString::fromLatin1(randomBytes(TokenBytes).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        randomBytes(kTokenBytes).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 QString randomUid()
@@ -41,11 +42,11 @@ QString randomUid()
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     constexpr int size = sizeof(alphabet) - 1;
     QString uid;
-    while (uid.size() < UidLength) {
-        for (const char byte : randomBytes(UidLength)) {
+    while (uid.size() < kUidLength) {
+        for (const char byte : randomBytes(kUidLength)) {
             const auto value = static_cast<unsigned char>(byte);
             // Rejecting the top of the byte range keeps every character equally likely.
-            if (value < 256 / size * size && uid.size() < UidLength)
+            if (value < 256 / size * size && uid.size() < kUidLength)
                 uid.append(QLatin1Char(alphabet[value % size]));
         }
     }
@@ -71,7 +72,7 @@ void requireValidEmail(const QString &normalised)
 
 void requireStrongPassword(const QString &password)
 {
-    if (password.size() < MinPasswordLength)
+    if (password.size() < kMinPasswordLength)
         throw failure("weak-password", "The password must be 6 characters long or more.");
 }
 
@@ -159,7 +160,10 @@ void AuthAccounts::setDisabled(const QString &uid, bool disabled)
 {
     m_database->transaction([&] {
         requireAccount(uid);
-        m_database->prepare("UPDATE auth_accounts SET disabled = ? WHERE uid = ?").bind(1, disabled ? 1 : 0).bind(2, uid).run();
+        m_database->prepare("UPDATE auth_accounts SET disabled = ? WHERE uid = ?")
+            .bind(1, disabled ? 1 : 0)
+            .bind(2, uid)
+            .run();
     });
 }
 
@@ -212,10 +216,13 @@ void AuthAccounts::recordWrongPassword(const QString &uid)
             .bind(1, uid)
             .bind(2, now - WrongPasswordWindowSeconds * 1000)
             .run();
-        m_database->prepare("INSERT INTO auth_wrong_passwords (uid, at_ms) VALUES (?, ?)").bind(1, uid).bind(2, now).run();
+        m_database->prepare("INSERT INTO auth_wrong_passwords (uid, at_ms) VALUES (?, ?)")
+            .bind(1, uid)
+            .bind(2, now)
+            .run();
         auto count = m_database->prepare("SELECT COUNT(*) FROM auth_wrong_passwords WHERE uid = ?");
         count.bind(1, uid).step();
-        if (count.int64(0) < MaxWrongPasswords)
+        if (count.int64(0) < kMaxWrongPasswords)
             return;
         m_database->prepare("UPDATE auth_accounts SET locked_until_ms = ? WHERE uid = ?")
             .bind(1, now + LockSeconds * 1000)
@@ -235,7 +242,8 @@ auth::TokenGrant AuthAccounts::signIn(const QString &email, const QString &passw
     if (account->disabled)
         throw failure("user-disabled", "The user account has been disabled by an administrator.");
     if (account->lockedUntilMillis > nowMillis())
-        throw failure("too-many-requests", "Access to this account has been temporarily disabled due to many failed login attempts.");
+        throw failure("too-many-requests",
+                      "Access to this account has been temporarily disabled due to many failed login attempts.");
     if (!PasswordHasher::verify(password, account->passwordRecord)) {
         recordWrongPassword(account->uid);
         throw failure("wrong-password", "The password is invalid.");
@@ -277,7 +285,8 @@ auth::TokenGrant AuthAccounts::refresh(const QString &refreshToken)
             "SELECT s.id, s.uid, a.disabled FROM auth_sessions s JOIN auth_accounts a ON a.uid = s.uid"
             " WHERE s.refresh_hash = ?");
         if (!statement.bind(1, tokenHash(refreshToken)).step())
-            throw failure("invalid-user-token", "The user's credential is no longer valid. The user must sign in again.");
+            throw failure("invalid-user-token",
+                          "The user's credential is no longer valid. The user must sign in again.");
         const qint64 sessionId = statement.int64(0);
         const QString uid = statement.text(1);
         if (statement.int64(2) != 0)
@@ -289,10 +298,10 @@ auth::TokenGrant AuthAccounts::refresh(const QString &refreshToken)
 
 AuthAccounts::TokenSession AuthAccounts::sessionOf(const QString &idToken)
 {
-    auto statement = m_database->prepare(
-        "SELECT s.id, s.uid, s.signed_in_at_ms, t.expires_at_ms, a.disabled FROM auth_id_tokens t"
-        " JOIN auth_sessions s ON s.id = t.session_id JOIN auth_accounts a ON a.uid = s.uid"
-        " WHERE t.token_hash = ?");
+    auto statement =
+        m_database->prepare("SELECT s.id, s.uid, s.signed_in_at_ms, t.expires_at_ms, a.disabled FROM auth_id_tokens t"
+                            " JOIN auth_sessions s ON s.id = t.session_id JOIN auth_accounts a ON a.uid = s.uid"
+                            " WHERE t.token_hash = ?");
     if (!statement.bind(1, tokenHash(idToken)).step())
         throw failure("invalid-user-token", "The user's credential is no longer valid. The user must sign in again.");
     if (statement.int64(3) <= nowMillis())
@@ -321,8 +330,9 @@ void AuthAccounts::sendPasswordReset(const QString &email)
             .bind(2, account->uid)
             .bind(3, nowMillis() + ResetCodeLifetimeSeconds * 1000)
             .run();
-        m_outbox->post(QStringLiteral("password-reset"), user(account->uid).email,
-                       QStringLiteral("To choose a new password, use this one-time code within one hour: %1").arg(code));
+        m_outbox->post(
+            QStringLiteral("password-reset"), user(account->uid).email,
+            QStringLiteral("To choose a new password, use this one-time code within one hour: %1").arg(code));
     });
 }
 

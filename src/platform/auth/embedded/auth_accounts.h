@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../../clock.h"
-#include "../token_grant.h"
-#include "../user.h"
+#include "platform/auth/token_grant.h"
+#include "platform/auth/user.h"
+#include "platform/clock.h"
 
 #include <QString>
 #include <memory>
@@ -21,7 +21,7 @@ class AuthAccounts
 {
 public:
     static constexpr qint64 IdTokenLifetimeSeconds = 60 * 60;
-    static constexpr int MaxWrongPasswords = 5;
+    static constexpr int kMaxWrongPasswords = 5;
     static constexpr qint64 WrongPasswordWindowSeconds = 15 * 60;
     static constexpr qint64 LockSeconds = 15 * 60;
     static constexpr qint64 RecentSignInSeconds = 5 * 60;

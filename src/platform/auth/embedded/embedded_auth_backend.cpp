@@ -1,9 +1,9 @@
-#include "embedded_auth_backend.h"
+#include "platform/auth/embedded/embedded_auth_backend.h"
 
-#include "auth_accounts.h"
+#include "platform/auth/embedded/auth_accounts.h"
 
-#include "../auth_error.h"
-#include "../../cloud/cloud_error.h"
+#include "platform/auth/auth_error.h"
+#include "platform/cloud/cloud_error.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFileInfo>
@@ -38,7 +38,8 @@ EmbeddedAuthBackend::EmbeddedAuthBackend(std::shared_ptr<AuthAccounts> accounts)
 QString EmbeddedAuthBackend::projectKey() const
 {
     const QString file = m_accounts->file();
-    return QStringLiteral("embedded:") + (file == QLatin1String(":memory:") ? file : QFileInfo(file).absoluteFilePath());
+    return QStringLiteral("embedded:")
+        + (file == QLatin1String(":memory:") ? file : QFileInfo(file).absoluteFilePath());
 }
 
 QCoro::Task<auth::TokenGrant> EmbeddedAuthBackend::signInWithPassword(QString email, QString password)
@@ -63,7 +64,8 @@ QCoro::Task<void> EmbeddedAuthBackend::sendPasswordResetEmail(QString email)
 
 QCoro::Task<auth::User> EmbeddedAuthBackend::unlinkProvider(QString idToken, QString providerId)
 {
-    return later([accounts = m_accounts, idToken, providerId] { return accounts->unlinkProvider(idToken, providerId); });
+    return later(
+        [accounts = m_accounts, idToken, providerId] { return accounts->unlinkProvider(idToken, providerId); });
 }
 
 QCoro::Task<void> EmbeddedAuthBackend::deleteAccount(QString idToken)

@@ -1,6 +1,6 @@
-#include "password_hasher.h"
+#include "platform/auth/embedded/password_hasher.h"
 
-#include "../auth_error.h"
+#include "platform/auth/auth_error.h"
 
 #include <QList>
 #include <openssl/crypto.h>
@@ -11,11 +11,11 @@ namespace embedded {
 
 namespace {
 
-constexpr int LogN = 15;
+constexpr int kLogN = 15;
 constexpr quint64 R = 8;
 constexpr quint64 P = 1;
-constexpr int SaltBytes = 16;
-constexpr int KeyBytes = 32;
+constexpr int kSaltBytes = 16;
+constexpr int kKeyBytes = 32;
 // scrypt needs 128 * r * N bytes; OpenSSL's default ceiling is just below that for N = 2^15.
 constexpr quint64 MaxMemory = 64ull * 1024 * 1024;
 
@@ -30,8 +30,8 @@ QByteArray derive(const QString &password, const QByteArray &salt, int logN, qui
     QByteArray key(keyBytes, Qt::Uninitialized);
     const int ok = EVP_PBE_scrypt(secret.constData(), size_t(secret.size()),
                                   reinterpret_cast<const unsigned char *>(salt.constData()), size_t(salt.size()),
-                                  quint64(1) << logN, r, p, MaxMemory,
-                                  reinterpret_cast<unsigned char *>(key.data()), size_t(key.size()));
+                                  quint64(1) << logN, r, p, MaxMemory, reinterpret_cast<unsigned char *>(key.data()),
+                                  size_t(key.size()));
     OPENSSL_cleanse(secret.data(), size_t(secret.size()));
     if (ok != 1)
         throw internalError("scrypt failed");
@@ -42,11 +42,11 @@ QByteArray derive(const QString &password, const QByteArray &salt, int logN, qui
 
 QByteArray PasswordHasher::hash(const QString &password)
 {
-    QByteArray salt(SaltBytes, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), SaltBytes) != 1)
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), kSaltBytes) != 1)
         throw internalError("no random bytes");
-    const QByteArray key = derive(password, salt, LogN, R, P, KeyBytes);
-    return "scrypt$" + QByteArray::number(LogN) + '$' + QByteArray::number(R) + '$' + QByteArray::number(P) + '$'
+    const QByteArray key = derive(password, salt, kLogN, R, P, kKeyBytes);
+    return "scrypt$" + QByteArray::number(kLogN) + '$' + QByteArray::number(R) + '$' + QByteArray::number(P) + '$'
         + salt.toBase64() + '$' + key.toBase64();
 }
 

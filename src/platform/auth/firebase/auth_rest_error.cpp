@@ -1,6 +1,6 @@
-#include "auth_rest_error.h"
+#include "platform/auth/firebase/auth_rest_error.h"
 
-#include "rest_exchange.h"
+#include "platform/auth/firebase/rest_exchange.h"
 
 #include <QHash>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../auth_error.h"
+#include "platform/auth/auth_error.h"
 
 namespace firebase {
 

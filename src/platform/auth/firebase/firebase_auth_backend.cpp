@@ -1,10 +1,10 @@
-#include "firebase_auth_backend.h"
+#include "platform/auth/firebase/firebase_auth_backend.h"
 
-#include "auth_rest_error.h"
-#include "rest_exchange.h"
+#include "platform/auth/firebase/auth_rest_error.h"
+#include "platform/auth/firebase/rest_exchange.h"
 
-#include "../auth_error.h"
-#include "../../settings/deployment_settings.h"
+#include "platform/auth/auth_error.h"
+#include "platform/settings/deployment_settings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,7 +19,8 @@ namespace {
 
 auth::AuthError malformedAnswer()
 {
-    return auth::AuthError(QStringLiteral("internal-error"), QStringLiteral("The authentication service sent an unexpected answer"));
+    return auth::AuthError(QStringLiteral("internal-error"),
+                           QStringLiteral("The authentication service sent an unexpected answer"));
 }
 
 // The claims of a token the service issued; its signature is the service's business.
@@ -41,7 +42,8 @@ QJsonObject signInBody(const QString &email, const QString &password)
 
 QJsonObject resetBody(const QString &email)
 {
-    return QJsonObject{{QStringLiteral("requestType"), QStringLiteral("PASSWORD_RESET")}, {QStringLiteral("email"), email.trimmed()}};
+    return QJsonObject{{QStringLiteral("requestType"), QStringLiteral("PASSWORD_RESET")},
+                       {QStringLiteral("email"), email.trimmed()}};
 }
 
 QJsonObject tokenBody(const QString &idToken)
@@ -51,7 +53,8 @@ QJsonObject tokenBody(const QString &idToken)
 
 QJsonObject unlinkBody(const QString &idToken, const QString &providerId)
 {
-    return QJsonObject{{QStringLiteral("idToken"), idToken}, {QStringLiteral("deleteProvider"), QJsonArray{providerId}}};
+    return QJsonObject{{QStringLiteral("idToken"), idToken},
+                       {QStringLiteral("deleteProvider"), QJsonArray{providerId}}};
 }
 
 QNetworkRequest requestTo(const QString &address, const QString &apiKey, const QString &contentType)
@@ -95,13 +98,12 @@ auth::User userOf(const QJsonObject &account)
 FirebaseAuthBackend::FirebaseAuthBackend(Endpoints endpoints, NowFunction clock)
     : m_endpoints(std::move(endpoints)), m_clock(clock ? std::move(clock) : NowFunction(&Clock::now)),
       m_network(std::make_unique<QNetworkAccessManager>())
-{
-}
+{}
 
 std::shared_ptr<FirebaseAuthBackend> FirebaseAuthBackend::fromSettings(const settings::DeploymentSettings &settings)
 {
-    return std::make_shared<FirebaseAuthBackend>(
-        Endpoints{settings.authBase(), settings.secureTokenBase(), settings.firebase().apiKey, settings.firebase().projectId});
+    return std::make_shared<FirebaseAuthBackend>(Endpoints{settings.authBase(), settings.secureTokenBase(),
+                                                           settings.firebase().apiKey, settings.firebase().projectId});
 }
 
 FirebaseAuthBackend::~FirebaseAuthBackend() = default;
@@ -124,8 +126,8 @@ QCoro::Task<QJsonObject> FirebaseAuthBackend::answerOf(QCoro::Task<RestReply> ex
 
 QCoro::Task<QJsonObject> FirebaseAuthBackend::callAccounts(QString method, QJsonObject body)
 {
-    const QNetworkRequest request =
-        requestTo(m_endpoints.authBase + QStringLiteral("/v1/accounts:") + method, m_endpoints.apiKey, QStringLiteral("application/json"));
+    const QNetworkRequest request = requestTo(m_endpoints.authBase + QStringLiteral("/v1/accounts:") + method,
+                                              m_endpoints.apiKey, QStringLiteral("application/json"));
     const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
     auto reply = exchange(*m_network, request, "POST", payload);
     const QJsonObject answer = co_await answerOf(std::move(reply));
@@ -147,8 +149,8 @@ QCoro::Task<auth::TokenGrant> FirebaseAuthBackend::signInWithPassword(QString em
 
 QCoro::Task<auth::TokenGrant> FirebaseAuthBackend::refresh(QString refreshToken)
 {
-    const QNetworkRequest request = requestTo(m_endpoints.secureTokenBase + QStringLiteral("/v1/token"), m_endpoints.apiKey,
-                                              QStringLiteral("application/x-www-form-urlencoded"));
+    const QNetworkRequest request = requestTo(m_endpoints.secureTokenBase + QStringLiteral("/v1/token"),
+                                              m_endpoints.apiKey, QStringLiteral("application/x-www-form-urlencoded"));
     const QJsonObject answer = co_await answerOf(exchange(*m_network, request, "POST", refreshForm(refreshToken)));
 
     auth::TokenGrant grant;
@@ -183,7 +185,8 @@ QCoro::Task<auth::User> FirebaseAuthBackend::unlinkProvider(QString idToken, QSt
     // As the client libraries do, a provider the account lacks is refused before the service is asked.
     const auth::User before = co_await lookup(idToken);
     if (!before.providerIds.contains(providerId))
-        throw auth::AuthError(QStringLiteral("no-such-provider"), QStringLiteral("The account is not linked to %1").arg(providerId));
+        throw auth::AuthError(QStringLiteral("no-such-provider"),
+                              QStringLiteral("The account is not linked to %1").arg(providerId));
     co_await callAccounts(QStringLiteral("update"), unlinkBody(idToken, providerId));
     const auth::User after = co_await lookup(idToken);
     co_return after;
@@ -200,10 +203,12 @@ QCoro::Task<void> FirebaseAuthBackend::checkRecentSignIn(QString idToken)
     // sensitive operations past the same limit.
     const qint64 signedInAt = seconds(tokenClaims(idToken).value(QStringLiteral("auth_time")));
     if (signedInAt <= 0)
-        throw auth::AuthError(QStringLiteral("invalid-user-token"), QStringLiteral("The ID token carries no sign-in time"));
+        throw auth::AuthError(QStringLiteral("invalid-user-token"),
+                              QStringLiteral("The ID token carries no sign-in time"));
     const qint64 age = m_clock().toSecsSinceEpoch() - signedInAt;
     if (age > RecentSignInSeconds)
-        throw auth::AuthError(QStringLiteral("requires-recent-login"), QStringLiteral("This operation needs a recent sign-in"));
+        throw auth::AuthError(QStringLiteral("requires-recent-login"),
+                              QStringLiteral("This operation needs a recent sign-in"));
     co_return;
 }
 

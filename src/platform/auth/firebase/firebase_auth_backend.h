@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../auth_backend.h"
-#include "../../clock.h"
+#include "platform/auth/auth_backend.h"
+#include "platform/clock.h"
 
 #include <QJsonObject>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "rest_exchange.h"
+#include "platform/auth/firebase/rest_exchange.h"
 
-#include "../../http/reply_deadline.h"
+#include "platform/http/reply_deadline.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QMetaEnum>
@@ -11,12 +11,10 @@
 
 namespace firebase {
 
-namespace {
+namespace {} // namespace
 
-} // namespace
-
-QCoro::Task<RestReply> exchange(QNetworkAccessManager &manager, QNetworkRequest request, QByteArray verb, QByteArray body,
-                                std::chrono::milliseconds limit)
+QCoro::Task<RestReply> exchange(QNetworkAccessManager &manager, QNetworkRequest request, QByteArray verb,
+                                QByteArray body, std::chrono::milliseconds limit)
 {
     // The services answer errors as JSON with a 4xx status; no redirect is expected.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -33,7 +31,8 @@ QCoro::Task<RestReply> exchange(QNetworkAccessManager &manager, QNetworkRequest 
     if (!status.isValid()) {
         // Qt's own error text repeats the address, which may carry a token.
         const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
-        answer.failure = QStringLiteral("The service could not be reached (%1)").arg(QLatin1String(name ? name : "unknown error"));
+        answer.failure =
+            QStringLiteral("The service could not be reached (%1)").arg(QLatin1String(name ? name : "unknown error"));
         co_return answer;
     }
     answer.reached = true;

@@ -22,7 +22,7 @@ struct RestReply
 
 // One HTTPS exchange with a cloud service; the limit covers the whole exchange.
 // verb is "GET", "POST" or "DELETE".
-QCoro::Task<RestReply> exchange(QNetworkAccessManager &manager, QNetworkRequest request, QByteArray verb, QByteArray body,
-                                std::chrono::milliseconds limit = std::chrono::seconds(60));
+QCoro::Task<RestReply> exchange(QNetworkAccessManager &manager, QNetworkRequest request, QByteArray verb,
+                                QByteArray body, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 } // namespace firebase

@@ -1,4 +1,4 @@
-#include "document_fields.h"
+#include "platform/cloud/embedded/document_fields.h"
 
 namespace embedded::DocumentFields {
 

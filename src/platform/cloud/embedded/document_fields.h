@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../value.h"
+#include "platform/cloud/value.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
-#include "document_store.h"
+#include "platform/cloud/embedded/document_store.h"
 
-#include "../cloud_error.h"
-#include "../path.h"
-#include "index_key.h"
-#include "query_matcher.h"
-#include "sqlite_database.h"
-#include "value_codec.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/embedded/index_key.h"
+#include "platform/cloud/embedded/query_matcher.h"
+#include "platform/cloud/embedded/sqlite_database.h"
+#include "platform/cloud/embedded/value_codec.h"
+#include "platform/cloud/path.h"
 
 #include <QSet>
 
@@ -32,7 +32,7 @@ QString fieldKey(const QString &collection, const QString &field, IndexPlan::Ent
 
 // Above this many entries a filter is not worth reading in full when another is narrower.
 constexpr qint64 CountCaps[] = {64, 512, 4096, 32768, -1};
-constexpr int MaxProbes = 3;
+constexpr int kMaxProbes = 3;
 
 } // namespace
 
@@ -47,26 +47,30 @@ void DocumentStore::createSchema()
     // commits spill pages to the log and read them back.
     m_database->exec("PRAGMA cache_size = -65536");
     m_database->transaction([&] {
-        m_database->exec("CREATE TABLE IF NOT EXISTS document_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-                         "CREATE TABLE IF NOT EXISTS documents ("
-                         " id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, collection TEXT NOT NULL,"
-                         " data BLOB NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
-                         "CREATE INDEX IF NOT EXISTS documents_by_collection ON documents(collection, path);"
-                         "CREATE TABLE IF NOT EXISTS document_fields ("
-                         " id INTEGER PRIMARY KEY, collection TEXT NOT NULL, field TEXT NOT NULL, entry INTEGER NOT NULL,"
-                         " UNIQUE (collection, field, entry));"
-                         "CREATE TABLE IF NOT EXISTS document_index ("
-                         " field_id INTEGER NOT NULL, key BLOB NOT NULL, doc INTEGER NOT NULL,"
-                         " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;"
-                         "CREATE INDEX IF NOT EXISTS document_index_by_doc ON document_index(doc, field_id, key);");
+        m_database->exec(
+            "CREATE TABLE IF NOT EXISTS document_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+            "CREATE TABLE IF NOT EXISTS documents ("
+            " id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, collection TEXT NOT NULL,"
+            " data BLOB NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
+            "CREATE INDEX IF NOT EXISTS documents_by_collection ON documents(collection, path);"
+            "CREATE TABLE IF NOT EXISTS document_fields ("
+            " id INTEGER PRIMARY KEY, collection TEXT NOT NULL, field TEXT NOT NULL, entry INTEGER NOT NULL,"
+            " UNIQUE (collection, field, entry));"
+            "CREATE TABLE IF NOT EXISTS document_index ("
+            " field_id INTEGER NOT NULL, key BLOB NOT NULL, doc INTEGER NOT NULL,"
+            " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;"
+            "CREATE INDEX IF NOT EXISTS document_index_by_doc ON document_index(doc, field_id, key);");
         auto version = m_database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
         if (!version.step()) {
-            m_database->prepare("INSERT INTO document_meta (key, value) VALUES ('schema_version', ?1)").bind(1, SchemaVersion).run();
+            m_database->prepare("INSERT INTO document_meta (key, value) VALUES ('schema_version', ?1)")
+                .bind(1, SchemaVersion)
+                .run();
         } else if (version.int64(0) != SchemaVersion) {
-            throw cloud::CloudError(cloud::ErrorCode::FailedPrecondition,
-                                    QStringLiteral("The local database has document schema version %1; this program reads version %2")
-                                        .arg(version.int64(0))
-                                        .arg(SchemaVersion));
+            throw cloud::CloudError(
+                cloud::ErrorCode::FailedPrecondition,
+                QStringLiteral("The local database has document schema version %1; this program reads version %2")
+                    .arg(version.int64(0))
+                    .arg(SchemaVersion));
         }
     });
 }
@@ -84,7 +88,8 @@ void DocumentStore::runTransaction(const std::function<void()> &f)
 
 std::optional<cloud::DocumentData> DocumentStore::get(const QString &path)
 {
-    auto row = m_database->prepare("SELECT d.id, d.path, d.data, d.create_time, d.update_time FROM documents d WHERE d.path = ?1");
+    auto row = m_database->prepare(
+        "SELECT d.id, d.path, d.data, d.create_time, d.update_time FROM documents d WHERE d.path = ?1");
     row.bind(1, path);
     if (!row.step())
         return std::nullopt;
@@ -99,8 +104,9 @@ qint64 DocumentStore::lastCommitMicros()
 
 void DocumentStore::setLastCommitMicros(qint64 micros)
 {
-    m_database->prepare("INSERT INTO document_meta (key, value) VALUES ('last_commit', ?1)"
-                        " ON CONFLICT (key) DO UPDATE SET value = excluded.value")
+    m_database
+        ->prepare("INSERT INTO document_meta (key, value) VALUES ('last_commit', ?1)"
+                  " ON CONFLICT (key) DO UPDATE SET value = excluded.value")
         .bind(1, micros)
         .run();
 }
@@ -110,7 +116,8 @@ std::optional<qint64> DocumentStore::fieldId(const QString &collection, const In
     const QString key = fieldKey(collection, condition.field, condition.entry);
     if (const auto found = m_fieldIds.constFind(key); found != m_fieldIds.constEnd())
         return *found;
-    auto row = m_database->prepare("SELECT id FROM document_fields WHERE collection = ?1 AND field = ?2 AND entry = ?3");
+    auto row =
+        m_database->prepare("SELECT id FROM document_fields WHERE collection = ?1 AND field = ?2 AND entry = ?3");
     row.bind(1, collection).bind(2, condition.field).bind(3, int(condition.entry));
     if (!row.step())
         return std::nullopt;
@@ -123,7 +130,8 @@ qint64 DocumentStore::ensureFieldId(const QString &collection, const QString &fi
     const IndexPlan::Condition condition{field, entry, {}};
     if (const std::optional<qint64> id = fieldId(collection, condition))
         return *id;
-    auto insert = m_database->prepare("INSERT INTO document_fields (collection, field, entry) VALUES (?1, ?2, ?3) RETURNING id");
+    auto insert =
+        m_database->prepare("INSERT INTO document_fields (collection, field, entry) VALUES (?1, ?2, ?3) RETURNING id");
     insert.bind(1, collection).bind(2, field).bind(3, int(entry));
     if (!insert.step())
         m_database->fail("insert index field");
@@ -132,7 +140,8 @@ qint64 DocumentStore::ensureFieldId(const QString &collection, const QString &fi
     return id;
 }
 
-void DocumentStore::insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields, const QStringList &prefix)
+void DocumentStore::insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields,
+                                  const QStringList &prefix)
 {
     for (const auto &[key, value] : fields) {
         QStringList path = prefix;
@@ -182,7 +191,11 @@ void DocumentStore::put(const cloud::DocumentData &document)
     } else {
         auto insert = m_database->prepare("INSERT INTO documents (path, collection, data, create_time, update_time)"
                                           " VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
-        insert.bind(1, document.path).bind(2, collection).bind(3, data).bind(4, document.createTime.toMicros()).bind(5, document.updateTime.toMicros());
+        insert.bind(1, document.path)
+            .bind(2, collection)
+            .bind(3, data)
+            .bind(4, document.createTime.toMicros())
+            .bind(5, document.updateTime.toMicros());
         if (!insert.step())
             m_database->fail("insert document");
         id = insert.int64(0);
@@ -204,7 +217,8 @@ void DocumentStore::remove(const QString &path)
 QList<cloud::DocumentData> DocumentStore::scan(const cloud::QuerySpec &query, const QueryMatcher &matcher)
 {
     QList<cloud::DocumentData> documents;
-    auto row = m_database->prepare("SELECT d.id, d.path, d.data, d.create_time, d.update_time FROM documents d WHERE d.collection = ?1");
+    auto row = m_database->prepare(
+        "SELECT d.id, d.path, d.data, d.create_time, d.update_time FROM documents d WHERE d.collection = ?1");
     row.bind(1, query.collection);
     while (row.step()) {
         cloud::DocumentData document = readDocument(row, 0);
@@ -253,7 +267,10 @@ QList<cloud::DocumentData> DocumentStore::candidates(const cloud::QuerySpec &que
                 for (const IndexPlan::Range &range : conditions[i].condition->ranges) {
                     auto count = m_database->prepare("SELECT count(*) FROM (SELECT 1 FROM document_index"
                                                      " WHERE field_id = ?1 AND key >= ?2 AND key <= ?3 LIMIT ?4)");
-                    count.bind(1, conditions[i].fieldId).bind(2, range.low).bind(3, range.high).bind(4, cap < 0 ? qint64(-1) : cap + 1);
+                    count.bind(1, conditions[i].fieldId)
+                        .bind(2, range.low)
+                        .bind(3, range.high)
+                        .bind(4, cap < 0 ? qint64(-1) : cap + 1);
                     total += count.step() ? count.int64(0) : 0;
                 }
                 if ((cap < 0 || total <= cap) && (best < 0 || total < best)) {
@@ -268,7 +285,7 @@ QList<cloud::DocumentData> DocumentStore::candidates(const cloud::QuerySpec &que
 
     // The other single-range filters are checked in the index per candidate; the matcher does the rest.
     QList<Resolved> probes;
-    for (qsizetype i = 0; i < conditions.size() && probes.size() < MaxProbes; ++i) {
+    for (qsizetype i = 0; i < conditions.size() && probes.size() < kMaxProbes; ++i) {
         if (i != driver && conditions[i].condition->ranges.size() == 1)
             probes.append(conditions[i]);
     }
@@ -277,13 +294,14 @@ QList<cloud::DocumentData> DocumentStore::candidates(const cloud::QuerySpec &que
                      " WHERE i.field_id = ?1 AND i.key >= ?2 AND i.key <= ?3";
     for (qsizetype p = 0; p < probes.size(); ++p) {
         const int base = int(4 + 3 * p);
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM document_index j%1 WHERE j%1.doc = i.doc AND j%1.field_id = ?%2"
-                              " AND j%1.key >= ?%3 AND j%1.key <= ?%4)")
-                   .arg(p)
-                   .arg(base)
-                   .arg(base + 1)
-                   .arg(base + 2)
-                   .toLatin1();
+        sql +=
+            QStringLiteral(" AND EXISTS (SELECT 1 FROM document_index j%1 WHERE j%1.doc = i.doc AND j%1.field_id = ?%2"
+                           " AND j%1.key >= ?%3 AND j%1.key <= ?%4)")
+                .arg(p)
+                .arg(base)
+                .arg(base + 1)
+                .arg(base + 2)
+                .toLatin1();
     }
 
     QList<cloud::DocumentData> documents;
@@ -296,7 +314,9 @@ QList<cloud::DocumentData> DocumentStore::candidates(const cloud::QuerySpec &que
         row.bind(1, lead.fieldId).bind(2, range.low).bind(3, range.high);
         for (qsizetype p = 0; p < probes.size(); ++p) {
             const IndexPlan::Range &probe = probes[p].condition->ranges.first();
-            row.bind(int(4 + 3 * p), probes[p].fieldId).bind(int(5 + 3 * p), probe.low).bind(int(6 + 3 * p), probe.high);
+            row.bind(int(4 + 3 * p), probes[p].fieldId)
+                .bind(int(5 + 3 * p), probe.low)
+                .bind(int(6 + 3 * p), probe.high);
         }
         while (row.step()) {
             if (mayRepeat) {

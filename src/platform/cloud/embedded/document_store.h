@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../document_data.h"
-#include "../query_spec.h"
-#include "index_plan.h"
+#include "platform/cloud/document_data.h"
+#include "platform/cloud/embedded/index_plan.h"
+#include "platform/cloud/query_spec.h"
 
 #include <QHash>
 #include <functional>
@@ -43,7 +43,8 @@ private:
     void createSchema();
     std::optional<qint64> fieldId(const QString &collection, const IndexPlan::Condition &condition);
     qint64 ensureFieldId(const QString &collection, const QString &field, IndexPlan::Entry entry);
-    void insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields, const QStringList &prefix);
+    void insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields,
+                       const QStringList &prefix);
     QList<cloud::DocumentData> candidates(const cloud::QuerySpec &query, const IndexPlan &plan);
     void runTransaction(const std::function<void()> &f);
 

@@ -1,14 +1,14 @@
-#include "embedded_backend.h"
+#include "platform/cloud/embedded/embedded_backend.h"
 
-#include "../cloud_error.h"
-#include "../path.h"
-#include "document_store.h"
-#include "listener_registry.h"
-#include "next_turn.h"
-#include "query_matcher.h"
-#include "sqlite_database.h"
-#include "value_codec.h"
-#include "write_applier.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/embedded/document_store.h"
+#include "platform/cloud/embedded/listener_registry.h"
+#include "platform/cloud/embedded/next_turn.h"
+#include "platform/cloud/embedded/query_matcher.h"
+#include "platform/cloud/embedded/sqlite_database.h"
+#include "platform/cloud/embedded/value_codec.h"
+#include "platform/cloud/embedded/write_applier.h"
+#include "platform/cloud/path.h"
 
 namespace embedded {
 
@@ -31,8 +31,7 @@ std::shared_ptr<EmbeddedBackend> EmbeddedBackend::create(std::shared_ptr<SqliteD
 EmbeddedBackend::EmbeddedBackend(std::shared_ptr<SqliteDatabase> database)
     : m_database(std::move(database)), m_store(std::make_unique<DocumentStore>(m_database)),
       m_listeners(std::make_shared<ListenerRegistry>(*m_store)), m_lastCommitMicros(m_store->lastCommitMicros())
-{
-}
+{}
 
 EmbeddedBackend::~EmbeddedBackend()
 {
@@ -185,10 +184,12 @@ cloud::Timestamp EmbeddedBackend::applyCommit(const QList<cloud::Write> &writes,
         if (reads) {
             for (auto it = reads->cbegin(); it != reads->cend(); ++it) {
                 const std::optional<cloud::DocumentData> now = m_store->get(it.key());
-                const std::optional<qint64> version = now ? std::optional<qint64>(now->updateTime.toMicros()) : std::nullopt;
+                const std::optional<qint64> version =
+                    now ? std::optional<qint64>(now->updateTime.toMicros()) : std::nullopt;
                 if (version != it.value())
-                    throw cloud::CloudError(cloud::ErrorCode::Aborted,
-                                            QStringLiteral("The transaction was aborted: %1 changed after it was read").arg(it.key()));
+                    throw cloud::CloudError(
+                        cloud::ErrorCode::Aborted,
+                        QStringLiteral("The transaction was aborted: %1 changed after it was read").arg(it.key()));
             }
         }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../backend.h"
+#include "platform/cloud/backend.h"
 
 #include <QHash>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "index_key.h"
+#include "platform/cloud/embedded/index_key.h"
 
 #include <bit>
 #include <cmath>
@@ -67,12 +67,9 @@ bool isIndexable(const Value &value)
     switch (value.type()) {
     case Value::Type::Array:
     case Value::Type::Map:
-    case Value::Type::Sentinel:
-        return false;
-    case Value::Type::Double:
-        return !std::isnan(value.toDouble());
-    default:
-        return true;
+    case Value::Type::Sentinel: return false;
+    case Value::Type::Double: return !std::isnan(value.toDouble());
+    default: return true;
     }
 }
 
@@ -82,35 +79,24 @@ QByteArray encode(const Value &value)
     out.reserve(16);
     out.append(char(typeTag(value.type())));
     switch (value.type()) {
-    case Value::Type::Boolean:
-        out.append(char(value.toBool() ? 1 : 0));
-        break;
+    case Value::Type::Boolean: out.append(char(value.toBool() ? 1 : 0)); break;
     case Value::Type::Integer:
         // Rounding to the nearest double keeps the order, though not always strictly.
         putOrderedDouble(out, double(value.toInteger()));
         break;
-    case Value::Type::Double:
-        putOrderedDouble(out, value.toDouble());
-        break;
+    case Value::Type::Double: putOrderedDouble(out, value.toDouble()); break;
     case Value::Type::Timestamp:
         putBigEndian(out, quint64(value.toTimestamp().seconds) ^ (quint64(1) << 63), 8);
         putBigEndian(out, quint64(quint32(value.toTimestamp().nanos)), 4);
         break;
-    case Value::Type::String:
-        out.append(value.toString().toUtf8());
-        break;
-    case Value::Type::Bytes:
-        out.append(value.toBytes());
-        break;
-    case Value::Type::Reference:
-        putSegments(out, value.toString());
-        break;
+    case Value::Type::String: out.append(value.toString().toUtf8()); break;
+    case Value::Type::Bytes: out.append(value.toBytes()); break;
+    case Value::Type::Reference: putSegments(out, value.toString()); break;
     case Value::Type::GeoPoint:
         putOrderedDouble(out, value.toGeoPoint().latitude);
         putOrderedDouble(out, value.toGeoPoint().longitude);
         break;
-    default:
-        break;
+    default: break;
     }
     return out;
 }

@@ -1,6 +1,6 @@
-#include "index_plan.h"
+#include "platform/cloud/embedded/index_plan.h"
 
-#include "index_key.h"
+#include "platform/cloud/embedded/index_key.h"
 
 #include <algorithm>
 
@@ -21,7 +21,8 @@ std::optional<QList<IndexPlan::Range>> pointRanges(const cloud::ValueList &value
         if (!IndexKey::isIndexable(value))
             continue; // NaN is equivalent to nothing
         const QByteArray key = IndexKey::encode(value);
-        const bool seen = std::any_of(ranges.begin(), ranges.end(), [&](const IndexPlan::Range &range) { return range.low == key; });
+        const bool seen =
+            std::any_of(ranges.begin(), ranges.end(), [&](const IndexPlan::Range &range) { return range.low == key; });
         if (!seen)
             ranges.append({key, key});
     }
@@ -46,9 +47,7 @@ IndexPlan IndexPlan::build(const cloud::QuerySpec &query)
         std::optional<QList<Range>> ranges;
         Entry entry = Entry::Value;
         switch (filter.op) {
-        case FilterOp::Equal:
-            ranges = operand.isNull() ? QList<Range>() : pointRanges({operand});
-            break;
+        case FilterOp::Equal: ranges = operand.isNull() ? QList<Range>() : pointRanges({operand}); break;
         case FilterOp::In:
             if (operand.type() == Value::Type::Array)
                 ranges = pointRanges(operand.toList());
@@ -76,7 +75,8 @@ IndexPlan IndexPlan::build(const cloud::QuerySpec &query)
             const bool upper = filter.op == FilterOp::Less || filter.op == FilterOp::LessOrEqual;
             Range range = upper ? Range{IndexKey::typeStart(operand), IndexKey::encode(operand)}
                                 : Range{IndexKey::encode(operand), IndexKey::typeEnd(operand)};
-            auto existing = std::find_if(rangeConditions.begin(), rangeConditions.end(), [&](const Condition &c) { return c.field == field; });
+            auto existing = std::find_if(rangeConditions.begin(), rangeConditions.end(),
+                                         [&](const Condition &c) { return c.field == field; });
             if (existing == rangeConditions.end()) {
                 rangeConditions.append({field, Entry::Value, {range}});
             } else if (!existing->ranges.isEmpty()) {
@@ -88,8 +88,7 @@ IndexPlan IndexPlan::build(const cloud::QuerySpec &query)
             }
             continue;
         }
-        default:
-            break; // != and not-in: the index cannot narrow them
+        default: break; // != and not-in: the index cannot narrow them
         }
         if (!ranges)
             continue;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../query_spec.h"
+#include "platform/cloud/query_spec.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,15 +1,17 @@
-#include "listener_registry.h"
+#include "platform/cloud/embedded/listener_registry.h"
 
-#include "../cloud_error.h"
-#include "../path.h"
-#include "document_store.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/embedded/document_store.h"
+#include "platform/cloud/path.h"
 
 #include <QLoggingCategory>
 #include <QSet>
 
 namespace embedded {
 
+namespace {
 Q_LOGGING_CATEGORY(lcListeners, "velora.cloud.embedded")
+}
 
 struct ListenerRegistry::QueryListener
 {
@@ -106,9 +108,11 @@ void ListenerRegistry::postError(const std::shared_ptr<QueryListener> &listener,
     });
 }
 
-Subscription ListenerRegistry::listenQuery(const cloud::QuerySpec &query, cloud::Backend::QueryCallback onSnapshot, cloud::Backend::ErrorCallback onError)
+Subscription ListenerRegistry::listenQuery(const cloud::QuerySpec &query, cloud::Backend::QueryCallback onSnapshot,
+                                           cloud::Backend::ErrorCallback onError)
 {
-    auto listener = std::make_shared<QueryListener>(QueryListener{m_nextId++, query, QueryMatcher(cloud::QuerySpec()), std::move(onSnapshot), std::move(onError), {}});
+    auto listener = std::make_shared<QueryListener>(QueryListener{
+        m_nextId++, query, QueryMatcher(cloud::QuerySpec()), std::move(onSnapshot), std::move(onError), {}});
     try {
         cloud::checkCollectionPath(query.collection);
         cloud::validateQuery(query);
@@ -128,9 +132,11 @@ Subscription ListenerRegistry::listenQuery(const cloud::QuerySpec &query, cloud:
     });
 }
 
-Subscription ListenerRegistry::listenDocument(const QString &path, cloud::Backend::DocumentCallback onSnapshot, cloud::Backend::ErrorCallback onError)
+Subscription ListenerRegistry::listenDocument(const QString &path, cloud::Backend::DocumentCallback onSnapshot,
+                                              cloud::Backend::ErrorCallback onError)
 {
-    auto listener = std::make_shared<DocumentListener>(DocumentListener{m_nextId++, path, std::move(onSnapshot), std::move(onError), {}});
+    auto listener = std::make_shared<DocumentListener>(
+        DocumentListener{m_nextId++, path, std::move(onSnapshot), std::move(onError), {}});
     try {
         cloud::checkDocumentPath(path);
         listener->document = m_store.get(path);
@@ -225,7 +231,8 @@ void ListenerRegistry::update(QueryListener &listener, const QList<const Documen
         inResult.insert(document.path);
     bool affected = false;
     for (const DocumentChange *change : changes) {
-        if (inResult.contains(change->path) || (change->document && listener.matcher.matches(change->document->fields))) {
+        if (inResult.contains(change->path)
+            || (change->document && listener.matcher.matches(change->document->fields))) {
             affected = true;
             break;
         }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../backend.h"
-#include "query_matcher.h"
+#include "platform/cloud/backend.h"
+#include "platform/cloud/embedded/query_matcher.h"
 
 #include <QHash>
 #include <QObject>
@@ -26,8 +26,10 @@ public:
     explicit ListenerRegistry(DocumentStore &store);
     ~ListenerRegistry();
 
-    Subscription listenQuery(const cloud::QuerySpec &query, cloud::Backend::QueryCallback onSnapshot, cloud::Backend::ErrorCallback onError);
-    Subscription listenDocument(const QString &path, cloud::Backend::DocumentCallback onSnapshot, cloud::Backend::ErrorCallback onError);
+    Subscription listenQuery(const cloud::QuerySpec &query, cloud::Backend::QueryCallback onSnapshot,
+                             cloud::Backend::ErrorCallback onError);
+    Subscription listenDocument(const QString &path, cloud::Backend::DocumentCallback onSnapshot,
+                                cloud::Backend::ErrorCallback onError);
 
     // Called once per commit with the documents it changed.
     void committed(const QList<DocumentChange> &changes);

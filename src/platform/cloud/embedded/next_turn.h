@@ -16,7 +16,8 @@ struct NextTurn
         QCoreApplication *application = QCoreApplication::instance();
         if (!application)
             return false;
-        QMetaObject::invokeMethod(application, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            application, [handle] { handle.resume(); }, Qt::QueuedConnection);
         return true;
     }
     void await_resume() const noexcept {}

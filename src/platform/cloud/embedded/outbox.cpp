@@ -1,6 +1,6 @@
-#include "outbox.h"
+#include "platform/cloud/embedded/outbox.h"
 
-#include "sqlite_database.h"
+#include "platform/cloud/embedded/sqlite_database.h"
 
 namespace embedded {
 

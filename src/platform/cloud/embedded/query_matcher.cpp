@@ -1,6 +1,6 @@
-#include "query_matcher.h"
+#include "platform/cloud/embedded/query_matcher.h"
 
-#include "document_fields.h"
+#include "platform/cloud/embedded/document_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,6 @@ namespace {
 
 using cloud::FilterOp;
 using cloud::Value;
-
 
 bool isNaN(const Value &value)
 {
@@ -26,16 +25,15 @@ bool isInequality(FilterOp op)
     case FilterOp::LessOrEqual:
     case FilterOp::Greater:
     case FilterOp::GreaterOrEqual:
-    case FilterOp::NotIn:
-        return true;
-    default:
-        return false;
+    case FilterOp::NotIn: return true;
+    default: return false;
     }
 }
 
 bool anyEquivalent(const cloud::ValueList &candidates, const Value &value)
 {
-    return std::any_of(candidates.begin(), candidates.end(), [&](const Value &candidate) { return cloud::valuesEquivalent(candidate, value); });
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [&](const Value &candidate) { return cloud::valuesEquivalent(candidate, value); });
 }
 
 // UTF-16 code units reordered so that surrogates (code points above U+FFFF) sort after U+E000..U+FFFF, as in UTF-8.
@@ -89,7 +87,8 @@ QueryMatcher::QueryMatcher(const cloud::QuerySpec &query) : m_limit(query.limit)
         return a.size() < b.size();
     });
     for (const QStringList &field : std::as_const(inequalityFields)) {
-        const bool ordered = std::any_of(m_orders.begin(), m_orders.end(), [&](const Order &order) { return order.field == field; });
+        const bool ordered =
+            std::any_of(m_orders.begin(), m_orders.end(), [&](const Order &order) { return order.field == field; });
         if (!ordered)
             m_orders.append({field, lastDescending});
     }
@@ -102,10 +101,8 @@ bool QueryMatcher::holds(const Filter &filter, const Value *value)
         return false;
     const Value &operand = filter.operand;
     switch (filter.op) {
-    case FilterOp::Equal:
-        return !operand.isNull() && cloud::valuesEquivalent(*value, operand);
-    case FilterOp::NotEqual:
-        return !value->isNull() && cloud::compareValues(*value, operand) != 0;
+    case FilterOp::Equal: return !operand.isNull() && cloud::valuesEquivalent(*value, operand);
+    case FilterOp::NotEqual: return !value->isNull() && cloud::compareValues(*value, operand) != 0;
     case FilterOp::Less:
     case FilterOp::LessOrEqual:
     case FilterOp::Greater:
@@ -120,19 +117,19 @@ bool QueryMatcher::holds(const Filter &filter, const Value *value)
         default: return c >= 0;
         }
     }
-    case FilterOp::ArrayContains:
-        return value->type() == Value::Type::Array && anyEquivalent(value->toList(), operand);
+    case FilterOp::ArrayContains: return value->type() == Value::Type::Array && anyEquivalent(value->toList(), operand);
     case FilterOp::ArrayContainsAny:
         if (value->type() != Value::Type::Array || operand.type() != Value::Type::Array)
             return false;
-        return std::any_of(operand.toList().begin(), operand.toList().end(), [&](const Value &element) { return anyEquivalent(value->toList(), element); });
-    case FilterOp::In:
-        return operand.type() == Value::Type::Array && anyEquivalent(operand.toList(), *value);
+        return std::any_of(operand.toList().begin(), operand.toList().end(),
+                           [&](const Value &element) { return anyEquivalent(value->toList(), element); });
+    case FilterOp::In: return operand.type() == Value::Type::Array && anyEquivalent(operand.toList(), *value);
     case FilterOp::NotIn: {
         if (value->isNull() || operand.type() != Value::Type::Array)
             return false;
         const cloud::ValueList &excluded = operand.toList();
-        return std::none_of(excluded.begin(), excluded.end(), [&](const Value &element) { return cloud::compareValues(*value, element) == 0; });
+        return std::none_of(excluded.begin(), excluded.end(),
+                            [&](const Value &element) { return cloud::compareValues(*value, element) == 0; });
     }
     }
     return false;

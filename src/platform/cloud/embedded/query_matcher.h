@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../document_data.h"
-#include "../query_spec.h"
+#include "platform/cloud/document_data.h"
+#include "platform/cloud/query_spec.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "sqlite_database.h"
+#include "platform/cloud/embedded/sqlite_database.h"
 
-#include "../cloud_error.h"
+#include "platform/cloud/cloud_error.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -17,11 +17,13 @@ namespace {
 
 cloud::CloudError errorFor(sqlite3 *db, int code, const char *what)
 {
-    const QString detail = QStringLiteral("%1: %2").arg(QString::fromUtf8(what), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
+    const QString detail = QStringLiteral("%1: %2").arg(
+        QString::fromUtf8(what), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
     switch (code & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return cloud::CloudError(cloud::ErrorCode::DataLoss, QStringLiteral("The local database file is damaged (%1)").arg(detail));
+        return cloud::CloudError(cloud::ErrorCode::DataLoss,
+                                 QStringLiteral("The local database file is damaged (%1)").arg(detail));
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_READONLY:
@@ -29,9 +31,9 @@ cloud::CloudError errorFor(sqlite3 *db, int code, const char *what)
     case SQLITE_LOCKED:
     case SQLITE_IOERR:
     case SQLITE_FULL:
-        return cloud::CloudError(cloud::ErrorCode::Unavailable, QStringLiteral("The local database is unavailable (%1)").arg(detail));
-    default:
-        return cloud::CloudError(cloud::ErrorCode::Internal, detail);
+        return cloud::CloudError(cloud::ErrorCode::Unavailable,
+                                 QStringLiteral("The local database is unavailable (%1)").arg(detail));
+    default: return cloud::CloudError(cloud::ErrorCode::Internal, detail);
     }
 }
 
@@ -41,7 +43,8 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString &file)
 {
     sqlite3 *db = nullptr;
     const QByteArray name = file.toUtf8();
-    const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const cloud::CloudError error = errorFor(db, rc, "open");
         sqlite3_close(db);
@@ -58,7 +61,9 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString &file)
     return database;
 }
 
-SqliteDatabase::SqliteDatabase(sqlite3 *db, QString file) : m_db(db), m_file(std::move(file)), m_cache(std::make_unique<Cache>()) {}
+SqliteDatabase::SqliteDatabase(sqlite3 *db, QString file)
+    : m_db(db), m_file(std::move(file)), m_cache(std::make_unique<Cache>())
+{}
 
 SqliteDatabase::~SqliteDatabase()
 {
@@ -115,12 +120,13 @@ void SqliteDatabase::rollback()
     }
 }
 
-SqliteDatabase::Statement::Statement(SqliteDatabase *owner, sqlite3_stmt *statement) : m_owner(owner), m_statement(statement) {}
+SqliteDatabase::Statement::Statement(SqliteDatabase *owner, sqlite3_stmt *statement)
+    : m_owner(owner), m_statement(statement)
+{}
 
 SqliteDatabase::Statement::Statement(Statement &&other) noexcept
     : m_owner(other.m_owner), m_statement(std::exchange(other.m_statement, nullptr))
-{
-}
+{}
 
 SqliteDatabase::Statement::~Statement()
 {
@@ -174,8 +180,7 @@ bool SqliteDatabase::Statement::step()
 
 void SqliteDatabase::Statement::run()
 {
-    while (step()) {
-    }
+    while (step()) {}
 }
 
 bool SqliteDatabase::Statement::isNull(int column) const

@@ -1,6 +1,6 @@
-#include "value_codec.h"
+#include "platform/cloud/embedded/value_codec.h"
 
-#include "../cloud_error.h"
+#include "platform/cloud/cloud_error.h"
 
 #include <bit>
 #include <cstring>
@@ -29,7 +29,7 @@ enum Tag : quint8 {
 
 constexpr quint8 FieldsFormat = 1;
 // Far beyond what the database accepts; guards the decoder's recursion against damaged data.
-constexpr int MaxDepth = 128;
+constexpr int kMaxDepth = 128;
 
 void putVarint(QByteArray &out, quint64 value)
 {
@@ -68,12 +68,8 @@ void putMapBody(QByteArray &out, const ValueMap &map);
 void put(QByteArray &out, const Value &value)
 {
     switch (value.type()) {
-    case Value::Type::Null:
-        out.append(char(NullTag));
-        return;
-    case Value::Type::Boolean:
-        out.append(char(value.toBool() ? TrueTag : FalseTag));
-        return;
+    case Value::Type::Null: out.append(char(NullTag)); return;
+    case Value::Type::Boolean: out.append(char(value.toBool() ? TrueTag : FalseTag)); return;
     case Value::Type::Integer:
         out.append(char(IntegerTag));
         putVarint(out, zigzag(value.toInteger()));
@@ -118,10 +114,10 @@ void put(QByteArray &out, const Value &value)
         out.append(char(MapTag));
         putMapBody(out, value.toMap());
         return;
-    case Value::Type::Sentinel:
-        break;
+    case Value::Type::Sentinel: break;
     }
-    throw cloud::CloudError(cloud::ErrorCode::InvalidArgument, QStringLiteral("A field transform cannot be stored as a value"));
+    throw cloud::CloudError(cloud::ErrorCode::InvalidArgument,
+                            QStringLiteral("A field transform cannot be stored as a value"));
 }
 
 void putMapBody(QByteArray &out, const ValueMap &map)
@@ -199,19 +195,14 @@ public:
 
     Value value(int depth)
     {
-        if (depth > MaxDepth)
+        if (depth > kMaxDepth)
             damaged();
         switch (byte()) {
-        case NullTag:
-            return Value();
-        case FalseTag:
-            return Value(false);
-        case TrueTag:
-            return Value(true);
-        case IntegerTag:
-            return Value(unzigzag(varint()));
-        case DoubleTag:
-            return Value(real());
+        case NullTag: return Value();
+        case FalseTag: return Value(false);
+        case TrueTag: return Value(true);
+        case IntegerTag: return Value(unzigzag(varint()));
+        case DoubleTag: return Value(real());
         case TimestampTag: {
             cloud::Timestamp time;
             time.seconds = unzigzag(varint());
@@ -221,12 +212,9 @@ public:
             time.nanos = qint32(nanos);
             return Value(time);
         }
-        case StringTag:
-            return Value(text());
-        case BytesTag:
-            return Value::bytes(chunk());
-        case ReferenceTag:
-            return Value::reference(text());
+        case StringTag: return Value(text());
+        case BytesTag: return Value::bytes(chunk());
+        case ReferenceTag: return Value::reference(text());
         case GeoPointTag: {
             cloud::GeoPoint point;
             point.latitude = real();
@@ -241,10 +229,8 @@ public:
                 list.append(value(depth + 1));
             return Value(std::move(list));
         }
-        case MapTag:
-            return Value(map(depth + 1));
-        default:
-            damaged();
+        case MapTag: return Value(map(depth + 1));
+        default: damaged();
         }
     }
 
@@ -261,7 +247,8 @@ public:
 
     [[noreturn]] void damaged() const
     {
-        throw cloud::CloudError(cloud::ErrorCode::DataLoss, QStringLiteral("A stored document is damaged and cannot be read"));
+        throw cloud::CloudError(cloud::ErrorCode::DataLoss,
+                                QStringLiteral("A stored document is damaged and cannot be read"));
     }
 
 private:

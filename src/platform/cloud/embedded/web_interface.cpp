@@ -1,10 +1,10 @@
-#include "web_interface.h"
+#include "platform/cloud/embedded/web_interface.h"
 
-#include "../backend.h"
-#include "../cloud_error.h"
-#include "../path.h"
-#include "../../auth/auth_error.h"
-#include "../../auth/embedded/auth_accounts.h"
+#include "platform/auth/auth_error.h"
+#include "platform/auth/embedded/auth_accounts.h"
+#include "platform/cloud/backend.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/path.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,22 +43,14 @@ QJsonObject encodeValue(const cloud::Value &value, const QString &projectId)
 {
     using Type = cloud::Value::Type;
     switch (value.type()) {
-    case Type::Null:
-        return typed("nullValue", QJsonValue::Null);
-    case Type::Boolean:
-        return typed("booleanValue", value.toBool());
-    case Type::Integer:
-        return typed("integerValue", QString::number(value.toInteger()));
-    case Type::Double:
-        return typed("doubleValue", encodeDouble(value.toDouble()));
-    case Type::Timestamp:
-        return typed("timestampValue", value.toTimestamp().toRfc3339());
-    case Type::String:
-        return typed("stringValue", value.toString());
-    case Type::Bytes:
-        return typed("bytesValue", QString::fromLatin1(value.toBytes().toBase64()));
-    case Type::Reference:
-        return typed("referenceValue", databaseRoot(projectId) + QLatin1Char('/') + value.toString());
+    case Type::Null: return typed("nullValue", QJsonValue::Null);
+    case Type::Boolean: return typed("booleanValue", value.toBool());
+    case Type::Integer: return typed("integerValue", QString::number(value.toInteger()));
+    case Type::Double: return typed("doubleValue", encodeDouble(value.toDouble()));
+    case Type::Timestamp: return typed("timestampValue", value.toTimestamp().toRfc3339());
+    case Type::String: return typed("stringValue", value.toString());
+    case Type::Bytes: return typed("bytesValue", QString::fromLatin1(value.toBytes().toBase64()));
+    case Type::Reference: return typed("referenceValue", databaseRoot(projectId) + QLatin1Char('/') + value.toString());
     case Type::GeoPoint: {
         QJsonObject point;
         point.insert(QStringLiteral("latitude"), value.toGeoPoint().latitude);
@@ -81,8 +73,7 @@ QJsonObject encodeValue(const cloud::Value &value, const QString &projectId)
             map.insert(QStringLiteral("fields"), encodeFields(value.toMap(), projectId));
         return typed("mapValue", map);
     }
-    case Type::Sentinel:
-        break;
+    case Type::Sentinel: break;
     }
     throw cloud::CloudError(cloud::ErrorCode::Internal, QStringLiteral("A stored value cannot be a write transform"));
 }
@@ -134,9 +125,9 @@ QStringList decodedSegments(const QString &encodedPath)
 
 WebInterface::WebInterface(std::shared_ptr<cloud::Backend> documents, std::shared_ptr<AuthAccounts> accounts,
                            QString base, QString projectId)
-    : m_documents(std::move(documents)), m_accounts(std::move(accounts)), m_base(base), m_projectId(std::move(projectId))
-{
-}
+    : m_documents(std::move(documents)), m_accounts(std::move(accounts)), m_base(base),
+      m_projectId(std::move(projectId))
+{}
 
 QStringList WebInterface::documentSegments(const QUrl &url) const
 {
@@ -196,8 +187,9 @@ QCoro::Task<http::HttpReply> WebInterface::get(QUrl url, http::HttpHeaders heade
     if (!failure.isEmpty())
         co_return errorReply(500, "INTERNAL", failure);
     if (!allowed)
-        co_return errorReply(401, "UNAUTHENTICATED",
-                             QStringLiteral("Request had invalid authentication credentials. Expected a valid ID token."));
+        co_return errorReply(
+            401, "UNAUTHENTICATED",
+            QStringLiteral("Request had invalid authentication credentials. Expected a valid ID token."));
 
     const QString path = segments.join(QLatin1Char('/'));
     if (!cloud::isDocumentPath(path))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../http/http_client.h"
+#include "platform/http/http_client.h"
 
 #include <QString>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "write_applier.h"
+#include "platform/cloud/embedded/write_applier.h"
 
-#include "../cloud_error.h"
-#include "document_fields.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/embedded/document_fields.h"
 
 #include <algorithm>
 #include <limits>
@@ -27,7 +27,8 @@ Value increment(const Value *current, const Value &operand)
 
 bool containsEquivalent(const cloud::ValueList &list, const Value &value)
 {
-    return std::any_of(list.begin(), list.end(), [&](const Value &element) { return cloud::valuesEquivalent(element, value); });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const Value &element) { return cloud::valuesEquivalent(element, value); });
 }
 
 } // namespace
@@ -35,7 +36,8 @@ bool containsEquivalent(const cloud::ValueList &list, const Value &value)
 Value transform(const cloud::FieldTransform &transform, const Value *current, cloud::Timestamp commitTime)
 {
     const cloud::ValueList noElements;
-    const cloud::ValueList &elements = transform.operand.type() == Value::Type::Array ? transform.operand.toList() : noElements;
+    const cloud::ValueList &elements =
+        transform.operand.type() == Value::Type::Array ? transform.operand.toList() : noElements;
     switch (transform.kind) {
     case cloud::Sentinel::Kind::ServerTimestamp:
         // Firestore stamps the request time to the millisecond, the same for the whole commit.
@@ -45,7 +47,8 @@ Value transform(const cloud::FieldTransform &transform, const Value *current, cl
             throw cloud::CloudError(cloud::ErrorCode::InvalidArgument, QStringLiteral("An increment needs a number"));
         return increment(current, transform.operand);
     case cloud::Sentinel::Kind::ArrayUnion: {
-        cloud::ValueList result = current && current->type() == Value::Type::Array ? current->toList() : cloud::ValueList();
+        cloud::ValueList result =
+            current && current->type() == Value::Type::Array ? current->toList() : cloud::ValueList();
         for (const Value &element : elements) {
             if (!containsEquivalent(result, element))
                 result.append(element);
@@ -53,29 +56,31 @@ Value transform(const cloud::FieldTransform &transform, const Value *current, cl
         return Value(std::move(result));
     }
     case cloud::Sentinel::Kind::ArrayRemove: {
-        cloud::ValueList result = current && current->type() == Value::Type::Array ? current->toList() : cloud::ValueList();
+        cloud::ValueList result =
+            current && current->type() == Value::Type::Array ? current->toList() : cloud::ValueList();
         result.removeIf([&](const Value &element) { return containsEquivalent(elements, element); });
         return Value(std::move(result));
     }
-    case cloud::Sentinel::Kind::DeleteField:
-        break;
+    case cloud::Sentinel::Kind::DeleteField: break;
     }
     throw cloud::CloudError(cloud::ErrorCode::InvalidArgument, QStringLiteral("Unsupported field transform"));
 }
 
-std::optional<cloud::ValueMap> apply(const cloud::Write &write, const std::optional<cloud::ValueMap> &current, cloud::Timestamp commitTime)
+std::optional<cloud::ValueMap> apply(const cloud::Write &write, const std::optional<cloud::ValueMap> &current,
+                                     cloud::Timestamp commitTime)
 {
     switch (write.precondition) {
     case cloud::Write::Precondition::Exists:
         if (!current)
-            throw cloud::CloudError(cloud::ErrorCode::NotFound, QStringLiteral("No document to update: %1").arg(write.path));
+            throw cloud::CloudError(cloud::ErrorCode::NotFound,
+                                    QStringLiteral("No document to update: %1").arg(write.path));
         break;
     case cloud::Write::Precondition::NotExists:
         if (current)
-            throw cloud::CloudError(cloud::ErrorCode::AlreadyExists, QStringLiteral("Document already exists: %1").arg(write.path));
+            throw cloud::CloudError(cloud::ErrorCode::AlreadyExists,
+                                    QStringLiteral("Document already exists: %1").arg(write.path));
         break;
-    case cloud::Write::Precondition::None:
-        break;
+    case cloud::Write::Precondition::None: break;
     }
     if (write.kind == cloud::Write::Kind::Delete)
         return std::nullopt;
@@ -94,7 +99,8 @@ std::optional<cloud::ValueMap> apply(const cloud::Write &write, const std::optio
         }
     }
     for (const cloud::FieldTransform &fieldTransform : write.transforms)
-        DocumentFields::set(fields, fieldTransform.field, transform(fieldTransform, DocumentFields::find(fields, fieldTransform.field), commitTime));
+        DocumentFields::set(fields, fieldTransform.field,
+                            transform(fieldTransform, DocumentFields::find(fields, fieldTransform.field), commitTime));
     return fields;
 }
 

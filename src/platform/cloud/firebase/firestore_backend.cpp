@@ -1,19 +1,19 @@
-#include "firestore_backend.h"
+#include "platform/cloud/firebase/firestore_backend.h"
 
-#include "firestore_channel.h"
-#include "grpc_error.h"
-#include "listen_stream.h"
-#include "pending_call.h"
-#include "query_conversion.h"
-#include "transaction_commit.h"
-#include "transaction_reads.h"
-#include "value_conversion.h"
-#include "wire_reader.h"
-#include "write_conversion.h"
+#include "platform/cloud/firebase/firestore_channel.h"
+#include "platform/cloud/firebase/grpc_error.h"
+#include "platform/cloud/firebase/listen_stream.h"
+#include "platform/cloud/firebase/pending_call.h"
+#include "platform/cloud/firebase/query_conversion.h"
+#include "platform/cloud/firebase/transaction_commit.h"
+#include "platform/cloud/firebase/transaction_reads.h"
+#include "platform/cloud/firebase/value_conversion.h"
+#include "platform/cloud/firebase/wire_reader.h"
+#include "platform/cloud/firebase/write_conversion.h"
 
-#include "../cloud_error.h"
-#include "../path.h"
-#include "../../settings/deployment_settings.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/path.h"
+#include "platform/settings/deployment_settings.h"
 
 #include "google/firestore/v1/firestore.pb.h"
 
@@ -42,7 +42,8 @@ Message parse(const std::string &bytes)
 }
 
 // Reads of a transaction go outside any server transaction; reads records their versions.
-QCoro::Task<std::optional<DocumentData>> getDocumentCall(std::shared_ptr<FirestoreChannel> channel, QString path, QByteArray transaction,
+QCoro::Task<std::optional<DocumentData>> getDocumentCall(std::shared_ptr<FirestoreChannel> channel, QString path,
+                                                         QByteArray transaction,
                                                          std::shared_ptr<TransactionReads> reads)
 {
     cloud::checkDocumentPath(path);
@@ -61,8 +62,8 @@ QCoro::Task<std::optional<DocumentData>> getDocumentCall(std::shared_ptr<Firesto
     co_return document;
 }
 
-QCoro::Task<QList<DocumentData>> runQueryCall(std::shared_ptr<FirestoreChannel> channel, cloud::QuerySpec query, QByteArray transaction,
-                                              std::shared_ptr<TransactionReads> reads)
+QCoro::Task<QList<DocumentData>> runQueryCall(std::shared_ptr<FirestoreChannel> channel, cloud::QuerySpec query,
+                                              QByteArray transaction, std::shared_ptr<TransactionReads> reads)
 {
     cloud::validateQuery(query);
     if (!transaction.isEmpty())
@@ -93,7 +94,8 @@ QCoro::Task<qint64> runCountCall(std::shared_ptr<FirestoreChannel> channel, clou
     auto *count = aggregation->add_aggregations();
     count->mutable_count();
     count->set_alias("count");
-    const std::vector<std::string> responses = co_await call(channel, "RunAggregationQuery", request.SerializeAsString(), true);
+    const std::vector<std::string> responses =
+        co_await call(channel, "RunAggregationQuery", request.SerializeAsString(), true);
     qint64 total = 0;
     for (const std::string &bytes : responses) {
         const auto response = parse<v1::RunAggregationQueryResponse>(bytes);
@@ -104,8 +106,8 @@ QCoro::Task<qint64> runCountCall(std::shared_ptr<FirestoreChannel> channel, clou
     co_return total;
 }
 
-QCoro::Task<cloud::Timestamp> commitCall(std::shared_ptr<FirestoreChannel> channel, QList<cloud::Write> writes, QByteArray transaction,
-                                         std::shared_ptr<TransactionReads> reads)
+QCoro::Task<cloud::Timestamp> commitCall(std::shared_ptr<FirestoreChannel> channel, QList<cloud::Write> writes,
+                                         QByteArray transaction, std::shared_ptr<TransactionReads> reads)
 {
     if (!transaction.isEmpty()) {
         TransactionReads::Versions versions = reads->take(transaction);
@@ -154,8 +156,7 @@ Subscription subscribe(std::shared_ptr<ListenStream> stream)
 
 FirestoreBackend::FirestoreBackend(FirestoreOptions options)
     : m_channel(std::make_shared<FirestoreChannel>(std::move(options))), m_reads(std::make_shared<TransactionReads>())
-{
-}
+{}
 
 std::shared_ptr<FirestoreBackend> FirestoreBackend::fromSettings(const settings::DeploymentSettings &settings,
                                                                  std::function<QCoro::Task<QString>()> idToken)
@@ -216,7 +217,8 @@ Subscription FirestoreBackend::listenDocument(QString path, DocumentCallback onS
         }
         onSnapshot(document);
     };
-    return subscribe(std::make_shared<ListenStream>(m_channel, target.SerializeAsString(), std::nullopt, std::move(deliver), std::move(onError)));
+    return subscribe(std::make_shared<ListenStream>(m_channel, target.SerializeAsString(), std::nullopt,
+                                                    std::move(deliver), std::move(onError)));
 }
 
 Subscription FirestoreBackend::listenQuery(cloud::QuerySpec query, QueryCallback onSnapshot, ErrorCallback onError)
@@ -230,7 +232,8 @@ Subscription FirestoreBackend::listenQuery(cloud::QuerySpec query, QueryCallback
     } catch (...) {
         return failLater(std::current_exception(), std::move(onError));
     }
-    return subscribe(std::make_shared<ListenStream>(m_channel, target.SerializeAsString(), std::move(query), std::move(onSnapshot), std::move(onError)));
+    return subscribe(std::make_shared<ListenStream>(m_channel, target.SerializeAsString(), std::move(query),
+                                                    std::move(onSnapshot), std::move(onError)));
 }
 
 } // namespace firebase

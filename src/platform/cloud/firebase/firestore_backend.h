@@ -1,8 +1,8 @@
 #pragma once
 
-#include "firestore_options.h"
+#include "platform/cloud/firebase/firestore_options.h"
 
-#include "../backend.h"
+#include "platform/cloud/backend.h"
 
 #include <memory>
 

@@ -1,14 +1,14 @@
-#include "firestore_channel.h"
+#include "platform/cloud/firebase/firestore_channel.h"
 
 #include <QHash>
+#include <chrono>
 #include <grpcpp/create_channel.h>
 #include <grpcpp/security/credentials.h>
-#include <chrono>
 
 namespace firebase {
 namespace {
 
-constexpr auto CallDeadline = std::chrono::seconds(60);
+constexpr auto kCallDeadline = std::chrono::seconds(60);
 
 bool isLoopback(const QString &hostAndPort)
 {
@@ -30,7 +30,8 @@ std::shared_ptr<grpc::Channel> openChannel(const QString &host)
     if (found != channels->constEnd())
         return *found;
     // The ID token travels with every call: never over plain text beyond this machine.
-    auto credentials = isLoopback(host) ? grpc::InsecureChannelCredentials() : grpc::SslCredentials(grpc::SslCredentialsOptions());
+    auto credentials =
+        isLoopback(host) ? grpc::InsecureChannelCredentials() : grpc::SslCredentials(grpc::SslCredentialsOptions());
     auto channel = grpc::CreateChannel(host.toStdString(), credentials);
     channels->insert(host, channel);
     return channel;
@@ -39,12 +40,9 @@ std::shared_ptr<grpc::Channel> openChannel(const QString &host)
 } // namespace
 
 FirestoreChannel::FirestoreChannel(FirestoreOptions options)
-    : m_options(std::move(options)),
-      m_names(m_options.projectId, m_options.databaseId),
-      m_channel(openChannel(m_options.host)),
-      m_stub(m_channel)
-{
-}
+    : m_options(std::move(options)), m_names(m_options.projectId, m_options.databaseId),
+      m_channel(openChannel(m_options.host)), m_stub(m_channel)
+{}
 
 QCoro::Task<QString> FirestoreChannel::idToken() const
 {
@@ -61,7 +59,7 @@ void FirestoreChannel::prepare(grpc::ClientContext &context, const QString &toke
     if (!token.isEmpty())
         context.AddMetadata("authorization", "Bearer " + token.toStdString());
     if (withDeadline)
-        context.set_deadline(std::chrono::system_clock::now() + CallDeadline);
+        context.set_deadline(std::chrono::system_clock::now() + kCallDeadline);
 }
 
 QString FirestoreChannel::methodPath(const char *method)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "firestore_options.h"
-#include "resource_names.h"
+#include "platform/cloud/firebase/firestore_options.h"
+#include "platform/cloud/firebase/resource_names.h"
 
 #include <QCoro/QCoroTask>
 #include <grpcpp/channel.h>

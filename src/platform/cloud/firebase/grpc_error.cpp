@@ -1,4 +1,4 @@
-#include "grpc_error.h"
+#include "platform/cloud/firebase/grpc_error.h"
 
 namespace firebase {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../cloud_error.h"
+#include "platform/cloud/cloud_error.h"
 
 #include <grpcpp/support/status.h>
 

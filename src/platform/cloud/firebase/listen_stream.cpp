@@ -1,29 +1,29 @@
-#include "listen_stream.h"
+#include "platform/cloud/firebase/listen_stream.h"
 
-#include "firestore_channel.h"
-#include "grpc_error.h"
-#include "value_conversion.h"
-#include "wire_reader.h"
+#include "platform/cloud/firebase/firestore_channel.h"
+#include "platform/cloud/firebase/grpc_error.h"
+#include "platform/cloud/firebase/value_conversion.h"
+#include "platform/cloud/firebase/wire_reader.h"
 
-#include "../embedded/query_matcher.h"
+#include "platform/cloud/embedded/query_matcher.h"
 
 #include "google/firestore/v1/firestore.pb.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QTimer>
+#include <algorithm>
 #include <grpcpp/support/byte_buffer.h>
 #include <grpcpp/support/client_callback.h>
-#include <algorithm>
 
 namespace firebase {
 namespace {
 
 namespace v1 = google::firestore::v1;
 
-constexpr int TargetId = 1;
-constexpr int FirstRetryMillis = 1000;
-constexpr int MaxRetryMillis = 60000;
+constexpr int kTargetId = 1;
+constexpr int kFirstRetryMillis = 1000;
+constexpr int kMaxRetryMillis = 60000;
 
 std::string toBytes(const grpc::ByteBuffer &buffer)
 {
@@ -50,14 +50,13 @@ bool isTransient(grpc::StatusCode code)
     case grpc::StatusCode::UNAVAILABLE:
     case grpc::StatusCode::UNAUTHENTICATED: // the next attempt fetches a fresh token
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 bool containsTarget(const google::protobuf::RepeatedField<qint32> &ids)
 {
-    return std::find(ids.begin(), ids.end(), TargetId) != ids.end();
+    return std::find(ids.begin(), ids.end(), kTargetId) != ids.end();
 }
 
 } // namespace
@@ -67,15 +66,18 @@ bool containsTarget(const google::protobuf::RepeatedField<qint32> &ids)
 class ListenStream::Reactor : public grpc::ClientBidiReactor<grpc::ByteBuffer, grpc::ByteBuffer>
 {
 public:
-    Reactor(std::weak_ptr<ListenStream> owner, quint64 generation) : m_owner(std::move(owner)), m_generation(generation) {}
+    Reactor(std::weak_ptr<ListenStream> owner, quint64 generation) : m_owner(std::move(owner)), m_generation(generation)
+    {}
 
-    void start(const std::shared_ptr<Reactor> &self, FirestoreChannel &channel, const QString &token, const std::string &request)
+    void start(const std::shared_ptr<Reactor> &self, FirestoreChannel &channel, const QString &token,
+               const std::string &request)
     {
         m_self = self;
         channel.prepare(m_context, token, false);
         grpc::Slice slice(request);
         m_request = grpc::ByteBuffer(&slice, 1);
-        channel.stub().PrepareBidiStreamingCall(&m_context, FirestoreChannel::methodPath("Listen").toStdString(), {}, this);
+        channel.stub().PrepareBidiStreamingCall(&m_context, FirestoreChannel::methodPath("Listen").toStdString(), {},
+                                                this);
         StartWrite(&m_request);
         StartRead(&m_response);
         StartCall();
@@ -87,7 +89,9 @@ public:
     {
         if (!ok)
             return;
-        post([generation = m_generation, bytes = toBytes(m_response)](ListenStream &owner) { owner.received(generation, bytes); });
+        post([generation = m_generation, bytes = toBytes(m_response)](ListenStream &owner) {
+            owner.received(generation, bytes);
+        });
         StartRead(&m_response);
     }
 
@@ -117,15 +121,12 @@ private:
     grpc::ByteBuffer m_response;
 };
 
-ListenStream::ListenStream(std::shared_ptr<FirestoreChannel> channel, std::string target, std::optional<cloud::QuerySpec> query,
-                           SnapshotCallback onSnapshot, cloud::Backend::ErrorCallback onError)
-    : m_channel(std::move(channel)),
-      m_target(std::move(target)),
-      m_query(std::move(query)),
-      m_onSnapshot(std::move(onSnapshot)),
-      m_onError(std::move(onError))
-{
-}
+ListenStream::ListenStream(std::shared_ptr<FirestoreChannel> channel, std::string target,
+                           std::optional<cloud::QuerySpec> query, SnapshotCallback onSnapshot,
+                           cloud::Backend::ErrorCallback onError)
+    : m_channel(std::move(channel)), m_target(std::move(target)), m_query(std::move(query)),
+      m_onSnapshot(std::move(onSnapshot)), m_onError(std::move(onError))
+{}
 
 ListenStream::~ListenStream()
 {
@@ -139,8 +140,8 @@ void ListenStream::start()
     connectWithToken(weak_from_this(), m_channel, ++m_generation);
 }
 
-QCoro::Task<void> ListenStream::connectWithToken(std::weak_ptr<ListenStream> weak, std::shared_ptr<FirestoreChannel> channel,
-                                                 quint64 generation)
+QCoro::Task<void> ListenStream::connectWithToken(std::weak_ptr<ListenStream> weak,
+                                                 std::shared_ptr<FirestoreChannel> channel, quint64 generation)
 {
     QString token;
     std::exception_ptr failure;
@@ -177,7 +178,7 @@ void ListenStream::open(quint64 generation, const QString &token)
     request.set_database(m_channel->names().database().toStdString());
     v1::Target *target = request.mutable_add_target();
     target->ParseFromString(m_target);
-    target->set_target_id(TargetId);
+    target->set_target_id(kTargetId);
     if (!m_resumeToken.empty())
         target->set_resume_token(m_resumeToken);
     m_current = false;
@@ -214,7 +215,8 @@ void ListenStream::received(quint64 generation, const std::string &bytes)
                 m_current = false;
             } else if (change.target_change_type() == v1::TargetChange::CURRENT && ours) {
                 m_current = true;
-            } else if (change.target_change_type() == v1::TargetChange::NO_CHANGE && change.target_ids().empty() && m_current) {
+            } else if (change.target_change_type() == v1::TargetChange::NO_CHANGE && change.target_ids().empty()
+                       && m_current) {
                 emitIfChanged();
             }
             break;
@@ -247,8 +249,7 @@ void ListenStream::received(quint64 generation, const std::string &bytes)
                 start();
             }
             break;
-        default:
-            break;
+        default: break;
         }
     } catch (...) {
         fail(std::current_exception());
@@ -269,7 +270,7 @@ void ListenStream::ended(quint64 generation, const grpc::Status &status)
 
 void ListenStream::reconnectLater()
 {
-    const int delay = std::min(MaxRetryMillis, FirstRetryMillis << std::min(m_failures, 6));
+    const int delay = std::min(kMaxRetryMillis, kFirstRetryMillis << std::min(m_failures, 6));
     ++m_failures;
     const quint64 generation = ++m_generation;
     const std::weak_ptr<ListenStream> weak = weak_from_this();

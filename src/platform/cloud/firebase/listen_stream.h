@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../backend.h"
+#include "platform/cloud/backend.h"
 
 #include <QHash>
 #include <memory>
@@ -36,8 +36,8 @@ public:
     class Reactor;
 
 private:
-    static QCoro::Task<void> connectWithToken(std::weak_ptr<ListenStream> weak, std::shared_ptr<FirestoreChannel> channel,
-                                              quint64 generation);
+    static QCoro::Task<void> connectWithToken(std::weak_ptr<ListenStream> weak,
+                                              std::shared_ptr<FirestoreChannel> channel, quint64 generation);
     void open(quint64 generation, const QString &token);
     void received(quint64 generation, const std::string &response);
     void ended(quint64 generation, const grpc::Status &status);

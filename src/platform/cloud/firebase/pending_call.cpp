@@ -1,7 +1,7 @@
-#include "pending_call.h"
+#include "platform/cloud/firebase/pending_call.h"
 
-#include "firestore_channel.h"
-#include "grpc_error.h"
+#include "platform/cloud/firebase/firestore_channel.h"
+#include "platform/cloud/firebase/grpc_error.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -39,7 +39,8 @@ std::string toBytes(const grpc::ByteBuffer &buffer)
 // Runs on a gRPC thread: only posts.
 void complete(const std::shared_ptr<PendingCall::State> &state)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [state] { state->awaiting.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [state] { state->awaiting.resume(); }, Qt::QueuedConnection);
 }
 
 // A server-streaming method called over the generic stub: one request, then every response.
@@ -77,8 +78,8 @@ private:
 
 } // namespace
 
-PendingCall::PendingCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request, bool streaming,
-                         QString token)
+PendingCall::PendingCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request,
+                         bool streaming, QString token)
     : m_state(std::make_shared<State>())
 {
     m_state->channel = std::move(channel);
@@ -112,7 +113,8 @@ CallOutcome PendingCall::await_resume()
     return std::move(m_state->outcome);
 }
 
-QCoro::Task<CallOutcome> tryCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request, bool streaming)
+QCoro::Task<CallOutcome> tryCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request,
+                                 bool streaming)
 {
     const QString token = co_await channel->idToken();
     PendingCall pending(channel, method, std::move(request), streaming, token);
@@ -120,8 +122,8 @@ QCoro::Task<CallOutcome> tryCall(std::shared_ptr<FirestoreChannel> channel, cons
     co_return outcome;
 }
 
-QCoro::Task<std::vector<std::string>> call(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request,
-                                           bool streaming)
+QCoro::Task<std::vector<std::string>> call(std::shared_ptr<FirestoreChannel> channel, const char *method,
+                                           std::string request, bool streaming)
 {
     CallOutcome outcome = co_await tryCall(std::move(channel), method, std::move(request), streaming);
     if (!outcome.status.ok())

@@ -22,7 +22,8 @@ struct CallOutcome
 class PendingCall
 {
 public:
-    PendingCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request, bool streaming, QString token);
+    PendingCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request, bool streaming,
+                QString token);
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> awaiting);
@@ -35,8 +36,8 @@ private:
 };
 
 // Fetches the token, makes the call, and throws CloudError unless it succeeds.
-QCoro::Task<std::vector<std::string>> call(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request,
-                                           bool streaming = false);
+QCoro::Task<std::vector<std::string>> call(std::shared_ptr<FirestoreChannel> channel, const char *method,
+                                           std::string request, bool streaming = false);
 // Same, but hands back a failed status instead of throwing.
 QCoro::Task<CallOutcome> tryCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request,
                                  bool streaming = false);

@@ -1,9 +1,9 @@
-#include "query_conversion.h"
+#include "platform/cloud/firebase/query_conversion.h"
 
-#include "resource_names.h"
-#include "value_conversion.h"
+#include "platform/cloud/firebase/resource_names.h"
+#include "platform/cloud/firebase/value_conversion.h"
 
-#include "../path.h"
+#include "platform/cloud/path.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../query_spec.h"
+#include "platform/cloud/query_spec.h"
 
 #include "google/firestore/v1/query.pb.h"
 

@@ -1,14 +1,13 @@
-#include "resource_names.h"
+#include "platform/cloud/firebase/resource_names.h"
 
-#include "../path.h"
+#include "platform/cloud/path.h"
 
 namespace firebase {
 
 ResourceNames::ResourceNames(QString projectId, QString databaseId)
     : m_database(QStringLiteral("projects/%1/databases/%2").arg(projectId, databaseId)),
       m_documents(m_database + QStringLiteral("/documents"))
-{
-}
+{}
 
 QString ResourceNames::documentName(const QString &path) const
 {

@@ -1,11 +1,11 @@
-#include "transaction_commit.h"
+#include "platform/cloud/firebase/transaction_commit.h"
 
-#include "firestore_channel.h"
-#include "grpc_error.h"
-#include "pending_call.h"
-#include "write_conversion.h"
+#include "platform/cloud/firebase/firestore_channel.h"
+#include "platform/cloud/firebase/grpc_error.h"
+#include "platform/cloud/firebase/pending_call.h"
+#include "platform/cloud/firebase/write_conversion.h"
 
-#include "../cloud_error.h"
+#include "platform/cloud/cloud_error.h"
 
 #include "google/firestore/v1/firestore.pb.h"
 
@@ -34,8 +34,9 @@ Message parse(const std::string &bytes)
 
 cloud::CloudError conflict(const QString &path)
 {
-    return cloud::CloudError(cloud::ErrorCode::Aborted,
-                             QStringLiteral("A document read in the transaction changed before its commit: %1").arg(path));
+    return cloud::CloudError(
+        cloud::ErrorCode::Aborted,
+        QStringLiteral("A document read in the transaction changed before its commit: %1").arg(path));
 }
 
 // The first write of each document read carries the version read, a second guard behind
@@ -90,14 +91,16 @@ QCoro::Task<void> rollbackQuietly(std::shared_ptr<FirestoreChannel> channel, QBy
 }
 
 // The current versions of the documents at paths, read in the server transaction.
-QCoro::Task<Versions> currentVersions(std::shared_ptr<FirestoreChannel> channel, QStringList paths, QByteArray transaction)
+QCoro::Task<Versions> currentVersions(std::shared_ptr<FirestoreChannel> channel, QStringList paths,
+                                      QByteArray transaction)
 {
     v1::BatchGetDocumentsRequest request;
     request.set_database(channel->names().database().toStdString());
     for (const QString &path : paths)
         request.add_documents(channel->names().documentName(path).toStdString());
     request.set_transaction(toStd(transaction));
-    const std::vector<std::string> responses = co_await call(channel, "BatchGetDocuments", request.SerializeAsString(), true);
+    const std::vector<std::string> responses =
+        co_await call(channel, "BatchGetDocuments", request.SerializeAsString(), true);
     Versions versions;
     for (const std::string &bytes : responses) {
         const auto response = parse<v1::BatchGetDocumentsResponse>(bytes);
@@ -123,8 +126,8 @@ void requireUnchanged(const Versions &read, const Versions &current)
 
 cloud::CloudError commitFailure(const grpc::Status &status, bool guarded)
 {
-    const bool versionChanged =
-        status.error_code() == grpc::StatusCode::FAILED_PRECONDITION || status.error_code() == grpc::StatusCode::ALREADY_EXISTS;
+    const bool versionChanged = status.error_code() == grpc::StatusCode::FAILED_PRECONDITION
+        || status.error_code() == grpc::StatusCode::ALREADY_EXISTS;
     if (guarded && versionChanged)
         return cloud::CloudError(cloud::ErrorCode::Aborted,
                                  QStringLiteral("A document read in the transaction changed before its commit: %1")
@@ -134,7 +137,8 @@ cloud::CloudError commitFailure(const grpc::Status &status, bool guarded)
 
 } // namespace
 
-QCoro::Task<cloud::Timestamp> commitAfterReads(std::shared_ptr<FirestoreChannel> channel, QList<Write> writes, Versions reads)
+QCoro::Task<cloud::Timestamp> commitAfterReads(std::shared_ptr<FirestoreChannel> channel, QList<Write> writes,
+                                               Versions reads)
 {
     const GuardedWrites guarded = guard(std::move(writes), reads);
     if (reads.isEmpty()) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "transaction_reads.h"
+#include "platform/cloud/firebase/transaction_reads.h"
 
-#include "../write.h"
+#include "platform/cloud/write.h"
 
 #include <QCoro/QCoroTask>
 #include <memory>

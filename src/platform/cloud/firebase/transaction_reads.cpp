@@ -1,6 +1,6 @@
-#include "transaction_reads.h"
+#include "platform/cloud/firebase/transaction_reads.h"
 
-#include "../cloud_error.h"
+#include "platform/cloud/cloud_error.h"
 
 namespace firebase {
 
@@ -17,7 +17,8 @@ void TransactionReads::requireOpen(const QByteArray &transaction) const
         throw cloud::CloudError(cloud::ErrorCode::InvalidArgument, QStringLiteral("Unknown or finished transaction"));
 }
 
-void TransactionReads::record(const QByteArray &transaction, const QString &path, std::optional<cloud::Timestamp> updateTime)
+void TransactionReads::record(const QByteArray &transaction, const QString &path,
+                              std::optional<cloud::Timestamp> updateTime)
 {
     requireOpen(transaction);
     Versions &versions = m_open[transaction];
@@ -27,8 +28,9 @@ void TransactionReads::record(const QByteArray &transaction, const QString &path
         return;
     }
     if (*earlier != updateTime)
-        throw cloud::CloudError(cloud::ErrorCode::Aborted,
-                                QStringLiteral("The document changed between two reads of the transaction: %1").arg(path));
+        throw cloud::CloudError(
+            cloud::ErrorCode::Aborted,
+            QStringLiteral("The document changed between two reads of the transaction: %1").arg(path));
 }
 
 TransactionReads::Versions TransactionReads::take(const QByteArray &transaction)

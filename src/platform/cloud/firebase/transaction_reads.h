@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../timestamp.h"
+#include "platform/cloud/timestamp.h"
 
 #include <QByteArray>
 #include <QHash>

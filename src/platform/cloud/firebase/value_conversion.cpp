@@ -1,10 +1,10 @@
-#include "value_conversion.h"
+#include "platform/cloud/firebase/value_conversion.h"
 
-#include "resource_names.h"
-#include "wire_reader.h"
-#include "wire_writer.h"
+#include "platform/cloud/firebase/resource_names.h"
+#include "platform/cloud/firebase/wire_reader.h"
+#include "platform/cloud/firebase/wire_writer.h"
 
-#include "../cloud_error.h"
+#include "platform/cloud/cloud_error.h"
 
 #include <cstring>
 
@@ -122,30 +122,18 @@ cloud::Timestamp decodeTimestamp(std::string_view message)
 void writeValue(WireWriter &out, const Value &value, const ResourceNames &names)
 {
     switch (value.type()) {
-    case Value::Type::Null:
-        out.varint(NullValue, 0);
-        break;
-    case Value::Type::Boolean:
-        out.varint(BooleanValue, value.toBool() ? 1 : 0);
-        break;
-    case Value::Type::Integer:
-        out.varint(IntegerValue, quint64(value.toInteger()));
-        break;
-    case Value::Type::Double:
-        out.fixed64(DoubleValue, bitsOf(value.toDouble()));
-        break;
+    case Value::Type::Null: out.varint(NullValue, 0); break;
+    case Value::Type::Boolean: out.varint(BooleanValue, value.toBool() ? 1 : 0); break;
+    case Value::Type::Integer: out.varint(IntegerValue, quint64(value.toInteger())); break;
+    case Value::Type::Double: out.fixed64(DoubleValue, bitsOf(value.toDouble())); break;
     case Value::Type::Timestamp: {
         WireWriter timestamp;
         writeTimestamp(timestamp, value.toTimestamp());
         out.message(TimestampValue, timestamp);
         break;
     }
-    case Value::Type::String:
-        out.bytes(StringValue, utf8View(value.toString().toUtf8()));
-        break;
-    case Value::Type::Bytes:
-        out.bytes(BytesValue, utf8View(value.toBytes()));
-        break;
+    case Value::Type::String: out.bytes(StringValue, utf8View(value.toString().toUtf8())); break;
+    case Value::Type::Bytes: out.bytes(BytesValue, utf8View(value.toBytes())); break;
     case Value::Type::Reference:
         out.bytes(ReferenceValue, utf8View(names.documentName(value.toString()).toUtf8()));
         break;
@@ -197,7 +185,9 @@ Value decodeValue(std::string_view message, const ResourceNames &names)
         case DoubleValue: value = Value(doubleOf(reader.varint())); break;
         case TimestampValue: value = Value(decodeTimestamp(reader.bytes())); break;
         case StringValue: value = Value(stringOf(reader.bytes())); break;
-        case BytesValue: value = Value::bytes(QByteArray(reader.bytes().data(), qsizetype(reader.bytes().size()))); break;
+        case BytesValue:
+            value = Value::bytes(QByteArray(reader.bytes().data(), qsizetype(reader.bytes().size())));
+            break;
         case ReferenceValue: value = Value::reference(names.pathOf(stringOf(reader.bytes()))); break;
         case GeoPointValue: value = Value(decodeGeoPoint(reader.bytes())); break;
         case ArrayValue: {
@@ -220,8 +210,7 @@ Value decodeValue(std::string_view message, const ResourceNames &names)
             value = Value(std::move(map));
             break;
         }
-        default:
-            break; // kinds this client never stores (pipeline expressions)
+        default: break; // kinds this client never stores (pipeline expressions)
         }
     }
     return value;

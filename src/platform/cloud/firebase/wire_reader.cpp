@@ -1,6 +1,6 @@
-#include "wire_reader.h"
+#include "platform/cloud/firebase/wire_reader.h"
 
-#include "../cloud_error.h"
+#include "platform/cloud/cloud_error.h"
 
 namespace firebase {
 namespace {
@@ -22,9 +22,7 @@ bool WireReader::next()
     m_number = 0;
     m_bytes = {};
     switch (m_wireType) {
-    case 0:
-        m_number = readVarint();
-        break;
+    case 0: m_number = readVarint(); break;
     case 1:
     case 5: {
         const size_t width = m_wireType == 1 ? 8 : 4;
@@ -43,8 +41,7 @@ bool WireReader::next()
         m_position += length;
         break;
     }
-    default:
-        malformed(); // groups are not used by these messages
+    default: malformed(); // groups are not used by these messages
     }
     if (m_field == 0)
         malformed();

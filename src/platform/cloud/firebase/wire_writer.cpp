@@ -1,4 +1,4 @@
-#include "wire_writer.h"
+#include "platform/cloud/firebase/wire_writer.h"
 
 namespace firebase {
 

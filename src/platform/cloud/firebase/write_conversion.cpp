@@ -1,8 +1,8 @@
-#include "write_conversion.h"
+#include "platform/cloud/firebase/write_conversion.h"
 
-#include "resource_names.h"
-#include "value_conversion.h"
-#include "wire_writer.h"
+#include "platform/cloud/firebase/resource_names.h"
+#include "platform/cloud/firebase/value_conversion.h"
+#include "platform/cloud/firebase/wire_writer.h"
 
 #include <string_view>
 
@@ -19,17 +19,21 @@ std::string_view view(const QByteArray &bytes)
 
 // Field numbers of google.firestore.v1.Write and DocumentTransform.FieldTransform.
 enum WriteField { Update = 1, Delete = 2, UpdateMask = 3, CurrentDocument = 4, UpdateTransforms = 7 };
-enum TransformField { FieldPath = 1, SetToServerValue = 2, Increment = 3, AppendMissingElements = 6, RemoveAllFromArray = 7 };
-constexpr int RequestTime = 1;
+enum TransformField {
+    FieldPath = 1,
+    SetToServerValue = 2,
+    Increment = 3,
+    AppendMissingElements = 6,
+    RemoveAllFromArray = 7
+};
+constexpr int kRequestTime = 1;
 
 WireWriter encodeTransform(const cloud::FieldTransform &transform, const ResourceNames &names)
 {
     WireWriter out;
     out.bytes(FieldPath, view(cloud::joinFieldPath(transform.field).toUtf8()));
     switch (transform.kind) {
-    case Sentinel::Kind::ServerTimestamp:
-        out.varint(SetToServerValue, RequestTime);
-        break;
+    case Sentinel::Kind::ServerTimestamp: out.varint(SetToServerValue, kRequestTime); break;
     case Sentinel::Kind::Increment: {
         WireWriter operand;
         writeValue(operand, transform.operand, names);
@@ -44,16 +48,17 @@ WireWriter encodeTransform(const cloud::FieldTransform &transform, const Resourc
             writeValue(encoded, element, names);
             elements.message(1, encoded);
         }
-        out.message(transform.kind == Sentinel::Kind::ArrayUnion ? AppendMissingElements : RemoveAllFromArray, elements);
+        out.message(transform.kind == Sentinel::Kind::ArrayUnion ? AppendMissingElements : RemoveAllFromArray,
+                    elements);
         break;
     }
-    case Sentinel::Kind::DeleteField:
-        break; // never a transform: the write's mask deletes the field
+    case Sentinel::Kind::DeleteField: break; // never a transform: the write's mask deletes the field
     }
     return out;
 }
 
-WireWriter encodeWrite(const Write &write, const ResourceNames &names, const std::optional<cloud::Timestamp> &updateTime)
+WireWriter encodeWrite(const Write &write, const ResourceNames &names,
+                       const std::optional<cloud::Timestamp> &updateTime)
 {
     WireWriter out;
     if (write.kind == Write::Kind::Delete) {

@@ -1,8 +1,8 @@
-#include "local_functions.h"
+#include "platform/functions/embedded/local_functions.h"
 
-#include "../function_error.h"
-#include "../../cloud/embedded/outbox.h"
-#include "../../cloud/embedded/sqlite_database.h"
+#include "platform/cloud/embedded/outbox.h"
+#include "platform/cloud/embedded/sqlite_database.h"
+#include "platform/functions/function_error.h"
 
 #include <QCoro/QCoroTimer>
 #include <QCryptographicHash>
@@ -16,14 +16,14 @@ namespace {
 
 using functions::FunctionError;
 
-const QString InvalidArgument = QStringLiteral("invalid-argument");
-const QString FailedPrecondition = QStringLiteral("failed-precondition");
+const QString kInvalidArgument = QStringLiteral("invalid-argument");
+const QString kFailedPrecondition = QStringLiteral("failed-precondition");
 
 QString requiredText(const QVariantMap &data, const QString &key)
 {
     const QVariant value = data.value(key);
     if (value.typeId() != QMetaType::QString || value.toString().trimmed().isEmpty())
-        throw FunctionError(InvalidArgument, QStringLiteral("Le champ « %1 » est manquant ou invalide.").arg(key));
+        throw FunctionError(kInvalidArgument, QStringLiteral("Le champ « %1 » est manquant ou invalide.").arg(key));
     return value.toString().trimmed();
 }
 
@@ -57,7 +57,7 @@ bool sameDigest(const QByteArray &a, const QByteArray &b)
 
 [[noreturn]] void failCardPayments()
 {
-    throw FunctionError(FailedPrecondition,
+    throw FunctionError(kFailedPrecondition,
                         QStringLiteral("Les paiements par carte nécessitent le backend cloud : "
                                        "ils ne sont pas disponibles avec la base de données locale."));
 }
@@ -116,18 +116,22 @@ QVariantMap LocalFunctions::requestWhatsappOtp(const QVariantMap &data)
     requiredText(data, QStringLiteral("salonId"));
     const QString code = newCode();
     const QByteArray salt = newSalt();
-    const qint64 expiresAt = m_clock().addSecs(CodeValidityMinutes * 60).toMSecsSinceEpoch();
+    const qint64 expiresAt = m_clock().addSecs(kCodeValidityMinutes * 60).toMSecsSinceEpoch();
     m_database->transaction([&] {
         // A new code replaces the previous one and its failed attempts.
-        m_database->prepare("INSERT OR REPLACE INTO whatsapp_otp (whatsapp, code_sha256, salt, expires_at_ms, failed_attempts)"
-                            " VALUES (?, ?, ?, ?, 0)")
+        m_database
+            ->prepare(
+                "INSERT OR REPLACE INTO whatsapp_otp (whatsapp, code_sha256, salt, expires_at_ms, failed_attempts)"
+                " VALUES (?, ?, ?, ?, 0)")
             .bind(1, whatsapp)
             .bind(2, digest(code, salt))
             .bind(3, salt)
             .bind(4, expiresAt)
             .run();
         m_outbox->post(QStringLiteral("whatsapp-code"), whatsapp,
-                       QStringLiteral("Votre code de vérification : %1. Il est valable %2 minutes.").arg(code).arg(CodeValidityMinutes));
+                       QStringLiteral("Votre code de vérification : %1. Il est valable %2 minutes.")
+                           .arg(code)
+                           .arg(kCodeValidityMinutes));
     });
     return {{QStringLiteral("sent"), true}};
 }
@@ -137,7 +141,7 @@ QVariantMap LocalFunctions::verifyWhatsappOtp(const QVariantMap &data)
     const QString whatsapp = requiredText(data, QStringLiteral("whatsapp"));
     const QVariant codeValue = data.value(QStringLiteral("code"));
     if (codeValue.typeId() != QMetaType::QString)
-        throw FunctionError(InvalidArgument, QStringLiteral("Le champ « code » est manquant ou invalide."));
+        throw FunctionError(kInvalidArgument, QStringLiteral("Le champ « code » est manquant ou invalide."));
     const QString code = codeValue.toString();
 
     // The failure is decided inside the transaction but thrown after it, so that the
@@ -153,33 +157,41 @@ QVariantMap LocalFunctions::verifyWhatsappOtp(const QVariantMap &data)
         };
         std::optional<Pending> pending;
         {
-            auto select = m_database->prepare("SELECT code_sha256, salt, expires_at_ms, failed_attempts FROM whatsapp_otp WHERE whatsapp = ?");
+            auto select = m_database->prepare(
+                "SELECT code_sha256, salt, expires_at_ms, failed_attempts FROM whatsapp_otp WHERE whatsapp = ?");
             select.bind(1, whatsapp);
             if (select.step())
                 pending = Pending{select.blob(0), select.blob(1), select.int64(2), select.int64(3)};
         }
         if (!pending) {
-            failure.emplace(FailedPrecondition, QStringLiteral("Aucun code en attente pour ce numéro. Demandez un nouveau code."));
+            failure.emplace(kFailedPrecondition,
+                            QStringLiteral("Aucun code en attente pour ce numéro. Demandez un nouveau code."));
             return;
         }
-        auto erase = [&] { m_database->prepare("DELETE FROM whatsapp_otp WHERE whatsapp = ?").bind(1, whatsapp).run(); };
+        auto erase = [&] {
+            m_database->prepare("DELETE FROM whatsapp_otp WHERE whatsapp = ?").bind(1, whatsapp).run();
+        };
 
         if (m_clock().toMSecsSinceEpoch() >= pending->expiresAt) {
             erase();
-            failure.emplace(QStringLiteral("deadline-exceeded"), QStringLiteral("Ce code a expiré. Demandez un nouveau code."));
+            failure.emplace(QStringLiteral("deadline-exceeded"),
+                            QStringLiteral("Ce code a expiré. Demandez un nouveau code."));
             return;
         }
         if (sameDigest(digest(code, pending->salt), pending->digest)) {
             erase(); // a code is good for one verification only
             return;
         }
-        if (pending->failedAttempts + 1 >= MaxVerifyAttempts) {
+        if (pending->failedAttempts + 1 >= kMaxVerifyAttempts) {
             erase();
-            failure.emplace(QStringLiteral("resource-exhausted"), QStringLiteral("Trop de tentatives. Demandez un nouveau code."));
+            failure.emplace(QStringLiteral("resource-exhausted"),
+                            QStringLiteral("Trop de tentatives. Demandez un nouveau code."));
             return;
         }
-        m_database->prepare("UPDATE whatsapp_otp SET failed_attempts = failed_attempts + 1 WHERE whatsapp = ?").bind(1, whatsapp).run();
-        failure.emplace(InvalidArgument, QStringLiteral("Code incorrect."));
+        m_database->prepare("UPDATE whatsapp_otp SET failed_attempts = failed_attempts + 1 WHERE whatsapp = ?")
+            .bind(1, whatsapp)
+            .run();
+        failure.emplace(kInvalidArgument, QStringLiteral("Code incorrect."));
     });
     if (failure)
         throw *failure;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../../clock.h"
-#include "../functions_backend.h"
+#include "platform/clock.h"
+#include "platform/functions/functions_backend.h"
 
 #include <QDateTime>
 #include <functional>
@@ -18,9 +18,8 @@ class SqliteDatabase;
 class LocalFunctions : public functions::FunctionsBackend, public std::enable_shared_from_this<LocalFunctions>
 {
 public:
-
-    static constexpr int CodeValidityMinutes = 10;
-    static constexpr int MaxVerifyAttempts = 5;
+    static constexpr int kCodeValidityMinutes = 10;
+    static constexpr int kMaxVerifyAttempts = 5;
 
     // clock defaults to the computer's clock.
     static std::shared_ptr<LocalFunctions> create(std::shared_ptr<SqliteDatabase> database, NowFunction clock = {});

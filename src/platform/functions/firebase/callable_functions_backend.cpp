@@ -1,10 +1,10 @@
-#include "callable_functions_backend.h"
+#include "platform/functions/firebase/callable_functions_backend.h"
 
-#include "callable_answer.h"
+#include "platform/functions/firebase/callable_answer.h"
 
-#include "../function_error.h"
-#include "../../auth/firebase/rest_exchange.h"
-#include "../../settings/deployment_settings.h"
+#include "platform/auth/firebase/rest_exchange.h"
+#include "platform/functions/function_error.h"
+#include "platform/settings/deployment_settings.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,11 +37,10 @@ bool isFunctionName(const QString &name)
 
 CallableFunctionsBackend::CallableFunctionsBackend(QString base, TokenSource idToken)
     : m_base(std::move(base)), m_idToken(std::move(idToken)), m_network(std::make_unique<QNetworkAccessManager>())
-{
-}
+{}
 
-std::shared_ptr<CallableFunctionsBackend> CallableFunctionsBackend::fromSettings(const settings::DeploymentSettings &settings,
-                                                                                 TokenSource idToken)
+std::shared_ptr<CallableFunctionsBackend>
+CallableFunctionsBackend::fromSettings(const settings::DeploymentSettings &settings, TokenSource idToken)
 {
     return std::make_shared<CallableFunctionsBackend>(settings.functionsBase(), std::move(idToken));
 }
@@ -52,7 +51,8 @@ QCoro::Task<QVariantMap> CallableFunctionsBackend::call(QString name, QVariantMa
 {
     // The name becomes a path segment of the address: nothing may climb out of it.
     if (!isFunctionName(name))
-        throw functions::FunctionError(QStringLiteral("not-found"), QStringLiteral("No function named \"%1\"").arg(name));
+        throw functions::FunctionError(QStringLiteral("not-found"),
+                                       QStringLiteral("No function named \"%1\"").arg(name));
     QNetworkRequest request{QUrl(m_base + QLatin1Char('/') + name)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     if (m_idToken) {

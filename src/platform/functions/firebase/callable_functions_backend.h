@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../functions_backend.h"
+#include "platform/functions/functions_backend.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +23,8 @@ public:
 
     // base: "https://{region}-{project}.cloudfunctions.net", without a final slash.
     explicit CallableFunctionsBackend(QString base, TokenSource idToken = {});
-    static std::shared_ptr<CallableFunctionsBackend> fromSettings(const settings::DeploymentSettings &settings, TokenSource idToken);
+    static std::shared_ptr<CallableFunctionsBackend> fromSettings(const settings::DeploymentSettings &settings,
+                                                                  TokenSource idToken);
     ~CallableFunctionsBackend() override;
 
     QCoro::Task<QVariantMap> call(QString name, QVariantMap data) override;

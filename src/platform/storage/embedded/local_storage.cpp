@@ -1,6 +1,6 @@
-#include "local_storage.h"
+#include "platform/storage/embedded/local_storage.h"
 
-#include "../storage_error.h"
+#include "platform/storage/storage_error.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
@@ -18,17 +18,17 @@ namespace {
 
 using storage::StorageError;
 
-const QString InvalidArgument = QStringLiteral("invalid-argument");
+const QString kInvalidArgument = QStringLiteral("invalid-argument");
 
 #ifdef Q_OS_WIN
-constexpr Qt::CaseSensitivity PathCase = Qt::CaseInsensitive;
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
 #else
-constexpr Qt::CaseSensitivity PathCase = Qt::CaseSensitive;
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
 #endif
 
 [[noreturn]] void refusePath(const QString &objectPath, const QString &why)
 {
-    throw StorageError(InvalidArgument, QStringLiteral("Invalid object path \"%1\": %2").arg(objectPath, why));
+    throw StorageError(kInvalidArgument, QStringLiteral("Invalid object path \"%1\": %2").arg(objectPath, why));
 }
 
 // Backslashes and colons would be separators, drive letters or alternate data streams on Windows.
@@ -122,11 +122,13 @@ QString LocalStorage::store(const QString &objectPath, const QString &localFile)
     const QString folder = fileOf(objectPath);
     QFile source(localFile);
     if (!source.open(QIODevice::ReadOnly))
-        throw StorageError(InvalidArgument, QStringLiteral("Cannot read the file %1: %2").arg(localFile, source.errorString()));
+        throw StorageError(kInvalidArgument,
+                           QStringLiteral("Cannot read the file %1: %2").arg(localFile, source.errorString()));
     if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
         refusePath(objectPath, QStringLiteral("taken by the content of another object"));
     if (!QDir().mkpath(folder))
-        throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot create the folder of \"%1\"").arg(objectPath));
+        throw StorageError(QStringLiteral("unknown"),
+                           QStringLiteral("Cannot create the folder of \"%1\"").arg(objectPath));
     fileOf(objectPath); // the folders just made must still lie inside the root
     const QStringList previous = contentFiles(folder);
 
@@ -134,7 +136,8 @@ QString LocalStorage::store(const QString &objectPath, const QString &localFile)
     const QString target = folder + QLatin1Char('/') + newToken();
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
-        throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot write \"%1\": %2").arg(objectPath, out.errorString()));
+        throw StorageError(QStringLiteral("unknown"),
+                           QStringLiteral("Cannot write \"%1\": %2").arg(objectPath, out.errorString()));
     QByteArray chunk;
     while (!(chunk = source.read(1 << 16)).isEmpty()) {
         if (out.write(chunk) != chunk.size())
@@ -142,10 +145,12 @@ QString LocalStorage::store(const QString &objectPath, const QString &localFile)
     }
     if (source.error() != QFileDevice::NoError) {
         out.cancelWriting();
-        throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot read the file %1: %2").arg(localFile, source.errorString()));
+        throw StorageError(QStringLiteral("unknown"),
+                           QStringLiteral("Cannot read the file %1: %2").arg(localFile, source.errorString()));
     }
     if (!out.commit())
-        throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot write \"%1\": %2").arg(objectPath, out.errorString()));
+        throw StorageError(QStringLiteral("unknown"),
+                           QStringLiteral("Cannot write \"%1\": %2").arg(objectPath, out.errorString()));
     for (const QString &file : previous)
         QFile::remove(file);
     return urlOf(target);
@@ -168,7 +173,8 @@ void LocalStorage::erase(const QString &objectPath) const
     for (const QString &file : files) {
         QFile content(file);
         if (!content.remove())
-            throw StorageError(QStringLiteral("unknown"), QStringLiteral("Cannot delete \"%1\": %2").arg(objectPath, content.errorString()));
+            throw StorageError(QStringLiteral("unknown"),
+                               QStringLiteral("Cannot delete \"%1\": %2").arg(objectPath, content.errorString()));
     }
     QDir().rmdir(folder); // kept when it also holds the folders of deeper objects
 }
@@ -181,7 +187,7 @@ void LocalStorage::eraseByUrl(const QString &url) const
         throw foreignUrl(url);
     const QString file = parsed.toLocalFile();
     const QString prefix = m_root + QLatin1Char('/');
-    if (!file.startsWith(prefix, PathCase))
+    if (!file.startsWith(prefix, kPathCase))
         throw foreignUrl(url);
     const QString relative = file.mid(prefix.size());
     const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
@@ -231,7 +237,8 @@ QString LocalStorage::urlOf(const QString &file) const
 
 bool LocalStorage::isInside(const QString &canonicalPath) const
 {
-    return canonicalPath.compare(m_root, PathCase) == 0 || canonicalPath.startsWith(m_root + QLatin1Char('/'), PathCase);
+    return canonicalPath.compare(m_root, kPathCase) == 0
+        || canonicalPath.startsWith(m_root + QLatin1Char('/'), kPathCase);
 }
 
 } // namespace embedded

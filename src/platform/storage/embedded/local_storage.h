@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../storage_backend.h"
+#include "platform/storage/storage_backend.h"
 
 #include <memory>
 

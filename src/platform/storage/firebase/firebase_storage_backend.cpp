@@ -1,10 +1,10 @@
-#include "firebase_storage_backend.h"
+#include "platform/storage/firebase/firebase_storage_backend.h"
 
-#include "object_path_check.h"
+#include "platform/storage/firebase/object_path_check.h"
 
-#include "../storage_error.h"
-#include "../../auth/firebase/rest_exchange.h"
-#include "../../settings/deployment_settings.h"
+#include "platform/auth/firebase/rest_exchange.h"
+#include "platform/settings/deployment_settings.h"
+#include "platform/storage/storage_error.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -31,28 +31,33 @@ StorageError storageErrorOf(const RestReply &reply, const QString &objectPath)
 {
     if (!reply.reached)
         return StorageError(QStringLiteral("unknown"), reply.failure);
-    const QString message = QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString();
+    const QString message = QJsonDocument::fromJson(reply.body)
+                                .object()
+                                .value(QStringLiteral("error"))
+                                .toObject()
+                                .value(QStringLiteral("message"))
+                                .toString();
     switch (reply.status) {
     case 404:
         return StorageError(QStringLiteral("object-not-found"), QStringLiteral("No object at \"%1\"").arg(objectPath));
-    case 401:
-        return StorageError(QStringLiteral("unauthenticated"), message);
-    case 403:
-        return StorageError(QStringLiteral("unauthorized"), message);
-    case 429:
-        return StorageError(QStringLiteral("quota-exceeded"), message);
+    case 401: return StorageError(QStringLiteral("unauthenticated"), message);
+    case 403: return StorageError(QStringLiteral("unauthorized"), message);
+    case 429: return StorageError(QStringLiteral("quota-exceeded"), message);
     default:
-        return StorageError(QStringLiteral("unknown"), QStringLiteral("HTTP %1 for \"%2\" %3").arg(reply.status).arg(objectPath, message));
+        return StorageError(QStringLiteral("unknown"),
+                            QStringLiteral("HTTP %1 for \"%2\" %3").arg(reply.status).arg(objectPath, message));
     }
 }
 
 // The first of the object's download tokens ("a,b" in its metadata).
 QString downloadTokenOf(const QByteArray &metadata, const QString &objectPath)
 {
-    const QString tokens = QJsonDocument::fromJson(metadata).object().value(QStringLiteral("downloadTokens")).toString();
+    const QString tokens =
+        QJsonDocument::fromJson(metadata).object().value(QStringLiteral("downloadTokens")).toString();
     const QString token = tokens.section(QLatin1Char(','), 0, 0).trimmed();
     if (token.isEmpty())
-        throw StorageError(QStringLiteral("no-download-url"), QStringLiteral("The object \"%1\" has no download address").arg(objectPath));
+        throw StorageError(QStringLiteral("no-download-url"),
+                           QStringLiteral("The object \"%1\" has no download address").arg(objectPath));
     return token;
 }
 
@@ -60,10 +65,12 @@ QByteArray readLocalFile(const QString &localFile)
 {
     QFile file(localFile);
     if (!file.open(QIODevice::ReadOnly))
-        throw StorageError(QStringLiteral("invalid-argument"), QStringLiteral("Cannot read the file %1: %2").arg(localFile, file.errorString()));
+        throw StorageError(QStringLiteral("invalid-argument"),
+                           QStringLiteral("Cannot read the file %1: %2").arg(localFile, file.errorString()));
     QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw StorageError(QStringLiteral("invalid-argument"), QStringLiteral("Cannot read the file %1: %2").arg(localFile, file.errorString()));
+        throw StorageError(QStringLiteral("invalid-argument"),
+                           QStringLiteral("Cannot read the file %1: %2").arg(localFile, file.errorString()));
     return content;
 }
 
@@ -80,12 +87,13 @@ QUrlQuery uploadQuery(const QString &objectPath)
 FirebaseStorageBackend::FirebaseStorageBackend(QString base, QString bucket, TokenSource idToken)
     : m_base(std::move(base)), m_bucket(std::move(bucket)), m_idToken(std::move(idToken)),
       m_network(std::make_unique<QNetworkAccessManager>())
-{
-}
+{}
 
-std::shared_ptr<FirebaseStorageBackend> FirebaseStorageBackend::fromSettings(const settings::DeploymentSettings &settings, TokenSource idToken)
+std::shared_ptr<FirebaseStorageBackend>
+FirebaseStorageBackend::fromSettings(const settings::DeploymentSettings &settings, TokenSource idToken)
 {
-    return std::make_shared<FirebaseStorageBackend>(settings.storageBase(), settings.firebase().storageBucket, std::move(idToken));
+    return std::make_shared<FirebaseStorageBackend>(settings.storageBase(), settings.firebase().storageBucket,
+                                                    std::move(idToken));
 }
 
 FirebaseStorageBackend::~FirebaseStorageBackend() = default;
@@ -110,10 +118,12 @@ QString FirebaseStorageBackend::objectPathOf(const QString &url) const
 {
     const QUrl address(url, QUrl::StrictMode);
     const QUrl base(m_base);
-    const QString prefix = base.path(QUrl::FullyEncoded) + QStringLiteral("/v0/b/") + encoded(m_bucket) + QStringLiteral("/o/");
+    const QString prefix =
+        base.path(QUrl::FullyEncoded) + QStringLiteral("/v0/b/") + encoded(m_bucket) + QStringLiteral("/o/");
     const QString path = address.path(QUrl::FullyEncoded);
-    if (!address.isValid() || address.scheme() != base.scheme() || address.host() != base.host() || address.port() != base.port()
-        || !address.userInfo().isEmpty() || !path.startsWith(prefix) || path.size() == prefix.size())
+    if (!address.isValid() || address.scheme() != base.scheme() || address.host() != base.host()
+        || address.port() != base.port() || !address.userInfo().isEmpty() || !path.startsWith(prefix)
+        || path.size() == prefix.size())
         throw StorageError(QStringLiteral("invalid-url"), QStringLiteral("Not a download address of this store"));
     const QString objectPath = QUrl::fromPercentEncoding(path.mid(prefix.size()).toUtf8());
     checkObjectPath(objectPath);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../storage_backend.h"
+#include "platform/storage/storage_backend.h"
 
 #include <functional>
 #include <memory>
@@ -24,7 +24,8 @@ public:
 
     // base: "https://firebasestorage.googleapis.com", without a final slash.
     FirebaseStorageBackend(QString base, QString bucket, TokenSource idToken = {});
-    static std::shared_ptr<FirebaseStorageBackend> fromSettings(const settings::DeploymentSettings &settings, TokenSource idToken);
+    static std::shared_ptr<FirebaseStorageBackend> fromSettings(const settings::DeploymentSettings &settings,
+                                                                TokenSource idToken);
     ~FirebaseStorageBackend() override;
 
     QCoro::Task<QString> putFile(QString objectPath, QString localFile) override;

@@ -1,6 +1,6 @@
-#include "object_path_check.h"
+#include "platform/storage/firebase/object_path_check.h"
 
-#include "../storage_error.h"
+#include "platform/storage/storage_error.h"
 
 #include <QStringList>
 
@@ -9,7 +9,8 @@ namespace firebase {
 void checkObjectPath(const QString &objectPath)
 {
     auto refuse = [&](const QString &why) {
-        throw storage::StorageError(QStringLiteral("invalid-argument"), QStringLiteral("Invalid object path \"%1\": %2").arg(objectPath, why));
+        throw storage::StorageError(QStringLiteral("invalid-argument"),
+                                    QStringLiteral("Invalid object path \"%1\": %2").arg(objectPath, why));
     };
     if (objectPath.isEmpty())
         refuse(QStringLiteral("empty"));

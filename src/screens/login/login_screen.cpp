@@ -1,4 +1,4 @@
-#include "login_screen.h"
+#include "screens/login/login_screen.h"
 
 #include "platform/auth/auth_error.h"
 #include "platform/desktop_setup_channel.h"
@@ -27,10 +27,10 @@
 
 namespace {
 
-const QString SampleEmail = QStringLiteral("votre@email.com");
-const QColor ErrorRed = QColor::fromRgb(0xFFC62828);
-const QColor PaleRed = QColor::fromRgb(0xFFFDECEC);
-const QColor PaleGreen = QColor::fromRgb(0xFFE4EFE0);
+const QString kSampleEmail = QStringLiteral("votre@email.com");
+const QColor kErrorRed = QColor::fromRgb(0xFFC62828);
+const QColor kPaleRed = QColor::fromRgb(0xFFFDECEC);
+const QColor kPaleGreen = QColor::fromRgb(0xFFE4EFE0);
 
 QColor brandGreen()
 {
@@ -175,8 +175,7 @@ QCoro::Task<void> sendResetEmail(QPointer<QWidget> page, QPointer<QWidget> dialo
     try {
         co_await service->sendPasswordResetEmail(address);
         sent = true;
-    } catch (...) {
-    }
+    } catch (...) {}
     if (dialog)
         DesktopDialog::close(dialog);
     if (sent && page)
@@ -212,16 +211,17 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     intro->setWordWrap(true);
 
     m_errorBox->setObjectName(QStringLiteral("loginErrorBox"));
-    m_errorBox->setStyleSheet(QStringLiteral("#loginErrorBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                                  .arg(PaleRed.name(), QColor(ErrorRed.red(), ErrorRed.green(), ErrorRed.blue(), 60)
-                                                           .name(QColor::HexArgb)));
+    m_errorBox->setStyleSheet(
+        QStringLiteral("#loginErrorBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
+            .arg(kPaleRed.name(),
+                 QColor(kErrorRed.red(), kErrorRed.green(), kErrorRed.blue(), 60).name(QColor::HexArgb)));
     auto *errorIcon = new QLabel;
-    errorIcon->setPixmap(MaterialIcon::pixmap(QStringLiteral("error_outline"), ErrorRed, 20));
+    errorIcon->setPixmap(MaterialIcon::pixmap(QStringLiteral("error_outline"), kErrorRed, 20));
     m_errorLabel->setObjectName(QStringLiteral("loginErrorText"));
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setFont(AppFonts::text(14, QFont::Medium));
-    m_errorLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ErrorRed.name()));
+    m_errorLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kErrorRed.name()));
     auto *errorLayout = new QHBoxLayout(m_errorBox);
     errorLayout->setContentsMargins(14, 12, 14, 12);
     errorLayout->setSpacing(10);
@@ -229,7 +229,7 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     errorLayout->addWidget(m_errorLabel, 1);
 
     m_email->setObjectName(QStringLiteral("loginEmailField"));
-    m_email->setPlaceholderText(SampleEmail);
+    m_email->setPlaceholderText(kSampleEmail);
     m_email->setAccessibleName(QStringLiteral("Email"));
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     m_email->setMinimumHeight(46);
@@ -260,7 +260,8 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     connect(m_password, &QLineEdit::returnPressed, this, &LoginScreen::requestSignIn);
 
     // The mark keeps the question mark after the words when the application runs right to left.
-    auto *forgot = textButton(QStringLiteral("loginForgotPasswordButton"), QStringLiteral("Mot de passe oublié ?\u200E"));
+    auto *forgot =
+        textButton(QStringLiteral("loginForgotPasswordButton"), QStringLiteral("Mot de passe oublié ?\u200E"));
     connect(forgot, &QPushButton::clicked, this, &LoginScreen::showForgotPassword);
 
     m_submit->setObjectName(QStringLiteral("loginSubmitButton"));
@@ -276,8 +277,8 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     m_submitRing->hide();
     connect(m_submit, &QPushButton::clicked, this, &LoginScreen::requestSignIn);
 
-    auto *noAccount = plainLabel(QStringLiteral("Pas encore de compte ?"), AppFonts::text(14),
-                                 AppTheme::scheme().onSurfaceVariant);
+    auto *noAccount =
+        plainLabel(QStringLiteral("Pas encore de compte ?"), AppFonts::text(14), AppTheme::scheme().onSurfaceVariant);
     auto *create = textButton(QStringLiteral("loginCreateAccountButton"), QStringLiteral("Créer un compte"));
     connect(create, &QPushButton::clicked, this, &LoginScreen::showCreateAccountInfo);
     auto *accountRow = new QHBoxLayout;
@@ -418,9 +419,8 @@ void LoginScreen::setBusy(bool busy)
     m_submit->setText(busy ? QString() : QStringLiteral("Se connecter"));
     if (busy) {
         const QSize ring = m_submitRing->sizeHint();
-        m_submitRing->setGeometry(QRect(QPoint((m_submit->width() - ring.width()) / 2,
-                                               (m_submit->height() - ring.height()) / 2),
-                                        ring));
+        m_submitRing->setGeometry(
+            QRect(QPoint((m_submit->width() - ring.width()) / 2, (m_submit->height() - ring.height()) / 2), ring));
     }
     m_submitRing->setVisible(busy);
 }
@@ -447,7 +447,7 @@ void LoginScreen::showForgotPassword()
     content->setObjectName(QStringLiteral("resetPasswordDialog"));
     auto *field = new QLineEdit;
     field->setObjectName(QStringLiteral("resetEmailField"));
-    field->setPlaceholderText(SampleEmail);
+    field->setPlaceholderText(kSampleEmail);
     field->setAccessibleName(QStringLiteral("Email"));
     field->setMinimumHeight(44);
     auto *cancel = textButton(QStringLiteral("resetCancelButton"), QStringLiteral("Annuler"));
@@ -491,7 +491,7 @@ void LoginScreen::showCreateAccountInfo()
     tile->setFixedSize(44, 44);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(MaterialIcon::pixmap(QStringLiteral("phone_iphone"), brandGreen(), 24));
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(PaleGreen.name()));
+    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(kPaleGreen.name()));
 
     auto paragraph = [](const QString &text) {
         auto *label = plainLabel(text, AppFonts::text(14), textColor());

@@ -1,4 +1,4 @@
-#include "widgets/collapsible_card.h"
+#include "screens/dashboard/collapsible_card.h"
 
 #include "platform/settings/preferences.h"
 #include "theme/app_fonts.h"
@@ -63,24 +63,23 @@ QLabel *iconTile(const QString &icon, QRgb color, QRgb background, int size, QWi
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
     tile->setPixmap(MaterialIcon::pixmap(icon, QColor::fromRgba(color), size * 5 / 9));
     const QColor fill = QColor::fromRgba(background);
-    tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: %2px; }").arg(fill.name()).arg(size / 4));
+    tile->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; border-radius: %2px; }").arg(fill.name()).arg(size / 4));
     return tile;
 }
 
 QString forwardChevron(const QWidget *widget)
 {
     return widget->layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron_left")
-                                                         : QStringLiteral("chevron_right");
+                                                        : QStringLiteral("chevron_right");
 }
 
 } // namespace
 
 CollapsibleCard::CollapsibleCard(const Header &header, QString rowPrefix, QString collapsedPreference,
                                  std::shared_ptr<settings::Preferences> preferences, QWidget *parent)
-    : QWidget(parent)
-    , m_preferences(std::move(preferences))
-    , m_collapsedPreference(std::move(collapsedPreference))
-    , m_rowPrefix(std::move(rowPrefix))
+    : QWidget(parent), m_preferences(std::move(preferences)), m_collapsedPreference(std::move(collapsedPreference)),
+      m_rowPrefix(std::move(rowPrefix))
 {
     auto *frame = new QFrame(this);
     frame->setObjectName(header.name + QStringLiteral("Frame"));
@@ -102,8 +101,9 @@ CollapsibleCard::CollapsibleCard(const Header &header, QString rowPrefix, QStrin
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setMinimumWidth(22);
     m_badge->setFixedHeight(20);
-    m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px; padding: 0 6px; }")
-                               .arg(QColor::fromRgba(header.badgeColor).name().toUpper()));
+    m_badge->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px; padding: 0 6px; }")
+            .arg(QColor::fromRgba(header.badgeColor).name().toUpper()));
     headerRow->addWidget(m_badge);
     headerRow->addStretch(1);
     m_chevron = label(header.name + QStringLiteral("Chevron"), AppFonts::text(12), kGrey, m_header);
@@ -144,8 +144,8 @@ void CollapsibleCard::refresh()
 {
     setVisible(m_rowCount > 0);
     m_badge->setText(QString::number(m_rowCount));
-    m_chevron->setPixmap(MaterialIcon::pixmap(m_collapsed ? QStringLiteral("expand_more") : QStringLiteral("expand_less"),
-                                              QColor::fromRgba(kGrey), 24));
+    m_chevron->setPixmap(MaterialIcon::pixmap(
+        m_collapsed ? QStringLiteral("expand_more") : QStringLiteral("expand_less"), QColor::fromRgba(kGrey), 24));
     m_chevron->setProperty("pointsDown", m_collapsed);
     m_header->setAccessibleName(m_title->text());
     m_rows->setVisible(!m_collapsed);
@@ -166,7 +166,8 @@ void CollapsibleCard::setRows(const QList<Row> &rows)
         if (!first) {
             auto *divider = new QFrame(m_rows);
             divider->setFixedHeight(1);
-            divider->setStyleSheet(QStringLiteral("background: %1; margin: 0 16px;").arg(QColor::fromRgba(kDivider).name()));
+            divider->setStyleSheet(
+                QStringLiteral("background: %1; margin: 0 16px;").arg(QColor::fromRgba(kDivider).name()));
             m_rowsLayout->addWidget(divider);
         }
         first = false;

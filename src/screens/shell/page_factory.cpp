@@ -1,7 +1,7 @@
-#include "page_factory.h"
+#include "screens/shell/page_factory.h"
 
-#include "dashboard_screen.h"
-#include "placeholder_screen.h"
+#include "screens/dashboard/dashboard_screen.h"
+#include "screens/shell/placeholder_screen.h"
 
 #include <QString>
 #include <array>
@@ -15,7 +15,7 @@ struct PageTitle
 };
 
 // The pages that are not built yet show their title.
-constexpr std::array<PageTitle, PageFactory::PageCount> Titles{{
+constexpr std::array<PageTitle, PageFactory::kPageCount> kTitles{{
     {"nav_dashboard", "Dashboard"},
     {"nav_agenda", "Agenda"},
     {"nav_appointments", "Rendez-vous"},
@@ -37,14 +37,12 @@ constexpr std::array<PageTitle, PageFactory::PageCount> Titles{{
 
 QWidget *PageFactory::create(int index, state::Container &container, QWidget *parent)
 {
-    if (index < 0 || index >= PageCount)
+    if (index < 0 || index >= kPageCount)
         return nullptr;
     switch (index) {
-    case 0:
-        return new DashboardScreen(container, parent);
-    default:
-        break;
+    case 0: return new DashboardScreen(container, parent);
+    default: break;
     }
-    const PageTitle &title = Titles[std::size_t(index)];
+    const PageTitle &title = kTitles[std::size_t(index)];
     return new PlaceholderScreen(title.key, QString::fromUtf8(title.french), parent);
 }

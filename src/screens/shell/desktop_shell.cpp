@@ -1,16 +1,16 @@
-#include "desktop_shell.h"
+#include "screens/shell/desktop_shell.h"
 
-#include "page_factory.h"
+#include "screens/shell/page_factory.h"
 
 #include "platform/state/cells.h"
 #include "platform/ui/retranslation.h"
 #include "providers/auth_providers.h"
 #include "providers/desktop_nav_provider.h"
+#include "screens/shell/sidebar.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "widgets/desktop_dialog.h"
-#include "widgets/sidebar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,8 +26,7 @@ QCoro::Task<void> signOutUnawaited(std::shared_ptr<AuthService> service)
 {
     try {
         co_await service->signOut();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 QWidget *signOutQuestion()
@@ -78,7 +77,7 @@ DesktopShell::DesktopShell(state::Container &container, QWidget *parent)
 {
     setObjectName(QStringLiteral("desktopShell"));
     m_pages->setObjectName(QStringLiteral("pageStack"));
-    for (int index = 0; index < PageCount; ++index) {
+    for (int index = 0; index < kPageCount; ++index) {
         m_pages->addWidget(new QWidget);
         m_built.append(QPointer<QWidget>());
     }
@@ -95,25 +94,23 @@ DesktopShell::DesktopShell(state::Container &container, QWidget *parent)
     select(0);
 
     // A request already waiting in the cell is not acted on: only new ones are.
-    m_container.listen(desktopNavProvider, this,
-                       [this](const std::optional<int> &request) { onPageRequest(request); });
+    m_container.listen(desktopNavProvider, this, [this](const std::optional<int> &request) { onPageRequest(request); });
 
     m_container.listen(
-        userModelProvider, this, [this](const state::AsyncValue<std::optional<UserModel>> &) { showUserName(); },
-        true);
+        userModelProvider, this, [this](const state::AsyncValue<std::optional<UserModel>> &) { showUserName(); }, true);
     ui::retranslateWith(this, [this] { showUserName(); });
 }
 
 QWidget *DesktopShell::page(int index) const
 {
-    if (index < 0 || index >= PageCount)
+    if (index < 0 || index >= kPageCount)
         return nullptr;
     return m_built[index];
 }
 
 void DesktopShell::select(int index)
 {
-    if (index < 0 || index >= PageCount)
+    if (index < 0 || index >= kPageCount)
         return;
     if (!m_visited.contains(index)) {
         m_visited.insert(index);
@@ -131,7 +128,7 @@ void DesktopShell::select(int index)
 
 void DesktopShell::onPageRequest(const std::optional<int> &request)
 {
-    if (!request || *request < 0 || *request >= PageCount)
+    if (!request || *request < 0 || *request >= kPageCount)
         return;
     select(*request);
     m_container.set(desktopNavProvider, std::nullopt);
@@ -166,6 +163,5 @@ QCoro::Task<void> DesktopShell::runSignOutConfirmation()
         signOutUnawaited(container->read(authServiceProvider));
         container->invalidate(authStateProvider);
         container->invalidate(userModelProvider);
-    } catch (...) {
-    }
+    } catch (...) {}
 }

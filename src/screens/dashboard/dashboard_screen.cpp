@@ -1,5 +1,6 @@
-#include "screens/dashboard_screen.h"
+#include "screens/dashboard/dashboard_screen.h"
 
+#include "platform/clock.h"
 #include "platform/settings/preferences.h"
 #include "platform/state/cells.h"
 #include "platform/ui/card.h"
@@ -7,16 +8,15 @@
 #include "platform/ui/retranslation.h"
 #include "providers/auth_providers.h"
 #include "providers/owner_providers.h"
+#include "screens/dashboard/owner_setup_card.h"
+#include "screens/dashboard/owner_tasks_card.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
-#include "platform/clock.h"
 #include "utils/currency_helper.h"
 #include "utils/timezone_helper.h"
 #include "widgets/appointment_tile.h"
-#include "widgets/owner_setup_card.h"
-#include "widgets/owner_tasks_card.h"
 #include "widgets/stat_card.h"
 
 #include <QFrame>
@@ -96,7 +96,8 @@ private:
 };
 
 // A white card with an icon and a title over a divider, then its body.
-ui::Card *sectionCard(const QString &objectName, const QString &icon, QLabel **title, QVBoxLayout **body, QWidget *parent)
+ui::Card *sectionCard(const QString &objectName, const QString &icon, QLabel **title, QVBoxLayout **body,
+                      QWidget *parent)
 {
     auto *card = new ui::Card(parent);
     card->setObjectName(objectName);
@@ -136,20 +137,13 @@ QString languageCode()
 QString shortDayName(int dayOfWeek)
 {
     switch (dayOfWeek) {
-    case Qt::Monday:
-        return translate("day_mon", QStringLiteral("Lun"));
-    case Qt::Tuesday:
-        return translate("day_tue", QStringLiteral("Mar"));
-    case Qt::Wednesday:
-        return translate("day_wed", QStringLiteral("Mer"));
-    case Qt::Thursday:
-        return translate("day_thu", QStringLiteral("Jeu"));
-    case Qt::Friday:
-        return translate("day_fri", QStringLiteral("Ven"));
-    case Qt::Saturday:
-        return translate("day_sat", QStringLiteral("Sam"));
-    default:
-        return translate("day_sun", QStringLiteral("Dim"));
+    case Qt::Monday: return translate("day_mon", QStringLiteral("Lun"));
+    case Qt::Tuesday: return translate("day_tue", QStringLiteral("Mar"));
+    case Qt::Wednesday: return translate("day_wed", QStringLiteral("Mer"));
+    case Qt::Thursday: return translate("day_thu", QStringLiteral("Jeu"));
+    case Qt::Friday: return translate("day_fri", QStringLiteral("Ven"));
+    case Qt::Saturday: return translate("day_sat", QStringLiteral("Sam"));
+    default: return translate("day_sun", QStringLiteral("Dim"));
     }
 }
 
@@ -170,8 +164,7 @@ void keepLatest(T &target, const state::AsyncValue<T> &value)
 
 } // namespace
 
-DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
-    : QWidget(parent)
+DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("dashboardScreen"));
     auto preferences = std::make_shared<settings::Preferences>();
@@ -215,7 +208,8 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
     dot->setFixedSize(8, 8);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(QColor::fromRgba(kGreen).name()));
     pillRow->addWidget(dot);
-    m_salonName = ui::plainLabel(QStringLiteral("salonPillName"), AppFonts::text(13, QFont::DemiBold), kText, m_salonPill);
+    m_salonName =
+        ui::plainLabel(QStringLiteral("salonPillName"), AppFonts::text(13, QFont::DemiBold), kText, m_salonPill);
     pillRow->addWidget(m_salonName);
     header->addWidget(m_salonPill, 0, Qt::AlignTop);
     column->addLayout(header);
@@ -224,11 +218,14 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
     // Figures.
     auto *figures = new QHBoxLayout;
     figures->setSpacing(12);
-    m_todayCard = new StatCard(QString(), QString(), QStringLiteral("today"), QColor::fromRgba(kAccent), QString(), page);
+    m_todayCard =
+        new StatCard(QString(), QString(), QStringLiteral("today"), QColor::fromRgba(kAccent), QString(), page);
     m_todayCard->setObjectName(QStringLiteral("todayAppointmentsCard"));
-    m_revenueCard = new StatCard(QString(), QString(), QStringLiteral("payments"), QColor::fromRgba(kGreen), QString(), page);
+    m_revenueCard =
+        new StatCard(QString(), QString(), QStringLiteral("payments"), QColor::fromRgba(kGreen), QString(), page);
     m_revenueCard->setObjectName(QStringLiteral("monthlyRevenueCard"));
-    m_weekCard = new StatCard(QString(), QString(), QStringLiteral("trending_up"), QColor::fromRgba(kBlue), QString(), page);
+    m_weekCard =
+        new StatCard(QString(), QString(), QStringLiteral("trending_up"), QColor::fromRgba(kBlue), QString(), page);
     m_weekCard->setObjectName(QStringLiteral("thisWeekCard"));
     for (StatCard *card : {m_todayCard, m_revenueCard, m_weekCard}) {
         card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -269,7 +266,8 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
         auto *bar = new WeekBar(weekSection);
         bar->setObjectName(QStringLiteral("weekBar_%1").arg(i));
         m_bars[i] = bar;
-        m_dayCounts[i] = ui::plainLabel(QStringLiteral("weekCount_%1").arg(i), AppFonts::text(13, QFont::DemiBold), kText, weekSection);
+        m_dayCounts[i] = ui::plainLabel(QStringLiteral("weekCount_%1").arg(i), AppFonts::text(13, QFont::DemiBold),
+                                        kText, weekSection);
         m_dayCounts[i]->setFixedWidth(28);
         m_dayCounts[i]->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         row->addWidget(m_dayNames[i]);
@@ -330,9 +328,8 @@ QList<AppointmentModel> DashboardScreen::todaysAppointments() const
         if (appointment.dateTime.toDateTime().date() == today)
             result.append(appointment);
     }
-    std::stable_sort(result.begin(), result.end(), [](const AppointmentModel &a, const AppointmentModel &b) {
-        return a.dateTime < b.dateTime;
-    });
+    std::stable_sort(result.begin(), result.end(),
+                     [](const AppointmentModel &a, const AppointmentModel &b) { return a.dateTime < b.dateTime; });
     return result;
 }
 
@@ -348,8 +345,8 @@ void DashboardScreen::refresh()
 void DashboardScreen::refreshHeader()
 {
     const QString name = m_user ? m_user->fullName : translate("owner", QStringLiteral("Propriétaire"));
-    m_greeting->setText(
-        fillPlaceholders(translate("dashboard_hello", QStringLiteral("Bonjour, {name}")), {{QStringLiteral("name"), name}}));
+    m_greeting->setText(fillPlaceholders(translate("dashboard_hello", QStringLiteral("Bonjour, {name}")),
+                                         {{QStringLiteral("name"), name}}));
     const QLocale locale(languageCode());
     m_date->setText(locale.toString(Clock::now().toLocalTime().date(), QStringLiteral("dddd d MMMM yyyy")));
 
@@ -360,11 +357,12 @@ void DashboardScreen::refreshHeader()
         fill.setAlphaF(0.10);
         if (m_salon->workingHours.isEmpty())
             fill = QColor::fromRgba(kPillGrey);
-        m_salonPill->setStyleSheet(QStringLiteral("QFrame#salonPill { background: rgba(%1,%2,%3,%4); border-radius: 16px; }")
-                                       .arg(fill.red())
-                                       .arg(fill.green())
-                                       .arg(fill.blue())
-                                       .arg(fill.alpha()));
+        m_salonPill->setStyleSheet(
+            QStringLiteral("QFrame#salonPill { background: rgba(%1,%2,%3,%4); border-radius: 16px; }")
+                .arg(fill.red())
+                .arg(fill.green())
+                .arg(fill.blue())
+                .arg(fill.alpha()));
     }
 }
 
@@ -462,8 +460,9 @@ void DashboardScreen::refreshWeek()
     m_weekCard->setTitle(translate("dashboard_this_week", QStringLiteral("Cette semaine")));
     m_weekCard->setValue(fillPlaceholders(translate("dashboard_n_appointments", QStringLiteral("{n} RDV")),
                                           {{QStringLiteral("n"), QString::number(total)}}));
-    m_weekCard->setSubtitle(fillPlaceholders(translate("dashboard_revenue_ca", QStringLiteral("{amount} de CA")),
-                                             {{QStringLiteral("amount"), CurrencyHelper::format(revenue, currency())}}));
+    m_weekCard->setSubtitle(
+        fillPlaceholders(translate("dashboard_revenue_ca", QStringLiteral("{amount} de CA")),
+                         {{QStringLiteral("amount"), CurrencyHelper::format(revenue, currency())}}));
 
     m_weekTitle->setText(translate("dashboard_week_summary", QStringLiteral("Résumé semaine")));
     for (int i = 0; i < 7; ++i) {

@@ -1,4 +1,4 @@
-#include "widgets/owner_tasks_card.h"
+#include "screens/dashboard/owner_tasks_card.h"
 
 #include "platform/state/cells.h"
 #include "platform/ui/retranslation.h"
@@ -32,10 +32,11 @@ TaskMeta metaOf(const OwnerTask &task)
                 counted(translate("owner_tasks_orders_title", QStringLiteral("{count} commande(s) à confirmer"))),
                 translate("owner_tasks_orders_sub", QStringLiteral("Boutique — attente validation"))};
     case OwnerTaskType::ordersToDeliver:
-        return {QStringLiteral("local_shipping"), 0xFF0EA5E9, 0xFFE0F2FE,
-                counted(translate("owner_tasks_orders_to_deliver_title", QStringLiteral("{count} commande(s) à livrer"))),
-                translate("owner_tasks_orders_to_deliver_sub",
-                          QStringLiteral("Boutique — confirmées, en attente d'expédition"))};
+        return {
+            QStringLiteral("local_shipping"), 0xFF0EA5E9, 0xFFE0F2FE,
+            counted(translate("owner_tasks_orders_to_deliver_title", QStringLiteral("{count} commande(s) à livrer"))),
+            translate("owner_tasks_orders_to_deliver_sub",
+                      QStringLiteral("Boutique — confirmées, en attente d'expédition"))};
     case OwnerTaskType::pendingRewards:
         return {QStringLiteral("star_border"), 0xFFCA8A04, 0xFFFEF9C3,
                 counted(translate("owner_tasks_rewards_title", QStringLiteral("{count} avis Google à valider"))),
@@ -53,8 +54,8 @@ TaskMeta metaOf(const OwnerTask &task)
 OwnerTasksCard::OwnerTasksCard(state::Container &container, std::shared_ptr<settings::Preferences> preferences,
                                QWidget *parent)
     : CollapsibleCard({QStringLiteral("ownerTasks"), QStringLiteral("bolt"), 0xFFD97706, 0xFFFEF3C7, 0xFF558148},
-                      QStringLiteral("taskRow"), kCollapsedPreference, std::move(preferences), parent)
-    , m_container(container)
+                      QStringLiteral("taskRow"), kCollapsedPreference, std::move(preferences), parent),
+      m_container(container)
 {
     setObjectName(QStringLiteral("ownerTasksCard"));
 
@@ -75,15 +76,11 @@ OwnerTasksCard::OwnerTasksCard(state::Container &container, std::shared_ptr<sett
 int OwnerTasksCard::pageIndexOf(OwnerTaskType type)
 {
     switch (type) {
-    case OwnerTaskType::messages:
-        return 11;
+    case OwnerTaskType::messages: return 11;
     case OwnerTaskType::pendingOrders:
-    case OwnerTaskType::ordersToDeliver:
-        return 10;
-    case OwnerTaskType::pendingRewards:
-        return 9;
-    case OwnerTaskType::lowStock:
-        return 8;
+    case OwnerTaskType::ordersToDeliver: return 10;
+    case OwnerTaskType::pendingRewards: return 9;
+    case OwnerTaskType::lowStock: return 8;
     }
     return 0;
 }
@@ -94,8 +91,14 @@ void OwnerTasksCard::rebuildRows()
     for (const OwnerTask &task : std::as_const(m_tasks)) {
         const TaskMeta meta = metaOf(task);
         const int page = pageIndexOf(task.type);
-        rows.append({textForm(task.type).section(QLatin1Char('.'), 1), meta.icon, meta.color, meta.background,
-                     meta.title, meta.subtitle, [this, page] { m_container.set(desktopNavProvider, page); }, {}});
+        rows.append({textForm(task.type).section(QLatin1Char('.'), 1),
+                     meta.icon,
+                     meta.color,
+                     meta.background,
+                     meta.title,
+                     meta.subtitle,
+                     [this, page] { m_container.set(desktopNavProvider, page); },
+                     {}});
     }
     setRows(rows);
 }

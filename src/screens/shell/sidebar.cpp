@@ -1,4 +1,4 @@
-#include "sidebar.h"
+#include "screens/shell/sidebar.h"
 
 #include "platform/ui/retranslation.h"
 #include "services/app_localizations.h"
@@ -19,14 +19,14 @@
 
 namespace {
 
-const QColor Background = QColor::fromRgb(0xFF1A2916);
-const QColor TileGreen = QColor::fromRgb(0xFF446838);
-const QColor SelectedIcon = QColor::fromRgb(0xFFA3C898);
-const QColor SelectionBar = QColor::fromRgb(0xFF7BAF6D);
-const QColor MutedIcon = QColor::fromRgb(0xFF8FA889);
-const QColor MutedLabel = QColor::fromRgb(0xFFB9CAB4);
-const QColor UserLine = QColor::fromRgb(0xFFA3C898);
-const QColor SignOutColor = QColor::fromRgb(0xFFFF8A80);
+const QColor kBackground = QColor::fromRgb(0xFF1A2916);
+const QColor kTileGreen = QColor::fromRgb(0xFF446838);
+const QColor kSelectedIcon = QColor::fromRgb(0xFFA3C898);
+const QColor kSelectionBar = QColor::fromRgb(0xFF7BAF6D);
+const QColor kMutedIcon = QColor::fromRgb(0xFF8FA889);
+const QColor kMutedLabel = QColor::fromRgb(0xFFB9CAB4);
+const QColor kUserLine = QColor::fromRgb(0xFFA3C898);
+const QColor kSignOutColor = QColor::fromRgb(0xFFFF8A80);
 
 struct SidebarItem
 {
@@ -35,7 +35,7 @@ struct SidebarItem
     const char *french;
 };
 
-constexpr std::array<SidebarItem, Sidebar::MainEntryCount> MainItems{{
+constexpr std::array<SidebarItem, Sidebar::kMainEntryCount> kMainItems{{
     {"dashboard", "nav_dashboard", "Dashboard"},
     {"calendar_month", "nav_agenda", "Agenda"},
     {"event_note", "nav_appointments", "Rendez-vous"},
@@ -51,9 +51,9 @@ constexpr std::array<SidebarItem, Sidebar::MainEntryCount> MainItems{{
     {"bar_chart", "nav_statistics", "Statistiques"},
 }};
 
-const SidebarItem PaymentsItem{"credit_card", "nav_payments", "Paiements"};
-const SidebarItem SettingsItem{"settings", "nav_settings", "Paramètres"};
-const SidebarItem SignOutItem{"logout", "nav_logout", "Déconnexion"};
+const SidebarItem kPaymentsItem{"credit_card", "nav_payments", "Paiements"};
+const SidebarItem kSettingsItem{"settings", "nav_settings", "Paramètres"};
+const SidebarItem kSignOutItem{"logout", "nav_logout", "Déconnexion"};
 
 QFrame *divider()
 {
@@ -98,7 +98,7 @@ public:
     }
     bool isSelected() const { return m_selected; }
 
-    QSize sizeHint() const override { return {Sidebar::Width - 24, 38}; }
+    QSize sizeHint() const override { return {Sidebar::kWidth - 24, 38}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -109,7 +109,7 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(row, 10, 10);
         if (m_selected) {
-            QColor fill = TileGreen;
+            QColor fill = kTileGreen;
             fill.setAlphaF(0.30);
             painter.fillPath(shape, fill);
         } else if (underMouse() || hasFocus()) {
@@ -117,20 +117,19 @@ protected:
         }
 
         const bool strong = m_selected && m_kind == Kind::Main;
-        QColor iconColor = strong ? SelectedIcon : MutedIcon;
-        QColor labelColor = strong ? QColor(Qt::white) : MutedLabel;
+        QColor iconColor = strong ? kSelectedIcon : kMutedIcon;
+        QColor labelColor = strong ? QColor(Qt::white) : kMutedLabel;
         if (m_kind == Kind::Destructive)
-            iconColor = labelColor = SignOutColor;
+            iconColor = labelColor = kSignOutColor;
 
         const QRect inner = rect().adjusted(14, 0, -14, 0);
-        const QRect iconBox = QStyle::visualRect(layoutDirection(), inner,
-                                                 QRect(inner.left(), (height() - 20) / 2, 20, 20));
+        const QRect iconBox =
+            QStyle::visualRect(layoutDirection(), inner, QRect(inner.left(), (height() - 20) / 2, 20, 20));
         MaterialIcon::paint(painter, iconBox, QString::fromLatin1(m_item.icon), iconColor);
 
         const int barSpace = strong ? 14 : 0;
-        const QRect labelBox = QStyle::visualRect(
-            layoutDirection(), inner,
-            QRect(inner.left() + 34, 0, inner.width() - 34 - barSpace, height()));
+        const QRect labelBox = QStyle::visualRect(layoutDirection(), inner,
+                                                  QRect(inner.left() + 34, 0, inner.width() - 34 - barSpace, height()));
         painter.setFont(AppFonts::text(14, strong ? QFont::DemiBold : QFont::Medium));
         painter.setPen(labelColor);
         const QString label = painter.fontMetrics().elidedText(text(), Qt::ElideRight, labelBox.width());
@@ -138,11 +137,11 @@ protected:
                          label);
 
         if (strong) {
-            const QRect bar = QStyle::visualRect(layoutDirection(), rect(),
-                                                 QRect(width() - 10, (height() - 20) / 2, 4, 20));
+            const QRect bar =
+                QStyle::visualRect(layoutDirection(), rect(), QRect(width() - 10, (height() - 20) / 2, 4, 20));
             QPainterPath barShape;
             barShape.addRoundedRect(bar, 2, 2);
-            painter.fillPath(barShape, SelectionBar);
+            painter.fillPath(barShape, kSelectionBar);
         }
     }
 
@@ -182,7 +181,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setPen(UserLine);
+        painter.setPen(kUserLine);
         painter.setFont(font());
         const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
         painter.drawText(rect(), int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)),
@@ -200,18 +199,18 @@ using sidebar_detail::SidebarEntry;
 
 Sidebar::Sidebar(QWidget *parent)
     : QWidget(parent), m_appName(new QLabel), m_userLine(new ElidedLabel),
-      m_payments(new SidebarEntry(PaymentsItem, SidebarEntry::Kind::Bottom)),
-      m_settings(new SidebarEntry(SettingsItem, SidebarEntry::Kind::Bottom)),
-      m_signOut(new SidebarEntry(SignOutItem, SidebarEntry::Kind::Destructive))
+      m_payments(new SidebarEntry(kPaymentsItem, SidebarEntry::Kind::Bottom)),
+      m_settings(new SidebarEntry(kSettingsItem, SidebarEntry::Kind::Bottom)),
+      m_signOut(new SidebarEntry(kSignOutItem, SidebarEntry::Kind::Destructive))
 {
     setObjectName(QStringLiteral("sidebar"));
-    setFixedWidth(Width);
+    setFixedWidth(kWidth);
 
     auto *tile = new QLabel;
     tile->setFixedSize(36, 36);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(MaterialIcon::pixmap(QStringLiteral("store"), Qt::white, 20));
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(TileGreen.name()));
+    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(kTileGreen.name()));
     m_appName->setObjectName(QStringLiteral("sidebarAppName"));
     m_appName->setTextFormat(Qt::PlainText);
     m_appName->setFont(AppFonts::display(22, QFont::Bold));
@@ -222,7 +221,7 @@ Sidebar::Sidebar(QWidget *parent)
     header->addWidget(m_appName, 1);
 
     auto *person = new QLabel;
-    person->setPixmap(MaterialIcon::pixmap(QStringLiteral("person"), UserLine, 16));
+    person->setPixmap(MaterialIcon::pixmap(QStringLiteral("person"), kUserLine, 16));
     m_userLine->setObjectName(QStringLiteral("sidebarUserName"));
     m_userLine->setFont(AppFonts::text(12, QFont::Medium));
     auto *userRow = new QHBoxLayout;
@@ -236,8 +235,8 @@ Sidebar::Sidebar(QWidget *parent)
     auto *listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(1);
-    for (int index = 0; index < MainEntryCount; ++index) {
-        auto *entry = new SidebarEntry(MainItems[std::size_t(index)], SidebarEntry::Kind::Main);
+    for (int index = 0; index < kMainEntryCount; ++index) {
+        auto *entry = new SidebarEntry(kMainItems[std::size_t(index)], SidebarEntry::Kind::Main);
         entry->setObjectName(QStringLiteral("sidebarEntry%1").arg(index));
         connect(entry, &QAbstractButton::clicked, this, [this, index] { Q_EMIT pageChosen(index); });
         listLayout->addWidget(entry);
@@ -256,8 +255,8 @@ Sidebar::Sidebar(QWidget *parent)
     m_payments->setObjectName(QStringLiteral("sidebarPayments"));
     m_settings->setObjectName(QStringLiteral("sidebarSettings"));
     m_signOut->setObjectName(QStringLiteral("sidebarSignOut"));
-    connect(m_payments, &QAbstractButton::clicked, this, [this] { Q_EMIT pageChosen(PaymentsIndex); });
-    connect(m_settings, &QAbstractButton::clicked, this, [this] { Q_EMIT pageChosen(SettingsIndex); });
+    connect(m_payments, &QAbstractButton::clicked, this, [this] { Q_EMIT pageChosen(kPaymentsIndex); });
+    connect(m_settings, &QAbstractButton::clicked, this, [this] { Q_EMIT pageChosen(kSettingsIndex); });
     connect(m_signOut, &QAbstractButton::clicked, this, &Sidebar::signOutRequested);
 
     auto *layout = new QVBoxLayout(this);
@@ -286,8 +285,8 @@ void Sidebar::setSelectedIndex(int index)
     m_selectedIndex = index;
     for (int i = 0; i < m_mainEntries.size(); ++i)
         m_mainEntries[i]->setSelected(i == index);
-    m_payments->setSelected(index == PaymentsIndex);
-    m_settings->setSelected(index == SettingsIndex);
+    m_payments->setSelected(index == kPaymentsIndex);
+    m_settings->setSelected(index == kSettingsIndex);
 }
 
 void Sidebar::setUserName(const QString &name)
@@ -299,7 +298,7 @@ void Sidebar::setUserName(const QString &name)
 void Sidebar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Background);
+    painter.fillRect(rect(), kBackground);
 }
 
 void Sidebar::retranslate()

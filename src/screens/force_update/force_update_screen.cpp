@@ -1,4 +1,4 @@
-#include "force_update_screen.h"
+#include "screens/force_update/force_update_screen.h"
 
 #include "platform/settings/deployment_settings.h"
 #include "platform/settings/url_launcher.h"
@@ -50,7 +50,7 @@ ForceUpdateScreen::ForceUpdateScreen(QWidget *parent)
     connect(m_download, &QPushButton::clicked, this, &ForceUpdateScreen::openDownload);
 
     auto *column = new QWidget;
-    column->setMaximumWidth(MaxWidth);
+    column->setMaximumWidth(kMaxWidth);
     auto *columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
@@ -86,6 +86,6 @@ ForceUpdateScreen::ForceUpdateScreen(QWidget *parent)
 void ForceUpdateScreen::openDownload()
 {
     // The page stays as it is whether or not a browser could be opened.
-    settings::UrlLauncher::open(QUrl(settings::DeploymentSettings::current().downloadSite()
-                                     + QStringLiteral("/download.html")));
+    settings::UrlLauncher::open(
+        QUrl(settings::DeploymentSettings::current().downloadSite() + QStringLiteral("/download.html")));
 }

@@ -1,4 +1,4 @@
-#include "widgets/owner_setup_card.h"
+#include "screens/dashboard/owner_setup_card.h"
 
 #include "platform/state/cells.h"
 #include "platform/ui/retranslation.h"
@@ -70,9 +70,10 @@ TileMeta metaOf(SetupTaskKey key)
 
 OwnerSetupCard::OwnerSetupCard(state::Container &container, std::shared_ptr<settings::Preferences> preferences,
                                QWidget *parent)
-    : CollapsibleCard({QStringLiteral("ownerSetup"), QStringLiteral("rocket_launch"), 0xFF2563EB, 0xFFDBEAFE, 0xFF2563EB},
-                      QStringLiteral("setupRow"), kCollapsedPreference, std::move(preferences), parent)
-    , m_container(container)
+    : CollapsibleCard(
+        {QStringLiteral("ownerSetup"), QStringLiteral("rocket_launch"), 0xFF2563EB, 0xFFDBEAFE, 0xFF2563EB},
+        QStringLiteral("setupRow"), kCollapsedPreference, std::move(preferences), parent),
+      m_container(container)
 {
     setObjectName(QStringLiteral("ownerSetupCard"));
 
@@ -96,17 +97,12 @@ int OwnerSetupCard::pageIndexOf(SetupTaskKey key)
     case SetupTaskKey::googleReview:
     case SetupTaskKey::firstPromo:
     case SetupTaskKey::loyalty:
-    case SetupTaskKey::smartPromotions:
-        return 9;
-    case SetupTaskKey::firstProduct:
-        return 10;
+    case SetupTaskKey::smartPromotions: return 9;
+    case SetupTaskKey::firstProduct: return 10;
     case SetupTaskKey::firstPack:
-    case SetupTaskKey::classifyEmployees:
-        return 4;
-    case SetupTaskKey::salonImages:
-        return 3;
-    case SetupTaskKey::team:
-        return 5;
+    case SetupTaskKey::classifyEmployees: return 4;
+    case SetupTaskKey::salonImages: return 3;
+    case SetupTaskKey::team: return 5;
     }
     return 0;
 }
@@ -125,7 +121,8 @@ void OwnerSetupCard::rebuildRows()
                          dismissButton->setObjectName(QStringLiteral("setupDismiss_") + valueName(key));
                          dismissButton->setAutoRaise(true);
                          dismissButton->setCursor(Qt::PointingHandCursor);
-                         dismissButton->setIcon(MaterialIcon::icon(QStringLiteral("close"), QColor::fromRgba(0xFF94A3B8), 16));
+                         dismissButton->setIcon(
+                             MaterialIcon::icon(QStringLiteral("close"), QColor::fromRgba(0xFF94A3B8), 16));
                          dismissButton->setIconSize(QSize(16, 16));
                          const QString hide = translate("owner_setup_dismiss", QStringLiteral("Masquer"));
                          dismissButton->setToolTip(hide);

@@ -9,7 +9,7 @@ class QLabel;
 namespace sidebar_detail {
 class SidebarEntry;
 class ElidedLabel;
-}
+} // namespace sidebar_detail
 
 // The main window's column of page entries: thirteen main pages, then card payments,
 // settings and sign-out at the bottom. It only reports choices; the main window decides.
@@ -17,10 +17,10 @@ class Sidebar : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int Width = 240;
-    static constexpr int MainEntryCount = 13;
-    static constexpr int SettingsIndex = 13;
-    static constexpr int PaymentsIndex = 14;
+    static constexpr int kWidth = 240;
+    static constexpr int kMainEntryCount = 13;
+    static constexpr int kSettingsIndex = 13;
+    static constexpr int kPaymentsIndex = 14;
 
     explicit Sidebar(QWidget *parent = nullptr);
 

@@ -11,8 +11,8 @@ class Container;
 class PageFactory
 {
 public:
-    static constexpr int PageCount = 15;
+    static constexpr int kPageCount = 15;
 
-    // Null outside 0..PageCount-1.
+    // Null outside 0..kPageCount-1.
     static QWidget *create(int index, state::Container &container, QWidget *parent = nullptr);
 };

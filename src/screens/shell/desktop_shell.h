@@ -20,7 +20,7 @@ class DesktopShell : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int PageCount = 15;
+    static constexpr int kPageCount = 15;
 
     explicit DesktopShell(state::Container &container, QWidget *parent = nullptr);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "providers/owner_task.h"
-#include "widgets/collapsible_card.h"
+#include "screens/dashboard/collapsible_card.h"
 
 #include <QList>
 

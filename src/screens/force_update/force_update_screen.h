@@ -11,7 +11,7 @@ class ForceUpdateScreen : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int MaxWidth = 440;
+    static constexpr int kMaxWidth = 440;
 
     explicit ForceUpdateScreen(QWidget *parent = nullptr);
 

@@ -1,4 +1,4 @@
-#include "placeholder_screen.h"
+#include "screens/shell/placeholder_screen.h"
 
 #include "platform/ui/retranslation.h"
 #include "services/app_localizations.h"
