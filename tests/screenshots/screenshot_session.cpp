@@ -62,8 +62,7 @@ void ScreenshotSession::addVariants()
     QTest::addColumn<QSize>("windowSize");
     for (const char *language : {"fr", "ar"}) {
         for (const QSize size : {QSize(1280, 800), QSize(1024, 700)}) {
-            QTest::addRow("%s_%dx%d", language, size.width(), size.height())
-                << QString::fromLatin1(language) << size;
+            QTest::addRow("%s_%dx%d", language, size.width(), size.height()) << QString::fromLatin1(language) << size;
         }
     }
 }
