@@ -6,89 +6,16 @@
 
 #include "platform/auth/auth.h"
 #include "platform/cloud/cloud_error.h"
+#include "platform/cloud/time_limit.h"
 #include "platform/http/http_client.h"
 #include "platform/settings/deployment_settings.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 #include <QUrl>
-#include <coroutine>
 #include <cstdio>
 
 namespace {
-
-// A task raced against a timer. The task keeps running after the timer wins, since a read
-// cannot be called back; its late result is dropped.
-template<typename T>
-struct Race
-{
-    std::optional<T> value;
-    std::exception_ptr failure;
-    bool settled = false;
-    bool timedOut = false;
-    std::coroutine_handle<> waiter;
-    QTimer timer;
-
-    void settle()
-    {
-        settled = true;
-        timer.stop();
-        if (auto resumed = std::exchange(waiter, {}))
-            resumed.resume();
-    }
-};
-
-template<typename T>
-struct RaceAwaiter
-{
-    std::shared_ptr<Race<T>> race;
-    bool await_ready() const noexcept { return race->settled; }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { race->waiter = waiter; }
-    void await_resume() const noexcept {}
-};
-
-template<typename T>
-QCoro::Task<void> runRace(QCoro::Task<T> task, std::shared_ptr<Race<T>> race)
-{
-    std::optional<T> value;
-    std::exception_ptr failure;
-    try {
-        T result = co_await task;
-        value.emplace(std::move(result));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (race->settled)
-        co_return;
-    race->value = std::move(value);
-    race->failure = failure;
-    race->settle();
-}
-
-template<typename T>
-QCoro::Task<T> withTimeLimit(QCoro::Task<T> task, std::chrono::milliseconds limit, QString timeoutMessage)
-{
-    const auto race = std::make_shared<Race<T>>();
-    race->timer.setSingleShot(true);
-    QObject::connect(&race->timer, &QTimer::timeout, [pending = race.get()] {
-        if (pending->settled)
-            return;
-        pending->timedOut = true;
-        pending->settle();
-    });
-    race->timer.start(limit);
-    runRace(std::move(task), race);
-    // Named, not a temporary: g++ 12 mishandles temporary awaiters that suspend.
-    RaceAwaiter<T> awaiter{race};
-    co_await awaiter;
-    if (race->timedOut)
-        throw cloud::CloudError(cloud::ErrorCode::DeadlineExceeded, timeoutMessage);
-    if (race->failure)
-        std::rethrow_exception(race->failure);
-    T result = std::move(*race->value);
-    co_return result;
-}
 
 QString describeLimit(std::chrono::milliseconds limit)
 {
@@ -222,9 +149,11 @@ QCoro::Task<std::optional<UserModel>> AuthService::getUserModel(QString uid)
     try {
         if (m_auth->currentUser())
             token = co_await refreshOwnToken();
-        const cloud::DocumentSnapshot document = co_await withTimeLimit(
-            m_database.doc(QStringLiteral("users/") + uid).get(), m_directReadLimit,
+        const cloud::DocumentReference profile = m_database.doc(QStringLiteral("users/") + uid);
+        QCoro::Task<cloud::DocumentSnapshot> read = cloud::withTimeLimit<cloud::DocumentSnapshot>(
+            [profile](std::stop_token stop) { return profile.get(std::move(stop)); }, m_directReadLimit,
             QStringLiteral("The read of the profile took longer than ") + describeLimit(m_directReadLimit));
+        const cloud::DocumentSnapshot document = co_await read;
         if (document.exists()) {
             log(kFound + QStringLiteral("AuthService: User model found (SDK) for ") + uid);
             co_return UserModel::fromDocument(document);

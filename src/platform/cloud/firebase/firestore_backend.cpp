@@ -44,14 +44,14 @@ Message parse(const std::string &bytes)
 // Reads of a transaction go outside any server transaction; reads records their versions.
 QCoro::Task<std::optional<DocumentData>> getDocumentCall(std::shared_ptr<FirestoreChannel> channel, QString path,
                                                          QByteArray transaction,
-                                                         std::shared_ptr<TransactionReads> reads)
+                                                         std::shared_ptr<TransactionReads> reads, std::stop_token stop)
 {
     cloud::checkDocumentPath(path);
     if (!transaction.isEmpty())
         reads->requireOpen(transaction);
     v1::GetDocumentRequest request;
     request.set_name(channel->names().documentName(path).toStdString());
-    const CallOutcome outcome = co_await tryCall(channel, "GetDocument", request.SerializeAsString());
+    const CallOutcome outcome = co_await tryCall(channel, "GetDocument", request.SerializeAsString(), false, stop);
     std::optional<DocumentData> document;
     if (outcome.status.ok())
         document = decodeDocument(outcome.responses.front(), channel->names());
@@ -170,9 +170,10 @@ std::shared_ptr<FirestoreBackend> FirestoreBackend::fromSettings(const settings:
 
 FirestoreBackend::~FirestoreBackend() = default;
 
-QCoro::Task<std::optional<DocumentData>> FirestoreBackend::getDocument(QString path, TransactionId transaction)
+QCoro::Task<std::optional<DocumentData>> FirestoreBackend::getDocument(QString path, TransactionId transaction,
+                                                                       std::stop_token stop)
 {
-    return getDocumentCall(m_channel, std::move(path), std::move(transaction), m_reads);
+    return getDocumentCall(m_channel, std::move(path), std::move(transaction), m_reads, std::move(stop));
 }
 
 QCoro::Task<QList<DocumentData>> FirestoreBackend::runQuery(cloud::QuerySpec query, TransactionId transaction)

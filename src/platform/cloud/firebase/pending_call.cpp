@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <grpcpp/support/byte_buffer.h>
 #include <grpcpp/support/client_callback.h>
+#include <optional>
 
 namespace firebase {
 
@@ -21,6 +22,9 @@ struct PendingCall::State
     grpc::ByteBuffer response;
     CallOutcome outcome;
     std::coroutine_handle<> awaiting;
+    std::stop_token stop;
+    // After the context, so that it is gone before the context it cancels.
+    std::optional<std::stop_callback<std::function<void()>>> cancelOnStop;
 };
 
 namespace {
@@ -79,9 +83,10 @@ private:
 } // namespace
 
 PendingCall::PendingCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request,
-                         bool streaming, QString token)
+                         bool streaming, QString token, std::stop_token stop)
     : m_state(std::make_shared<State>())
 {
+    m_state->stop = std::move(stop);
     m_state->channel = std::move(channel);
     m_state->method = FirestoreChannel::methodPath(method).toStdString();
     m_state->streaming = streaming;
@@ -97,15 +102,18 @@ void PendingCall::await_suspend(std::coroutine_handle<> awaiting)
     state->channel->prepare(state->context, state->token, true);
     if (state->streaming) {
         (new StreamReader(state))->start();
-        return;
+    } else {
+        state->channel->stub().UnaryCall(&state->context, state->method, {}, &state->request, &state->response,
+                                         [state](grpc::Status status) {
+                                             state->outcome.status = std::move(status);
+                                             if (state->outcome.status.ok())
+                                                 state->outcome.responses.push_back(toBytes(state->response));
+                                             complete(state);
+                                         });
     }
-    state->channel->stub().UnaryCall(&state->context, state->method, {}, &state->request, &state->response,
-                                     [state](grpc::Status status) {
-                                         state->outcome.status = std::move(status);
-                                         if (state->outcome.status.ok())
-                                             state->outcome.responses.push_back(toBytes(state->response));
-                                         complete(state);
-                                     });
+    // Once started, since a cancelled context that gRPC has not started would never end. TryCancel is
+    // safe from any thread and on a finished call.
+    state->cancelOnStop.emplace(state->stop, [context = &state->context] { context->TryCancel(); });
 }
 
 CallOutcome PendingCall::await_resume()
@@ -114,10 +122,10 @@ CallOutcome PendingCall::await_resume()
 }
 
 QCoro::Task<CallOutcome> tryCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request,
-                                 bool streaming)
+                                 bool streaming, std::stop_token stop)
 {
     const QString token = co_await channel->idToken();
-    PendingCall pending(channel, method, std::move(request), streaming, token);
+    PendingCall pending(channel, method, std::move(request), streaming, token, std::move(stop));
     CallOutcome outcome = co_await pending;
     co_return outcome;
 }
