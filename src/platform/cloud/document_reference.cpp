@@ -3,8 +3,8 @@
 #include "platform/cloud/backend.h"
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/collection_reference.h"
-#include "platform/cloud/deferred_error.h"
 #include "platform/cloud/path.h"
+#include "platform/deliver_later.h"
 
 namespace cloud {
 namespace {

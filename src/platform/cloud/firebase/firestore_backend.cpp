@@ -13,13 +13,10 @@
 
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/path.h"
+#include "platform/deliver_later.h"
 #include "platform/settings/deployment_settings.h"
 
 #include "google/firestore/v1/firestore.pb.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
 
 namespace firebase {
 namespace {
@@ -131,21 +128,6 @@ QCoro::Task<void> rollbackCall(std::shared_ptr<TransactionReads> reads, QByteArr
     co_return;
 }
 
-// A subscription whose failure is known before any stream opens; reported from the event loop.
-Subscription failLater(std::exception_ptr error, cloud::Backend::ErrorCallback onError)
-{
-    auto context = std::make_shared<QObject>();
-    QPointer<QObject> alive = context.get();
-    QMetaObject::invokeMethod(
-        context.get(),
-        [alive, error, onError] {
-            if (alive && onError)
-                onError(error);
-        },
-        Qt::QueuedConnection);
-    return Subscription([context]() mutable { context.reset(); });
-}
-
 Subscription subscribe(std::shared_ptr<ListenStream> stream)
 {
     stream->start();
@@ -206,7 +188,7 @@ Subscription FirestoreBackend::listenDocument(QString path, DocumentCallback onS
     try {
         cloud::checkDocumentPath(path);
     } catch (...) {
-        return failLater(std::current_exception(), std::move(onError));
+        return deliverErrorLater(std::move(onError), std::current_exception());
     }
     v1::Target target;
     target.mutable_documents()->add_documents(m_channel->names().documentName(path).toStdString());
@@ -231,7 +213,7 @@ Subscription FirestoreBackend::listenQuery(cloud::QuerySpec query, QueryCallback
         queryTarget->set_parent(m_channel->names().queryParent(query.collection).toStdString());
         *queryTarget->mutable_structured_query() = toStructuredQuery(query, m_channel->names());
     } catch (...) {
-        return failLater(std::current_exception(), std::move(onError));
+        return deliverErrorLater(std::move(onError), std::current_exception());
     }
     return subscribe(std::make_shared<ListenStream>(m_channel, target.SerializeAsString(), std::move(query),
                                                     std::move(onSnapshot), std::move(onError)));
