@@ -3,6 +3,7 @@
 #include "platform/cloud/firebase/firestore_channel.h"
 #include "platform/cloud/firebase/grpc_error.h"
 #include "platform/cloud/firebase/listen_stream.h"
+#include "platform/cloud/firebase/message_bytes.h"
 #include "platform/cloud/firebase/pending_call.h"
 #include "platform/cloud/firebase/query_conversion.h"
 #include "platform/cloud/firebase/transaction_commit.h"
@@ -27,15 +28,6 @@ using cloud::DocumentData;
 cloud::Timestamp timestampOf(const google::protobuf::Timestamp &timestamp)
 {
     return cloud::Timestamp{timestamp.seconds(), timestamp.nanos()};
-}
-
-template<typename Message>
-Message parse(const std::string &bytes)
-{
-    Message message;
-    if (!message.ParseFromString(bytes))
-        throw cloud::CloudError(cloud::ErrorCode::DataLoss, QStringLiteral("Malformed response from the database"));
-    return message;
 }
 
 // Reads of a transaction go outside any server transaction; reads records their versions.
@@ -95,7 +87,7 @@ QCoro::Task<qint64> runCountCall(std::shared_ptr<FirestoreChannel> channel, clou
         co_await call(channel, "RunAggregationQuery", request.SerializeAsString(), true);
     qint64 total = 0;
     for (const std::string &bytes : responses) {
-        const auto response = parse<v1::RunAggregationQueryResponse>(bytes);
+        const auto response = parseMessage<v1::RunAggregationQueryResponse>(bytes);
         const auto &fields = response.result().aggregate_fields();
         if (const auto found = fields.find("count"); found != fields.end())
             total = found->second.integer_value();
@@ -113,7 +105,7 @@ QCoro::Task<cloud::Timestamp> commitCall(std::shared_ptr<FirestoreChannel> chann
     }
     const std::string request = encodeCommitRequest(writes, {}, channel->names());
     const std::vector<std::string> responses = co_await call(channel, "Commit", request);
-    co_return timestampOf(parse<v1::CommitResponse>(responses.front()).commit_time());
+    co_return timestampOf(parseMessage<v1::CommitResponse>(responses.front()).commit_time());
 }
 
 QCoro::Task<QByteArray> beginTransactionCall(std::shared_ptr<TransactionReads> reads)

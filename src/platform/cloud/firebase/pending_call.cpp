@@ -2,6 +2,7 @@
 
 #include "platform/cloud/firebase/firestore_channel.h"
 #include "platform/cloud/firebase/grpc_error.h"
+#include "platform/cloud/firebase/message_bytes.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -28,17 +29,6 @@ struct PendingCall::State
 };
 
 namespace {
-
-std::string toBytes(const grpc::ByteBuffer &buffer)
-{
-    std::vector<grpc::Slice> slices;
-    std::string bytes;
-    if (!buffer.Dump(&slices).ok())
-        return bytes;
-    for (const grpc::Slice &slice : slices)
-        bytes.append(reinterpret_cast<const char *>(slice.begin()), slice.size());
-    return bytes;
-}
 
 // Runs on a gRPC thread: only posts.
 void complete(const std::shared_ptr<PendingCall::State> &state)
