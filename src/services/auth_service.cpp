@@ -2,16 +2,15 @@
 
 #include "services/account_deletion.h"
 #include "services/database_service.h"
-#include "services/firestore_rest_value.h"
 
 #include "platform/auth/auth.h"
 #include "platform/cloud/cloud_error.h"
+#include "platform/cloud/rest_json.h"
 #include "platform/cloud/time_limit.h"
 #include "platform/http/http_client.h"
+#include "platform/json/json_reader.h"
 #include "platform/settings/deployment_settings.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QUrl>
 #include <cstdio>
 
@@ -197,27 +196,21 @@ QCoro::Task<std::optional<UserModel>> AuthService::getUserModelViaRest(QString u
             log(QStringLiteral("   Body: ") + reply.body, token);
             co_return std::nullopt;
         }
-        QJsonParseError parseError;
-        const QJsonDocument json = QJsonDocument::fromJson(reply.body.toUtf8(), &parseError);
-        if (!json.isObject())
+        const json::JsonValue body = json::parseJson(reply.body.toUtf8());
+        if (!body.isObject())
             throw cloud::CloudError(cloud::ErrorCode::InvalidArgument,
-                                    parseError.error != QJsonParseError::NoError
-                                        ? QStringLiteral("The reply is not JSON: ") + parseError.errorString()
-                                        : QStringLiteral("The reply is not a JSON object"));
-        const QJsonValue fields = json.object().value(QLatin1String("fields"));
-        if (fields.isUndefined() || fields.isNull())
+                                    QStringLiteral("The reply is not a JSON object"));
+        const json::JsonValue *fields = body.member(QStringLiteral("fields"));
+        if (!fields || fields->isNull())
             co_return std::nullopt;
-        if (!fields.isObject())
+        if (!fields->isObject())
             throw cloud::CloudError(cloud::ErrorCode::InvalidArgument, QStringLiteral("\"fields\" is not an object"));
 
         cloud::ValueMap decoded;
-        const QJsonObject members = fields.toObject();
-        for (auto it = members.begin(); it != members.end(); ++it) {
-            if (!it.value().isObject())
-                throw cloud::CloudError(cloud::ErrorCode::InvalidArgument,
-                                        QStringLiteral("The field \"%1\" is not a typed value").arg(it.key()));
-            decoded.insert(it.key(), parseFirestoreValue(it.value().toObject()));
-        }
+        for (const auto &[key, typed] : fields->members())
+            decoded.insert(key,
+                           cloud::rest_json::decodeValueLeniently(
+                               typed, cloud::rest_json::describeMember(QStringLiteral("fields"), key)));
         log(kFound + QStringLiteral("AuthService: User model found (REST) for ") + uid, token);
         co_return UserModel::fromWebFields(uid, decoded);
     } catch (...) {
