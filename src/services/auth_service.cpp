@@ -10,6 +10,7 @@
 #include "platform/http/http_client.h"
 #include "platform/json/json_reader.h"
 #include "platform/settings/deployment_settings.h"
+#include "platform/state/error_text.h"
 
 #include <QUrl>
 #include <cstdio>
@@ -21,17 +22,6 @@ QString describeLimit(std::chrono::milliseconds limit)
     if (limit.count() % 1000 == 0)
         return QStringLiteral("%1 s").arg(limit.count() / 1000);
     return QStringLiteral("%1 ms").arg(limit.count());
-}
-
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 void printLine(const QString &line)
@@ -161,7 +151,7 @@ QCoro::Task<std::optional<UserModel>> AuthService::getUserModel(QString uid)
         failure = std::current_exception();
     }
     if (failure)
-        log(kWarning + QStringLiteral("AuthService: SDK failed (") + failureText(failure)
+        log(kWarning + QStringLiteral("AuthService: SDK failed (") + state::errorText(failure)
                 + QStringLiteral("), trying REST fallback..."),
             token);
     const std::optional<UserModel> viaRest = co_await getUserModelViaRest(uid);
@@ -216,6 +206,6 @@ QCoro::Task<std::optional<UserModel>> AuthService::getUserModelViaRest(QString u
     } catch (...) {
         failure = std::current_exception();
     }
-    log(kFailed + QStringLiteral("AuthService: REST fallback error: ") + failureText(failure), token);
+    log(kFailed + QStringLiteral("AuthService: REST fallback error: ") + state::errorText(failure), token);
     co_return std::nullopt;
 }
