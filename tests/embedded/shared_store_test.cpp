@@ -53,9 +53,9 @@ QFileDevice::Permissions permissionsOf(const QString &path)
 {
     // Only the bits that say who may read, write or enter.
     return QFileInfo(path).permissions()
-           & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-              | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
-              | QFileDevice::ExeOther);
+        & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+           | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+           | QFileDevice::ExeOther);
 }
 
 QCoro::Task<void> setNumber(std::shared_ptr<EmbeddedBackend> backend, QString path, int n, QList<int> *completed)
@@ -240,11 +240,12 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(m_file + QStringLiteral("-wal")));
             QVERIFY(!QFileInfo::exists(m_file + QStringLiteral("-shm")));
         } else {
-            QCOMPARE(test::await(EmbeddedBackend::create(SqliteDatabase::open(m_file))
-                                     ->getDocument(QStringLiteral("salons/s1")))
-                         ->fields.value("name")
-                         .toString(),
-                     QStringLiteral("Chez Nora"));
+            QCOMPARE(
+                test::await(
+                    EmbeddedBackend::create(SqliteDatabase::open(m_file))->getDocument(QStringLiteral("salons/s1")))
+                    ->fields.value("name")
+                    .toString(),
+                QStringLiteral("Chez Nora"));
         }
     }
 

@@ -54,7 +54,7 @@ private:
 
 QStringList addOwner(const QString &db, const QString &email)
 {
-    return {QStringLiteral("--db"), db, QStringLiteral("add-owner"), email, QStringLiteral("--salon"),
+    return {QStringLiteral("--db"),     db, QStringLiteral("add-owner"), email, QStringLiteral("--salon"),
             QStringLiteral("Chez Nora")};
 }
 
