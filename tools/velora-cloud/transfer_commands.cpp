@@ -98,7 +98,11 @@ void runImport(const CommandLine &line)
     line.expectPositional(0, {});
     line.allowOptions({QStringLiteral("json")});
     const QString file = line.requiredOption(QStringLiteral("json"));
-    const QList<ImportedDocument> documents = readExport(json::parseJson(readWholeFile(file)));
+    QByteArray bytes = readWholeFile(file);
+    // Editors on Windows often save UTF-8 with a byte-order mark.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QList<ImportedDocument> documents = readExport(json::parseJson(bytes));
     QList<cloud::Write> writes;
     for (const ImportedDocument &document : documents)
         writes.append(cloud::makeSetWrite(document.path, document.fields));
