@@ -50,8 +50,8 @@ QCoro::Task<bool> showConfirmDialog(QWidget *context, QString title, QString mes
     confirm->setObjectName(QStringLiteral("confirmAcceptButton"));
     if (style == ConfirmStyle::Destructive) {
         confirm->setProperty("variant", QStringLiteral("text"));
-        confirm->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700; }")
-                                   .arg(QColor::fromRgba(kRed).name()));
+        confirm->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; font-weight: 700; }").arg(QColor::fromRgba(kRed).name()));
     }
     QObject::connect(cancel, &QPushButton::clicked, content, [content] { DesktopDialog::close(content); });
     QObject::connect(confirm, &QPushButton::clicked, content,

@@ -14,11 +14,9 @@ constexpr QRgb kRed = 0xFFDC2626;
 } // namespace
 
 FormField::FormField(const QString &objectName, QWidget *field, QWidget *parent)
-    : QWidget(parent),
-      m_caption(ui::plainLabel(objectName + QStringLiteral("Caption"), AppFonts::text(13, QFont::DemiBold), kCaption,
-                               this)),
-      m_field(field),
-      m_error(ui::plainLabel(objectName + QStringLiteral("Error"), AppFonts::text(12), kRed, this))
+    : QWidget(parent), m_caption(ui::plainLabel(objectName + QStringLiteral("Caption"),
+                                                AppFonts::text(13, QFont::DemiBold), kCaption, this)),
+      m_field(field), m_error(ui::plainLabel(objectName + QStringLiteral("Error"), AppFonts::text(12), kRed, this))
 {
     setObjectName(objectName);
     m_caption->setWordWrap(true);

@@ -11,8 +11,8 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/write_guard.h"
 
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 
 AiPromoCard::AiPromoCard(state::Container &container, QWidget *parent)
     : SettingCard(QStringLiteral("aiPromoCard"), QStringLiteral("auto_awesome"), 0xFFF3F8F1, 0xFF558148, parent),
@@ -80,15 +80,19 @@ QCoro::Task<void> AiPromoCard::switchTo(bool on)
         const QString salonId = m_salon->id;
         const bool before = m_salon->aiPromosEnabled;
         if (on) {
-            const bool confirmed = co_await showConfirmDialog(
-                this, translate("promo_ai_title", QStringLiteral("Réductions intelligentes")),
-                translate("promo_ai_dialog_body",
-                          QStringLiteral("Velora crée et envoie automatiquement des réductions personnalisées à vos clients.")),
-                translate("common_confirm", QStringLiteral("Activer")), ConfirmStyle::Positive);
+            const QString title = translate("promo_ai_title", QStringLiteral("Réductions intelligentes"));
+            const QString body = translate(
+                "promo_ai_dialog_body",
+                QStringLiteral("Velora crée et envoie automatiquement des réductions personnalisées à vos clients."));
+            const QString answer = translate("common_confirm", QStringLiteral("Activer"));
+            const bool confirmed = co_await showConfirmDialog(this, title, body, answer, ConfirmStyle::Positive);
             if (!confirmed || !self)
                 co_return;
         }
-        co_await m_guard->run([salonId, on, before] { return switchSmartPromotions(salonId, on, before); });
+        const std::function<QCoro::Task<void>()> write = [salonId, on, before]() -> QCoro::Task<void> {
+            co_await switchSmartPromotions(salonId, on, before);
+        };
+        co_await m_guard->run(write);
     } catch (...) {
         if (self)
             WriteGuard::showFailure(self, std::current_exception());

@@ -111,7 +111,8 @@ SliderRow *AiPromoDialog::addSlider(const QString &key, qint64 fallback, int min
 
 void AiPromoDialog::open(QWidget *context, QString salonId, cloud::ValueMap stored)
 {
-    showDesktopDialog(context, translate("promo_ai_configure_percentages", QStringLiteral("Configurer les pourcentages")),
+    showDesktopDialog(context,
+                      translate("promo_ai_configure_percentages", QStringLiteral("Configurer les pourcentages")),
                       new AiPromoDialog(std::move(salonId), std::move(stored)), kWidth);
 }
 
@@ -138,11 +139,12 @@ QCoro::Task<void> AiPromoDialog::save()
     const QPointer<AiPromoDialog> self(this);
     const QString salonId = m_salonId;
     const cloud::ValueMap config = SalonLists::edited(m_stored, values());
-    const bool written = co_await m_guard->run([salonId, config]() -> QCoro::Task<void> {
+    const std::function<QCoro::Task<void>()> body = [salonId, config]() -> QCoro::Task<void> {
         const DatabaseService database;
         co_await database.updateSalonField(salonId, QStringLiteral("aiPromoConfig"), config);
         co_await OfferSettings::syncSmartPromotions();
-    });
+    };
+    const bool written = co_await m_guard->run(body);
     if (written && self)
         DesktopDialog::close(self);
 }

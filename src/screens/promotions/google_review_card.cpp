@@ -73,6 +73,9 @@ QCoro::Task<void> GoogleReviewCard::switchTo(bool on)
         co_return;
     }
     const cloud::ValueMap changed = SalonLists::edited(reward, cloud::ValueMap{{QStringLiteral("enabled"), on}});
-    co_await m_guard->run(
-        [salonId, changed] { return DatabaseService().updateGoogleReviewReward(salonId, changed); });
+    const std::function<QCoro::Task<void>()> body = [salonId, changed]() -> QCoro::Task<void> {
+        const DatabaseService database;
+        co_await database.updateGoogleReviewReward(salonId, changed);
+    };
+    co_await m_guard->run(body);
 }

@@ -35,8 +35,8 @@ GoogleReviewDialog::GoogleReviewDialog(QString salonId, cloud::ValueMap stored, 
     column->setSpacing(14);
 
     m_errorBox->setObjectName(QStringLiteral("reviewErrorBox"));
-    m_errorBox->setStyleSheet(
-        QStringLiteral("QFrame#reviewErrorBox { background: #FEF2F2; border: 1px solid #FCA5A5; border-radius: 10px; }"));
+    m_errorBox->setStyleSheet(QStringLiteral(
+        "QFrame#reviewErrorBox { background: #FEF2F2; border: 1px solid #FCA5A5; border-radius: 10px; }"));
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(12, 10, 12, 10);
     m_error->setWordWrap(true);
@@ -68,8 +68,7 @@ GoogleReviewDialog::GoogleReviewDialog(QString salonId, cloud::ValueMap stored, 
 
 void GoogleReviewDialog::open(QWidget *context, QString salonId, cloud::ValueMap stored, bool forceEnable)
 {
-    showDesktopDialog(context,
-                      translate("promotions_google_review_settings", QStringLiteral("Réglages Avis Google")),
+    showDesktopDialog(context, translate("promotions_google_review_settings", QStringLiteral("Réglages Avis Google")),
                       new GoogleReviewDialog(std::move(salonId), std::move(stored), forceEnable), kWidth);
 }
 
@@ -88,8 +87,11 @@ QCoro::Task<void> GoogleReviewDialog::save()
                                  {QStringLiteral("discountPercent"), OfferSettings::reviewPercent(m_percent->text())},
                                  {QStringLiteral("googleMapsUrl"), link}};
     const QString salonId = m_salonId;
-    const bool written =
-        co_await m_guard->run([salonId, reward] { return DatabaseService().updateGoogleReviewReward(salonId, reward); });
+    const std::function<QCoro::Task<void>()> body = [salonId, reward]() -> QCoro::Task<void> {
+        const DatabaseService database;
+        co_await database.updateGoogleReviewReward(salonId, reward);
+    };
+    const bool written = co_await m_guard->run(body);
     if (written && self)
         DesktopDialog::close(self);
 }

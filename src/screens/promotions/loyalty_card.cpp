@@ -11,8 +11,6 @@
 
 #include <QPushButton>
 
-
-
 LoyaltyCard::LoyaltyCard(state::Container &container, QWidget *parent)
     : SettingCard(QStringLiteral("loyaltyCard"), QStringLiteral("stars"), 0xFFF0FDF4, 0xFF16A34A, parent),
       m_guard(new WriteGuard(this))
@@ -53,7 +51,9 @@ QCoro::Task<void> LoyaltyCard::switchTo(bool on)
     if (!m_salon)
         co_return;
     const QString salonId = m_salon->id;
-    co_await m_guard->run([salonId, on] {
-        return DatabaseService().updateSalonField(salonId, QStringLiteral("rewardPointsEnabled"), on);
-    });
+    const std::function<QCoro::Task<void>()> body = [salonId, on]() -> QCoro::Task<void> {
+        const DatabaseService database;
+        co_await database.updateSalonField(salonId, QStringLiteral("rewardPointsEnabled"), on);
+    };
+    co_await m_guard->run(body);
 }

@@ -47,8 +47,8 @@ LoyaltyDialog::LoyaltyDialog(QString salonId, cloud::ValueMap stored, QWidget *p
     auto *neverRow = new QHBoxLayout;
     auto *neverTexts = new QVBoxLayout;
     neverTexts->setSpacing(2);
-    QLabel *neverTitle =
-        ui::plainLabel(QStringLiteral("loyaltyNeverExpireTitle"), AppFonts::text(14, QFont::DemiBold), 0xFF1E293B, this);
+    QLabel *neverTitle = ui::plainLabel(QStringLiteral("loyaltyNeverExpireTitle"), AppFonts::text(14, QFont::DemiBold),
+                                        0xFF1E293B, this);
     neverTitle->setText(translate("promo_loyalty_never_expire", QStringLiteral("Sans expiration")));
     QLabel *neverHint = ui::plainLabel(QStringLiteral("loyaltyNeverExpireHint"), AppFonts::text(12), 0xFF94A3B8, this);
     neverHint->setText(translate("promo_loyalty_never_expire_hint", QStringLiteral("Les points n'expirent jamais")));
@@ -91,16 +91,17 @@ LoyaltyDialog::LoyaltyDialog(QString salonId, cloud::ValueMap stored, QWidget *p
 
 void LoyaltyDialog::open(QWidget *context, QString salonId, cloud::ValueMap stored)
 {
-    showDesktopDialog(context, translate("promo_loyalty_dialog_title", QStringLiteral("Réglages des points de fidélité")),
+    showDesktopDialog(context,
+                      translate("promo_loyalty_dialog_title", QStringLiteral("Réglages des points de fidélité")),
                       new LoyaltyDialog(std::move(salonId), std::move(stored)), kWidth);
 }
 
 void LoyaltyDialog::refresh()
 {
     m_cashbackRow->setValueText(QStringLiteral("%1%").arg(m_cashback));
-    m_daysRow->setValueText(fillPlaceholders(translate("promo_loyalty_weeks_days", QStringLiteral("{w} sem · {d} j")),
-                                             {{QStringLiteral("w"), QString::number(m_days / 7)},
-                                              {QStringLiteral("d"), QString::number(m_days % 7)}}));
+    m_daysRow->setValueText(fillPlaceholders(
+        translate("promo_loyalty_weeks_days", QStringLiteral("{w} sem · {d} j")),
+        {{QStringLiteral("w"), QString::number(m_days / 7)}, {QStringLiteral("d"), QString::number(m_days % 7)}}));
     m_daysRow->setVisible(!m_neverExpire);
 }
 
@@ -109,12 +110,15 @@ QCoro::Task<void> LoyaltyDialog::save()
     const QPointer<LoyaltyDialog> self(this);
     const QString salonId = m_salonId;
     const cloud::ValueMap config =
-        SalonLists::edited(m_stored, cloud::ValueMap{{QStringLiteral("cashbackPercent"), m_cashback},
-                                                     {QStringLiteral("expirationDays"), m_days},
-                                                     {QStringLiteral("pointsNeverExpire"), m_neverExpire}});
-    const bool written = co_await m_guard->run([salonId, config] {
-        return DatabaseService().updateSalonField(salonId, QStringLiteral("loyaltyConfig"), config);
-    });
+        SalonLists::edited(m_stored,
+                           cloud::ValueMap{{QStringLiteral("cashbackPercent"), m_cashback},
+                                           {QStringLiteral("expirationDays"), m_days},
+                                           {QStringLiteral("pointsNeverExpire"), m_neverExpire}});
+    const std::function<QCoro::Task<void>()> body = [salonId, config]() -> QCoro::Task<void> {
+        const DatabaseService database;
+        co_await database.updateSalonField(salonId, QStringLiteral("loyaltyConfig"), config);
+    };
+    const bool written = co_await m_guard->run(body);
     if (!written || !self)
         co_return;
     ui::showTransientMessage(self, translate("promo_loyalty_config_saved", QStringLiteral("Réglages enregistrés")),

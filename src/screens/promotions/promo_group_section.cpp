@@ -64,8 +64,8 @@ void PromoGroupSection::setCount(int count)
 void PromoGroupSection::setExpanded(bool expanded)
 {
     m_expanded = expanded;
-    m_arrow->setPixmap(MaterialIcon::pixmap(expanded ? QStringLiteral("keyboard_arrow_up")
-                                                     : QStringLiteral("keyboard_arrow_down"),
-                                            QColor(0xFF64748B), 24));
+    m_arrow->setPixmap(
+        MaterialIcon::pixmap(expanded ? QStringLiteral("keyboard_arrow_up") : QStringLiteral("keyboard_arrow_down"),
+                             QColor(0xFF64748B), 24));
     m_grid->setVisible(expanded);
 }

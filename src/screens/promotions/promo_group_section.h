@@ -13,8 +13,7 @@ class PromoGroupSection : public QFrame
 {
     Q_OBJECT
 public:
-    PromoGroupSection(const QString &objectName, const QString &icon, QRgb tint, QRgb color,
-                      QWidget *parent = nullptr);
+    PromoGroupSection(const QString &objectName, const QString &icon, QRgb tint, QRgb color, QWidget *parent = nullptr);
 
     PromotionGrid *grid() const { return m_grid; }
     void setTitle(const QString &title);

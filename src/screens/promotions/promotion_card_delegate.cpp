@@ -110,7 +110,8 @@ QList<Item> itemsOf(const PromotionModel &promotion, bool expired, const QString
             items.append({translate("status_expired", QStringLiteral("Expirée")), AppFonts::text(12, QFont::DemiBold),
                           rgba(kRed), QColor()});
         else
-            items.append({QStringLiteral("Exp. ") + promotion.expiresAt->toDateTime().toLocalTime().toString(QStringLiteral("dd/MM")),
+            items.append({QStringLiteral("Exp. ")
+                              + promotion.expiresAt->toDateTime().toLocalTime().toString(QStringLiteral("dd/MM")),
                           AppFonts::text(12), rgba(kGrey), QColor()});
     }
     return items;
@@ -151,8 +152,7 @@ QSize PromotionCardDelegate::sizeHint(const QStyleOptionViewItem &option, const 
     return {320, 140};
 }
 
-void PromotionCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                  const QModelIndex &index) const
+void PromotionCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const auto promotion = index.data(PromotionListModel::PromotionRole).value<PromotionModel>();
     const Qt::LayoutDirection direction = option.direction;
@@ -171,7 +171,8 @@ void PromotionCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->drawPath(shape);
 
     const TypeLook look = lookOf(promotion.type);
-    const QRect iconBox = placed(card, QRect(card.left() + kPadding, card.top() + kPadding, kIconBox, kIconBox), direction);
+    const QRect iconBox =
+        placed(card, QRect(card.left() + kPadding, card.top() + kPadding, kIconBox, kIconBox), direction);
     QPainterPath iconShape;
     iconShape.addRoundedRect(QRectF(iconBox), 10, 10);
     painter->fillPath(iconShape, rgba(expired ? kExpiredFill : look.fill));
@@ -206,9 +207,10 @@ void PromotionCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const int lineHeight = titleMetrics.height();
     painter->setFont(titleFont);
     painter->setPen(rgba(expired ? kMutedTitle : kText));
-    painter->drawText(placed(card, QRect(textLeft, y, titleWidth + 1, lineHeight), direction), leading | Qt::AlignVCenter,
-                      title);
-    const QRect badgeBox = placed(card, QRect(textLeft + titleWidth + 8, y + (lineHeight - 20) / 2, badgeWidth, 20), direction);
+    painter->drawText(placed(card, QRect(textLeft, y, titleWidth + 1, lineHeight), direction),
+                      leading | Qt::AlignVCenter, title);
+    const QRect badgeBox =
+        placed(card, QRect(textLeft + titleWidth + 8, y + (lineHeight - 20) / 2, badgeWidth, 20), direction);
     drawPill(*painter, badgeBox, rgba(badgeColor, 0.12));
     painter->setFont(badgeFont);
     painter->setPen(rgba(badgeColor));

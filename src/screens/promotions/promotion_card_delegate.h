@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/promotions/promotion_list_model.h"
 #include "platform/cloud/timestamp.h"
+#include "screens/promotions/promotion_list_model.h"
 
 #include <QStyledItemDelegate>
 

@@ -110,8 +110,8 @@ PromotionDialog::PromotionDialog(state::Container &container, QString salonId, Q
 
     m_errorBox = new QFrame(this);
     m_errorBox->setObjectName(QStringLiteral("promoErrorBox"));
-    m_errorBox->setStyleSheet(
-        QStringLiteral("QFrame#promoErrorBox { background: #FEF2F2; border: 1px solid #FCA5A5; border-radius: 10px; }"));
+    m_errorBox->setStyleSheet(QStringLiteral(
+        "QFrame#promoErrorBox { background: #FEF2F2; border: 1px solid #FCA5A5; border-radius: 10px; }"));
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(12, 10, 12, 10);
     auto *errorIcon = new QLabel(m_errorBox);
@@ -138,8 +138,8 @@ PromotionDialog::PromotionDialog(state::Container &container, QString salonId, Q
     });
     column->addWidget(m_codeField);
     QLineEdit *title = nullptr;
-    m_titleField =
-        lineField(QStringLiteral("promoTitleField"), translate("promotions_title_label", QStringLiteral("Titre")), &title, this);
+    m_titleField = lineField(QStringLiteral("promoTitleField"),
+                             translate("promotions_title_label", QStringLiteral("Titre")), &title, this);
     connect(title, &QLineEdit::textEdited, this, [this](const QString &text) { m_draft.title = text; });
     column->addWidget(m_titleField);
 
@@ -154,9 +154,9 @@ PromotionDialog::PromotionDialog(state::Container &container, QString salonId, Q
     column->addWidget(descriptionField);
 
     QLineEdit *percent = nullptr;
-    column->addWidget(lineField(QStringLiteral("promoPercentField"),
-                                translate("promotions_discount_pct_label", QStringLiteral("Pourcentage de réduction (%)")),
-                                &percent, this));
+    column->addWidget(lineField(
+        QStringLiteral("promoPercentField"),
+        translate("promotions_discount_pct_label", QStringLiteral("Pourcentage de réduction (%)")), &percent, this));
     percent->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     connect(percent, &QLineEdit::textEdited, this, [this](const QString &text) { m_draft.percent = text; });
 
@@ -195,14 +195,16 @@ PromotionDialog::PromotionDialog(state::Container &container, QString salonId, Q
     hours->setSpacing(12);
     QLineEdit *start = nullptr;
     QLineEdit *end = nullptr;
-    hours->addWidget(lineField(QStringLiteral("promoStartField"),
-                               translate("promotions_start_time", QStringLiteral("Heure début")) + QStringLiteral(" (ex: 09:00)"),
-                               &start, m_conditionalBox),
-                     1);
-    hours->addWidget(lineField(QStringLiteral("promoEndField"),
-                               translate("promotions_end_time", QStringLiteral("Heure fin")) + QStringLiteral(" (ex: 12:00)"),
-                               &end, m_conditionalBox),
-                     1);
+    hours->addWidget(
+        lineField(QStringLiteral("promoStartField"),
+                  translate("promotions_start_time", QStringLiteral("Heure début")) + QStringLiteral(" (ex: 09:00)"),
+                  &start, m_conditionalBox),
+        1);
+    hours->addWidget(
+        lineField(QStringLiteral("promoEndField"),
+                  translate("promotions_end_time", QStringLiteral("Heure fin")) + QStringLiteral(" (ex: 12:00)"), &end,
+                  m_conditionalBox),
+        1);
     connect(start, &QLineEdit::textEdited, this, [this](const QString &text) { m_draft.startHour = text; });
     connect(end, &QLineEdit::textEdited, this, [this](const QString &text) { m_draft.endHour = text; });
     conditions->addLayout(hours);
@@ -214,8 +216,8 @@ PromotionDialog::PromotionDialog(state::Container &container, QString salonId, Q
     auto *scope = new QVBoxLayout(m_scopeBox);
     scope->setContentsMargins(0, 0, 0, 0);
     scope->setSpacing(10);
-    scope->addWidget(
-        heading(QStringLiteral("promoScopeHeading"), translate("promotions_apply_to", QStringLiteral("Appliquer sur")), m_scopeBox));
+    scope->addWidget(heading(QStringLiteral("promoScopeHeading"),
+                             translate("promotions_apply_to", QStringLiteral("Appliquer sur")), m_scopeBox));
     auto *scopeChips = new QHBoxLayout;
     scopeChips->setSpacing(8);
     m_allServices = new TypeChip(QStringLiteral("promoAllServices"), m_scopeBox);
@@ -264,8 +266,9 @@ PromotionDialog::PromotionDialog(state::Container &container, QString salonId, Q
     expiryRow->setContentsMargins(14, 0, 8, 0);
     m_expiryText = ui::plainLabel(QStringLiteral("promoExpiryText"), AppFonts::text(14), kText, expiry);
     expiryRow->addWidget(m_expiryText, 1);
-    m_clearExpiry = iconButton(QStringLiteral("promoExpiryClear"), QStringLiteral("close"), kGrey,
-                               translate("promotions_expiry", QStringLiteral("Date d'expiration (optionnel)")), expiry, 18);
+    m_clearExpiry =
+        iconButton(QStringLiteral("promoExpiryClear"), QStringLiteral("close"), kGrey,
+                   translate("promotions_expiry", QStringLiteral("Date d'expiration (optionnel)")), expiry, 18);
     connect(m_clearExpiry, &QToolButton::clicked, this, [this] {
         m_draft.expiry.reset();
         refresh();
@@ -310,8 +313,7 @@ void PromotionDialog::refresh()
     m_specificServices->setChecked(!m_draft.allServices);
     m_serviceChips->setVisible(!m_draft.allServices && !m_services.isEmpty());
     for (qsizetype i = 0; i < m_serviceChipList.size(); ++i)
-        m_serviceChipList.at(i)->setChecked(
-            m_draft.services.contains(EmbeddedEntry(m_services.at(i)).serviceName()));
+        m_serviceChipList.at(i)->setChecked(m_draft.services.contains(EmbeddedEntry(m_services.at(i)).serviceName()));
     if (m_draft.expiry)
         m_expiryText->setText(translate("promotions_expires_on", QStringLiteral("Expire le")) + QLatin1Char(' ')
                               + m_draft.expiry->toString(QStringLiteral("dd/MM/yyyy")));
@@ -337,15 +339,16 @@ QCoro::Task<void> PromotionDialog::pickDate()
     picker->setSelectedDate(m_draft.expiry.value_or(pickerInitial(today)));
     picker->setGridVisible(false);
     picker->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    picker->setLocale(QLocale(AppLocalizations::current() ? AppLocalizations::current()->languageCode()
-                                                          : QStringLiteral("fr")));
+    picker->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    picker->setMinimumSize(380, 280);
+    picker->setLocale(
+        QLocale(AppLocalizations::current() ? AppLocalizations::current()->languageCode() : QStringLiteral("fr")));
     connect(picker, &QCalendarWidget::clicked, picker,
             [picker](const QDate &date) { DesktopDialog::close(picker, QVariant(date)); });
     connect(picker, &QCalendarWidget::activated, picker,
             [picker](const QDate &date) { DesktopDialog::close(picker, QVariant(date)); });
-    const std::optional<QDate> picked =
-        co_await showDesktopDialog<QDate>(this, translate("promotions_expiry", QStringLiteral("Date d'expiration (optionnel)")),
-                                          picker, 380);
+    const QString title = translate("promotions_expiry", QStringLiteral("Date d'expiration (optionnel)"));
+    const std::optional<QDate> picked = co_await showDesktopDialog<QDate>(this, title, picker, 460);
     if (!self || !picked)
         co_return;
     self->m_draft.expiry = *picked;
@@ -358,15 +361,18 @@ QCoro::Task<void> PromotionDialog::publish()
     if (m_guard->isBusy())
         co_return;
     setError(QString());
-    const PromotionDraft::Outcome outcome =
-        m_draft.publish(m_salonId, cloud::Timestamp::fromDateTime(Clock::now()));
+    const PromotionDraft::Outcome outcome = m_draft.publish(m_salonId, cloud::Timestamp::fromDateTime(Clock::now()));
     if (!outcome.promotion) {
         setError(outcome.error);
         co_return;
     }
     const PromotionModel promotion = *outcome.promotion;
     state::Container *const container = &m_container;
-    const bool written = co_await m_guard->run([promotion] { return DatabaseService().addPromotion(promotion); });
+    const std::function<QCoro::Task<void>()> body = [promotion]() -> QCoro::Task<void> {
+        const DatabaseService database;
+        co_await database.addPromotion(promotion);
+    };
+    const bool written = co_await m_guard->run(body);
     if (!written || !self)
         co_return;
     container->invalidate(ownerPromotionsProvider);

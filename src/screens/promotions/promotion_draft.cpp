@@ -45,19 +45,22 @@ PromotionDraft::Outcome PromotionDraft::publish(const QString &salonId, const cl
     if (isCode) {
         const QString typed = code.trimmed().toUpper();
         if (typed.isEmpty())
-            return {std::nullopt, translate("promotions_error_code_required", QStringLiteral("Veuillez saisir un code promo."))};
+            return {std::nullopt,
+                    translate("promotions_error_code_required", QStringLiteral("Veuillez saisir un code promo."))};
         promotion.title = typed;
         promotion.promoCode = typed;
     } else {
         promotion.title = title.trimmed();
         if (promotion.title.isEmpty())
-            return {std::nullopt, translate("promotions_error_title_required",
-                                            QStringLiteral("Veuillez saisir un titre pour la promotion."))};
+            return {std::nullopt,
+                    translate("promotions_error_title_required",
+                              QStringLiteral("Veuillez saisir un titre pour la promotion."))};
     }
     const std::optional<double> percentage = decimal(percent);
     if (!percentage || *percentage <= 0 || *percentage > 100)
-        return {std::nullopt, translate("promotions_error_percent_invalid",
-                                        QStringLiteral("Le pourcentage doit être un nombre entre 1 et 100."))};
+        return {std::nullopt,
+                translate("promotions_error_percent_invalid",
+                          QStringLiteral("Le pourcentage doit être un nombre entre 1 et 100."))};
     promotion.discountPercent = *percentage;
     promotion.description = description.trimmed();
 
@@ -78,8 +81,9 @@ PromotionDraft::Outcome PromotionDraft::publish(const QString &salonId, const cl
             if (!from || !to)
                 return {};
             if (*to <= *from)
-                return {std::nullopt, translate("promo_hours_invalid",
-                                                QStringLiteral("L'heure de fin doit être après l'heure de début."))};
+                return {std::nullopt,
+                        translate("promo_hours_invalid",
+                                  QStringLiteral("L'heure de fin doit être après l'heure de début."))};
         }
     }
     if (!isCode && !allServices && !services.isEmpty())

@@ -29,7 +29,8 @@ PromotionCounts PromotionCounts::of(const QList<PromotionModel> &promotions, boo
     return counts;
 }
 
-PromotionFilter::PromotionFilter(bool generated, QObject *parent) : QSortFilterProxyModel(parent), m_generated(generated)
+PromotionFilter::PromotionFilter(bool generated, QObject *parent)
+    : QSortFilterProxyModel(parent), m_generated(generated)
 {
     setDynamicSortFilter(true);
 }

@@ -41,9 +41,15 @@ void PromotionGrid::setModel(QAbstractItemModel *model)
     updateGrid();
 }
 
+int PromotionGrid::cellWidth() const
+{
+    // One pixel short of half, so two cells always fit side by side.
+    return std::max(1, (viewport()->width() - 1) / kColumns);
+}
+
 int PromotionGrid::rowHeight() const
 {
-    const int cell = std::max(1, width() / kColumns);
+    const int cell = cellWidth();
     return int(std::lround((cell - 16) / kAspectRatio)) + 16;
 }
 
@@ -68,7 +74,7 @@ void PromotionGrid::resizeEvent(QResizeEvent *event)
 
 void PromotionGrid::updateGrid()
 {
-    setGridSize(QSize(std::max(1, width() / kColumns), rowHeight()));
+    setGridSize(QSize(cellWidth(), rowHeight()));
     setFixedHeight(sizeHint().height());
     doItemsLayout();
 }

@@ -21,5 +21,6 @@ protected:
 
 private:
     void updateGrid();
+    int cellWidth() const;
     int rowHeight() const;
 };

@@ -174,7 +174,8 @@ PromotionsScreen::PromotionsScreen(state::Container &container, QWidget *parent)
                 [this](std::exception_ptr) { m_error = translate("common_error", QStringLiteral("Erreur")); },
                 [this] { m_loaded = false; });
             if (value.hasError())
-                m_error = translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + value.errorText();
+                m_error =
+                    translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + value.errorText();
             refresh();
         },
         true);
@@ -231,8 +232,9 @@ void PromotionsScreen::refresh()
         m_inactiveLink->setText(translate("promotions_hide_inactive", QStringLiteral("Masquer inactives")));
         m_inactiveLink->setIcon(MaterialIcon::icon(QStringLiteral("visibility_off"), AppTheme::scheme().primary, 18));
     } else {
-        m_inactiveLink->setText(fillPlaceholders(translate("promotions_show_inactive", QStringLiteral("Voir inactives ({n})")),
-                                                 {{QStringLiteral("n"), QString::number(counts.hidden)}}));
+        m_inactiveLink->setText(
+            fillPlaceholders(translate("promotions_show_inactive", QStringLiteral("Voir inactives ({n})")),
+                             {{QStringLiteral("n"), QString::number(counts.hidden)}}));
         m_inactiveLink->setIcon(MaterialIcon::icon(QStringLiteral("visibility"), AppTheme::scheme().primary, 18));
     }
 
@@ -255,8 +257,11 @@ QCoro::Task<void> PromotionsScreen::setActive(PromotionModel promotion, bool act
     const QPointer<PromotionsScreen> self(this);
     state::Container *const container = &m_container;
     const QString id = promotion.id;
-    const bool written =
-        co_await m_guard->run([id, active] { return DatabaseService().togglePromotionActive(id, active); });
+    const std::function<QCoro::Task<void>()> body = [id, active]() -> QCoro::Task<void> {
+        const DatabaseService database;
+        co_await database.togglePromotionActive(id, active);
+    };
+    const bool written = co_await m_guard->run(body);
     if (written && self)
         container->invalidate(ownerPromotionsProvider);
 }
@@ -268,14 +273,19 @@ QCoro::Task<void> PromotionsScreen::remove(PromotionModel promotion)
         if (m_guard->isBusy())
             co_return;
         state::Container *const container = &m_container;
-        const bool confirmed = co_await showConfirmDialog(
-            this, translate("promotions_delete_confirm", QStringLiteral("Supprimer cette promotion ?")),
-            translate("promotions_delete_desc", QStringLiteral("Elle ne sera plus visible par les clients.")),
-            translate("common_delete", QStringLiteral("Supprimer")));
+        const QString title = translate("promotions_delete_confirm", QStringLiteral("Supprimer cette promotion ?"));
+        const QString message =
+            translate("promotions_delete_desc", QStringLiteral("Elle ne sera plus visible par les clients."));
+        const QString answer = translate("common_delete", QStringLiteral("Supprimer"));
+        const bool confirmed = co_await showConfirmDialog(this, title, message, answer);
         if (!confirmed || !self)
             co_return;
         const QString id = promotion.id;
-        const bool written = co_await m_guard->run([id] { return DatabaseService().deletePromotion(id); });
+        const std::function<QCoro::Task<void>()> body = [id]() -> QCoro::Task<void> {
+            const DatabaseService database;
+            co_await database.deletePromotion(id);
+        };
+        const bool written = co_await m_guard->run(body);
         if (written && self)
             container->invalidate(ownerPromotionsProvider);
     } catch (...) {

@@ -16,7 +16,8 @@ SettingCard::SettingCard(const QString &objectName, const QString &icon, QRgb ti
     : QFrame(parent),
       m_title(ui::plainLabel(QStringLiteral("settingTitle"), AppFonts::text(15, QFont::Bold), 0xFF1E293B, this)),
       m_subtitle(ui::plainLabel(QStringLiteral("settingSubtitle"), AppFonts::text(12), 0xFF64748B, this)),
-      m_switch(new ui::ToggleSwitch(this)), m_configureRow(new QWidget(this)), m_configure(new QPushButton(m_configureRow))
+      m_switch(new ui::ToggleSwitch(this)), m_configureRow(new QWidget(this)),
+      m_configure(new QPushButton(m_configureRow))
 {
     setObjectName(objectName);
     setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid #E2E8F0; border-radius: 16px; }")
@@ -32,8 +33,8 @@ SettingCard::SettingCard(const QString &objectName, const QString &icon, QRgb ti
     iconBox->setFixedSize(40, 40);
     iconBox->setAlignment(Qt::AlignCenter);
     iconBox->setPixmap(MaterialIcon::pixmap(icon, QColor::fromRgba(iconColor), 22));
-    iconBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; border: none;")
-                               .arg(QColor::fromRgba(tint).name()));
+    iconBox->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(QColor::fromRgba(tint).name()));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(m_title);
@@ -45,7 +46,7 @@ SettingCard::SettingCard(const QString &objectName, const QString &icon, QRgb ti
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
 
     auto *configureLayout = new QHBoxLayout(m_configureRow);
-    configureLayout->setContentsMargins(54, 0, 0, 0);
+    configureLayout->setContentsMargins(0, 0, 0, 0);
     configureLayout->addWidget(m_configure);
     configureLayout->addStretch(1);
 

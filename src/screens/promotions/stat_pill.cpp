@@ -7,8 +7,8 @@
 #include <QLabel>
 
 StatPill::StatPill(const QString &objectName, QRgb valueColor, QWidget *parent)
-    : QFrame(parent), m_value(ui::plainLabel(objectName + QStringLiteral("Value"), AppFonts::text(22, QFont::Bold),
-                                             valueColor, this)),
+    : QFrame(parent),
+      m_value(ui::plainLabel(objectName + QStringLiteral("Value"), AppFonts::text(22, QFont::Bold), valueColor, this)),
       m_label(ui::plainLabel(objectName + QStringLiteral("Label"), AppFonts::text(13), 0xFF64748B, this))
 {
     setObjectName(objectName);

@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-QList<TeamMemberModel> MemberPriority::rankedMembers(const cloud::ValueMap &service,
-                                                     const QList<TeamMemberModel> &team)
+QList<TeamMemberModel> MemberPriority::rankedMembers(const cloud::ValueMap &service, const QList<TeamMemberModel> &team)
 {
     const EmbeddedEntry entry(service);
     const QString name = entry.serviceName();

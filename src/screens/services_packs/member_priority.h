@@ -19,7 +19,7 @@ public:
     // `servicePosition` swapped places with its neighbour `step` (-1 up, +1 down): that entry's
     // `memberPriority` becomes the card's identifiers, every other entry is unchanged. Nothing
     // when the move leaves the card or the position is outside services.
-    static std::optional<QList<cloud::ValueMap>> moved(const QList<cloud::ValueMap> &services, qsizetype servicePosition,
-                                                       const QList<TeamMemberModel> &members, qsizetype index,
-                                                       int step);
+    static std::optional<QList<cloud::ValueMap>> moved(const QList<cloud::ValueMap> &services,
+                                                       qsizetype servicePosition, const QList<TeamMemberModel> &members,
+                                                       qsizetype index, int step);
 };

@@ -56,8 +56,8 @@ QLabel *iconLabel(const QString &icon, QRgb color, int size, QWidget *parent)
 
 QPushButton *textButton(const QString &objectName, const QString &text, QWidget *parent)
 {
-    auto *button = new QPushButton(MaterialIcon::icon(QStringLiteral("add"), AppTheme::scheme().primary, 18), text,
-                                   parent);
+    auto *button =
+        new QPushButton(MaterialIcon::icon(QStringLiteral("add"), AppTheme::scheme().primary, 18), text, parent);
     button->setObjectName(objectName);
     button->setProperty("variant", QStringLiteral("text"));
     button->setCursor(Qt::PointingHandCursor);
@@ -98,8 +98,8 @@ OptionStepsEditor::OptionStepsEditor(OptionSteps &steps, QString currency, QWidg
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(12);
 
-    QPushButton *addStep =
-        textButton(QStringLiteral("addStepButton"), translate("salon_add_step", QStringLiteral("Ajouter une étape")), this);
+    QPushButton *addStep = textButton(QStringLiteral("addStepButton"),
+                                      translate("salon_add_step", QStringLiteral("Ajouter une étape")), this);
     connect(addStep, &QPushButton::clicked, this, [this] {
         m_steps.addStep(nextMillis());
         rebuild();
@@ -149,16 +149,18 @@ QWidget *OptionStepsEditor::stepCard(qsizetype step, int number)
     badge->setText(QString::number(number));
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(24, 24);
-    badge->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; border-radius: 12px; }").arg(QColor::fromRgba(AppTheme::kSeed).name()));
+    badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 12px; }")
+                             .arg(QColor::fromRgba(AppTheme::kSeed).name()));
     header->addWidget(badge);
     auto *name = new QLineEdit(EmbeddedEntry(m_steps.step(step)).text(QStringLiteral("label"), QString()), card);
     name->setObjectName(QStringLiteral("stepNameField"));
     name->setPlaceholderText(translate("salon_step_name", QStringLiteral("Nom de l'étape")));
     name->setAccessibleName(name->placeholderText());
     name->setFont(AppFonts::text(14, QFont::DemiBold));
-    name->setStyleSheet(QStringLiteral("QLineEdit, QLineEdit:focus { border: none; background: transparent; padding: 4px; }"));
-    connect(name, &QLineEdit::textEdited, this, [this, step](const QString &text) { m_steps.setStepLabel(step, text); });
+    name->setStyleSheet(
+        QStringLiteral("QLineEdit, QLineEdit:focus { border: none; background: transparent; padding: 4px; }"));
+    connect(name, &QLineEdit::textEdited, this,
+            [this, step](const QString &text) { m_steps.setStepLabel(step, text); });
     header->addWidget(name, 1);
     QToolButton *remove = iconButton(QStringLiteral("stepRemoveButton"), QStringLiteral("delete_outline"), kRed,
                                      translate("common_delete", QStringLiteral("Supprimer")), card);
@@ -180,21 +182,24 @@ QWidget *OptionStepsEditor::stepCard(qsizetype step, int number)
         case OptionSteps::ChoiceKind::Editable: column->addWidget(editableChoice(step, choice, card)); break;
         case OptionSteps::ChoiceKind::Gallery: {
             const QString gallery = translate("salon_service_gallery_badge", QStringLiteral("Galerie de designs"));
-            const QString subtitle = gallery + QStringLiteral(" (%1) · ").arg(entry.list(QStringLiteral("galleryItems")).size())
-                                     + translate("salon_service_managed_mobile", QStringLiteral("géré sur l'app mobile"));
+            const QString subtitle = gallery
+                + QStringLiteral(" (%1) · ").arg(entry.list(QStringLiteral("galleryItems")).size())
+                + translate("salon_service_managed_mobile", QStringLiteral("géré sur l'app mobile"));
             column->addWidget(lockedChoice(true, label.isEmpty() ? gallery : label, subtitle, card));
             break;
         }
         case OptionSteps::ChoiceKind::Custom:
             column->addWidget(lockedChoice(
-                false, label.isEmpty() ? translate("salon_service_custom_choice", QStringLiteral("Choix personnalisé")) : label,
+                false,
+                label.isEmpty() ? translate("salon_service_custom_choice", QStringLiteral("Choix personnalisé"))
+                                : label,
                 translate("salon_service_managed_mobile", QStringLiteral("géré sur l'app mobile")), card));
             break;
         }
     }
 
-    QPushButton *addChoice =
-        textButton(QStringLiteral("addChoiceButton"), translate("salon_add_choice", QStringLiteral("Ajouter un choix")), card);
+    QPushButton *addChoice = textButton(QStringLiteral("addChoiceButton"),
+                                        translate("salon_add_choice", QStringLiteral("Ajouter un choix")), card);
     connect(addChoice, &QPushButton::clicked, this, [this, step] {
         m_steps.addChoice(step, nextMillis());
         rebuild();
@@ -241,7 +246,8 @@ QWidget *OptionStepsEditor::editableChoice(qsizetype step, qsizetype choice, QWi
                        1);
     numbers->addWidget(modifierField(QStringLiteral("choiceDuration"), QStringLiteral("schedule"),
                                      modifierText(entry, QStringLiteral("durationModifier")),
-                                     translate("salon_service_duration", QStringLiteral("Durée (min)")), &duration, box),
+                                     translate("salon_service_duration", QStringLiteral("Durée (min)")), &duration,
+                                     box),
                        1);
     const auto bind = [this, step, choice](QLineEdit *edit, const QString &key) {
         connect(edit, &QLineEdit::textEdited, this, [this, step, choice, key](const QString &text) {
@@ -264,11 +270,12 @@ QWidget *OptionStepsEditor::lockedChoice(bool gallery, const QString &title, con
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(10);
-    row->addWidget(iconLabel(gallery ? QStringLiteral("photo_library") : QStringLiteral("local_fire_department"), color,
-                             20, box));
+    row->addWidget(
+        iconLabel(gallery ? QStringLiteral("photo_library") : QStringLiteral("local_fire_department"), color, 20, box));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *titleLabel = ui::plainLabel(QStringLiteral("lockedChoiceTitle"), AppFonts::text(13, QFont::DemiBold), kText, box);
+    QLabel *titleLabel =
+        ui::plainLabel(QStringLiteral("lockedChoiceTitle"), AppFonts::text(13, QFont::DemiBold), kText, box);
     titleLabel->setText(title);
     QLabel *subtitleLabel = ui::plainLabel(QStringLiteral("lockedChoiceSubtitle"), AppFonts::text(12), color, box);
     subtitleLabel->setText(subtitle);

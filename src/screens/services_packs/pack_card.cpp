@@ -36,8 +36,7 @@ PackCard::PackCard(QWidget *parent)
       m_services(ui::plainLabel(QStringLiteral("packServices"), AppFonts::text(13), kGrey, this)),
       m_original(ui::plainLabel(QStringLiteral("packOriginalPrice"), AppFonts::text(13), kLightGrey, this)),
       m_price(ui::plainLabel(QStringLiteral("packPrice"), AppFonts::text(15, QFont::Bold), kGreen, this)),
-      m_discount(
-          pillLabel(QStringLiteral("packDiscount"), AppFonts::text(12, QFont::Bold), kGreen, kPaleGreen, this))
+      m_discount(pillLabel(QStringLiteral("packDiscount"), AppFonts::text(12, QFont::Bold), kGreen, kPaleGreen, this))
 {
     setObjectName(QStringLiteral("packCard"));
     setRadius(14);

@@ -49,8 +49,8 @@ PackEditor::PackEditor(state::Container &container, SalonModel salon, qsizetype 
     : QWidget(parent), m_container(container), m_salon(std::move(salon)),
       m_position(position >= 0 && position < m_salon.servicePacks.size() ? position : -1),
       m_guard(new WriteGuard(this)), m_name(new QLineEdit), m_filterRow(new QWidget(this)),
-      m_chipBox(new QWidget(this)),
-      m_original(ui::plainLabel(QStringLiteral("packOriginalPrice"), AppFonts::text(14, QFont::DemiBold), kGreen, this)),
+      m_chipBox(new QWidget(this)), m_original(ui::plainLabel(QStringLiteral("packOriginalPrice"),
+                                                              AppFonts::text(14, QFont::DemiBold), kGreen, this)),
       m_price(new QLineEdit), m_priceField(new FormField(QStringLiteral("packPriceFrame"), m_price, this)),
       m_description(new QPlainTextEdit), m_save(new QPushButton(this))
 {
@@ -78,7 +78,8 @@ PackEditor::PackEditor(state::Container &container, SalonModel salon, qsizetype 
     nameField->setCaption(translate("pack_name", QStringLiteral("Nom du pack *")));
     column->addWidget(nameField);
 
-    QLabel *heading = ui::plainLabel(QStringLiteral("packServicesHeading"), AppFonts::text(13, QFont::DemiBold), kText, this);
+    QLabel *heading =
+        ui::plainLabel(QStringLiteral("packServicesHeading"), AppFonts::text(13, QFont::DemiBold), kText, this);
     heading->setText(translate("pack_select_services", QStringLiteral("Services inclus *")));
     column->addWidget(heading);
 
@@ -179,9 +180,9 @@ void PackEditor::refreshChips()
         m_chips.at(i)->setChecked(m_selected.contains(service.serviceName()));
     }
     m_original->setVisible(!m_selected.isEmpty());
-    m_original->setText(translate("pack_original_price", QStringLiteral("Prix original")) + QStringLiteral(" : ")
-                        + CurrencyHelper::format(PackPricing::originalPrice(m_selected, m_salon.services),
-                                                 m_salon.currency));
+    m_original->setText(
+        translate("pack_original_price", QStringLiteral("Prix original")) + QStringLiteral(" : ")
+        + CurrencyHelper::format(PackPricing::originalPrice(m_selected, m_salon.services), m_salon.currency));
 }
 
 QCoro::Task<void> PackEditor::save()
@@ -192,7 +193,8 @@ QCoro::Task<void> PackEditor::save()
             co_return;
         const QString name = m_name->text().trimmed();
         if (name.isEmpty()) {
-            ui::showTransientMessage(this, translate("pack_name_required", QStringLiteral("Le nom du pack est requis")));
+            ui::showTransientMessage(this,
+                                     translate("pack_name_required", QStringLiteral("Le nom du pack est requis")));
             co_return;
         }
         if (m_selected.isEmpty()) {
@@ -210,7 +212,8 @@ QCoro::Task<void> PackEditor::save()
         } else if (const std::optional<double> typed = parseAmount(m_price->text())) {
             price = *typed;
         } else {
-            m_priceField->setError(translate("common_price_invalid", QStringLiteral("Veuillez saisir un prix valide.")));
+            m_priceField->setError(
+                translate("common_price_invalid", QStringLiteral("Veuillez saisir un prix valide.")));
             co_return;
         }
         const ValueMap changes{
@@ -222,10 +225,12 @@ QCoro::Task<void> PackEditor::save()
         };
         const SalonModel salon = m_salon;
         const QList<ValueMap> packs = isEditing()
-                                          ? SalonLists::replaced(salon.servicePacks, m_position, SalonLists::edited(old, changes))
-                                          : SalonLists::appended(salon.servicePacks, changes);
-        const bool written = co_await ServiceCatalog::write(
-            this, m_container, m_guard, [salon, packs] { return ServiceCatalog::savePacks(salon, packs); });
+            ? SalonLists::replaced(salon.servicePacks, m_position, SalonLists::edited(old, changes))
+            : SalonLists::appended(salon.servicePacks, changes);
+        const std::function<QCoro::Task<void>()> body = [salon, packs]() -> QCoro::Task<void> {
+            co_await ServiceCatalog::savePacks(salon, packs);
+        };
+        const bool written = co_await ServiceCatalog::write(this, m_container, m_guard, body);
         if (written && self)
             DesktopDialog::close(self);
     } catch (...) {

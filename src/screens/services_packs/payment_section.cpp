@@ -9,10 +9,10 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -53,8 +53,7 @@ bool chargesEnabled(const cloud::DocumentSnapshot &salon)
 
 } // namespace
 
-PaymentSection::PaymentSection(const QString &salonId, const QString &mode, const QString &percentage,
-                               QWidget *parent)
+PaymentSection::PaymentSection(const QString &salonId, const QString &mode, const QString &percentage, QWidget *parent)
     : QWidget(parent), m_mode(mode), m_percentage(new QLineEdit(percentage)),
       m_percentageField(new FormField(QStringLiteral("paymentPercentage"), m_percentage, this))
 {
@@ -68,7 +67,8 @@ PaymentSection::PaymentSection(const QString &salonId, const QString &mode, cons
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    QLabel *heading = ui::plainLabel(QStringLiteral("paymentHeading"), AppFonts::text(13, QFont::DemiBold), kText, this);
+    QLabel *heading =
+        ui::plainLabel(QStringLiteral("paymentHeading"), AppFonts::text(13, QFont::DemiBold), kText, this);
     heading->setText(translate("payment.section_label", QStringLiteral("Paiement en ligne")));
     column->addWidget(heading);
 
@@ -81,12 +81,12 @@ PaymentSection::PaymentSection(const QString &salonId, const QString &mode, cons
     modes->setSpacing(0);
     modes->addWidget(modeRow(QStringLiteral("none"), translate("payment.mode_none", QStringLiteral("Aucun")),
                              translate("payment.mode_none_desc", QStringLiteral("Le client paie en salon"))));
-    modes->addWidget(modeRow(QStringLiteral("full"), translate("payment.mode_full", QStringLiteral("Paiement intégral")),
-                             translate("payment.mode_full_desc", QStringLiteral("Le client paie 100% à la réservation"))));
     modes->addWidget(
-        modeRow(QStringLiteral("percentage"),
-                translate("payment.mode_percentage", QStringLiteral("Acompte en pourcentage")),
-                translate("payment.mode_percentage_desc", QStringLiteral("Le client paie un % du prix à la réservation"))));
+        modeRow(QStringLiteral("full"), translate("payment.mode_full", QStringLiteral("Paiement intégral")),
+                translate("payment.mode_full_desc", QStringLiteral("Le client paie 100% à la réservation"))));
+    modes->addWidget(modeRow(
+        QStringLiteral("percentage"), translate("payment.mode_percentage", QStringLiteral("Acompte en pourcentage")),
+        translate("payment.mode_percentage_desc", QStringLiteral("Le client paie un % du prix à la réservation"))));
     column->addWidget(box);
     column->addWidget(m_percentageField);
     setMode(mode);

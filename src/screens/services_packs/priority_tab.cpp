@@ -44,7 +44,8 @@ QLabel *rankBadge(int rank, bool first, QWidget *parent)
 } // namespace
 
 PriorityTab::PriorityTab(QWidget *parent)
-    : QWidget(parent), m_message(ui::plainLabel(QStringLiteral("priorityMessage"), AppFonts::text(15), kLightGrey, this)),
+    : QWidget(parent),
+      m_message(ui::plainLabel(QStringLiteral("priorityMessage"), AppFonts::text(15), kLightGrey, this)),
       m_scroll(new QScrollArea(this)), m_hint(nullptr), m_cardColumn(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("priorityTab"));
@@ -108,8 +109,8 @@ QWidget *PriorityTab::card(qsizetype servicePosition, const QList<TeamMemberMode
     card->setObjectName(QStringLiteral("priorityCard_%1").arg(servicePosition));
     card->setRadius(14);
     auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(18 + ui::Card::kShadowMargin, 14 + ui::Card::kShadowMargin,
-                               14 + ui::Card::kShadowMargin, 10 + ui::Card::kShadowMargin);
+    column->setContentsMargins(18 + ui::Card::kShadowMargin, 14 + ui::Card::kShadowMargin, 14 + ui::Card::kShadowMargin,
+                               10 + ui::Card::kShadowMargin);
     column->setSpacing(6);
 
     auto *header = new QHBoxLayout;
@@ -120,7 +121,8 @@ QWidget *PriorityTab::card(qsizetype servicePosition, const QList<TeamMemberMode
     QLabel *details = ui::plainLabel(QStringLiteral("priorityServiceDetails"), AppFonts::text(12), kGrey, card);
     const cloud::Value *duration = service.present(QStringLiteral("duration"));
     details->setText(service.text(QStringLiteral("category"), QString()) + QStringLiteral(" · ")
-                     + (duration ? DocumentReader::textForm(*duration) : QStringLiteral("30")) + QStringLiteral(" min"));
+                     + (duration ? DocumentReader::textForm(*duration) : QStringLiteral("30"))
+                     + QStringLiteral(" min"));
     titles->addWidget(name);
     titles->addWidget(details);
     header->addLayout(titles, 1);
@@ -141,8 +143,9 @@ QWidget *PriorityTab::card(qsizetype servicePosition, const QList<TeamMemberMode
         auto *line = new QHBoxLayout;
         line->setSpacing(10);
         line->addWidget(rankBadge(int(row) + 1, row == 0, card));
-        QLabel *memberName = ui::plainLabel(QStringLiteral("priorityMemberName"),
-                                            AppFonts::text(14, row == 0 ? QFont::DemiBold : QFont::Normal), kText, card);
+        QLabel *memberName =
+            ui::plainLabel(QStringLiteral("priorityMemberName"),
+                           AppFonts::text(14, row == 0 ? QFont::DemiBold : QFont::Normal), kText, card);
         memberName->setText(members.at(row).name);
         line->addWidget(memberName, 1);
         const auto arrow = [&](const QString &object, const QString &icon, const QString &label, int step,
@@ -151,8 +154,8 @@ QWidget *PriorityTab::card(qsizetype servicePosition, const QList<TeamMemberMode
                 line->addSpacing(kArrowSize + 16);
                 return;
             }
-            QToolButton *button = iconButton(QStringLiteral("%1_%2").arg(object).arg(row), icon, kGrey, label, card,
-                                             kArrowSize);
+            QToolButton *button =
+                iconButton(QStringLiteral("%1_%2").arg(object).arg(row), icon, kGrey, label, card, kArrowSize);
             connect(button, &QToolButton::clicked, this, [this, servicePosition, members, row, step] {
                 Q_EMIT moveRequested(servicePosition, members, row, step);
             });

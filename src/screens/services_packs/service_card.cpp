@@ -6,10 +6,12 @@
 #include "platform/ui/plain_label.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
+#include "theme/material_icon.h"
 #include "utils/currency_helper.h"
 #include "widgets/icon_button.h"
 #include "widgets/pill_label.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -27,16 +29,35 @@ constexpr QRgb kRed = 0xFFDC2626;
 constexpr QRgb kTagFill = 0xFFF1F5F9;
 constexpr QRgb kTagText = 0xFF475569;
 
+// A member's tag: the person icon and the name.
+QWidget *memberTag(const QString &member, QWidget *parent)
+{
+    auto *tag = new QFrame(parent);
+    tag->setObjectName(QStringLiteral("serviceMemberTag"));
+    tag->setStyleSheet(QStringLiteral("QFrame#serviceMemberTag { background: %1; border-radius: 8px; }")
+                           .arg(QColor::fromRgba(kTagFill).name()));
+    auto *row = new QHBoxLayout(tag);
+    row->setContentsMargins(6, 3, 9, 3);
+    row->setSpacing(4);
+    auto *icon = new QLabel(tag);
+    icon->setPixmap(MaterialIcon::pixmap(QStringLiteral("person"), QColor::fromRgba(kTagText), 14));
+    row->addWidget(icon);
+    QLabel *name = ui::plainLabel(QStringLiteral("serviceMemberName"), AppFonts::text(12), kTagText, tag);
+    name->setText(member);
+    row->addWidget(name);
+    tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return tag;
+}
+
 } // namespace
 
 ServiceCard::ServiceCard(QWidget *parent)
-    : ui::Card(parent), m_name(ui::plainLabel(QStringLiteral("serviceName"), AppFonts::text(15, QFont::Bold), kText,
-                                              this)),
-      m_optionsBadge(
-          pillLabel(QStringLiteral("serviceOptionsBadge"), AppFonts::text(11, QFont::DemiBold), kPurple, kPalePurple,
-                    this)),
-      m_category(pillLabel(QStringLiteral("serviceCategory"), AppFonts::text(12, QFont::DemiBold), kGreen,
-                           kPaleGreen, this)),
+    : ui::Card(parent),
+      m_name(ui::plainLabel(QStringLiteral("serviceName"), AppFonts::text(15, QFont::Bold), kText, this)),
+      m_optionsBadge(pillLabel(QStringLiteral("serviceOptionsBadge"), AppFonts::text(11, QFont::DemiBold), kPurple,
+                               kPalePurple, this)),
+      m_category(
+          pillLabel(QStringLiteral("serviceCategory"), AppFonts::text(12, QFont::DemiBold), kGreen, kPaleGreen, this)),
       m_duration(ui::plainLabel(QStringLiteral("serviceDuration"), AppFonts::text(13), kGrey, this)),
       m_price(ui::plainLabel(QStringLiteral("servicePrice"), AppFonts::text(13, QFont::Bold), kGreen, this)),
       m_edit(iconButton(QStringLiteral("serviceEditButton"), QStringLiteral("edit"), kGrey,
@@ -104,10 +125,7 @@ void ServiceCard::setEntry(const cloud::ValueMap &entry, qsizetype position, con
         delete item;
     }
     for (const QString &member : members) {
-        QLabel *tag =
-            pillLabel(QStringLiteral("serviceMemberTag"), AppFonts::text(12), kTagText, kTagFill, m_members, 8);
-        tag->setText(QStringLiteral("👤 ") + member);
-        m_memberTags->addWidget(tag);
+        m_memberTags->addWidget(memberTag(member, m_members));
     }
     m_members->setVisible(!members.isEmpty());
 }

@@ -40,8 +40,8 @@ QCoro::Task<bool> ServiceCatalog::write(QWidget *context, state::Container &cont
 
 QCoro::Task<bool> ServiceCatalog::confirmDelete(QWidget *context, QString message, QString title)
 {
-    const bool confirmed =
-        co_await showConfirmDialog(context, title, message, translate("common_delete", QStringLiteral("Supprimer")));
+    const QString answer = translate("common_delete", QStringLiteral("Supprimer"));
+    const bool confirmed = co_await showConfirmDialog(context, title, message, answer);
     co_return confirmed;
 }
 
@@ -60,19 +60,22 @@ QCoro::Task<bool> ServiceCatalog::deleteService(QWidget *context, state::Contain
             translate("salon_service_delete_pack_error",
                       QStringLiteral("Ce service fait partie du pack \"{pack}\". Supprimez d'abord le pack.")),
             {{QStringLiteral("pack"), entry.text(QStringLiteral("name"), QStringLiteral("Pack"))}});
-        co_await showAlertDialog(context, translate("common_error_short", QStringLiteral("Erreur")), message);
+        const QString title = translate("common_error_short", QStringLiteral("Erreur"));
+        co_await showAlertDialog(context, title, message);
         co_return false;
     }
     const QString message = fillPlaceholders(
         translate("salon_service_delete_message",
                   QStringLiteral("Vous êtes sur le point de supprimer « {name} ». Cette action est définitive.")),
         {{QStringLiteral("name"), name}});
-    const bool confirmed =
-        co_await confirmDelete(context, message, translate("salon_service_delete_title", QStringLiteral("Supprimer ce service ?")));
+    const QString title = translate("salon_service_delete_title", QStringLiteral("Supprimer ce service ?"));
+    const bool confirmed = co_await confirmDelete(context, message, title);
     if (!confirmed || !alive)
         co_return false;
     const QList<cloud::ValueMap> services = SalonLists::removed(salon.services, position);
-    const bool deleted = co_await write(
-        context, container, guard, [salon, services] { return saveServices(salon, services); });
+    const std::function<QCoro::Task<void>()> body = [salon, services]() -> QCoro::Task<void> {
+        co_await saveServices(salon, services);
+    };
+    const bool deleted = co_await write(context, container, guard, body);
     co_return deleted;
 }

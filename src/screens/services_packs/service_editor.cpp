@@ -75,9 +75,9 @@ ServiceEditor::ServiceEditor(state::Container &container, SalonModel salon, std:
         m_priceField->setError(QString());
     });
     QLineEdit *duration = nullptr;
-    FormField *durationField =
-        lineField(QStringLiteral("serviceDurationField"), translate("salon_service_duration", QStringLiteral("Durée (min)")),
-                  m_form.durationText, &duration, this);
+    FormField *durationField = lineField(QStringLiteral("serviceDurationField"),
+                                         translate("salon_service_duration", QStringLiteral("Durée (min)")),
+                                         m_form.durationText, &duration, this);
     duration->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(duration, &QLineEdit::textEdited, this, [this](const QString &text) { m_form.durationText = text; });
     numbers->addWidget(m_priceField, 1, Qt::AlignTop);
@@ -164,9 +164,10 @@ ServiceEditor::ServiceEditor(state::Container &container, SalonModel salon, std:
     if (isEditing()) {
         m_delete = new QPushButton(MaterialIcon::icon(QStringLiteral("delete_outline"), QColor::fromRgba(kRed), 18),
                                    translate("common_delete", QStringLiteral("Supprimer")), this);
-        m_delete->setObjectName(QStringLiteral("serviceDeleteButton"));
+        m_delete->setObjectName(QStringLiteral("serviceEditorDeleteButton"));
         m_delete->setProperty("variant", QStringLiteral("outlined"));
-        m_delete->setStyleSheet(QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(QColor::fromRgba(kRed).name()));
+        m_delete->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border-color: %1; }").arg(QColor::fromRgba(kRed).name()));
         connect(m_delete, &QPushButton::clicked, this, [this] { remove(); });
         buttons->addWidget(m_delete);
         m_guard->addControl(m_delete);
@@ -193,10 +194,10 @@ void ServiceEditor::open(QWidget *context, state::Container &container, SalonMod
 
 void ServiceEditor::setOptionsOn(bool on)
 {
-    m_optionsBox->setStyleSheet(QStringLiteral("QFrame#serviceOptionsBox { background: %1; border: 1px solid %2;"
-                                               " border-radius: 12px; }")
-                                    .arg(QColor::fromRgba(on ? kTint : 0xFFFFFFFF).name(),
-                                         QColor::fromRgba(kBorder).name()));
+    m_optionsBox->setStyleSheet(
+        QStringLiteral("QFrame#serviceOptionsBox { background: %1; border: 1px solid %2;"
+                       " border-radius: 12px; }")
+            .arg(QColor::fromRgba(on ? kTint : 0xFFFFFFFF).name(), QColor::fromRgba(kBorder).name()));
     if (on)
         m_steps->rebuild();
     m_optionsHint->setVisible(on);
@@ -210,15 +211,18 @@ QCoro::Task<void> ServiceEditor::save()
         if (m_guard->isBusy() || m_form.name.trimmed().isEmpty())
             co_return;
         if (!m_form.priceIsValid()) {
-            m_priceField->setError(translate("common_price_invalid", QStringLiteral("Veuillez saisir un prix valide.")));
+            m_priceField->setError(
+                translate("common_price_invalid", QStringLiteral("Veuillez saisir un prix valide.")));
             co_return;
         }
         const SalonModel salon = m_salon;
         const cloud::ValueMap entry = m_form.toEntry();
         const QList<cloud::ValueMap> services = isEditing() ? SalonLists::replaced(salon.services, m_position, entry)
                                                             : SalonLists::appended(salon.services, entry);
-        const bool written = co_await ServiceCatalog::write(
-            this, m_container, m_guard, [salon, services] { return ServiceCatalog::saveServices(salon, services); });
+        const std::function<QCoro::Task<void>()> body = [salon, services]() -> QCoro::Task<void> {
+            co_await ServiceCatalog::saveServices(salon, services);
+        };
+        const bool written = co_await ServiceCatalog::write(this, m_container, m_guard, body);
         if (written && self)
             DesktopDialog::close(self);
     } catch (...) {

@@ -71,6 +71,12 @@ ServicesPacksScreen::ServicesPacksScreen(state::Container &container, QWidget *p
     m_tabs->setExpanding(false);
     m_tabs->setUsesScrollButtons(true);
     m_tabs->setDrawBase(false);
+    m_tabs->setStyleSheet(
+        QStringLiteral("QTabBar::tab { background: transparent; border: none; border-bottom: 2px solid transparent;"
+                       " padding: 8px 16px; margin-right: 4px; color: #64748B; font-weight: 600; }"
+                       "QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }"
+                       "QTabBar::tab:hover:!selected { color: #1E293B; }")
+            .arg(QColor::fromRgba(AppTheme::kSeed).name()));
     for (int i = 0; i < 3; ++i)
         m_tabs->addTab(QString());
     column->addWidget(m_tabs);
@@ -138,11 +144,13 @@ void ServicesPacksScreen::refresh()
 void ServicesPacksScreen::refreshTexts()
 {
     m_title->setText(translate("nav_services", QStringLiteral("Services & Packs")));
-    m_add->setText(m_tabs->currentIndex() == kPacksTab ? translate("packs_add", QStringLiteral("Ajouter un pack"))
-                                                       : translate("salon_add_service", QStringLiteral("Ajouter un service")));
+    m_add->setText(m_tabs->currentIndex() == kPacksTab
+                       ? translate("packs_add", QStringLiteral("Ajouter un pack"))
+                       : translate("salon_add_service", QStringLiteral("Ajouter un service")));
     const qsizetype services = m_salon ? m_salon->services.size() : 0;
     const qsizetype packs = m_salon ? m_salon->servicePacks.size() : 0;
-    m_tabs->setTabText(0, translate("salon_services", QStringLiteral("Services")) + QStringLiteral(" (%1)").arg(services));
+    m_tabs->setTabText(0,
+                       translate("salon_services", QStringLiteral("Services")) + QStringLiteral(" (%1)").arg(services));
     m_tabs->setTabText(1, translate("packs_tab", QStringLiteral("Packs")) + QStringLiteral(" (%1)").arg(packs));
     m_tabs->setTabText(2, translate("services_priority_tab", QStringLiteral("Priorité")));
 }
@@ -177,18 +185,21 @@ QCoro::Task<void> ServicesPacksScreen::deletePack(qsizetype position)
         if (!m_salon || m_guard->isBusy() || position < 0 || position >= m_salon->servicePacks.size())
             co_return;
         const SalonModel salon = *m_salon;
-        const QString name = EmbeddedEntry(salon.servicePacks.at(position)).text(QStringLiteral("name"), QStringLiteral("Pack"));
+        const QString name =
+            EmbeddedEntry(salon.servicePacks.at(position)).text(QStringLiteral("name"), QStringLiteral("Pack"));
         const QString message = fillPlaceholders(
             translate("salon_pack_delete_message",
                       QStringLiteral("Vous êtes sur le point de supprimer « {name} ». Cette action est définitive.")),
             {{QStringLiteral("name"), name}});
-        const bool confirmed = co_await ServiceCatalog::confirmDelete(
-            this, message, translate("salon_pack_delete_title", QStringLiteral("Supprimer ce pack ?")));
+        const QString title = translate("salon_pack_delete_title", QStringLiteral("Supprimer ce pack ?"));
+        const bool confirmed = co_await ServiceCatalog::confirmDelete(this, message, title);
         if (!confirmed || !self)
             co_return;
         const QList<cloud::ValueMap> packs = SalonLists::removed(salon.servicePacks, position);
-        co_await ServiceCatalog::write(this, m_container, m_guard,
-                                       [salon, packs] { return ServiceCatalog::savePacks(salon, packs); });
+        const std::function<QCoro::Task<void>()> body = [salon, packs]() -> QCoro::Task<void> {
+            co_await ServiceCatalog::savePacks(salon, packs);
+        };
+        co_await ServiceCatalog::write(this, m_container, m_guard, body);
     } catch (...) {
         if (self)
             WriteGuard::showFailure(self, std::current_exception());
@@ -196,7 +207,7 @@ QCoro::Task<void> ServicesPacksScreen::deletePack(qsizetype position)
 }
 
 QCoro::Task<void> ServicesPacksScreen::movePriority(qsizetype servicePosition, QList<TeamMemberModel> members,
-                                                     qsizetype index, int step)
+                                                    qsizetype index, int step)
 {
     const QPointer<ServicesPacksScreen> self(this);
     try {
@@ -208,8 +219,10 @@ QCoro::Task<void> ServicesPacksScreen::movePriority(qsizetype servicePosition, Q
         if (!services)
             co_return;
         const QList<cloud::ValueMap> moved = *services;
-        co_await ServiceCatalog::write(this, m_container, m_guard,
-                                       [salon, moved] { return ServiceCatalog::saveServices(salon, moved); });
+        const std::function<QCoro::Task<void>()> body = [salon, moved]() -> QCoro::Task<void> {
+            co_await ServiceCatalog::saveServices(salon, moved);
+        };
+        co_await ServiceCatalog::write(this, m_container, m_guard, body);
     } catch (...) {
         if (self)
             WriteGuard::showFailure(self, std::current_exception());

@@ -36,7 +36,8 @@ private:
     void addClicked();
     QCoro::Task<void> deleteService(qsizetype position);
     QCoro::Task<void> deletePack(qsizetype position);
-    QCoro::Task<void> movePriority(qsizetype servicePosition, QList<TeamMemberModel> members, qsizetype index, int step);
+    QCoro::Task<void> movePriority(qsizetype servicePosition, QList<TeamMemberModel> members, qsizetype index,
+                                   int step);
 
     state::Container &m_container;
     std::optional<SalonModel> m_salon;

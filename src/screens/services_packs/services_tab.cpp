@@ -59,7 +59,7 @@ ServicesTab::ServicesTab(QWidget *parent)
     pillScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pillScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pillScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    pillScroll->setFixedHeight(48);
+    pillScroll->setFixedHeight(56);
     pillScroll->setWidget(pillStrip);
 
     auto *cards = new QWidget;
@@ -124,7 +124,8 @@ void ServicesTab::refreshPills()
         m_pills.clear();
         for (qsizetype i = 0; i < keys.size(); ++i) {
             const QString key = keys.at(i);
-            ui::ChoiceChip *pill = filterPill(QStringLiteral("servicesFilter_") + key, QString(), m_pillRow->parentWidget());
+            ui::ChoiceChip *pill =
+                filterPill(QStringLiteral("servicesFilter_") + key, QString(), m_pillRow->parentWidget());
             connect(pill, &ui::ChoiceChip::clicked, this, [this, key] {
                 ServiceFilter filter;
                 if (key == kCustomKey)
