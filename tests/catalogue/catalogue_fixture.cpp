@@ -8,10 +8,11 @@
 #include "support/await_task.h"
 
 #include <QApplication>
-#include <QTest>
-#include <QVBoxLayout>
 #include <QFile>
+#include <QScrollArea>
+#include <QTest>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -83,8 +84,7 @@ Subscription FailingBackend::listenQuery(cloud::QuerySpec query, QueryCallback o
     return m_inner->listenQuery(std::move(query), std::move(onSnapshot), std::move(onError));
 }
 
-CatalogueFixture::CatalogueFixture()
-    : m_failing(std::make_shared<FailingBackend>(m_backend.database().backend()))
+CatalogueFixture::CatalogueFixture() : m_failing(std::make_shared<FailingBackend>(m_backend.database().backend()))
 {
     cloud::Database::setDefaultBackend(m_failing);
     functions::Functions::setDefaultBackend(recorder());
@@ -208,5 +208,11 @@ int PageWindow::messageKind() const
 void click(QWidget *widget)
 {
     QVERIFY2(widget, "no widget to click");
+    // A click lands where the widget shows: bring it into the views that scroll it.
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(parent))
+            scroll->ensureWidgetVisible(widget, 4, 4);
+    }
+    QCoreApplication::processEvents();
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -54,8 +55,8 @@ public:
     // A new owner signed in, with a salon holding the given keys; returns the salon's identifier.
     QString signInOwner(const cloud::ValueMap &salonFields = {});
     void signOut();
-    void addMember(const QString &salonId, const QString &memberId, const QString &name,
-                   const QStringList &services, bool active = true);
+    void addMember(const QString &salonId, const QString &memberId, const QString &name, const QStringList &services,
+                   bool active = true);
 
     // The stored salon document's fields.
     cloud::ValueMap salon(const QString &salonId) const;
@@ -98,6 +99,15 @@ public:
     ~PageWindow();
     void setPage(QWidget *page);
     QWidget &window() { return *m_window; }
+    // The shown widget of that type and name, waited for a few seconds; null when it never shows.
+    template<typename T = QWidget>
+    T *waitFor(const QString &name)
+    {
+        T *found = nullptr;
+        if (!QTest::qWaitFor([&] { return (found = visibleChild<T>(m_window.get(), name)) != nullptr; }, 5000))
+            return nullptr;
+        return found;
+    }
     // The text of the transient message on show, or nothing.
     QString message() const;
     int messageKind() const; // ui::MessageKind, -1 without message

@@ -95,8 +95,8 @@ private Q_SLOTS:
             << mixed << std::optional<QString>(QStringLiteral("Visage")) << false << QStringList{"Coiffure", "Ongles"}
             << true << QList<qsizetype>{};
         const QList<ValueMap> onlyCustom{service("A", QStringLiteral("Personnalisé"), true)};
-        QTest::newRow("only client-only, all") << onlyCustom << std::optional<QString>() << false << QStringList{}
-                                               << true << QList<qsizetype>{};
+        QTest::newRow("only client-only, all")
+            << onlyCustom << std::optional<QString>() << false << QStringList{} << true << QList<qsizetype>{};
         QTest::newRow("empty") << QList<ValueMap>{} << std::optional<QString>() << false << QStringList{} << false
                                << QList<qsizetype>{};
         ValueMap nullVisible = service("Null", QStringLiteral("Visage"));
@@ -143,10 +143,11 @@ private Q_SLOTS:
 
     void packOriginalPrice()
     {
-        QList<ValueMap> services{ValueMap{{QStringLiteral("name"), QStringLiteral("A")}, {QStringLiteral("price"), 100}},
-                                 ValueMap{{QStringLiteral("name"), QStringLiteral("A")}, {QStringLiteral("price"), 999}},
-                                 ValueMap{{QStringLiteral("title"), QStringLiteral("B")}, {QStringLiteral("price"), 80.5}},
-                                 ValueMap{{QStringLiteral("name"), QStringLiteral("C")}}};
+        QList<ValueMap> services{
+            ValueMap{{QStringLiteral("name"), QStringLiteral("A")}, {QStringLiteral("price"), 100}},
+            ValueMap{{QStringLiteral("name"), QStringLiteral("A")}, {QStringLiteral("price"), 999}},
+            ValueMap{{QStringLiteral("title"), QStringLiteral("B")}, {QStringLiteral("price"), 80.5}},
+            ValueMap{{QStringLiteral("name"), QStringLiteral("C")}}};
         // The first service of a name counts once; a missing service or price adds nothing.
         QCOMPARE(PackPricing::originalPrice({"A", "B", "C", "Gone"}, services), 180.5);
         services.append(ValueMap{{QStringLiteral("name"), QStringLiteral("D")},
@@ -162,17 +163,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("ranked");
         QTest::newRow("no list keeps the team's order") << ValueList{} << QStringList{"m1", "m2", "m3", "m5"};
         QTest::newRow("ranked first, others after") << ValueList{"m3", "m1"} << QStringList{"m3", "m1", "m2", "m5"};
-        QTest::newRow("inactive and gone left out") << ValueList{"m4", "gone", "m2"}
-                                                     << QStringList{"m2", "m1", "m3", "m5"};
+        QTest::newRow("inactive and gone left out")
+            << ValueList{"m4", "gone", "m2"} << QStringList{"m2", "m1", "m3", "m5"};
     }
 
     void priorityRanking()
     {
         QFETCH(ValueList, priority);
         QFETCH(QStringList, ranked);
-        const QList<TeamMemberModel> team{member("m1", "Amal", {"Coupe"}), member("m2", "Amal", {"Coupe"}),
-                                          member("m3", "Hind", {"Coupe", "Soin"}), member("m4", "Inès", {"Coupe"}, false),
-                                          member("m5", "Zoé", {"Coupe"}), member("m6", "Nora", {"Soin"})};
+        const QList<TeamMemberModel> team{
+            member("m1", "Amal", {"Coupe"}),         member("m2", "Amal", {"Coupe"}),
+            member("m3", "Hind", {"Coupe", "Soin"}), member("m4", "Inès", {"Coupe"}, false),
+            member("m5", "Zoé", {"Coupe"}),          member("m6", "Nora", {"Soin"})};
         ValueMap entry{{QStringLiteral("name"), QStringLiteral("Coupe")}};
         if (!priority.isEmpty())
             entry.insert(QStringLiteral("memberPriority"), priority);
@@ -183,7 +185,8 @@ private Q_SLOTS:
     void priorityMoveAddressesThePosition()
     {
         const QList<ValueMap> services{
-            ValueMap{{QStringLiteral("name"), QStringLiteral("Coupe")}, {QStringLiteral("memberPriority"), ValueList{"x"}}},
+            ValueMap{{QStringLiteral("name"), QStringLiteral("Coupe")},
+                     {QStringLiteral("memberPriority"), ValueList{"x"}}},
             ValueMap{{QStringLiteral("name"), QStringLiteral("Coupe")}, {QStringLiteral("duration"), 45}}};
         const QList<TeamMemberModel> members{member("m1", "Amal", {"Coupe"}), member("m2", "Hind", {"Coupe"})};
         const auto moved = MemberPriority::moved(services, 1, members, 1, -1);
@@ -198,14 +201,16 @@ private Q_SLOTS:
 
     void optionSteps()
     {
-        OptionSteps steps(ValueList{ValueMap{{QStringLiteral("id"), QStringLiteral("s")}, {QStringLiteral("label"), "L"}},
-                                    QStringLiteral("not a step")});
+        OptionSteps steps(
+            ValueList{ValueMap{{QStringLiteral("id"), QStringLiteral("s")}, {QStringLiteral("label"), "L"}},
+                      QStringLiteral("not a step")});
         // A step without choices gets an empty list; an element that is no map stays as it was.
         QCOMPARE(steps.toList().at(0).toMap().value(QStringLiteral("choices")), Value(ValueList{}));
         QCOMPARE(steps.toList().at(1), Value(QStringLiteral("not a step")));
         steps.addChoice(0, 42);
         steps.setChoiceModifier(0, 0, QStringLiteral("priceModifier"), -15);
-        QCOMPARE(steps.choices(0).at(0).toMap().keys(), (QStringList{"id", "label", "priceModifier", "durationModifier"}));
+        QCOMPARE(steps.choices(0).at(0).toMap().keys(),
+                 (QStringList{"id", "label", "priceModifier", "durationModifier"}));
         QCOMPARE(steps.choices(0).at(0).toMap().value(QStringLiteral("id")), Value(QStringLiteral("c42")));
         QCOMPARE(steps.choices(0).at(0).toMap().value(QStringLiteral("priceModifier")), Value(qint64(-15)));
 
@@ -216,9 +221,9 @@ private Q_SLOTS:
         QCOMPARE(empty.step(0).value(QStringLiteral("id")), Value(QStringLiteral("step1")));
 
         // Locked choices cannot be edited or removed one by one.
-        OptionSteps locked(ValueList{ValueMap{{QStringLiteral("choices"),
-                                               ValueList{ValueMap{{QStringLiteral("isGallery"), true},
-                                                                  {QStringLiteral("label"), "G"}}}}}});
+        OptionSteps locked(ValueList{
+            ValueMap{{QStringLiteral("choices"),
+                      ValueList{ValueMap{{QStringLiteral("isGallery"), true}, {QStringLiteral("label"), "G"}}}}}});
         const ValueList before = locked.toList();
         locked.setChoiceLabel(0, 0, QStringLiteral("changed"));
         locked.removeChoice(0, 0);
@@ -233,24 +238,50 @@ private Q_SLOTS:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("percentage");
-        QTest::newRow("real price shows one decimal") << ValueMap{{QStringLiteral("price"), 25.0}} << "25.0" << "30"
-                                                      << "Coiffure" << "none" << "";
-        QTest::newRow("integer price as stored") << ValueMap{{QStringLiteral("price"), qint64(25)},
-                                                             {QStringLiteral("duration"), 45}}
-                                                 << "25" << "45" << "Coiffure" << "none" << "";
+        QTest::newRow("real price shows one decimal") << ValueMap{{QStringLiteral("price"), 25.0}} << "25.0"
+                                                      << "30"
+                                                      << "Coiffure"
+                                                      << "none"
+                                                      << "";
+        QTest::newRow("integer price as stored")
+            << ValueMap{{QStringLiteral("price"), qint64(25)}, {QStringLiteral("duration"), 45}} << "25"
+            << "45"
+            << "Coiffure"
+            << "none"
+            << "";
         QTest::newRow("known category kept") << ValueMap{{QStringLiteral("category"), QStringLiteral("Ongles")}} << ""
-                                             << "30" << "Ongles" << "none" << "";
+                                             << "30"
+                                             << "Ongles"
+                                             << "none"
+                                             << "";
         QTest::newRow("client-only category replaced")
-            << ValueMap{{QStringLiteral("category"), QStringLiteral("Personnalisé")}} << "" << "30" << "Coiffure"
-            << "none" << "";
-        QTest::newRow("older mode read as none") << ValueMap{{QStringLiteral("paymentMode"), QStringLiteral("fixed_above")}}
-                                                 << "" << "30" << "Coiffure" << "none" << "";
+            << ValueMap{{QStringLiteral("category"), QStringLiteral("Personnalisé")}} << ""
+            << "30"
+            << "Coiffure"
+            << "none"
+            << "";
+        QTest::newRow("older mode read as none")
+            << ValueMap{{QStringLiteral("paymentMode"), QStringLiteral("fixed_above")}} << ""
+            << "30"
+            << "Coiffure"
+            << "none"
+            << "";
         QTest::newRow("percentage with decimals shown as stored")
-            << ValueMap{{QStringLiteral("paymentMode"), QStringLiteral("percentage")}, {QStringLiteral("paymentValue"), 12.5}}
-            << "" << "30" << "Coiffure" << "percentage" << "12.5";
+            << ValueMap{{QStringLiteral("paymentMode"), QStringLiteral("percentage")},
+                        {QStringLiteral("paymentValue"), 12.5}}
+            << ""
+            << "30"
+            << "Coiffure"
+            << "percentage"
+            << "12.5";
         QTest::newRow("zero percentage shows nothing")
-            << ValueMap{{QStringLiteral("paymentMode"), QStringLiteral("percentage")}, {QStringLiteral("paymentValue"), 0}}
-            << "" << "30" << "Coiffure" << "percentage" << "";
+            << ValueMap{{QStringLiteral("paymentMode"), QStringLiteral("percentage")},
+                        {QStringLiteral("paymentValue"), 0}}
+            << ""
+            << "30"
+            << "Coiffure"
+            << "percentage"
+            << "";
     }
 
     void serviceFormOpens()
@@ -276,7 +307,8 @@ private Q_SLOTS:
         form.name = QStringLiteral("  Barbe  ");
         QVERIFY(form.canSave());
         const ValueMap entry = form.toEntry();
-        QCOMPARE(entry.keys(), (QStringList{"name", "price", "duration", "category", "assignedMembers", "paymentMode"}));
+        QCOMPARE(entry.keys(),
+                 (QStringList{"name", "price", "duration", "category", "assignedMembers", "paymentMode"}));
         QCOMPARE(entry.value(QStringLiteral("name")), Value(QStringLiteral("Barbe")));
         QCOMPARE(entry.value(QStringLiteral("price")), Value(0.0));
         QCOMPARE(entry.value(QStringLiteral("duration")), Value(qint64(30)));
@@ -325,13 +357,14 @@ private Q_SLOTS:
                               {QStringLiteral("assignedMembers"), ValueList{"Amal", "Gone"}},
                               {QStringLiteral("isComplex"), true},
                               {QStringLiteral("options"), ValueList{ValueMap{{QStringLiteral("id"), "s"}}}}};
-        ServiceForm form =
-            ServiceForm::open(stored, QStringLiteral("femme"), {member("m1", "Amal", {}), member("m2", "Hind", {}, false)});
+        ServiceForm form = ServiceForm::open(stored, QStringLiteral("femme"),
+                                             {member("m1", "Amal", {}), member("m2", "Hind", {}, false)});
         form.toggleAssigned(QStringLiteral("Hind"), true);
         form.optionsOn = false;
         const ValueMap entry = form.toEntry();
-        QCOMPARE(entry.keys(), (QStringList{"name", "zIndex", "price", "duration", "visibleTo", "paymentMode",
-                                            "paymentValue", "assignedMembers", "category"}));
+        QCOMPARE(entry.keys(),
+                 (QStringList{"name", "zIndex", "price", "duration", "visibleTo", "paymentMode", "paymentValue",
+                              "assignedMembers", "category"}));
         QCOMPARE(entry.value(QStringLiteral("price")), Value(qint64(400)));
         QCOMPARE(entry.value(QStringLiteral("paymentValue")), Value(12.5));
         // Names of no member are dropped; an inactive member's name stays.
@@ -357,8 +390,8 @@ private Q_SLOTS:
         const QList<PromotionModel> smart{promotion("s1", true, true), promotion("s2", false, true),
                                           promotion("m", true, false, 60)};
         QTest::newRow("smart ones") << smart << false << QList<int>{2, 3, 2, 1, 1, 1};
-        QTest::newRow("expiring this instant") << QList<PromotionModel>{promotion("now", true, false, 0)} << false
-                                               << QList<int>{1, 1, 1, 0, 0, 1};
+        QTest::newRow("expiring this instant")
+            << QList<PromotionModel>{promotion("now", true, false, 0)} << false << QList<int>{1, 1, 1, 0, 0, 1};
     }
 
     void promotionCounts()
@@ -402,11 +435,12 @@ private Q_SLOTS:
         code.percent = QStringLiteral("20");
         code.allServices = false;
         code.services = {QStringLiteral("Coupe")};
-        QTest::newRow("code upper-cased, title ignored")
-            << code << QString()
-            << ValueMap{{QStringLiteral("title"), "BIENVENUE20"}, {QStringLiteral("promoCode"), "BIENVENUE20"},
-                        {QStringLiteral("type"), "code"}, {QStringLiteral("discountPercent"), 20.0}}
-            << QStringList{"applicableServiceNames", "minAmount"};
+        QTest::newRow("code upper-cased, title ignored") << code << QString()
+                                                         << ValueMap{{QStringLiteral("title"), "BIENVENUE20"},
+                                                                     {QStringLiteral("promoCode"), "BIENVENUE20"},
+                                                                     {QStringLiteral("type"), "code"},
+                                                                     {QStringLiteral("discountPercent"), 20.0}}
+                                                         << QStringList{"applicableServiceNames", "minAmount"};
 
         PromotionDraft comma;
         comma.title = QStringLiteral(" Été ");
@@ -414,8 +448,10 @@ private Q_SLOTS:
         comma.allServices = false;
         QTest::newRow("decimal comma; specific but none chosen")
             << comma << QString()
-            << ValueMap{{QStringLiteral("title"), "Été"}, {QStringLiteral("discountPercent"), 12.5},
-                        {QStringLiteral("description"), ""}, {QStringLiteral("isActive"), true},
+            << ValueMap{{QStringLiteral("title"), "Été"},
+                        {QStringLiteral("discountPercent"), 12.5},
+                        {QStringLiteral("description"), ""},
+                        {QStringLiteral("isActive"), true},
                         {QStringLiteral("isAiGenerated"), false}}
             << QStringList{"applicableServiceNames", "promoCode", "expiresAt", "validDays"};
 
@@ -432,7 +468,8 @@ private Q_SLOTS:
             return d;
         };
         const QString percentError = QStringLiteral("Le pourcentage doit être un nombre entre 1 et 100.");
-        QTest::newRow("0.5 passes") << refused("0.5") << QString() << ValueMap{{"discountPercent", 0.5}} << QStringList{};
+        QTest::newRow("0.5 passes") << refused("0.5") << QString() << ValueMap{{"discountPercent", 0.5}}
+                                    << QStringList{};
         QTest::newRow("100 passes") << refused("100") << QString() << ValueMap{} << QStringList{};
         QTest::newRow("0 refused") << refused("0") << percentError << ValueMap{} << QStringList{};
         QTest::newRow("100.01 refused") << refused("100.01") << percentError << ValueMap{} << QStringList{};
@@ -457,15 +494,17 @@ private Q_SLOTS:
             return d;
         };
         const QString hoursError = QStringLiteral("L'heure de fin doit être après l'heure de début.");
-        QTest::newRow("same hours refused") << conditional("12:00", "12:00") << hoursError << ValueMap{} << QStringList{};
+        QTest::newRow("same hours refused")
+            << conditional("12:00", "12:00") << hoursError << ValueMap{} << QStringList{};
         QTest::newRow("9 to 9:30") << conditional(" 9 ", "9:30") << QString()
                                    << ValueMap{{"validHoursStart", "9"}, {"validHoursEnd", "9:30"}} << QStringList{};
-        QTest::newRow("25:00 is not bounded") << conditional("23:00", "25:00") << QString() << ValueMap{}
-                                              << QStringList{};
-        QTest::newRow("one hour, no comparison") << conditional("9h30", "") << QString()
-                                                 << ValueMap{{"validHoursStart", "9h30"}} << QStringList{"validHoursEnd"};
-        QTest::newRow("hour not made of numbers") << conditional("9h30", "12:00") << QString() << ValueMap{}
-                                                  << QStringList{"*"};
+        QTest::newRow("25:00 is not bounded")
+            << conditional("23:00", "25:00") << QString() << ValueMap{} << QStringList{};
+        QTest::newRow("one hour, no comparison")
+            << conditional("9h30", "") << QString() << ValueMap{{"validHoursStart", "9h30"}}
+            << QStringList{"validHoursEnd"};
+        QTest::newRow("hour not made of numbers")
+            << conditional("9h30", "12:00") << QString() << ValueMap{} << QStringList{"*"};
 
         PromotionDraft days = conditional("", "");
         days.days = {QStringLiteral("vendredi"), QStringLiteral("lundi")};
@@ -475,7 +514,8 @@ private Q_SLOTS:
             << QStringList{"minAmount", "validHoursStart"};
         PromotionDraft minimum = conditional("", "");
         minimum.minAmount = QStringLiteral("150,5");
-        QTest::newRow("minimum with a comma") << minimum << QString() << ValueMap{{"minAmount", 150.5}} << QStringList{};
+        QTest::newRow("minimum with a comma")
+            << minimum << QString() << ValueMap{{"minAmount", 150.5}} << QStringList{};
         PromotionDraft percentOnlyFields = refused("10");
         percentOnlyFields.minAmount = QStringLiteral("100");
         percentOnlyFields.days = {QStringLiteral("lundi")};
@@ -554,8 +594,10 @@ private Q_SLOTS:
 
     void storedWholeNumbers()
     {
-        const ValueMap settings{{QStringLiteral("a"), 7.9}, {QStringLiteral("b"), qint64(-3)},
-                                {QStringLiteral("c"), QStringLiteral("5")}, {QStringLiteral("d"), std::nan("")}};
+        const ValueMap settings{{QStringLiteral("a"), 7.9},
+                                {QStringLiteral("b"), qint64(-3)},
+                                {QStringLiteral("c"), QStringLiteral("5")},
+                                {QStringLiteral("d"), std::nan("")}};
         QCOMPARE(OfferSettings::wholeNumber(settings, QStringLiteral("a"), 0), 7);
         QCOMPARE(OfferSettings::wholeNumber(settings, QStringLiteral("b"), 0), -3);
         QCOMPARE(OfferSettings::wholeNumber(settings, QStringLiteral("c"), 30), 30);

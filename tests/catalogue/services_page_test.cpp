@@ -125,10 +125,9 @@ private Q_SLOTS:
 
     void frameCountsAndAddButton()
     {
-        m_fixture->signInOwner({{QStringLiteral("services"),
-                                 ValueList{entry("Coupe", "Coiffure"), clientOnly("Sur mesure")}},
-                                {QStringLiteral("servicePacks"),
-                                 ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("P")}}}}});
+        m_fixture->signInOwner(
+            {{QStringLiteral("services"), ValueList{entry("Coupe", "Coiffure"), clientOnly("Sur mesure")}},
+             {QStringLiteral("servicePacks"), ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("P")}}}}});
         show();
         QTabBar *tabs = nullptr;
         QTRY_VERIFY((tabs = visibleChild<QTabBar>(&m_window->window(), QStringLiteral("servicesTabs"))));
@@ -195,10 +194,11 @@ private Q_SLOTS:
     // The filter lasts: when its last entry goes, no pill is marked and the list stays empty.
     void filterOutlivesItsLastEntry()
     {
-        const QString salonId =
-            m_fixture->signInOwner({{QStringLiteral("services"), ValueList{entry("Coupe", "Coiffure"), entry("Vernis", "Ongles")}}});
+        const QString salonId = m_fixture->signInOwner(
+            {{QStringLiteral("services"), ValueList{entry("Coupe", "Coiffure"), entry("Vernis", "Ongles")}}});
         show();
-        QTRY_VERIFY(visibleChild<ui::ChoiceChip>(&m_window->window(), QStringLiteral("servicesFilter_category:Ongles")));
+        QTRY_VERIFY(
+            visibleChild<ui::ChoiceChip>(&m_window->window(), QStringLiteral("servicesFilter_category:Ongles")));
         click(visibleChild<ui::ChoiceChip>(&m_window->window(), QStringLiteral("servicesFilter_category:Ongles")));
         QTRY_COMPARE(shownServiceNames(&m_window->window()), QStringList{"Vernis"});
         m_fixture->patchSalon(salonId, {{QStringLiteral("services"), ValueList{entry("Coupe", "Coiffure")}}});
@@ -212,15 +212,14 @@ private Q_SLOTS:
 
     void cardShowsTheEntry()
     {
-        m_fixture->signInOwner(
-            {{QStringLiteral("currency"), QStringLiteral("EUR")},
-             {QStringLiteral("services"),
-              ValueList{ValueMap{{QStringLiteral("title"), QStringLiteral("Ancien nom")}},
-                        entry("Coloration", "Coloration",
-                              {{QStringLiteral("price"), qint64(80)},
-                               {QStringLiteral("duration"), 45},
-                               {QStringLiteral("isComplex"), true},
-                               {QStringLiteral("assignedMembers"), ValueList{"Amal", "Hind"}}})}}});
+        m_fixture->signInOwner({{QStringLiteral("currency"), QStringLiteral("EUR")},
+                                {QStringLiteral("services"),
+                                 ValueList{ValueMap{{QStringLiteral("title"), QStringLiteral("Ancien nom")}},
+                                           entry("Coloration", "Coloration",
+                                                 {{QStringLiteral("price"), qint64(80)},
+                                                  {QStringLiteral("duration"), 45},
+                                                  {QStringLiteral("isComplex"), true},
+                                                  {QStringLiteral("assignedMembers"), ValueList{"Amal", "Hind"}}})}}});
         show();
         ServiceCard *plain = nullptr;
         QTRY_VERIFY((plain = cardAt(&m_window->window(), 0)));
@@ -241,12 +240,15 @@ private Q_SLOTS:
 
     void deletionRefusedWhilePacksNameIt()
     {
-        const QString salonId = m_fixture->signInOwner(
-            {{QStringLiteral("services"), ValueList{entry("Coupe", "Coiffure")}},
-             {QStringLiteral("servicePacks"),
-              ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Autre")}, {QStringLiteral("services"), ValueList{"Soin"}}},
-                        ValueMap{{QStringLiteral("name"), QStringLiteral("Mariée")}, {QStringLiteral("services"), ValueList{"Coupe"}}},
-                        ValueMap{{QStringLiteral("name"), QStringLiteral("Détente")}, {QStringLiteral("services"), ValueList{"Coupe"}}}}}});
+        const QString salonId =
+            m_fixture->signInOwner({{QStringLiteral("services"), ValueList{entry("Coupe", "Coiffure")}},
+                                    {QStringLiteral("servicePacks"),
+                                     ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Autre")},
+                                                        {QStringLiteral("services"), ValueList{"Soin"}}},
+                                               ValueMap{{QStringLiteral("name"), QStringLiteral("Mariée")},
+                                                        {QStringLiteral("services"), ValueList{"Coupe"}}},
+                                               ValueMap{{QStringLiteral("name"), QStringLiteral("Détente")},
+                                                        {QStringLiteral("services"), ValueList{"Coupe"}}}}}});
         show();
         QTRY_VERIFY(cardAt(&m_window->window(), 0));
         click(cardAt(&m_window->window(), 0)->findChild<QToolButton *>(QStringLiteral("serviceDeleteButton")));
@@ -288,8 +290,8 @@ private Q_SLOTS:
         const QString a = m_fixture->storeImage(QStringLiteral("gallery/a.jpg"));
         const QString at = m_fixture->storeImage(QStringLiteral("gallery/a_t.jpg"));
         QVERIFY(CatalogueFixture::imageExists(a) && CatalogueFixture::imageExists(at));
-        const QString salonId =
-            m_fixture->signInOwner({{QStringLiteral("services"), ValueList{withGallery(entry("Ongles", "Ongles"), {a, at})}}});
+        const QString salonId = m_fixture->signInOwner(
+            {{QStringLiteral("services"), ValueList{withGallery(entry("Ongles", "Ongles"), {a, at})}}});
         show();
         QTRY_VERIFY(cardAt(&m_window->window(), 0));
 
@@ -313,10 +315,7 @@ private Q_SLOTS:
     }
 
 private:
-    void show()
-    {
-        m_window->setPage(new ServicesPacksScreen(*m_container));
-    }
+    void show() { m_window->setPage(new ServicesPacksScreen(*m_container)); }
 
     std::unique_ptr<CatalogueFixture> m_fixture;
     std::unique_ptr<state::Container> m_container;

@@ -41,14 +41,17 @@ void prepareSalon(ScreenshotSession &session)
             {QStringLiteral("label"), QStringLiteral("Décor")},
             {QStringLiteral("choices"),
              cloud::ValueList{
-                 cloud::ValueMap{{QStringLiteral("isGallery"), true},
-                                 {QStringLiteral("label"), QString()},
-                                 {QStringLiteral("galleryItems"),
-                                  cloud::ValueList{cloud::ValueMap{{QStringLiteral("url"), QStringLiteral("file:///a.jpg")},
-                                                                   {QStringLiteral("thumbnailUrl"), QStringLiteral("file:///a_t.jpg")}},
-                                                   cloud::ValueMap{{QStringLiteral("url"), QStringLiteral("file:///b.jpg")},
-                                                                   {QStringLiteral("thumbnailUrl"), QStringLiteral("file:///b_t.jpg")}}}}},
-                 cloud::ValueMap{{QStringLiteral("isCustom"), true}, {QStringLiteral("label"), QStringLiteral("Votre idée")}}}}});
+                 cloud::ValueMap{
+                     {QStringLiteral("isGallery"), true},
+                     {QStringLiteral("label"), QString()},
+                     {QStringLiteral("galleryItems"),
+                      cloud::ValueList{
+                          cloud::ValueMap{{QStringLiteral("url"), QStringLiteral("file:///a.jpg")},
+                                          {QStringLiteral("thumbnailUrl"), QStringLiteral("file:///a_t.jpg")}},
+                          cloud::ValueMap{{QStringLiteral("url"), QStringLiteral("file:///b.jpg")},
+                                          {QStringLiteral("thumbnailUrl"), QStringLiteral("file:///b_t.jpg")}}}}},
+                 cloud::ValueMap{{QStringLiteral("isCustom"), true},
+                                 {QStringLiteral("label"), QStringLiteral("Votre idée")}}}}});
         entry.insert(QStringLiteral("options"), steps);
     }
     services.append(cloud::ValueMap{{QStringLiteral("name"), QStringLiteral("Chignon de mariage sur mesure")},
@@ -60,11 +63,11 @@ void prepareSalon(ScreenshotSession &session)
     cloud::ValueList list;
     for (const cloud::ValueMap &entry : services)
         list.append(entry);
-    test::await(cloud::Database::instance()
-                    .doc(QStringLiteral("salons/") + salon.id)
-                    .update({{QStringLiteral("services"), list},
-                             {QStringLiteral("stripeConnect"),
-                              cloud::ValueMap{{QStringLiteral("chargesEnabled"), true}}}}));
+    test::await(
+        cloud::Database::instance()
+            .doc(QStringLiteral("salons/") + salon.id)
+            .update({{QStringLiteral("services"), list},
+                     {QStringLiteral("stripeConnect"), cloud::ValueMap{{QStringLiteral("chargesEnabled"), true}}}}));
     QTest::qWait(300);
 }
 

@@ -1,10 +1,10 @@
 #include "services/service_test_support.h"
 
+#include "platform/storage/embedded/local_storage.h"
+#include "platform/storage/storage.h"
 #include "services/database_service.h"
 #include "services/gallery_images.h"
 #include "services/salon_lists.h"
-#include "platform/storage/embedded/local_storage.h"
-#include "platform/storage/storage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,8 +76,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<ValueList>("categories");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("first appearance") << ValueList{"Coiffure", "Ongles", "Coiffure"}
-                                          << QStringList{"Coiffure", "Ongles"};
+        QTest::newRow("first appearance")
+            << ValueList{"Coiffure", "Ongles", "Coiffure"} << QStringList{"Coiffure", "Ongles"};
         QTest::newRow("empty and missing left out") << ValueList{"", Value(), "Visage"} << QStringList{"Visage"};
         QTest::newRow("a number is no category") << ValueList{qint64(3), "Massage"} << QStringList{"Massage"};
         QTest::newRow("client-only ones count") << ValueList{"Personnalisé"} << QStringList{"Personnalisé"};
@@ -137,7 +137,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<ValueMap>>("after");
         QTest::addColumn<QStringList>("released");
         const ValueMap ab = galleryService(QStringLiteral("A"), {"u1", "t1", "u2", "t2"});
-        QTest::newRow("service removed") << QList<ValueMap>{ab} << QList<ValueMap>{} << QStringList{"u1", "t1", "u2", "t2"};
+        QTest::newRow("service removed") << QList<ValueMap>{ab} << QList<ValueMap>{}
+                                         << QStringList{"u1", "t1", "u2", "t2"};
         QTest::newRow("nothing changed") << QList<ValueMap>{ab} << QList<ValueMap>{ab} << QStringList{};
         QTest::newRow("one item dropped")
             << QList<ValueMap>{ab} << QList<ValueMap>{galleryService(QStringLiteral("A"), {"u2", "t2"})}
@@ -145,13 +146,14 @@ private Q_SLOTS:
         QTest::newRow("still named by another service")
             << QList<ValueMap>{ab, galleryService(QStringLiteral("B"), {"u1", "t1"})}
             << QList<ValueMap>{galleryService(QStringLiteral("B"), {"u1", "t1"})} << QStringList{"u2", "t2"};
-        QTest::newRow("empty addresses skipped")
-            << QList<ValueMap>{galleryService(QStringLiteral("A"), {"", "t1"})} << QList<ValueMap>{} << QStringList{"t1"};
+        QTest::newRow("empty addresses skipped") << QList<ValueMap>{galleryService(QStringLiteral("A"), {"", "t1"})}
+                                                 << QList<ValueMap>{} << QStringList{"t1"};
         ValueMap plain = ab;
         plain.insert(QStringLiteral("options"),
                      ValueList{ValueMap{{QStringLiteral("choices"),
                                          ValueList{ValueMap{{QStringLiteral("label"), QStringLiteral("x")}}}}}});
-        QTest::newRow("editable choices hold no picture") << QList<ValueMap>{plain} << QList<ValueMap>{} << QStringList{};
+        QTest::newRow("editable choices hold no picture")
+            << QList<ValueMap>{plain} << QList<ValueMap>{} << QStringList{};
     }
 
     void releasedImages()
