@@ -100,11 +100,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("original");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("discount");
-        QTest::newRow("discount") << pack("Duo", {"A", "B"}, 150.0, 180.0) << "180 MAD" << "150 MAD" << "-17%";
+        QTest::newRow("discount") << pack("Duo", {"A", "B"}, 150.0, 180.0) << "180 MAD"
+                                  << "150 MAD"
+                                  << "-17%";
         QTest::newRow("same price") << pack("Duo", {"A"}, 180.0, 180.0) << QString() << "180 MAD" << QString();
         QTest::newRow("dearer") << pack("Duo", {"A"}, 200.0, 180.0) << QString() << "200 MAD" << QString();
         QTest::newRow("no original") << pack("Duo", {"A"}, 90.0, Value()) << QString() << "90 MAD" << QString();
-        QTest::newRow("no price") << pack("Duo", {"A"}, Value(), 50.0) << "50 MAD" << "0 MAD" << "-100%";
+        QTest::newRow("no price") << pack("Duo", {"A"}, Value(), 50.0) << "50 MAD"
+                                  << "0 MAD"
+                                  << "-100%";
     }
 
     void packCards()
@@ -132,9 +136,9 @@ private Q_SLOTS:
     {
         ValueMap stored = pack("Mariée", {"Coupe", "Gone"}, 99.5, 100.0);
         stored.insert(QStringLiteral("imageUrl"), QStringLiteral("https://img.example/p.jpg"));
-        const QString salonId = m_fixture->signInOwner(
-            {{QStringLiteral("services"), ValueList{service("Coupe", qint64(60))}},
-             {QStringLiteral("servicePacks"), ValueList{stored}}});
+        const QString salonId =
+            m_fixture->signInOwner({{QStringLiteral("services"), ValueList{service("Coupe", qint64(60))}},
+                                    {QStringLiteral("servicePacks"), ValueList{stored}}});
         showTab(1);
         openPack(0);
         QCOMPARE(inDialog<QLineEdit>(kPackEditor, QStringLiteral("packPriceField"))->text(), QStringLiteral("99.5"));
@@ -158,7 +162,8 @@ private Q_SLOTS:
         showTab(1);
         click(m_window->waitFor<QPushButton>(QStringLiteral("servicesAddButton")));
         QTRY_VERIFY(openDialog(kPackEditor));
-        QCOMPARE(inDialog<QPushButton>(kPackEditor, QStringLiteral("packSaveButton"))->text(), QStringLiteral("Ajouter"));
+        QCOMPARE(inDialog<QPushButton>(kPackEditor, QStringLiteral("packSaveButton"))->text(),
+                 QStringLiteral("Ajouter"));
         auto *save = inDialog<QPushButton>(kPackEditor, QStringLiteral("packSaveButton"));
         click(save);
         QTRY_COMPARE(m_window->message(), QStringLiteral("Le nom du pack est requis"));
@@ -178,7 +183,8 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->storedList(salonId, QStringLiteral("servicePacks")).size(), 0);
         price->clear();
         QTest::keyClicks(price, QStringLiteral("150"));
-        QTest::keyClicks(inDialog<QPlainTextEdit>(kPackEditor, QStringLiteral("packDescriptionField")), QStringLiteral(" Deux soins "));
+        QTest::keyClicks(inDialog<QPlainTextEdit>(kPackEditor, QStringLiteral("packDescriptionField")),
+                         QStringLiteral(" Deux soins "));
         click(save);
         QTRY_VERIFY(!openDialog(kPackEditor));
         QCOMPARE(m_fixture->storedList(salonId, QStringLiteral("servicePacks")).at(0).toMap(),
@@ -219,8 +225,9 @@ private Q_SLOTS:
 
     void noFilterRowForOneCategory()
     {
-        m_fixture->signInOwner({{QStringLiteral("services"),
-                                 ValueList{service("Coupe", 100.0, "Coiffure"), service("Brushing", 50.0, " Coiffure ")}}});
+        m_fixture->signInOwner(
+            {{QStringLiteral("services"),
+              ValueList{service("Coupe", 100.0, "Coiffure"), service("Brushing", 50.0, " Coiffure ")}}});
         showTab(1);
         click(m_window->waitFor<QPushButton>(QStringLiteral("servicesAddButton")));
         QTRY_VERIFY(openDialog(kPackEditor));
@@ -240,8 +247,9 @@ private Q_SLOTS:
                  QStringLiteral("Vous êtes sur le point de supprimer « B ». Cette action est définitive."));
         click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmAcceptButton")));
         QTRY_COMPARE(m_fixture->storedList(salonId, QStringLiteral("servicePacks")).size(), 1);
-        QCOMPARE(m_fixture->storedList(salonId, QStringLiteral("servicePacks")).at(0).toMap().value(QStringLiteral("name")),
-                 Value(QStringLiteral("A")));
+        QCOMPARE(
+            m_fixture->storedList(salonId, QStringLiteral("servicePacks")).at(0).toMap().value(QStringLiteral("name")),
+            Value(QStringLiteral("A")));
     }
 
     void priorityMessages_data()
@@ -282,7 +290,10 @@ private Q_SLOTS:
         QVERIFY(!card->findChild<QToolButton *>(QStringLiteral("priorityUp_0")));
         QVERIFY(!card->findChild<QToolButton *>(QStringLiteral("priorityDown_2")));
         click(card->findChild<QToolButton *>(QStringLiteral("priorityDown_0")));
-        QTRY_COMPARE(m_fixture->storedList(salonId, QStringLiteral("services")).at(1).toMap().value(QStringLiteral("memberPriority")),
+        QTRY_COMPARE(m_fixture->storedList(salonId, QStringLiteral("services"))
+                         .at(1)
+                         .toMap()
+                         .value(QStringLiteral("memberPriority")),
                      Value(ValueList{"m2", "m1", "m3"}));
         QCOMPARE(m_fixture->storedList(salonId, QStringLiteral("services")).at(0).toMap(), first);
 
@@ -293,7 +304,10 @@ private Q_SLOTS:
             names.append(name->text());
         QCOMPARE(names, (QStringList{"Hind", "Amal", "Zoé"}));
         click(firstCard->findChild<QToolButton *>(QStringLiteral("priorityUp_2")));
-        QTRY_COMPARE(m_fixture->storedList(salonId, QStringLiteral("services")).at(0).toMap().value(QStringLiteral("memberPriority")),
+        QTRY_COMPARE(m_fixture->storedList(salonId, QStringLiteral("services"))
+                         .at(0)
+                         .toMap()
+                         .value(QStringLiteral("memberPriority")),
                      Value(ValueList{"m2", "m3", "m1"}));
     }
 

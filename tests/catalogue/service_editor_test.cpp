@@ -109,10 +109,12 @@ private Q_SLOTS:
         QTest::qWait(300); // the team arrives after the salon
         click(add);
         QTRY_VERIFY(openDialog(kEditor));
-        QCOMPARE(inDialog<QPushButton>(kEditor, QStringLiteral("serviceSaveButton"))->text(), QStringLiteral("Ajouter"));
+        QCOMPARE(inDialog<QPushButton>(kEditor, QStringLiteral("serviceSaveButton"))->text(),
+                 QStringLiteral("Ajouter"));
         QVERIFY(!inDialog(kEditor, QStringLiteral("serviceEditorDeleteButton")));
         // Only active members are offered.
-        QTRY_COMPARE(openDialog(kEditor)->findChildren<ui::ChoiceChip *>(QStringLiteral("serviceMemberChip")).size(), 1);
+        QTRY_COMPARE(openDialog(kEditor)->findChildren<ui::ChoiceChip *>(QStringLiteral("serviceMemberChip")).size(),
+                     1);
         QCOMPARE(inDialog<QComboBox>(kEditor, QStringLiteral("serviceCategoryField"))->currentText(),
                  QStringLiteral("Coiffure"));
         QCOMPARE(inDialog<QLineEdit>(kEditor, QStringLiteral("serviceDurationField"))->text(), QStringLiteral("30"));
@@ -160,8 +162,9 @@ private Q_SLOTS:
         const ValueList services = m_fixture->storedList(salonId, QStringLiteral("services"));
         QCOMPARE(services.at(0).toMap(), other);
         const ValueMap saved = services.at(1).toMap();
-        QCOMPARE(saved.keys(), (QStringList{"name", "zIndex", "price", "duration", "category", "memberPriority",
-                                            "imageUrl", "mobileOnly", "assignedMembers", "paymentMode"}));
+        QCOMPARE(saved.keys(),
+                 (QStringList{"name", "zIndex", "price", "duration", "category", "memberPriority", "imageUrl",
+                              "mobileOnly", "assignedMembers", "paymentMode"}));
         QCOMPARE(saved.value(QStringLiteral("name")), Value(QStringLiteral("Balayage miel")));
         QCOMPARE(saved.value(QStringLiteral("price")), Value(qint64(400)));
         QCOMPARE(saved.value(QStringLiteral("mobileOnly")), stored.value(QStringLiteral("mobileOnly")));
@@ -178,9 +181,10 @@ private Q_SLOTS:
     void priceFieldRefusesNonNumbers()
     {
         QFETCH(QString, text);
-        const QString salonId = m_fixture->signInOwner(
-            {{QStringLiteral("services"), ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Soin")},
-                                                             {QStringLiteral("price"), 100.0}}}}});
+        const QString salonId =
+            m_fixture->signInOwner({{QStringLiteral("services"),
+                                     ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Soin")},
+                                                        {QStringLiteral("price"), 100.0}}}}});
         showPage();
         openEditorOf(0);
         auto *price = inDialog<QLineEdit>(kEditor, QStringLiteral("servicePriceField"));
@@ -192,18 +196,19 @@ private Q_SLOTS:
         QCOMPARE(error->text(), QStringLiteral("Veuillez saisir un prix valide."));
         settle();
         QVERIFY(openDialog(kEditor));
-        QCOMPARE(m_fixture->storedList(salonId, QStringLiteral("services")).at(0).toMap().value(QStringLiteral("price")),
-                 Value(100.0));
+        QCOMPARE(
+            m_fixture->storedList(salonId, QStringLiteral("services")).at(0).toMap().value(QStringLiteral("price")),
+            Value(100.0));
     }
 
     // Typing goes into the working steps without redrawing the fields.
     void typingKeepsTheField()
     {
-        m_fixture->signInOwner(
-            {{QStringLiteral("services"),
-              ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Manucure")},
-                                 {QStringLiteral("isComplex"), true},
-                                 {QStringLiteral("options"), ValueList{step("s1", "Fin", {pricedChoice("Unie", 0)})}}}}}});
+        m_fixture->signInOwner({{QStringLiteral("services"),
+                                 ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Manucure")},
+                                                    {QStringLiteral("isComplex"), true},
+                                                    {QStringLiteral("options"),
+                                                     ValueList{step("s1", "Fin", {pricedChoice("Unie", 0)})}}}}}});
         showPage();
         openEditorOf(0);
         auto *stepName = inStep<QLineEdit>(1, QStringLiteral("stepNameField"));
@@ -232,7 +237,8 @@ private Q_SLOTS:
 
         // Adding a choice draws the cards again.
         click(inStep<QPushButton>(1, QStringLiteral("addChoiceButton")));
-        QTRY_COMPARE(stepCard(1) ? stepCard(1)->findChildren<QLineEdit *>(QStringLiteral("choiceNameField")).size() : 0, 2);
+        QTRY_COMPARE(stepCard(1) ? stepCard(1)->findChildren<QLineEdit *>(QStringLiteral("choiceNameField")).size() : 0,
+                     2);
         QVERIFY(inStep<QLineEdit>(1, QStringLiteral("stepNameField")) != stepName);
     }
 
@@ -251,11 +257,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(qint64, stored);
-        const QString salonId = m_fixture->signInOwner(
-            {{QStringLiteral("services"),
-              ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Manucure")},
-                                 {QStringLiteral("isComplex"), true},
-                                 {QStringLiteral("options"), ValueList{step("s1", "Fin", {pricedChoice("Unie", 9)})}}}}}});
+        const QString salonId =
+            m_fixture->signInOwner({{QStringLiteral("services"),
+                                     ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Manucure")},
+                                                        {QStringLiteral("isComplex"), true},
+                                                        {QStringLiteral("options"),
+                                                         ValueList{step("s1", "Fin", {pricedChoice("Unie", 9)})}}}}}});
         showPage();
         openEditorOf(0);
         auto *duration = inStep<QLineEdit>(1, QStringLiteral("choiceDuration"));
@@ -378,8 +385,11 @@ private Q_SLOTS:
         m_fixture->writes().failWritesTo(std::nullopt);
         click(inDialog<QPushButton>(kEditor, QStringLiteral("serviceSaveButton")));
         QTRY_VERIFY(!openDialog(kEditor));
-        const ValueList steps =
-            m_fixture->storedList(salonId, QStringLiteral("services")).at(0).toMap().value(QStringLiteral("options")).toList();
+        const ValueList steps = m_fixture->storedList(salonId, QStringLiteral("services"))
+                                    .at(0)
+                                    .toMap()
+                                    .value(QStringLiteral("options"))
+                                    .toList();
         QCOMPARE(steps.size(), 1);
         QTRY_VERIFY(!CatalogueFixture::imageExists(url));
         QTRY_VERIFY(!CatalogueFixture::imageExists(thumbnail));
@@ -388,11 +398,12 @@ private Q_SLOTS:
     void optionsOffDropsTheirImages()
     {
         const QString url = m_fixture->storeImage(QStringLiteral("gallery/o.jpg"));
-        const QString salonId = m_fixture->signInOwner(
-            {{QStringLiteral("services"),
-              ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Ongles")},
-                                 {QStringLiteral("isComplex"), true},
-                                 {QStringLiteral("options"), ValueList{step("s1", "Décor", {galleryChoice(url, "")})}}}}}});
+        const QString salonId =
+            m_fixture->signInOwner({{QStringLiteral("services"),
+                                     ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Ongles")},
+                                                        {QStringLiteral("isComplex"), true},
+                                                        {QStringLiteral("options"),
+                                                         ValueList{step("s1", "Décor", {galleryChoice(url, "")})}}}}}});
         showPage();
         openEditorOf(0);
         click(inDialog<ui::ToggleSwitch>(kEditor, QStringLiteral("serviceOptionsSwitch")));
@@ -405,21 +416,23 @@ private Q_SLOTS:
 
     void paymentSectionFollowsCardPayments()
     {
-        const QString salonId = m_fixture->signInOwner(
-            {{QStringLiteral("services"),
-              ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Soin")},
-                                 {QStringLiteral("paymentMode"), QStringLiteral("percentage")},
-                                 {QStringLiteral("paymentValue"), 12.5}}}}});
+        const QString salonId =
+            m_fixture->signInOwner({{QStringLiteral("services"),
+                                     ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Soin")},
+                                                        {QStringLiteral("paymentMode"), QStringLiteral("percentage")},
+                                                        {QStringLiteral("paymentValue"), 12.5}}}}});
         showPage();
         openEditorOf(0);
         settle();
         QVERIFY(!inDialog(kEditor, QStringLiteral("paymentSection")));
-        m_fixture->patchSalon(salonId, {{QStringLiteral("stripeConnect"), ValueMap{{QStringLiteral("chargesEnabled"), true}}}});
+        m_fixture->patchSalon(salonId,
+                              {{QStringLiteral("stripeConnect"), ValueMap{{QStringLiteral("chargesEnabled"), true}}}});
         QTRY_VERIFY(inDialog(kEditor, QStringLiteral("paymentSection")));
         QVERIFY(inDialog<QRadioButton>(kEditor, QStringLiteral("paymentMode_percentage"))->isChecked());
         auto *percentage = inDialog<QLineEdit>(kEditor, QStringLiteral("paymentPercentageField"));
         QCOMPARE(percentage->text(), QStringLiteral("12.5"));
-        m_fixture->patchSalon(salonId, {{QStringLiteral("stripeConnect"), ValueMap{{QStringLiteral("chargesEnabled"), false}}}});
+        m_fixture->patchSalon(salonId,
+                              {{QStringLiteral("stripeConnect"), ValueMap{{QStringLiteral("chargesEnabled"), false}}}});
         QTRY_VERIFY(!inDialog(kEditor, QStringLiteral("paymentSection")));
         // Hidden, the stored mode and percentage go back as they were.
         click(inDialog<QPushButton>(kEditor, QStringLiteral("serviceSaveButton")));
@@ -428,7 +441,8 @@ private Q_SLOTS:
         QCOMPARE(saved.value(QStringLiteral("paymentMode")), Value(QStringLiteral("percentage")));
         QCOMPARE(saved.value(QStringLiteral("paymentValue")), Value(12.5));
 
-        m_fixture->patchSalon(salonId, {{QStringLiteral("stripeConnect"), ValueMap{{QStringLiteral("chargesEnabled"), true}}}});
+        m_fixture->patchSalon(salonId,
+                              {{QStringLiteral("stripeConnect"), ValueMap{{QStringLiteral("chargesEnabled"), true}}}});
         openEditorOf(0);
         QTRY_VERIFY(inDialog(kEditor, QStringLiteral("paymentSection")));
         click(inDialog(kEditor, QStringLiteral("paymentModeRow_full")));
@@ -451,7 +465,8 @@ private Q_SLOTS:
                                  {QStringLiteral("isComplex"), true},
                                  {QStringLiteral("options"), ValueList{step("s1", "D", {galleryChoice(url, "")})}}}}},
              {QStringLiteral("servicePacks"),
-              ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Mariée")}, {QStringLiteral("services"), ValueList{"Coupe"}}}}}});
+              ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Mariée")},
+                                 {QStringLiteral("services"), ValueList{"Coupe"}}}}}});
         showPage();
         openEditorOf(0);
         click(inDialog<QPushButton>(kEditor, QStringLiteral("serviceEditorDeleteButton")));
@@ -480,9 +495,10 @@ private Q_SLOTS:
         QTRY_VERIFY(openDialog(kEditor));
         QTest::keyClicks(inDialog<QLineEdit>(kEditor, QStringLiteral("serviceNameField")), QStringLiteral("Soin"));
         auto *save = inDialog<QPushButton>(kEditor, QStringLiteral("serviceSaveButton"));
-        click(save);
+        // Both clicks before the event loop runs, as a double click comes.
+        QTest::mouseClick(save, Qt::LeftButton);
         QVERIFY(!save->isEnabled());
-        click(save);
+        QTest::mouseClick(save, Qt::LeftButton);
         QTRY_VERIFY(!openDialog(kEditor));
         settle();
         QCOMPARE(m_fixture->storedList(salonId, QStringLiteral("services")).size(), 1);
