@@ -73,16 +73,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("daysText");
         QTest::addColumn<ValueMap>("saved");
         QTest::newRow("keys missing") << Value(ValueMap{}) << 5 << "5%" << 30 << "4 sem · 2 j"
-                                      << ValueMap{{"cashbackPercent", qint64(5)}, {"expirationDays", qint64(30)},
+                                      << ValueMap{{"cashbackPercent", qint64(5)},
+                                                  {"expirationDays", qint64(30)},
                                                   {"pointsNeverExpire", false}};
         QTest::newRow("a year") << Value(ValueMap{{"cashbackPercent", 8}, {"expirationDays", 365}}) << 8 << "8%" << 182
                                 << "52 sem · 1 j"
-                                << ValueMap{{"cashbackPercent", qint64(8)}, {"expirationDays", qint64(365)},
+                                << ValueMap{{"cashbackPercent", qint64(8)},
+                                            {"expirationDays", qint64(365)},
                                             {"pointsNeverExpire", false}};
-        QTest::newRow("no cashback") << Value(ValueMap{{"cashbackPercent", 0}, {"expirationDays", 14}, {"extra", "kept"}})
+        QTest::newRow("no cashback") << Value(
+            ValueMap{{"cashbackPercent", 0}, {"expirationDays", 14}, {"extra", "kept"}})
                                      << 1 << "0%" << 14 << "2 sem · 0 j"
-                                     << ValueMap{{"cashbackPercent", qint64(0)}, {"expirationDays", qint64(14)},
-                                                 {"extra", "kept"}, {"pointsNeverExpire", false}};
+                                     << ValueMap{{"cashbackPercent", qint64(0)},
+                                                 {"expirationDays", qint64(14)},
+                                                 {"extra", "kept"},
+                                                 {"pointsNeverExpire", false}};
     }
 
     void loyaltyDialogOpens()
@@ -109,7 +114,8 @@ private Q_SLOTS:
 
     void loyaltyMovesAndNeverExpire()
     {
-        const QString salonId = m_fixture->signInOwner({{QStringLiteral("loyaltyConfig"), ValueMap{{"expirationDays", 30}}}});
+        const QString salonId =
+            m_fixture->signInOwner({{QStringLiteral("loyaltyConfig"), ValueMap{{"expirationDays", 30}}}});
         show();
         openSettings(QStringLiteral("loyaltyCard"), QStringLiteral("loyaltyDialog"));
         QSlider *days = slider(QStringLiteral("loyaltyDialog"), QStringLiteral("loyaltyValidity"));
@@ -225,8 +231,9 @@ private Q_SLOTS:
         click(inDialog<QPushButton>(dialog, QStringLiteral("aiPromoSaveButton")));
         QTRY_VERIFY(!openDialog(dialog));
         const ValueMap saved = m_fixture->salon(salonId).value(QStringLiteral("aiPromoConfig")).toMap();
-        QCOMPARE(saved.keys(), (QStringList{"winBackWeeks", "topClientPercent", "winBackPercent", "loyalPercent",
-                                            "loyalMinVisits", "birthdayEnabled", "birthdayPercent"}));
+        QCOMPARE(saved.keys(),
+                 (QStringList{"winBackWeeks", "topClientPercent", "winBackPercent", "loyalPercent", "loyalMinVisits",
+                              "birthdayEnabled", "birthdayPercent"}));
         QCOMPARE(saved.value(QStringLiteral("winBackWeeks")), Value(qint64(12)));
         QCOMPARE(saved.value(QStringLiteral("topClientPercent")), Value(qint64(25)));
         QCOMPARE(saved.value(QStringLiteral("loyalMinVisits")), Value(qint64(12)));
@@ -252,7 +259,10 @@ private Q_SLOTS:
         DesktopDialog::close(openDialog(QStringLiteral("googleReviewDialog")));
         QTRY_VERIFY(!openDialog(QStringLiteral("googleReviewDialog")));
         settle();
-        QCOMPARE(m_fixture->salon(salonId).value(QStringLiteral("googleReviewReward")).toMap().value(QStringLiteral("enabled")),
+        QCOMPARE(m_fixture->salon(salonId)
+                     .value(QStringLiteral("googleReviewReward"))
+                     .toMap()
+                     .value(QStringLiteral("enabled")),
                  Value(false));
 
         click(card->findChild<ui::ToggleSwitch *>(QStringLiteral("settingSwitch")));
@@ -262,21 +272,27 @@ private Q_SLOTS:
         click(inDialog<QPushButton>(QStringLiteral("googleReviewDialog"), QStringLiteral("reviewSaveButton")));
         QTRY_VERIFY(!openDialog(QStringLiteral("googleReviewDialog")));
         QCOMPARE(m_fixture->salon(salonId).value(QStringLiteral("googleReviewReward")).toMap(),
-                 (ValueMap{{"enabled", true}, {"discountPercent", qint64(10)}, {"googleMapsUrl", "https://g.page/r/salon/review"}}));
+                 (ValueMap{{"enabled", true},
+                           {"discountPercent", qint64(10)},
+                           {"googleMapsUrl", "https://g.page/r/salon/review"}}));
         QTRY_COMPARE(card->findChild<QLabel *>(QStringLiteral("settingSubtitle"))->text(),
                      QStringLiteral("10% de réduction à la validation"));
     }
 
     void reviewSwitchWithALink()
     {
-        const QString salonId = m_fixture->signInOwner(
-            {{QStringLiteral("googleReviewReward"),
-              ValueMap{{"enabled", false}, {"discountPercent", 15}, {"googleMapsUrl", "https://g.page/x"}, {"note", "kept"}}}});
+        const QString salonId = m_fixture->signInOwner({{QStringLiteral("googleReviewReward"),
+                                                         ValueMap{{"enabled", false},
+                                                                  {"discountPercent", 15},
+                                                                  {"googleMapsUrl", "https://g.page/x"},
+                                                                  {"note", "kept"}}}});
         show();
         QWidget *card = m_window->waitFor(QStringLiteral("googleReviewCard"));
         click(card->findChild<ui::ToggleSwitch *>(QStringLiteral("settingSwitch")));
-        QTRY_COMPARE(m_fixture->salon(salonId).value(QStringLiteral("googleReviewReward")).toMap(),
-                     (ValueMap{{"enabled", true}, {"discountPercent", 15}, {"googleMapsUrl", "https://g.page/x"}, {"note", "kept"}}));
+        QTRY_COMPARE(
+            m_fixture->salon(salonId).value(QStringLiteral("googleReviewReward")).toMap(),
+            (ValueMap{
+                {"enabled", true}, {"discountPercent", 15}, {"googleMapsUrl", "https://g.page/x"}, {"note", "kept"}}));
         QVERIFY(!openDialog(QStringLiteral("googleReviewDialog")));
         QTRY_COMPARE(card->findChild<QLabel *>(QStringLiteral("settingSubtitle"))->text(),
                      QStringLiteral("15% de réduction à la validation"));
@@ -298,7 +314,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(qint64, stored);
         const QString salonId = m_fixture->signInOwner(
-            {{QStringLiteral("googleReviewReward"), ValueMap{{"enabled", true}, {"discountPercent", 20}, {"googleMapsUrl", "https://g.page/x"}}}});
+            {{QStringLiteral("googleReviewReward"),
+              ValueMap{{"enabled", true}, {"discountPercent", 20}, {"googleMapsUrl", "https://g.page/x"}}}});
         show();
         openSettings(QStringLiteral("googleReviewCard"), QStringLiteral("googleReviewDialog"));
         auto *percent = inDialog<QLineEdit>(QStringLiteral("googleReviewDialog"), QStringLiteral("reviewPercentField"));

@@ -75,7 +75,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!inDialog(kDialog, QStringLiteral("promoScope")));
         QVERIFY(!inDialog(kDialog, QStringLiteral("promoTitleField")));
         type(QStringLiteral("promoCodeField"), QStringLiteral(" bienvenue20 "));
-        QCOMPARE(inDialog<QLineEdit>(kDialog, QStringLiteral("promoCodeField"))->text(), QStringLiteral(" BIENVENUE20 "));
+        QCOMPARE(inDialog<QLineEdit>(kDialog, QStringLiteral("promoCodeField"))->text(),
+                 QStringLiteral(" BIENVENUE20 "));
         type(QStringLiteral("promoPercentField"), QStringLiteral("12,5"));
         click(inDialog<QPushButton>(kDialog, QStringLiteral("promoPublishButton")));
         QTRY_VERIFY(!openDialog(kDialog));
@@ -168,7 +169,8 @@ private Q_SLOTS:
         QCOMPARE(picker->maximumDate(), QDate(2030, 1, 1));
         Q_EMIT picker->clicked(QDate(2026, 4, 2));
         QTRY_VERIFY(!openDialog(QStringLiteral("promoExpiryPicker")));
-        QTRY_COMPARE(inDialog<QLabel>(kDialog, QStringLiteral("promoExpiryText"))->text(), QStringLiteral("Expire le 02/04/2026"));
+        QTRY_COMPARE(inDialog<QLabel>(kDialog, QStringLiteral("promoExpiryText"))->text(),
+                     QStringLiteral("Expire le 02/04/2026"));
         click(inDialog<QToolButton>(kDialog, QStringLiteral("promoExpiryClear")));
         QTRY_COMPARE(inDialog<QLabel>(kDialog, QStringLiteral("promoExpiryText"))->text(),
                      QStringLiteral("Date d'expiration (optionnel)"));
@@ -185,11 +187,11 @@ private Q_SLOTS:
 private:
     QString open()
     {
-        const QString salonId = m_fixture->signInOwner(
-            {{QStringLiteral("currency"), QStringLiteral("EUR")},
-             {QStringLiteral("services"),
-              ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Coupe")}},
-                        ValueMap{{QStringLiteral("title"), QStringLiteral("Brushing")}}}}});
+        const QString salonId =
+            m_fixture->signInOwner({{QStringLiteral("currency"), QStringLiteral("EUR")},
+                                    {QStringLiteral("services"),
+                                     ValueList{ValueMap{{QStringLiteral("name"), QStringLiteral("Coupe")}},
+                                               ValueMap{{QStringLiteral("title"), QStringLiteral("Brushing")}}}}});
         m_window->setPage(new PromotionsScreen(*m_container));
         QPushButton *create = m_window->waitFor<QPushButton>(QStringLiteral("promotionsCreateButton"));
         m_window->waitFor(QStringLiteral("promotionsContent"));
@@ -201,11 +203,12 @@ private:
 
     QList<ValueMap> promotions(const QString &salonId) const
     {
-        const cloud::QuerySnapshot result = test::await(m_fixture->backend()
-                                                            .database()
-                                                            .collection(QStringLiteral("promotions"))
-                                                            .where(QStringLiteral("salonId"), cloud::FilterOp::Equal, salonId)
-                                                            .get());
+        const cloud::QuerySnapshot result =
+            test::await(m_fixture->backend()
+                            .database()
+                            .collection(QStringLiteral("promotions"))
+                            .where(QStringLiteral("salonId"), cloud::FilterOp::Equal, salonId)
+                            .get());
         QList<ValueMap> list;
         for (const cloud::DocumentSnapshot &document : result.docs())
             list.append(document.data());

@@ -86,14 +86,15 @@ private Q_SLOTS:
         const QList<ValueMap> three{promo("Active", true, false, std::nullopt, 30),
                                     promo("Éteinte", false, false, std::nullopt, 20),
                                     promo("Expirée", true, false, -1, 10)};
-        QTest::newRow("one off, one expired") << true << three
-                                              << QStringList{"1", "3", "Voir inactives (2)", "<hidden>", "Active", "<hidden>"};
-        const QList<ValueMap> smart{promo("Fidèle", true, true, std::nullopt, 30), promo("Absente", false, true, std::nullopt, 20),
+        QTest::newRow("one off, one expired")
+            << true << three << QStringList{"1", "3", "Voir inactives (2)", "<hidden>", "Active", "<hidden>"};
+        const QList<ValueMap> smart{promo("Fidèle", true, true, std::nullopt, 30),
+                                    promo("Absente", false, true, std::nullopt, 20),
                                     promo("Manuelle", true, false, std::nullopt, 10)};
-        QTest::newRow("smart group shown") << true << smart
-                                           << QStringList{"2", "3", "Voir inactives (1)", "Fidèle", "Manuelle", "<hidden>"};
-        QTest::newRow("smart promotions off") << false << smart
-                                              << QStringList{"2", "3", "Voir inactives (1)", "<hidden>", "Manuelle", "<hidden>"};
+        QTest::newRow("smart group shown")
+            << true << smart << QStringList{"2", "3", "Voir inactives (1)", "Fidèle", "Manuelle", "<hidden>"};
+        QTest::newRow("smart promotions off")
+            << false << smart << QStringList{"2", "3", "Voir inactives (1)", "<hidden>", "Manuelle", "<hidden>"};
         // Only smart promotions while they are off: neither a group nor the empty state.
         QTest::newRow("only smart, off") << false << QList<ValueMap>{promo("Fidèle", true, true, std::nullopt, 30)}
                                          << QStringList{"1", "1", "<none>", "<hidden>", "<hidden>", "<hidden>"};
@@ -116,7 +117,8 @@ private Q_SLOTS:
         auto *link = visibleChild<QPushButton>(&m_window->window(), QStringLiteral("promotionsInactiveLink"));
         QCOMPARE(link ? link->text() : QStringLiteral("<none>"), expected.at(2));
         const auto group = [this](const QString &key) {
-            auto *section = visibleChild<PromoGroupSection>(&m_window->window(), QStringLiteral("promotionsGroup_") + key);
+            auto *section =
+                visibleChild<PromoGroupSection>(&m_window->window(), QStringLiteral("promotionsGroup_") + key);
             return section ? titlesIn(section).join(QLatin1Char(',')) : QStringLiteral("<hidden>");
         };
         QCOMPARE(group(QStringLiteral("ai")), expected.at(3));
@@ -127,8 +129,9 @@ private Q_SLOTS:
     void showInactiveAndFold()
     {
         const QString salonId = m_fixture->signInOwner();
-        for (const ValueMap &promotion : {promo("Active", true, false, std::nullopt, 10), promo("Éteinte", false, false, std::nullopt, 20),
-                                          promo("Expirée", true, false, -1, 30)})
+        for (const ValueMap &promotion :
+             {promo("Active", true, false, std::nullopt, 10), promo("Éteinte", false, false, std::nullopt, 20),
+              promo("Expirée", true, false, -1, 30)})
             put(salonId, promotion);
         show();
         QPushButton *link = m_window->waitFor<QPushButton>(QStringLiteral("promotionsInactiveLink"));
@@ -152,7 +155,8 @@ private Q_SLOTS:
         show();
         click(m_window->waitFor<QPushButton>(QStringLiteral("promotionsInactiveLink")));
         PromoGroupSection *manual = nullptr;
-        QTRY_VERIFY((manual = visibleChild<PromoGroupSection>(&m_window->window(), QStringLiteral("promotionsGroup_manual"))));
+        QTRY_VERIFY(
+            (manual = visibleChild<PromoGroupSection>(&m_window->window(), QStringLiteral("promotionsGroup_manual"))));
         QTRY_COMPARE(titlesIn(manual), (QStringList{"Active", "Expirée"}));
 
         // An expired promotion has no switch.
@@ -183,7 +187,8 @@ private Q_SLOTS:
         const QString live = put(salonId, promo("Active", true, false, std::nullopt, 30));
         show();
         PromoGroupSection *manual = nullptr;
-        QTRY_VERIFY((manual = visibleChild<PromoGroupSection>(&m_window->window(), QStringLiteral("promotionsGroup_manual"))));
+        QTRY_VERIFY(
+            (manual = visibleChild<PromoGroupSection>(&m_window->window(), QStringLiteral("promotionsGroup_manual"))));
         QTRY_COMPARE(titlesIn(manual), QStringList{"Active"});
         m_fixture->writes().failWritesTo(QStringLiteral("promotions/"));
         clickCard(manual, 0, &PromotionCardDelegate::switchRect);

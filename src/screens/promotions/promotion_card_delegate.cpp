@@ -117,6 +117,16 @@ QList<Item> itemsOf(const PromotionModel &promotion, bool expired, const QString
     return items;
 }
 
+// Text read in its own direction (a French description stays French in an Arabic window),
+// placed by the card's.
+void drawText(QPainter &painter, const QRect &box, Qt::Alignment alignment, const QString &text)
+{
+    painter.save();
+    painter.setLayoutDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(box, int(alignment | Qt::AlignAbsolute), text);
+    painter.restore();
+}
+
 void drawPill(QPainter &painter, const QRectF &box, const QColor &fill)
 {
     QPainterPath path;
@@ -207,14 +217,14 @@ void PromotionCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const int lineHeight = titleMetrics.height();
     painter->setFont(titleFont);
     painter->setPen(rgba(expired ? kMutedTitle : kText));
-    painter->drawText(placed(card, QRect(textLeft, y, titleWidth + 1, lineHeight), direction),
-                      leading | Qt::AlignVCenter, title);
+    drawText(*painter, placed(card, QRect(textLeft, y, titleWidth + 1, lineHeight), direction),
+             leading | Qt::AlignVCenter, title);
     const QRect badgeBox =
         placed(card, QRect(textLeft + titleWidth + 8, y + (lineHeight - 20) / 2, badgeWidth, 20), direction);
     drawPill(*painter, badgeBox, rgba(badgeColor, 0.12));
     painter->setFont(badgeFont);
     painter->setPen(rgba(badgeColor));
-    painter->drawText(badgeBox, Qt::AlignCenter, badge);
+    drawText(*painter, badgeBox, Qt::AlignCenter, badge);
     y += lineHeight + 2;
 
     if (!promotion.description.isEmpty()) {
@@ -223,8 +233,8 @@ void PromotionCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         painter->setFont(font);
         painter->setPen(rgba(kGrey));
         const QString line = metrics.elidedText(promotion.description.simplified(), Qt::ElideRight, textWidth);
-        painter->drawText(placed(card, QRect(textLeft, y, textWidth, metrics.height()), direction),
-                          leading | Qt::AlignVCenter, line);
+        drawText(*painter, placed(card, QRect(textLeft, y, textWidth, metrics.height()), direction),
+                 leading | Qt::AlignVCenter, line);
         y += metrics.height() + 4;
     }
 
@@ -250,7 +260,7 @@ void PromotionCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         }
         painter->setFont(item.font);
         painter->setPen(item.color);
-        painter->drawText(box, Qt::AlignCenter, metrics.elidedText(item.text, Qt::ElideRight, width - 2 * padding));
+        drawText(*painter, box, Qt::AlignCenter, metrics.elidedText(item.text, Qt::ElideRight, width - 2 * padding));
         x += width + 10;
     }
 
