@@ -879,6 +879,17 @@ void CloudApiTest::arrayTransforms_data()
         << true << Value(ValueList{1}) << false << ValueList{"1"} << Value(ValueList{1});
     QTest::newRow("remove on a missing field") << false << Value() << false << ValueList{"x"} << Value(ValueList{});
     QTest::newRow("remove on a non-list") << true << Value(5) << false << ValueList{5} << Value(ValueList{});
+    // Array transforms compare by value: two NaNs are one element, 1 and 1.0 too.
+    QTest::newRow("union of NaN onto [NaN]")
+        << true << Value(ValueList{kNaN}) << true << ValueList{kNaN} << Value(ValueList{kNaN});
+    QTest::newRow("union of [NaN, NaN]") << true << Value(ValueList{}) << true << ValueList{kNaN, kNaN}
+                                         << Value(ValueList{kNaN});
+    QTest::newRow("union by numeric value")
+        << true << Value(ValueList{1}) << true << ValueList{1.0, -0.0, 0} << Value(ValueList{1, -0.0});
+    QTest::newRow("remove NaN") << true << Value(ValueList{kNaN, 1, kNaN}) << false << ValueList{kNaN}
+                                << Value(ValueList{1});
+    QTest::newRow("remove a map holding NaN") << true << Value(ValueList{ValueMap{{"a", kNaN}}, 1}) << false
+                                              << ValueList{ValueMap{{"a", kNaN}}} << Value(ValueList{1});
 }
 
 void CloudApiTest::arrayTransforms()

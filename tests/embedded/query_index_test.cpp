@@ -58,8 +58,8 @@ private Q_SLOTS:
             {"items/h", {{"n", -0.0}}},
             {"items/i", {{"n", 0}}},
             {"items/j", {{"s", "y"}, {"n", ValueList{1, 2}}}},
-            {"items/k", {{"n", ValueMap{{"x", 1}}}}},
-            {"items/l", {}},
+            {"items/k", {{"n", ValueMap{{"x", 1}}}, {"g", cloud::GeoPoint{1, 1}}}},
+            {"items/l", {{"g", cloud::GeoPoint{kNaN, 0}}}}, // stored before latitudes were checked
             {"items/m2", {{"n", Value(cloud::Timestamp{1'700'000'000, 1000})}, {"tags", ValueList{1, "1", 1.0, kNaN}}}},
             {"other/a", {{"n", 1}, {"s", "y"}}},
             {"items/a/sub/z", {{"n", 1}, {"s", "y"}}},
@@ -107,6 +107,8 @@ private Q_SLOTS:
             << where({{"n", FilterOp::Greater, 3}, {"n", FilterOp::Less, 2}}) << QStringList{};
         QTest::newRow("ranges of two types")
             << where({{"n", FilterOp::Greater, 0}, {"n", FilterOp::Less, "z"}}) << QStringList{};
+        QTest::newRow("a NaN latitude comes first")
+            << where({{"g", FilterOp::Less, cloud::GeoPoint{0, 0}}}) << QStringList{"l"};
         QTest::newRow("strings by bytes") << where({{"s", FilterOp::Greater, "X"}}) << QStringList{"a", "b", "j"};
         QTest::newRow("in, with null") << where({{"n", FilterOp::In, ValueList{1, "5", Value()}}})
                                        << QStringList{"a", "a2", "e"};
