@@ -5,7 +5,10 @@
 #include "platform/cloud/database.h"
 #include "platform/cloud/field_value.h"
 
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -82,6 +85,27 @@ Subscription record(const Query &query, const std::shared_ptr<QueryRecorder> &re
 ValueMap field(const QString &key, const Value &value)
 {
     return ValueMap{{key, value}};
+}
+
+// Adds one to the counter's n in a transaction that takes a round trip's time, and records how it ended.
+QCoro::Task<void> incrementInTransaction(Database database, DocumentReference counter,
+                                         std::shared_ptr<QStringList> outcomes)
+{
+    const std::function<QCoro::Task<void>(Transaction &)> body =
+        [counter](Transaction &transaction) -> QCoro::Task<void> {
+        const DocumentSnapshot snapshot = co_await transaction.get(counter);
+        const std::chrono::milliseconds roundTrip(20);
+        co_await QCoro::sleepFor(roundTrip);
+        transaction.update(counter, field("n", snapshot.get("n").toInteger() + 1));
+    };
+    QString outcome = QStringLiteral("ok");
+    try {
+        QCoro::Task<void> run = database.runTransaction<void>(body);
+        co_await std::move(run);
+    } catch (const CloudError &error) {
+        outcome = error.codeName();
+    }
+    outcomes->append(outcome);
 }
 
 Value timestamp(qint64 seconds, qint32 nanos = 0)
@@ -177,6 +201,7 @@ private Q_SLOTS:
 
     void transactionRerunsOnConflict();
     void transactionGivesUpAfterFiveAttempts();
+    void transactionsOutlastABurstOfWrites();
     void transactionReadAfterWriteFails();
     void transactionBodyFailureWritesNothing();
     void transactionWithoutResult();
@@ -1200,6 +1225,45 @@ void CloudApiTest::transactionGivesUpAfterFiveAttempts()
     QCOMPARE(failure, QStringLiteral("aborted"));
     QCOMPARE(runs, Database::kMaxTransactionAttempts);
     QCOMPARE(read("counters/c").get("n"), Value(5000));
+}
+
+void CloudApiTest::transactionsOutlastABurstOfWrites()
+{
+    constexpr int kTransactions = 30;
+    WriteBatch seed = db().batch();
+    for (int i = 0; i < kTransactions; ++i)
+        seed.set(db().doc(QStringLiteral("counters/c%1").arg(i)), {{"n", 0}});
+    test::await(seed.commit());
+
+    // Another client rewrites every counter for a while, more often than a transaction takes.
+    constexpr int kBurstMillis = 400;
+    QElapsedTimer burst;
+    burst.start();
+    QTimer writer;
+    std::vector<QCoro::Task<void>> writes;
+    QObject::connect(&writer, &QTimer::timeout, [&] {
+        if (burst.elapsed() > kBurstMillis) {
+            writer.stop();
+            return;
+        }
+        WriteBatch batch = db().batch();
+        for (int i = 0; i < kTransactions; ++i)
+            batch.set(db().doc(QStringLiteral("counters/c%1").arg(i)), {{"noise", FieldValue::increment(1)}},
+                      SetOptions{true});
+        writes.push_back(batch.commit());
+    });
+    writer.start(5);
+
+    auto outcomes = std::make_shared<QStringList>();
+    std::vector<QCoro::Task<void>> transactions;
+    for (int i = 0; i < kTransactions; ++i) {
+        transactions.push_back(incrementInTransaction(db(), db().doc(QStringLiteral("counters/c%1").arg(i)), outcomes));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes->size(), kTransactions, 60'000);
+    QCOMPARE(outcomes->count(QStringLiteral("ok")), kTransactions);
+    QTRY_VERIFY(!writer.isActive());
+    for (int i = 0; i < kTransactions; ++i)
+        QCOMPARE(read(QStringLiteral("counters/c%1").arg(i)).get("n"), Value(1));
 }
 
 void CloudApiTest::transactionReadAfterWriteFails()
