@@ -318,6 +318,7 @@ void ValueTest::badFieldPaths_data()
     QTest::newRow("leading dot") << ".a";
     QTest::newRow("open quote") << "`a.b";
     QTest::newRow("text after quote") << "`a`b";
+    QTest::newRow("huge, with an open quote") << QStringLiteral("`") + QString(1'000'000, 'x');
 }
 
 void ValueTest::badFieldPaths()
@@ -328,6 +329,7 @@ void ValueTest::badFieldPaths()
         QFAIL("accepted");
     } catch (const CloudError &error) {
         QCOMPARE(error.code(), ErrorCode::InvalidArgument);
+        QVERIFY(error.message().size() < 200); // a short prefix of the path, not all of it
     }
 }
 

@@ -166,7 +166,7 @@ bool isSimpleFieldName(const QString &segment)
 
 CloudError badFieldPath(const QString &dotted)
 {
-    return CloudError(ErrorCode::InvalidArgument, QStringLiteral("Invalid field path: \"%1\"").arg(dotted));
+    return CloudError(ErrorCode::InvalidArgument, QStringLiteral("Invalid field path: %1").arg(quoted(dotted)));
 }
 
 } // namespace
