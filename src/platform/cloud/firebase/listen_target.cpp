@@ -21,11 +21,11 @@ bool containsTarget(const google::protobuf::RepeatedField<qint32> &ids)
     return std::find(ids.begin(), ids.end(), ListenTarget::kTargetId) != ids.end();
 }
 
-ListenTarget::Step failure(const cloud::CloudError &error)
+ListenTarget::Step failure(std::exception_ptr error)
 {
     ListenTarget::Step step;
     step.action = ListenTarget::Step::Action::Fail;
-    step.error = std::make_exception_ptr(error);
+    step.error = std::move(error);
     return step;
 }
 
@@ -53,7 +53,7 @@ ListenTarget::Step ListenTarget::apply(const std::string &bytes)
                 const grpc::Status status = change.cause().code() == 0
                     ? grpc::Status(grpc::StatusCode::CANCELLED, "The listen target was removed")
                     : grpc::Status(grpc::StatusCode(change.cause().code()), change.cause().message());
-                return failure(toCloudError(status));
+                return failure(std::make_exception_ptr(toCloudError(status)));
             }
             // Everything the server sent before the token is applied already.
             if (!change.resume_token().empty())
@@ -105,8 +105,8 @@ ListenTarget::Step ListenTarget::apply(const std::string &bytes)
             break;
         default: break;
         }
-    } catch (const cloud::CloudError &error) {
-        return failure(error);
+    } catch (...) {
+        return failure(std::current_exception());
     }
     return {};
 }
