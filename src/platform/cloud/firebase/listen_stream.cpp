@@ -2,6 +2,7 @@
 
 #include "platform/cloud/firebase/firestore_channel.h"
 #include "platform/cloud/firebase/grpc_error.h"
+#include "platform/cloud/firebase/message_bytes.h"
 
 #include "google/firestore/v1/firestore.pb.h"
 
@@ -19,17 +20,6 @@ namespace v1 = google::firestore::v1;
 
 constexpr int kFirstRetryMillis = 1000;
 constexpr int kMaxRetryMillis = 60000;
-
-std::string toBytes(const grpc::ByteBuffer &buffer)
-{
-    std::vector<grpc::Slice> slices;
-    std::string bytes;
-    if (!buffer.Dump(&slices).ok())
-        return bytes;
-    for (const grpc::Slice &slice : slices)
-        bytes.append(reinterpret_cast<const char *>(slice.begin()), slice.size());
-    return bytes;
-}
 
 // Codes after which listening again may succeed.
 bool isTransient(grpc::StatusCode code)

@@ -16,9 +16,9 @@ namespace firebase {
 class FirestoreChannel;
 
 // One listen target on its own bidirectional stream. Hands the server's responses to a
-// ListenTarget, and its whole result to onSnapshot at every consistent point where it changed. Reconnects with a
-// growing delay after a transient failure, resuming from the last resume token. Everything but the transport runs on
-// the user-interface thread.
+// ListenTarget, and its whole result to onSnapshot at every consistent point where it
+// changed. Reconnects with a growing delay after a transient failure, resuming from the
+// last resume token. Everything but the transport runs on the user-interface thread.
 class ListenStream : public std::enable_shared_from_this<ListenStream>
 {
 public:

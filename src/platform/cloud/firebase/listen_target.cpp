@@ -1,6 +1,7 @@
 #include "platform/cloud/firebase/listen_target.h"
 
 #include "platform/cloud/firebase/grpc_error.h"
+#include "platform/cloud/firebase/message_bytes.h"
 #include "platform/cloud/firebase/value_conversion.h"
 #include "platform/cloud/firebase/wire_reader.h"
 
@@ -38,9 +39,7 @@ ListenTarget::ListenTarget(ResourceNames names, std::optional<cloud::QuerySpec> 
 ListenTarget::Step ListenTarget::apply(const std::string &bytes)
 {
     try {
-        v1::ListenResponse response;
-        if (!response.ParseFromString(bytes))
-            throw cloud::CloudError(cloud::ErrorCode::DataLoss, QStringLiteral("Malformed listen response"));
+        const auto response = parseMessage<v1::ListenResponse>(bytes);
         switch (response.response_type_case()) {
         case v1::ListenResponse::kTargetChange: {
             const v1::TargetChange &change = response.target_change();
