@@ -5,7 +5,10 @@
 #include "platform/cloud/database.h"
 #include "platform/cloud/field_value.h"
 
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -84,14 +87,66 @@ ValueMap field(const QString &key, const Value &value)
     return ValueMap{{key, value}};
 }
 
+// Adds one to the counter's n in a transaction that takes a round trip's time, and records how it ended.
+QCoro::Task<void> incrementInTransaction(Database database, DocumentReference counter,
+                                         std::shared_ptr<QStringList> outcomes)
+{
+    const std::function<QCoro::Task<void>(Transaction &)> body =
+        [counter](Transaction &transaction) -> QCoro::Task<void> {
+        const DocumentSnapshot snapshot = co_await transaction.get(counter);
+        const std::chrono::milliseconds roundTrip(20);
+        co_await QCoro::sleepFor(roundTrip);
+        transaction.update(counter, field("n", snapshot.get("n").toInteger() + 1));
+    };
+    QString outcome = QStringLiteral("ok");
+    try {
+        QCoro::Task<void> run = database.runTransaction<void>(body);
+        co_await std::move(run);
+    } catch (const CloudError &error) {
+        outcome = error.codeName();
+    }
+    outcomes->append(outcome);
+}
+
 Value timestamp(qint64 seconds, qint32 nanos = 0)
 {
     return Value(Timestamp{seconds, nanos});
 }
 
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr qint64 kYearOneSeconds = -62135596800; // 0001-01-01T00:00:00Z
+constexpr qint64 kYear9999EndSeconds = 253402300799; // 9999-12-31T23:59:59Z
+
+// count maps, one inside the other, each under the key "m", around leaf.
+Value nestedMaps(int count, const Value &leaf)
+{
+    Value value = leaf;
+    for (int i = 0; i < count; ++i)
+        value = ValueMap{{"m", value}};
+    return value;
+}
+
+// A field path of count names "m".
+QString deepPath(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(QStringLiteral("m"));
+    return names.join(QLatin1Char('.'));
+}
+
+ValueList numbers(int from, int to)
+{
+    ValueList list;
+    for (int i = from; i <= to; ++i)
+        list.append(i);
+    return list;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(FilterOp)
+Q_DECLARE_METATYPE(QList<cloud::FieldFilter>)
 
 class CloudApiTest : public QObject
 {
@@ -114,7 +169,11 @@ private Q_SLOTS:
 
     void queryFilters_data();
     void queryFilters();
-    void nanMatchesNoFilter();
+    void nanMatchesNoRangeFilter();
+    void nullAndNaNInFilters_data();
+    void nullAndNaNInFilters();
+    void refusedQueries_data();
+    void refusedQueries();
     void orderBy_data();
     void orderBy();
     void inequalityImpliesOrder();
@@ -128,6 +187,13 @@ private Q_SLOTS:
     void arrayTransforms_data();
     void arrayTransforms();
 
+    void refusedWrites_data();
+    void refusedWrites();
+    void limitsHoldForTheWrittenDocument();
+    void timestampsAreStoredToTheMicrosecond();
+    void deleteThenUpdateInOneCommitFails();
+    void hugeInputIsRefusedWithAShortMessage();
+
     void batchOf500Commits();
     void batchOf501WritesNothing();
     void batchWithFailingWriteWritesNothing();
@@ -135,6 +201,7 @@ private Q_SLOTS:
 
     void transactionRerunsOnConflict();
     void transactionGivesUpAfterFiveAttempts();
+    void transactionsOutlastABurstOfWrites();
     void transactionReadAfterWriteFails();
     void transactionBodyFailureWritesNothing();
     void transactionWithoutResult();
@@ -362,7 +429,7 @@ void CloudApiTest::queryFilters_data()
     QTest::newRow("== int matches int and double") << FilterOp::Equal << Value(1) << QStringList{"a", "j"};
     QTest::newRow("== double matches int and double") << FilterOp::Equal << Value(1.0) << QStringList{"a", "j"};
     QTest::newRow("== string is case sensitive") << FilterOp::Equal << Value("x") << QStringList{"d"};
-    QTest::newRow("== null matches nothing") << FilterOp::Equal << Value() << QStringList{};
+    QTest::newRow("== null finds the nulls") << FilterOp::Equal << Value() << QStringList{"e"};
     QTest::newRow("== list") << FilterOp::Equal << Value(ValueList{1, "x"}) << QStringList{"f"};
     QTest::newRow("== map") << FilterOp::Equal << Value(ValueMap{{"m", 1.0}}) << QStringList{"l"};
     QTest::newRow("== timestamp to the microsecond")
@@ -404,7 +471,7 @@ void CloudApiTest::queryFilters()
     QCOMPARE(test::await(query.count()), qint64(expected.size()));
 }
 
-void CloudApiTest::nanMatchesNoFilter()
+void CloudApiTest::nanMatchesNoRangeFilter()
 {
     put("numbers/nan", {{"v", std::numeric_limits<double>::quiet_NaN()}});
     put("numbers/one", {{"v", 1}});
@@ -413,8 +480,225 @@ void CloudApiTest::nanMatchesNoFilter()
     QCOMPARE(idsOf(test::await(numbers.where("v", FilterOp::Less, Value(10)).get())), QStringList({"minus", "one"}));
     QCOMPARE(
         idsOf(test::await(numbers.where("v", FilterOp::Equal, Value(std::numeric_limits<double>::quiet_NaN())).get())),
-        QStringList());
+        QStringList({"nan"}));
     QCOMPARE(idsOf(test::await(numbers.orderBy("v").get())), QStringList({"nan", "minus", "one"}));
+}
+
+void CloudApiTest::nullAndNaNInFilters_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<FilterOp>("op");
+    QTest::addColumn<Value>("operand");
+    QTest::addColumn<QStringList>("expected");
+
+    // Google's emulator's answers, in its order (an inequality orders by the field).
+    const QStringList notNull{"bool",    "nan",   "dbl1",      "int1",       "str",     "listEmpty", "listNull",
+                              "listNaN", "list1", "list1Null", "listMapNaN", "mapNull", "mapNaN",    "map1"};
+    const auto without = [&](const QStringList &ids) {
+        QStringList rest = notNull;
+        for (const QString &id : ids)
+            rest.removeAll(id);
+        return rest;
+    };
+    const Value mapNaN = ValueMap{{"a", kNaN}};
+
+    QTest::newRow("== null is the null test") << "v" << FilterOp::Equal << Value() << QStringList{"null"};
+    QTest::newRow("!= null keeps NaN") << "v" << FilterOp::NotEqual << Value() << notNull;
+    QTest::newRow("== NaN is the NaN test") << "v" << FilterOp::Equal << Value(kNaN) << QStringList{"nan"};
+    QTest::newRow("!= NaN") << "v" << FilterOp::NotEqual << Value(kNaN) << without({"nan"});
+    QTest::newRow("!= 1 keeps NaN") << "v" << FilterOp::NotEqual << Value(1) << without({"dbl1", "int1"});
+    QTest::newRow("nested == NaN") << "v.a" << FilterOp::Equal << Value(kNaN) << QStringList{"mapNaN"};
+    QTest::newRow("nested == null") << "v.a" << FilterOp::Equal << Value() << QStringList{"mapNull"};
+    QTest::newRow("in [null]") << "v" << FilterOp::In << Value(ValueList{Value()}) << QStringList{};
+    QTest::newRow("in [1, null]") << "v" << FilterOp::In << Value(ValueList{1, Value()}) << QStringList{"dbl1", "int1"};
+    QTest::newRow("in [NaN]") << "v" << FilterOp::In << Value(ValueList{kNaN}) << QStringList{};
+    QTest::newRow("in [[NaN]]") << "v" << FilterOp::In << Value(ValueList{ValueList{kNaN}}) << QStringList{"listNaN"};
+    QTest::newRow("in [{a: NaN}]") << "v" << FilterOp::In << Value(ValueList{mapNaN}) << QStringList{"mapNaN"};
+    QTest::newRow("array-contains null") << "v" << FilterOp::ArrayContains << Value() << QStringList{};
+    QTest::newRow("array-contains NaN") << "v" << FilterOp::ArrayContains << Value(kNaN) << QStringList{};
+    QTest::newRow("array-contains {a: NaN}") << "v" << FilterOp::ArrayContains << mapNaN << QStringList{"listMapNaN"};
+    QTest::newRow("array-contains-any [null]")
+        << "v" << FilterOp::ArrayContainsAny << Value(ValueList{Value()}) << QStringList{};
+    QTest::newRow("array-contains-any [1, null]")
+        << "v" << FilterOp::ArrayContainsAny << Value(ValueList{1, Value()}) << QStringList{"list1", "list1Null"};
+    QTest::newRow(">= null") << "v" << FilterOp::GreaterOrEqual << Value() << QStringList{};
+    QTest::newRow("> NaN") << "v" << FilterOp::Greater << Value(kNaN) << QStringList{};
+    QTest::newRow("not-in [null, 1]") << "v" << FilterOp::NotIn << Value(ValueList{Value(), 1}) << QStringList{};
+    QTest::newRow("not-in [NaN] excludes nothing") << "v" << FilterOp::NotIn << Value(ValueList{kNaN}) << notNull;
+    QTest::newRow("not-in [NaN, 1]") << "v" << FilterOp::NotIn << Value(ValueList{kNaN, 1})
+                                     << without({"dbl1", "int1"});
+    QTest::newRow("not-in [[NaN]]") << "v" << FilterOp::NotIn << Value(ValueList{ValueList{kNaN}})
+                                    << without({"listNaN"});
+    QTest::newRow("== [NaN]") << "v" << FilterOp::Equal << Value(ValueList{kNaN}) << QStringList{"listNaN"};
+    QTest::newRow("== {a: NaN}") << "v" << FilterOp::Equal << mapNaN << QStringList{"mapNaN"};
+    QTest::newRow("== [null]") << "v" << FilterOp::Equal << Value(ValueList{Value()}) << QStringList{"listNull"};
+    QTest::newRow("!= {a: NaN}") << "v" << FilterOp::NotEqual << mapNaN << without({"mapNaN"});
+    QTest::newRow("< [NaN]") << "v" << FilterOp::Less << Value(ValueList{kNaN}) << QStringList{"listEmpty", "listNull"};
+    QTest::newRow("> [NaN]") << "v" << FilterOp::Greater << Value(ValueList{kNaN})
+                             << QStringList{"list1", "list1Null", "listMapNaN"};
+}
+
+void CloudApiTest::nullAndNaNInFilters()
+{
+    QFETCH(QString, field);
+    QFETCH(FilterOp, op);
+    QFETCH(Value, operand);
+    QFETCH(QStringList, expected);
+    const QList<std::pair<QString, Value>> values{
+        {"int1", 1},
+        {"dbl1", 1.0},
+        {"nan", kNaN},
+        {"null", Value()},
+        {"str", "x"},
+        {"bool", true},
+        {"listEmpty", ValueList{}},
+        {"listNull", ValueList{Value()}},
+        {"list1Null", ValueList{1, Value()}},
+        {"listNaN", ValueList{kNaN}},
+        {"list1", ValueList{1}},
+        {"listMapNaN", ValueList{ValueMap{{"a", kNaN}}}},
+        {"mapNull", ValueMap{{"a", Value()}}},
+        {"mapNaN", ValueMap{{"a", kNaN}}},
+        {"map1", ValueMap{{"a", 1}}},
+    };
+    WriteBatch batch = db().batch();
+    for (const auto &[id, value] : values)
+        batch.set(db().doc("odd/" + id), {{"v", value}});
+    batch.set(db().doc("odd/lacks"), {{"w", 1}});
+    test::await(batch.commit());
+
+    const Query query = db().collection("odd").where(field, op, operand);
+    QCOMPARE(idsOf(test::await(query.get())), expected);
+    QCOMPARE(test::await(query.count()), qint64(expected.size()));
+}
+
+void CloudApiTest::refusedQueries_data()
+{
+    QTest::addColumn<QList<FieldFilter>>("filters");
+    QTest::addColumn<QStringList>("orders");
+    QTest::addColumn<QString>("expected");
+
+    const QString ok = QStringLiteral("ok");
+    const QString invalid = QStringLiteral("invalid-argument");
+    const ValueList six = numbers(1, 6);
+    using Filters = QList<FieldFilter>;
+    const auto where = [](const QString &field, FilterOp op, const Value &value) {
+        return FieldFilter{field, op, value};
+    };
+
+    QTest::newRow("two != on one field") << Filters{where("v", FilterOp::NotEqual, 1),
+                                                    where("v", FilterOp::NotEqual, 2)}
+                                         << QStringList{} << invalid;
+    QTest::newRow("two != on two fields")
+        << Filters{where("v", FilterOp::NotEqual, 1), where("w", FilterOp::NotEqual, 2)} << QStringList{} << invalid;
+    QTest::newRow("!= null beside != 1") << Filters{where("v", FilterOp::NotEqual, Value()),
+                                                    where("w", FilterOp::NotEqual, 1)}
+                                         << QStringList{} << invalid;
+    QTest::newRow("!= NaN beside not-in")
+        << Filters{where("v", FilterOp::NotEqual, kNaN), where("w", FilterOp::NotIn, ValueList{1})} << QStringList{}
+        << invalid;
+    QTest::newRow("two not-in") << Filters{where("v", FilterOp::NotIn, ValueList{1}),
+                                           where("w", FilterOp::NotIn, ValueList{2})}
+                                << QStringList{} << invalid;
+    QTest::newRow("not-in beside in") << Filters{where("v", FilterOp::NotIn, ValueList{1}),
+                                                 where("w", FilterOp::In, ValueList{2})}
+                                      << QStringList{} << invalid;
+    QTest::newRow("two array-contains") << Filters{where("v", FilterOp::ArrayContains, 1),
+                                                   where("w", FilterOp::ArrayContains, 2)}
+                                        << QStringList{} << invalid;
+    QTest::newRow("== null beside != 1") << Filters{where("v", FilterOp::Equal, Value()),
+                                                    where("w", FilterOp::NotEqual, 1)}
+                                         << QStringList{} << ok;
+    QTest::newRow("not-in beside array-contains")
+        << Filters{where("v", FilterOp::NotIn, ValueList{1}), where("w", FilterOp::ArrayContains, 2)} << QStringList{}
+        << ok;
+    QTest::newRow("!= beside in") << Filters{where("v", FilterOp::NotEqual, 1), where("w", FilterOp::In, ValueList{2})}
+                                  << QStringList{} << ok;
+    QTest::newRow("inequalities on two fields")
+        << Filters{where("v", FilterOp::Less, 1), where("w", FilterOp::Greater, 2)} << QStringList{} << ok;
+    QTest::newRow("in beside array-contains-any")
+        << Filters{where("v", FilterOp::In, ValueList{1}), where("w", FilterOp::ArrayContainsAny, ValueList{2})}
+        << QStringList{} << ok;
+    QTest::newRow("in 6 and in 5: 30 disjunctions")
+        << Filters{where("v", FilterOp::In, six), where("w", FilterOp::In, numbers(1, 5))} << QStringList{} << ok;
+    QTest::newRow("in 6 and in 6: 36 disjunctions")
+        << Filters{where("v", FilterOp::In, six), where("w", FilterOp::In, six)} << QStringList{} << invalid;
+    QTest::newRow("in 30 and array-contains-any 2")
+        << Filters{where("v", FilterOp::In, numbers(1, 30)), where("w", FilterOp::ArrayContainsAny, ValueList{1, 2})}
+        << QStringList{} << invalid;
+    QTest::newRow("five in of 2: 32 disjunctions")
+        << Filters{where("a", FilterOp::In, ValueList{1, 2}), where("b", FilterOp::In, ValueList{1, 2}),
+                   where("c", FilterOp::In, ValueList{1, 2}), where("d", FilterOp::In, ValueList{1, 2}),
+                   where("e", FilterOp::In, ValueList{1, 2})}
+        << QStringList{} << invalid;
+    QTest::newRow("a repeated value counts once")
+        << Filters{where("v", FilterOp::In, ValueList{1, 1, 1, 1, 1, 1}), where("w", FilterOp::In, six)}
+        << QStringList{} << ok;
+    QTest::newRow("1 and 1.0 count apart")
+        << Filters{where("v", FilterOp::In, ValueList{1.0, 1, 2.0, 2, 3.0, 3}), where("w", FilterOp::In, six)}
+        << QStringList{} << invalid;
+    QTest::newRow("one field in the same 6 twice")
+        << Filters{where("v", FilterOp::In, six), where("v", FilterOp::In, six)} << QStringList{} << ok;
+    QTest::newRow("one field in two lists of 6 sharing 3")
+        << Filters{where("v", FilterOp::In, six), where("v", FilterOp::In, numbers(4, 9))} << QStringList{} << invalid;
+    QTest::newRow("a field ordered twice") << Filters{} << QStringList{"v", "v"} << invalid;
+    QTest::newRow("a field ordered both ways") << Filters{} << QStringList{"-v", "v"} << invalid;
+    QTest::newRow("reserved field") << Filters{where("__x__", FilterOp::Equal, 1)} << QStringList{} << invalid;
+    QTest::newRow("reserved nested field") << Filters{where("a.__x__", FilterOp::Equal, 1)} << QStringList{} << invalid;
+    QTest::newRow("reserved field ordered") << Filters{} << QStringList{"__x__"} << invalid;
+    QTest::newRow("__name__ is reserved")
+        << Filters{where("__name__", FilterOp::Equal, Value::reference("odd/a"))} << QStringList{} << invalid;
+    QTest::newRow("__x and ____ are plain names")
+        << Filters{where("__x", FilterOp::Equal, 1), where("____", FilterOp::Equal, 1)} << QStringList{} << ok;
+    QTest::newRow("field path of 20 names") << Filters{where(deepPath(20), FilterOp::Equal, 1)} << QStringList{} << ok;
+    QTest::newRow("field path of 21 names")
+        << Filters{where(deepPath(21), FilterOp::Equal, 1)} << QStringList{} << invalid;
+    QTest::newRow("ordered by a path of 21 names") << Filters{} << QStringList{deepPath(21)} << invalid;
+    QTest::newRow("field path of 1499 bytes")
+        << Filters{where(QString(1000, 'a') + "." + QString(498, 'b'), FilterOp::Equal, 1)} << QStringList{} << ok;
+    QTest::newRow("field path of 1500 bytes")
+        << Filters{where(QString(1000, 'a') + "." + QString(499, 'b'), FilterOp::Equal, 1)} << QStringList{} << invalid;
+    QTest::newRow("ordered by 750 two-byte letters") << Filters{} << QStringList{QString(750, QChar(0xe9))} << invalid;
+    QTest::newRow("latitude 91") << Filters{where("v", FilterOp::Equal, GeoPoint{91, 0})} << QStringList{} << invalid;
+    QTest::newRow("latitude NaN in a list")
+        << Filters{where("v", FilterOp::In, ValueList{GeoPoint{kNaN, 0}})} << QStringList{} << invalid;
+    QTest::newRow("timestamp before year 1")
+        << Filters{where("v", FilterOp::Greater, timestamp(kYearOneSeconds - 1))} << QStringList{} << invalid;
+    QTest::newRow("timestamp of year 1") << Filters{where("v", FilterOp::Greater, timestamp(kYearOneSeconds))}
+                                         << QStringList{} << ok;
+    QTest::newRow("reference to a collection")
+        << Filters{where("v", FilterOp::Equal, Value::reference("salons"))} << QStringList{} << invalid;
+    QTest::newRow("map with a reserved key")
+        << Filters{where("v", FilterOp::Equal, ValueMap{{"__x__", 1}})} << QStringList{} << invalid;
+    QTest::newRow("string of 1499 bytes")
+        << Filters{where("v", FilterOp::Equal, QString(1499, 'a'))} << QStringList{} << ok;
+    QTest::newRow("string of 1500 bytes")
+        << Filters{where("v", FilterOp::Less, QString(1500, 'a'))} << QStringList{} << invalid;
+    QTest::newRow("string of 750 two-byte letters")
+        << Filters{where("v", FilterOp::Equal, QString(750, QChar(0xe9)))} << QStringList{} << invalid;
+    QTest::newRow("list of two 1000-byte strings")
+        << Filters{where("v", FilterOp::Equal, ValueList{QString(1000, 'a'), QString(1000, 'b')})} << QStringList{}
+        << invalid;
+    QTest::newRow("array-contains a string of 1500 bytes")
+        << Filters{where("v", FilterOp::ArrayContains, QString(1500, 'a'))} << QStringList{} << invalid;
+    QTest::newRow("in a string of 1499 bytes")
+        << Filters{where("v", FilterOp::In, ValueList{QString(1499, 'a'), "b"})} << QStringList{} << ok;
+    QTest::newRow("operand nested 25 deep")
+        << Filters{where("v", FilterOp::Equal, nestedMaps(25, 1))} << QStringList{} << ok;
+}
+
+void CloudApiTest::refusedQueries()
+{
+    QFETCH(QList<FieldFilter>, filters);
+    QFETCH(QStringList, orders);
+    QFETCH(QString, expected);
+    Query query = db().collection("odd");
+    for (const FieldFilter &filter : filters)
+        query = query.where(filter.field, filter.op, filter.value);
+    for (const QString &order : orders)
+        query = order.startsWith('-') ? query.orderBy(order.mid(1), true) : query.orderBy(order);
+    QCOMPARE(failureOf(query.get()), expected);
+    QCOMPARE(failureOf(query.count()), expected);
 }
 
 void CloudApiTest::seedPeople()
@@ -620,6 +904,17 @@ void CloudApiTest::arrayTransforms_data()
         << true << Value(ValueList{1}) << false << ValueList{"1"} << Value(ValueList{1});
     QTest::newRow("remove on a missing field") << false << Value() << false << ValueList{"x"} << Value(ValueList{});
     QTest::newRow("remove on a non-list") << true << Value(5) << false << ValueList{5} << Value(ValueList{});
+    // Array transforms compare by value: two NaNs are one element, 1 and 1.0 too.
+    QTest::newRow("union of NaN onto [NaN]")
+        << true << Value(ValueList{kNaN}) << true << ValueList{kNaN} << Value(ValueList{kNaN});
+    QTest::newRow("union of [NaN, NaN]") << true << Value(ValueList{}) << true << ValueList{kNaN, kNaN}
+                                         << Value(ValueList{kNaN});
+    QTest::newRow("union by numeric value")
+        << true << Value(ValueList{1}) << true << ValueList{1.0, -0.0, 0} << Value(ValueList{1, -0.0});
+    QTest::newRow("remove NaN") << true << Value(ValueList{kNaN, 1, kNaN}) << false << ValueList{kNaN}
+                                << Value(ValueList{1});
+    QTest::newRow("remove a map holding NaN") << true << Value(ValueList{ValueMap{{"a", kNaN}}, 1}) << false
+                                              << ValueList{ValueMap{{"a", kNaN}}} << Value(ValueList{1});
 }
 
 void CloudApiTest::arrayTransforms()
@@ -633,6 +928,221 @@ void CloudApiTest::arrayTransforms()
     test::await(db().doc("lists/l").update(
         {{"v", isUnion ? FieldValue::arrayUnion(elements) : FieldValue::arrayRemove(elements)}}));
     QCOMPARE(read("lists/l").get("v"), expected);
+}
+
+void CloudApiTest::refusedWrites_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<ValueMap>("data");
+    QTest::addColumn<QString>("expected");
+
+    const QString ok = QStringLiteral("ok");
+    const QString invalid = QStringLiteral("invalid-argument");
+    const QString at = QStringLiteral("things/a");
+
+    QTest::newRow("first second of year 1") << at << ValueMap{{"t", timestamp(kYearOneSeconds)}} << ok;
+    QTest::newRow("before year 1") << at << ValueMap{{"t", timestamp(kYearOneSeconds - 1)}} << invalid;
+    QTest::newRow("last nanosecond of 9999")
+        << at << ValueMap{{"t", timestamp(kYear9999EndSeconds, 999'999'999)}} << ok;
+    QTest::newRow("year 10000") << at << ValueMap{{"t", timestamp(kYear9999EndSeconds + 1)}} << invalid;
+    QTest::newRow("negative nanoseconds") << at << ValueMap{{"t", timestamp(1, -1)}} << invalid;
+    QTest::newRow("a billion nanoseconds") << at << ValueMap{{"t", timestamp(1, 1'000'000'000)}} << invalid;
+    QTest::newRow("before year 1 in a list")
+        << at << ValueMap{{"l", ValueList{timestamp(kYearOneSeconds - 1)}}} << invalid;
+    QTest::newRow("reserved field") << at << ValueMap{{"__x__", 1}} << invalid;
+    QTest::newRow("reserved nested field") << at << ValueMap{{"m", ValueMap{{"__x__", 1}}}} << invalid;
+    QTest::newRow("reserved field in a list") << at << ValueMap{{"l", ValueList{ValueMap{{"__name__", 1}}}}} << invalid;
+    QTest::newRow("____ and __a__b are plain names") << at << ValueMap{{"____", 1}, {"__a__b", 2}} << ok;
+    QTest::newRow("field name of 1500 bytes") << at << ValueMap{{QString(1500, 'a'), 1}} << ok;
+    QTest::newRow("field name of 1501 bytes") << at << ValueMap{{QString(1501, 'a'), 1}} << invalid;
+    QTest::newRow("field name of 750 two-byte letters") << at << ValueMap{{QString(750, QChar(0xe9)), 1}} << ok;
+    QTest::newRow("field name of 751 two-byte letters") << at << ValueMap{{QString(751, QChar(0xe9)), 1}} << invalid;
+    QTest::newRow("nested field path of 1500 bytes")
+        << at << ValueMap{{QString(1000, 'a'), ValueMap{{QString(499, 'b'), 1}}}} << ok;
+    QTest::newRow("nested field path of 1501 bytes")
+        << at << ValueMap{{QString(1000, 'a'), ValueMap{{QString(500, 'b'), 1}}}} << invalid;
+    QTest::newRow("field path through a list")
+        << at << ValueMap{{QString(1000, 'a'), ValueList{ValueMap{{QString(600, 'b'), 1}}}}} << invalid;
+    QTest::newRow("20 nested maps") << at << ValueMap{{"m", nestedMaps(20, 1)}} << ok;
+    QTest::newRow("21 nested maps") << at << ValueMap{{"m", nestedMaps(21, 1)}} << invalid;
+    QTest::newRow("a list and 19 maps") << at << ValueMap{{"l", ValueList{nestedMaps(19, 1)}}} << ok;
+    QTest::newRow("a list and 20 maps") << at << ValueMap{{"l", ValueList{nestedMaps(20, 1)}}} << invalid;
+    QTest::newRow("19 maps and a list") << at << ValueMap{{"m", nestedMaps(19, ValueList{1})}} << ok;
+    QTest::newRow("20 maps and a list") << at << ValueMap{{"m", nestedMaps(20, ValueList{})}} << invalid;
+    QTest::newRow("string of 1048487 bytes") << at << ValueMap{{"s", QString(1'048'487, 'a')}} << ok;
+    QTest::newRow("string of 1048488 bytes") << at << ValueMap{{"s", QString(1'048'488, 'a')}} << invalid;
+    QTest::newRow("string of 1048488 bytes in a map")
+        << at << ValueMap{{"m", ValueMap{{"s", QString(1'048'488, 'a')}}}} << invalid;
+    QTest::newRow("bytes of 1048488") << at << ValueMap{{"b", Value::bytes(QByteArray(1'048'488, 'a'))}} << invalid;
+    // 25 bytes of name, 3 per field name and 32: the strings may have 1048513 bytes together.
+    QTest::newRow("document of 1 MiB") << at << ValueMap{{"s", QString(524'257, 'a')}, {"t", QString(524'256, 'b')}}
+                                       << ok;
+    QTest::newRow("document of 1 MiB and a byte")
+        << at << ValueMap{{"s", QString(524'257, 'a')}, {"t", QString(524'257, 'b')}} << invalid;
+    QTest::newRow("document with a long name over 1 MiB")
+        << QStringLiteral("things/") + QString(1500, 'i') << ValueMap{{"s", QString(1'047'100, 'a')}} << invalid;
+    QTest::newRow("latitude 90, longitude -180") << at << ValueMap{{"g", GeoPoint{90, -180}}} << ok;
+    QTest::newRow("latitude 91") << at << ValueMap{{"g", GeoPoint{91, 0}}} << invalid;
+    QTest::newRow("latitude -91") << at << ValueMap{{"g", GeoPoint{-91, 0}}} << invalid;
+    QTest::newRow("latitude NaN") << at << ValueMap{{"g", GeoPoint{kNaN, 0}}} << invalid;
+    QTest::newRow("latitude infinite") << at << ValueMap{{"g", GeoPoint{std::numeric_limits<double>::infinity(), 0}}}
+                                       << invalid;
+    QTest::newRow("longitude 181") << at << ValueMap{{"g", GeoPoint{0, 181}}} << invalid;
+    QTest::newRow("longitude NaN in a list") << at << ValueMap{{"g", ValueList{GeoPoint{0, kNaN}}}} << invalid;
+    QTest::newRow("reference to a document") << at << ValueMap{{"r", Value::reference("salons/s1")}} << ok;
+    QTest::newRow("reference to a collection") << at << ValueMap{{"r", Value::reference("salons")}} << invalid;
+    QTest::newRow("reference to a sub-collection")
+        << at << ValueMap{{"r", Value::reference("salons/s1/team")}} << invalid;
+    QTest::newRow("reference with an empty identifier")
+        << at << ValueMap{{"r", Value::reference("salons//s1")}} << invalid;
+    QTest::newRow("reference to a reserved identifier")
+        << at << ValueMap{{"r", Value::reference("salons/__s__")}} << invalid;
+    QTest::newRow("identifier of 1500 bytes")
+        << QStringLiteral("things/") + QString(1500, 'i') << ValueMap{{"a", 1}} << ok;
+    QTest::newRow("identifier of 1501 bytes")
+        << QStringLiteral("things/") + QString(1501, 'i') << ValueMap{{"a", 1}} << invalid;
+    QTest::newRow("identifier ____") << QStringLiteral("things/____") << ValueMap{{"a", 1}} << ok;
+    QTest::newRow("identifier _____") << QStringLiteral("things/_____") << ValueMap{{"a", 1}} << invalid;
+}
+
+void CloudApiTest::refusedWrites()
+{
+    QFETCH(QString, path);
+    QFETCH(ValueMap, data);
+    QFETCH(QString, expected);
+    QCOMPARE(failureOf(db().doc(path).set(data)), expected);
+    QCOMPARE(test::await(db().collection("things").count()), qint64(expected == QLatin1String("ok") ? 1 : 0));
+    // The same data fares alike in a batch.
+    WriteBatch batch = db().batch();
+    QString batched;
+    try {
+        batch.set(db().doc("things/b"), data);
+        batched = failureOf(batch.commit());
+    } catch (const CloudError &error) {
+        batched = error.codeName();
+    }
+    QCOMPARE(batched, path == QLatin1String("things/a") ? expected : QStringLiteral("ok"));
+}
+
+void CloudApiTest::limitsHoldForTheWrittenDocument()
+{
+    const QString invalid = QStringLiteral("invalid-argument");
+    put("things/a", {{"a", 1}, {"big", QString(600'000, 'a')}});
+    const DocumentReference a = db().doc("things/a");
+
+    // A path that names a field has a byte less than a document's own paths.
+    QCOMPARE(failureOf(a.update({{QString(1499, 'n'), 1}})), QStringLiteral("ok"));
+    QCOMPARE(failureOf(a.update({{QString(1500, 'n'), 1}})), invalid);
+    // Update paths count their names and the nesting they create.
+    QCOMPARE(failureOf(a.update({{deepPath(20), 1}})), QStringLiteral("ok"));
+    QCOMPARE(failureOf(a.update({{deepPath(21), 1}})), invalid);
+    QCOMPARE(failureOf(a.update({{deepPath(20), ValueMap{{"x", 1}}}})), QStringLiteral("ok"));
+    QCOMPARE(failureOf(a.update({{deepPath(20), ValueMap{{"x", ValueMap{{"y", 1}}}}}})), invalid);
+    // A merge lists the paths it sets: no more than 20 names each.
+    QCOMPARE(failureOf(a.set({{"n", nestedMaps(20, 1)}}, SetOptions{true})), invalid);
+
+    // The merged document, not only the write, must stay within 1 MiB.
+    QCOMPARE(failureOf(a.set({{"more", QString(600'000, 'b')}}, SetOptions{true})), invalid);
+    QCOMPARE(failureOf(a.update({{"more", QString(600'000, 'b')}})), invalid);
+    QCOMPARE(failureOf(a.update({{"list", FieldValue::arrayUnion({QString(600'000, 'b')})}})), invalid);
+    // An array union may not nest deeper than a write could.
+    QCOMPARE(failureOf(a.update({{"list", FieldValue::arrayUnion({nestedMaps(20, 1)})}})), invalid);
+    QCOMPARE(failureOf(a.update({{"list", FieldValue::arrayUnion({nestedMaps(19, 1)})}})), QStringLiteral("ok"));
+
+    const DocumentSnapshot snapshot = read("things/a");
+    QVERIFY(!snapshot.contains("more"));
+    QCOMPARE(snapshot.get("list").toList().size(), 1);
+    QCOMPARE(snapshot.get("a"), Value(1));
+}
+
+void CloudApiTest::timestampsAreStoredToTheMicrosecond()
+{
+    put("stamps/a",
+        {{"t", timestamp(1797327000, 123'456'789)},
+         {"l", ValueList{timestamp(-1, 999)}},
+         {"m", ValueMap{{"t", timestamp(5, 1'999)}}}});
+    test::await(db().doc("stamps/a")
+                    .update({{"u", timestamp(7, 7'777)}, {"union", FieldValue::arrayUnion({timestamp(8, 8'888)})}}));
+    const DocumentSnapshot snapshot = read("stamps/a");
+    QCOMPARE(snapshot.get("t"), timestamp(1797327000, 123'456'000));
+    QCOMPARE(snapshot.get("l"), Value(ValueList{timestamp(-1, 0)}));
+    QCOMPARE(snapshot.get("m.t"), timestamp(5, 1'000));
+    QCOMPARE(snapshot.get("u"), timestamp(7, 7'000));
+    QCOMPARE(snapshot.get("union"), Value(ValueList{timestamp(8, 8'000)}));
+
+    // A query compares with its operand as given.
+    const CollectionReference stamps = db().collection("stamps");
+    QCOMPARE(idsOf(test::await(stamps.where("t", FilterOp::Equal, timestamp(1797327000, 123'456'789)).get())),
+             QStringList());
+    QCOMPARE(idsOf(test::await(stamps.where("t", FilterOp::Equal, timestamp(1797327000, 123'456'000)).get())),
+             QStringList({"a"}));
+    QCOMPARE(idsOf(test::await(stamps.where("t", FilterOp::Less, timestamp(1797327000, 123'456'001)).get())),
+             QStringList({"a"}));
+}
+
+void CloudApiTest::deleteThenUpdateInOneCommitFails()
+{
+    put("things/a", {{"n", 1}});
+    const DocumentReference a = db().doc("things/a");
+    const auto outcome = [&](const std::function<void(WriteBatch &)> &fill) {
+        WriteBatch batch = db().batch();
+        fill(batch);
+        return failureOf(batch.commit());
+    };
+    QCOMPARE(outcome([&](WriteBatch &b) { b.remove(a).update(a, {{"m", 2}}); }), QStringLiteral("invalid-argument"));
+    QCOMPARE(read("things/a").data(), (ValueMap{{"n", 1}}));
+    QCOMPARE(outcome([&](WriteBatch &b) {
+                 b.remove(db().doc("things/missing")).update(db().doc("things/missing"), {{"m", 2}});
+             }),
+             QStringLiteral("invalid-argument"));
+    // A write that recreates the document in between makes the update valid again.
+    QCOMPARE(outcome([&](WriteBatch &b) {
+                 b.remove(a).set(a, {{"c", 3}}).update(a, {{"m", 2}});
+             }),
+             QStringLiteral("ok"));
+    QCOMPARE(read("things/a").data(), (ValueMap{{"c", 3}, {"m", 2}}));
+    QCOMPARE(outcome([&](WriteBatch &b) { b.remove(a).set(a, {{"d", 4}}, SetOptions{true}); }), QStringLiteral("ok"));
+    QCOMPARE(read("things/a").data(), (ValueMap{{"d", 4}}));
+
+    const QString inTransaction =
+        failureOf(db().runTransaction<void>([&](Transaction &transaction) -> QCoro::Task<void> {
+            co_await transaction.get(a);
+            transaction.remove(a);
+            transaction.update(a, field("m", 2));
+        }));
+    QCOMPARE(inTransaction, QStringLiteral("invalid-argument"));
+    QCOMPARE(read("things/a").data(), (ValueMap{{"d", 4}}));
+}
+
+void CloudApiTest::hugeInputIsRefusedWithAShortMessage()
+{
+    // Far beyond every limit; refusing it must not echo it, and it never reaches the backend.
+    const QString huge(20'000'000, QLatin1Char('x'));
+    const QList<std::pair<const char *, std::function<QCoro::Task<void>()>>> attempts{
+        {"string value", [&] { return db().doc("things/a").set(field("s", huge)); }},
+        {"field name", [&] { return db().doc("things/a").set(field(huge, 1)); }},
+        {"updated field path", [&] { return db().doc("things/a").update(field(huge, 1)); }},
+        {"document identifier", [&] { return db().doc("things/" + huge).set(field("a", 1)); }},
+        {"document read", [&]() -> QCoro::Task<void> { co_await db().doc(huge + "/a").get(); }},
+        {"query operand",
+         [&]() -> QCoro::Task<void> { co_await db().collection("things").where("v", FilterOp::Equal, huge).get(); }},
+        {"query field",
+         [&]() -> QCoro::Task<void> { co_await db().collection("things").where(huge, FilterOp::Equal, 1).get(); }},
+        {"reference", [&] { return db().doc("things/a").set(field("r", Value::reference("things/" + huge + "/x"))); }},
+    };
+    for (const auto &[what, attempt] : attempts) {
+        QString code;
+        QString message;
+        try {
+            test::await(attempt());
+        } catch (const CloudError &error) {
+            code = error.codeName();
+            message = error.message();
+        }
+        QVERIFY2(code == QLatin1String("invalid-argument"), what);
+        QVERIFY2(message.size() < 300, qPrintable(QStringLiteral("%1: %2").arg(what, message.left(400))));
+    }
+    QCOMPARE(test::await(db().collection("things").count()), qint64(0));
 }
 
 void CloudApiTest::batchOf500Commits()
@@ -715,6 +1225,45 @@ void CloudApiTest::transactionGivesUpAfterFiveAttempts()
     QCOMPARE(failure, QStringLiteral("aborted"));
     QCOMPARE(runs, Database::kMaxTransactionAttempts);
     QCOMPARE(read("counters/c").get("n"), Value(5000));
+}
+
+void CloudApiTest::transactionsOutlastABurstOfWrites()
+{
+    constexpr int kTransactions = 30;
+    WriteBatch seed = db().batch();
+    for (int i = 0; i < kTransactions; ++i)
+        seed.set(db().doc(QStringLiteral("counters/c%1").arg(i)), {{"n", 0}});
+    test::await(seed.commit());
+
+    // Another client rewrites every counter for a while, more often than a transaction takes.
+    constexpr int kBurstMillis = 400;
+    QElapsedTimer burst;
+    burst.start();
+    QTimer writer;
+    std::vector<QCoro::Task<void>> writes;
+    QObject::connect(&writer, &QTimer::timeout, [&] {
+        if (burst.elapsed() > kBurstMillis) {
+            writer.stop();
+            return;
+        }
+        WriteBatch batch = db().batch();
+        for (int i = 0; i < kTransactions; ++i)
+            batch.set(db().doc(QStringLiteral("counters/c%1").arg(i)), {{"noise", FieldValue::increment(1)}},
+                      SetOptions{true});
+        writes.push_back(batch.commit());
+    });
+    writer.start(5);
+
+    auto outcomes = std::make_shared<QStringList>();
+    std::vector<QCoro::Task<void>> transactions;
+    for (int i = 0; i < kTransactions; ++i) {
+        transactions.push_back(incrementInTransaction(db(), db().doc(QStringLiteral("counters/c%1").arg(i)), outcomes));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes->size(), kTransactions, 60'000);
+    QCOMPARE(outcomes->count(QStringLiteral("ok")), kTransactions);
+    QTRY_VERIFY(!writer.isActive());
+    for (int i = 0; i < kTransactions; ++i)
+        QCOMPARE(read(QStringLiteral("counters/c%1").arg(i)).get("n"), Value(1));
 }
 
 void CloudApiTest::transactionReadAfterWriteFails()

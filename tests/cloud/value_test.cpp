@@ -203,8 +203,10 @@ void ValueTest::valuesEquivalent_data()
     QTest::newRow("int and double") << Value(3) << Value(3.0) << true;
     QTest::newRow("-0.0 and 0") << Value(-0.0) << Value(0) << true;
     QTest::newRow("NaN and NaN") << Value(kNaN) << Value(kNaN) << false;
-    QTest::newRow("NaN in lists") << Value(ValueList{kNaN}) << Value(ValueList{kNaN}) << false;
-    QTest::newRow("null and null") << Value() << Value() << true;
+    QTest::newRow("NaN in lists") << Value(ValueList{kNaN}) << Value(ValueList{kNaN}) << true;
+    QTest::newRow("NaN in maps") << Value(ValueMap{{"a", kNaN}}) << Value(ValueMap{{"a", kNaN}}) << true;
+    QTest::newRow("null and null") << Value() << Value() << false;
+    QTest::newRow("null in lists") << Value(ValueList{Value()}) << Value(ValueList{Value()}) << true;
     QTest::newRow("null and false") << Value() << Value(false) << false;
     QTest::newRow("string and reference") << Value("a/b") << Value::reference("a/b") << false;
     QTest::newRow("lists of mixed numbers") << Value(ValueList{1, 2.0}) << Value(ValueList{1.0, 2}) << true;
@@ -316,6 +318,7 @@ void ValueTest::badFieldPaths_data()
     QTest::newRow("leading dot") << ".a";
     QTest::newRow("open quote") << "`a.b";
     QTest::newRow("text after quote") << "`a`b";
+    QTest::newRow("huge, with an open quote") << QStringLiteral("`") + QString(1'000'000, 'x');
 }
 
 void ValueTest::badFieldPaths()
@@ -326,6 +329,7 @@ void ValueTest::badFieldPaths()
         QFAIL("accepted");
     } catch (const CloudError &error) {
         QCOMPARE(error.code(), ErrorCode::InvalidArgument);
+        QVERIFY(error.message().size() < 200); // a short prefix of the path, not all of it
     }
 }
 

@@ -58,8 +58,8 @@ private Q_SLOTS:
             {"items/h", {{"n", -0.0}}},
             {"items/i", {{"n", 0}}},
             {"items/j", {{"s", "y"}, {"n", ValueList{1, 2}}}},
-            {"items/k", {{"n", ValueMap{{"x", 1}}}}},
-            {"items/l", {}},
+            {"items/k", {{"n", ValueMap{{"x", 1}}}, {"g", cloud::GeoPoint{1, 1}}}},
+            {"items/l", {{"g", cloud::GeoPoint{kNaN, 0}}}}, // stored before latitudes were checked
             {"items/m2", {{"n", Value(cloud::Timestamp{1'700'000'000, 1000})}, {"tags", ValueList{1, "1", 1.0, kNaN}}}},
             {"other/a", {{"n", 1}, {"s", "y"}}},
             {"items/a/sub/z", {{"n", 1}, {"s", "y"}}},
@@ -81,8 +81,11 @@ private Q_SLOTS:
         QTest::newRow("== zero matches -0.0") << where({eq("n", 0)}) << QStringList{"h", "i"};
         QTest::newRow("== 2^53 is exact") << where({eq("n", TwoPow53)}) << QStringList{"g"};
         QTest::newRow("== 2^53+1 is exact") << where({eq("n", TwoPow53 + 1)}) << QStringList{"f"};
-        QTest::newRow("== NaN matches nothing") << where({eq("n", kNaN)}) << QStringList{};
-        QTest::newRow("== null matches nothing") << where({eq("n", Value())}) << QStringList{};
+        QTest::newRow("== NaN finds the NaNs") << where({eq("n", kNaN)}) << QStringList{"c"};
+        QTest::newRow("== null finds the nulls") << where({eq("n", Value())}) << QStringList{"d"};
+        QTest::newRow("!= null keeps NaN, ordered")
+            << where({{"n", FilterOp::NotEqual, Value()}}, {}, 3) << QStringList{"c", "h", "i"};
+        QTest::newRow(">= null matches nothing") << where({{"n", FilterOp::GreaterOrEqual, Value()}}) << QStringList{};
         QTest::newRow("== string") << where({eq("n", "5")}) << QStringList{"e"};
         QTest::newRow("== timestamp") << where({eq("n", Value(cloud::Timestamp{1'700'000'000, 1000}))})
                                       << QStringList{"m2"};
@@ -104,9 +107,12 @@ private Q_SLOTS:
             << where({{"n", FilterOp::Greater, 3}, {"n", FilterOp::Less, 2}}) << QStringList{};
         QTest::newRow("ranges of two types")
             << where({{"n", FilterOp::Greater, 0}, {"n", FilterOp::Less, "z"}}) << QStringList{};
+        QTest::newRow("a NaN latitude comes first")
+            << where({{"g", FilterOp::Less, cloud::GeoPoint{0, 0}}}) << QStringList{"l"};
         QTest::newRow("strings by bytes") << where({{"s", FilterOp::Greater, "X"}}) << QStringList{"a", "b", "j"};
         QTest::newRow("in, with null") << where({{"n", FilterOp::In, ValueList{1, "5", Value()}}})
-                                       << QStringList{"a", "a2", "d", "e"};
+                                       << QStringList{"a", "a2", "e"};
+        QTest::newRow("not-in, with null") << where({{"n", FilterOp::NotIn, ValueList{0, Value()}}}) << QStringList{};
         QTest::newRow("in, with an array element")
             << where({{"n", FilterOp::In, ValueList{ValueList{1, 2}, 0}}}) << QStringList{"h", "i", "j"};
         QTest::newRow("!= skips null and missing")

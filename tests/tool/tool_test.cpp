@@ -199,7 +199,7 @@ private Q_SLOTS:
             QVERIFY(std::signbit(f.value("negZero").toDouble()));
             QVERIFY(std::isnan(f.value("nan").toDouble()));
             QCOMPARE(f.value("inf").toDouble(), -std::numeric_limits<double>::infinity());
-            QCOMPARE(f.value("when").toTimestamp().nanos, 123456789);
+            QCOMPARE(f.value("when").toTimestamp().nanos, 123456000); // stored to the microsecond
             QCOMPARE(f.value("offset").toTimestamp(), (cloud::Timestamp{f.value("when").toTimestamp().seconds, 0}));
             QCOMPARE(f.value("text").toString(), QString::fromUtf8("Salé \"ça\" é\n\xF0\x9F\x98\x80"));
             QCOMPARE(f.value("raw").toBytes(), QByteArray("\x00\xff\x10\xff", 4));
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(first.contains(R"("alpha": {
           "doubleValue": 1)"));
         QVERIFY(first.contains(R"("referenceValue": "projects/demo-velora/databases/(default)/documents/salons/s1")"));
-        QVERIFY(first.contains(R"("timestampValue": "2026-03-01T09:30:00.123456789Z")"));
+        QVERIFY(first.contains(R"("timestampValue": "2026-03-01T09:30:00.123456Z")"));
         QCOMPARE(namesOf(first), (QStringList{"kinds/a", "kinds/b/sub/c"}));
 
         const QString original = m_db;
@@ -268,6 +268,12 @@ private Q_SLOTS:
         QTest::newRow("bad time") << documentsJson(
             R"({"name": "kinds/x", "fields": {"t": {"timestampValue": "yesterday"}}})")
                                   << QByteArray("timestampValue");
+        QTest::newRow("time before year 1 in UTC")
+            << documentsJson(R"({"name": "kinds/x", "fields": {"t": {"timestampValue": "0001-01-01T00:00:00+01:00"}}})")
+            << QByteArray("years 1 and 9999");
+        QTest::newRow("time after year 9999 in UTC")
+            << documentsJson(R"({"name": "kinds/x", "fields": {"t": {"timestampValue": "9999-12-31T23:59:59-23:59"}}})")
+            << QByteArray("years 1 and 9999");
         QTest::newRow("unknown type") << documentsJson(R"({"name": "kinds/x", "fields": {"t": {"fooValue": 1}}})")
                                       << QByteArray("fooValue");
         QTest::newRow("two types") << documentsJson(

@@ -1,6 +1,11 @@
 #include "platform/cloud/cloud_error.h"
 
 namespace cloud {
+namespace {
+
+constexpr qsizetype kQuotedPrefix = 60;
+
+} // namespace
 
 QString errorCodeName(ErrorCode code)
 {
@@ -23,6 +28,24 @@ QString errorCodeName(ErrorCode code)
     case ErrorCode::Unauthenticated: return QStringLiteral("unauthenticated");
     }
     return QStringLiteral("unknown");
+}
+
+QString quoted(QStringView text)
+{
+    qsizetype shown = text.size();
+    if (shown > kQuotedPrefix) {
+        shown = kQuotedPrefix;
+        if (text[shown - 1].isHighSurrogate())
+            --shown;
+    }
+    QString result;
+    result.reserve(shown + 3);
+    result += QLatin1Char('"');
+    result += text.first(shown);
+    if (shown < text.size())
+        result += QChar(0x2026);
+    result += QLatin1Char('"');
+    return result;
 }
 
 CloudError::CloudError(ErrorCode code, QString message)

@@ -27,6 +27,10 @@ enum class ErrorCode {
 // "not-found", "failed-precondition", ... as the client libraries spell them.
 QString errorCodeName(ErrorCode code);
 
+// text in double quotes for an error message, cut to a short prefix ("abc…") so that a
+// rejected value of any size is never echoed whole.
+QString quoted(QStringView text);
+
 // A failed call of the document database (or of another cloud service that shares its codes).
 class CloudError : public std::exception
 {

@@ -43,7 +43,9 @@ QCoro::Task<bool> Database::commitAttempt(Transaction &transaction, int attempt)
     const QByteArray id = transaction.id();
     std::exception_ptr failure;
     try {
-        co_await backend->commit(transaction.takeWrites(), id);
+        QList<Write> writes = transaction.takeWrites();
+        checkCommitOrder(writes);
+        co_await backend->commit(std::move(writes), id);
         co_return true;
     } catch (...) {
         failure = std::current_exception();

@@ -4,9 +4,11 @@
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/collection_reference.h"
 #include "platform/cloud/document_reference.h"
+#include "platform/cloud/retry_delay.h"
 #include "platform/cloud/transaction.h"
 #include "platform/cloud/write_batch.h"
 
+#include <QCoro/QCoroTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,8 +34,9 @@ public:
     WriteBatch batch() const;
 
     // Runs body in a transaction and commits its writes. When a document it read changed
-    // before the commit, the body runs again from scratch, up to kMaxTransactionAttempts
-    // times in all; then fails with aborted. A failure thrown by body ends it at once.
+    // before the commit, the body runs again from scratch after a growing, jittered wait
+    // (RetryDelay), up to kMaxTransactionAttempts times in all; then fails with aborted.
+    // A failure thrown by body ends it at once.
     template<typename T>
     QCoro::Task<T> runTransaction(std::function<QCoro::Task<T>(Transaction &)> body) const;
 
@@ -53,7 +56,10 @@ QCoro::Task<T> Database::runTransaction(std::function<QCoro::Task<T>(Transaction
     // Every co_await below stands alone in its statement: g++ 12 mishandles temporaries of
     // co_await expressions nested in conditions or constructor arguments at -O2.
     const Database self = *this; // the caller's handle may be gone when the coroutine resumes
+    RetryDelay delay;
     for (int attempt = 1;; ++attempt) {
+        if (attempt > 1)
+            co_await QCoro::sleepFor(delay.next());
         const QByteArray id = co_await self.m_backend->beginTransaction();
         Transaction transaction(self.m_backend, id);
         std::exception_ptr failure;

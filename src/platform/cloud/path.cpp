@@ -1,33 +1,35 @@
 #include "platform/cloud/path.h"
 
 #include "platform/cloud/cloud_error.h"
+#include "platform/cloud/document_limits.h"
 
 #include <QRandomGenerator>
 
 namespace cloud {
 namespace {
 
-// The database's rules for an identifier: not empty, not "." or "..", not of the reserved
-// "__name__" form, at most 1500 bytes of UTF-8.
-bool isValidSegment(const QString &segment)
-{
-    if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
-        return false;
-    if (segment.size() >= 4 && segment.startsWith(QLatin1String("__")) && segment.endsWith(QLatin1String("__")))
-        return false;
-    return segment.toUtf8().size() <= 1500;
-}
-
+// The number of segments of a well-formed path, 0 otherwise. Stops at the first segment too
+// long to be an identifier, so that an oversized one costs neither a copy nor a full scan.
 qsizetype segmentCount(const QString &path)
 {
     if (path.isEmpty())
         return 0;
-    const QStringList segments = path.split(QLatin1Char('/'));
-    for (const QString &segment : segments) {
-        if (!isValidSegment(segment))
+    qsizetype count = 0;
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = start;
+        while (end < path.size() && path[end] != QLatin1Char('/')) {
+            if (end - start >= limits::kMaxNameBytes)
+                return 0;
+            ++end;
+        }
+        if (!isValidIdentifier(QStringView(path).sliced(start, end - start)))
             return 0;
+        ++count;
+        if (end == path.size())
+            return count;
+        start = end + 1;
     }
-    return segments.size();
 }
 
 } // namespace
@@ -46,13 +48,13 @@ bool isCollectionPath(const QString &path)
 void checkDocumentPath(const QString &path)
 {
     if (!isDocumentPath(path))
-        throw CloudError(ErrorCode::InvalidArgument, QStringLiteral("Invalid document path: \"%1\"").arg(path));
+        throw CloudError(ErrorCode::InvalidArgument, QStringLiteral("Invalid document path: %1").arg(quoted(path)));
 }
 
 void checkCollectionPath(const QString &path)
 {
     if (!isCollectionPath(path))
-        throw CloudError(ErrorCode::InvalidArgument, QStringLiteral("Invalid collection path: \"%1\"").arg(path));
+        throw CloudError(ErrorCode::InvalidArgument, QStringLiteral("Invalid collection path: %1").arg(quoted(path)));
 }
 
 QString lastSegment(const QString &path)

@@ -42,8 +42,11 @@ struct QuerySpec
     std::optional<qint64> limit;
 };
 
-// Throws CloudError(invalid-argument) for a query the database refuses
-// (an empty or oversized in/not-in/array-contains-any list, a negative limit, ...).
+// Throws CloudError(invalid-argument) for a query the database refuses: an empty or oversized
+// in/not-in/array-contains-any list, more than 30 disjunctions, two '!=' or 'not-in' filters, two
+// array filters, 'not-in' beside 'in', a field ordered twice, a reserved or oversized field path,
+// an operand it cannot compare (over 1500 bytes, a timestamp outside years 1 to 9999, ...), a
+// negative limit. '== null', '== NaN', '!= null' and '!= NaN' are the null and NaN tests.
 void validateQuery(const QuerySpec &query);
 
 } // namespace cloud

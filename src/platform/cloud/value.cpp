@@ -166,7 +166,7 @@ bool isSimpleFieldName(const QString &segment)
 
 CloudError badFieldPath(const QString &dotted)
 {
-    return CloudError(ErrorCode::InvalidArgument, QStringLiteral("Invalid field path: \"%1\"").arg(dotted));
+    return CloudError(ErrorCode::InvalidArgument, QStringLiteral("Invalid field path: %1").arg(quoted(dotted)));
 }
 
 } // namespace
@@ -436,34 +436,10 @@ int compareValues(const Value &a, const Value &b)
 
 bool valuesEquivalent(const Value &a, const Value &b)
 {
-    if (a.type() == Value::Type::Double && std::isnan(a.toDouble()))
-        return false;
-    if (b.type() == Value::Type::Double && std::isnan(b.toDouble()))
-        return false;
-    if (a.type() == Value::Type::Array && b.type() == Value::Type::Array) {
-        const ValueList &la = a.toList();
-        const ValueList &lb = b.toList();
-        if (la.size() != lb.size())
-            return false;
-        for (qsizetype i = 0; i < la.size(); ++i) {
-            if (!valuesEquivalent(la[i], lb[i]))
-                return false;
-        }
-        return true;
-    }
-    if (a.type() == Value::Type::Map && b.type() == Value::Type::Map) {
-        const ValueMap &ma = a.toMap();
-        const ValueMap &mb = b.toMap();
-        if (ma.size() != mb.size())
-            return false;
-        for (const auto &entry : ma) {
-            const Value *other = mb.find(entry.first);
-            if (!other || !valuesEquivalent(entry.second, *other))
-                return false;
-        }
-        return true;
-    }
-    return compareValues(a, b) == 0;
+    const auto equalsNothing = [](const Value &v) {
+        return v.isNull() || (v.type() == Value::Type::Double && std::isnan(v.toDouble()));
+    };
+    return !equalsNothing(a) && !equalsNothing(b) && compareValues(a, b) == 0;
 }
 
 QStringList splitFieldPath(const QString &dotted)

@@ -156,7 +156,8 @@ int compareValues(const Value &a, const Value &b);
 // The rank of a type in that order; integers and reals share one.
 int typeRank(Value::Type type);
 
-// Equality as queries and array transforms see it: compareValues(a, b) == 0, except that NaN equals nothing.
+// Equality as query filters see it: compareValues(a, b) == 0, except that a null or a NaN equals
+// nothing (inside a list or a map they compare like any other value).
 bool valuesEquivalent(const Value &a, const Value &b);
 
 // A field path "a.b.c" split into segments. A segment in back-quotes may hold dots

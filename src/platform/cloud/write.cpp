@@ -1,7 +1,10 @@
 #include "platform/cloud/write.h"
 
 #include "platform/cloud/cloud_error.h"
+#include "platform/cloud/document_limits.h"
 #include "platform/cloud/path.h"
+
+#include <QHash>
 
 namespace cloud {
 namespace {
@@ -12,7 +15,7 @@ enum class Mode { Set, Merge, Update, UpdateNested };
 {
     throw CloudError(ErrorCode::InvalidArgument,
                      field.isEmpty() ? message
-                                     : QStringLiteral("%1 (field \"%2\")").arg(message, joinFieldPath(field)));
+                                     : QStringLiteral("%1 (field %2)").arg(message, describeFieldPath(field)));
 }
 
 // Data stored as it is: no sentinel anywhere, no list directly inside a list.
@@ -141,6 +144,7 @@ Write makeSetWrite(const QString &path, const ValueMap &data, SetOptions options
     if (options.merge)
         write.updateMask = parsed.mask;
     write.transforms = parsed.transforms;
+    prepareWrite(write);
     return write;
 }
 
@@ -151,12 +155,12 @@ Write makeUpdateWrite(const QString &path, const ValueMap &fields)
         refuse(QStringLiteral("update() needs at least one field"));
     QList<FieldPath> given;
     for (const auto &entry : fields)
-        given.append(splitFieldPath(entry.first));
+        given.append(parseFieldPath(entry.first));
     for (qsizetype i = 0; i < given.size(); ++i) {
         for (qsizetype j = 0; j < given.size(); ++j) {
             if (i != j && isPrefix(given[i], given[j]))
-                refuse(QStringLiteral("Field \"%1\" conflicts with field \"%2\"")
-                           .arg(joinFieldPath(given[i]), joinFieldPath(given[j])));
+                refuse(QStringLiteral("Field %1 conflicts with field %2")
+                           .arg(describeFieldPath(given[i]), describeFieldPath(given[j])));
         }
     }
 
@@ -187,7 +191,21 @@ Write makeUpdateWrite(const QString &path, const ValueMap &fields)
     }
     write.updateMask = mask;
     write.transforms = parsed.transforms;
+    prepareWrite(write);
     return write;
+}
+
+void checkCommitOrder(const QList<Write> &writes)
+{
+    QHash<QString, Write::Kind> last;
+    for (const Write &write : writes) {
+        const auto previous = last.constFind(write.path);
+        if (write.precondition == Write::Precondition::Exists && previous != last.constEnd()
+            && *previous == Write::Kind::Delete)
+            refuse(QStringLiteral("A document cannot be deleted, then updated, in one commit: %1")
+                       .arg(quoted(write.path)));
+        last.insert(write.path, write.kind);
+    }
 }
 
 Write makeDeleteWrite(const QString &path)

@@ -44,5 +44,8 @@ Write makeSetWrite(const QString &path, const ValueMap &data, SetOptions options
 // fields: dotted field paths to values ("stock": 3, "address.city": "Rabat").
 Write makeUpdateWrite(const QString &path, const ValueMap &fields);
 Write makeDeleteWrite(const QString &path);
+// Throws CloudError(invalid-argument) for writes the database refuses to commit together:
+// an update of a document that an earlier write of the same commit deletes.
+void checkCommitOrder(const QList<Write> &writes);
 
 } // namespace cloud

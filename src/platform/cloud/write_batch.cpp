@@ -15,6 +15,7 @@ QCoro::Task<void> commitWrites(std::shared_ptr<Backend> backend, QList<Write> wr
                          QStringLiteral("A write batch can hold at most %1 writes, not %2")
                              .arg(WriteBatch::kMaxWrites)
                              .arg(writes.size()));
+    checkCommitOrder(writes);
     if (writes.isEmpty())
         co_return;
     if (!backend)

@@ -1,6 +1,7 @@
 #include "platform/cloud/embedded/embedded_backend.h"
 
 #include "platform/cloud/cloud_error.h"
+#include "platform/cloud/document_limits.h"
 #include "platform/cloud/embedded/document_store.h"
 #include "platform/cloud/embedded/listener_registry.h"
 #include "platform/cloud/embedded/next_turn.h"
@@ -224,6 +225,8 @@ cloud::Timestamp EmbeddedBackend::applyCommit(const QList<cloud::Write> &writes,
             // A write that leaves the document as it was does not change it, nor its update time.
             if (old && ValueCodec::encodeFields(old->fields) == ValueCodec::encodeFields(*fields))
                 continue;
+            // A merge, an update or a transform may have made it larger or deeper than the store accepts.
+            cloud::checkDocument(path, *fields);
             cloud::DocumentData document{path, *fields, old ? old->createTime : commitTime, commitTime};
             m_store->put(document);
             changes.append({path, std::move(document)});

@@ -39,6 +39,10 @@ void putOrderedDouble(QByteArray &out, double value)
 {
     if (value == 0)
         value = 0; // -0.0 equals 0
+    if (std::isnan(value)) {
+        putBigEndian(out, 0, 8); // before every other number, as the database orders them
+        return;
+    }
     quint64 bits = std::bit_cast<quint64>(value);
     bits = (bits & (quint64(1) << 63)) ? ~bits : bits ^ (quint64(1) << 63);
     putBigEndian(out, bits, 8);

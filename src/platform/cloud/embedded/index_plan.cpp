@@ -3,6 +3,7 @@
 #include "platform/cloud/embedded/index_key.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace embedded {
 
@@ -18,8 +19,8 @@ std::optional<QList<IndexPlan::Range>> pointRanges(const cloud::ValueList &value
     for (const Value &value : values) {
         if (value.type() == Value::Type::Array || value.type() == Value::Type::Map)
             return std::nullopt;
-        if (!IndexKey::isIndexable(value))
-            continue; // NaN is equivalent to nothing
+        if (value.isNull() || !IndexKey::isIndexable(value))
+            continue; // null and NaN equal nothing
         const QByteArray key = IndexKey::encode(value);
         const bool seen =
             std::any_of(ranges.begin(), ranges.end(), [&](const IndexPlan::Range &range) { return range.low == key; });
@@ -47,7 +48,13 @@ IndexPlan IndexPlan::build(const cloud::QuerySpec &query)
         std::optional<QList<Range>> ranges;
         Entry entry = Entry::Value;
         switch (filter.op) {
-        case FilterOp::Equal: ranges = operand.isNull() ? QList<Range>() : pointRanges({operand}); break;
+        case FilterOp::Equal:
+            // "== null" finds the nulls; "== NaN" has no key to look up.
+            if (operand.isNull())
+                ranges = QList<Range>{{IndexKey::encode(operand), IndexKey::encode(operand)}};
+            else if (!(operand.type() == Value::Type::Double && std::isnan(operand.toDouble())))
+                ranges = pointRanges({operand});
+            break;
         case FilterOp::In:
             if (operand.type() == Value::Type::Array)
                 ranges = pointRanges(operand.toList());
@@ -67,8 +74,8 @@ IndexPlan IndexPlan::build(const cloud::QuerySpec &query)
         case FilterOp::GreaterOrEqual: {
             if (operand.type() == Value::Type::Array || operand.type() == Value::Type::Map)
                 break;
-            if (!IndexKey::isIndexable(operand)) {
-                ranges = QList<Range>();
+            if (operand.isNull() || !IndexKey::isIndexable(operand)) {
+                ranges = QList<Range>(); // null and NaN are in no range
                 break;
             }
             // Inclusive at the operand too: one numeric key can stand for neighbouring integers.

@@ -28,7 +28,7 @@ struct IndexPlan
         QList<Range> ranges; // a document matches only with an entry in one of them
     };
 
-    // A filter that no document can satisfy (== null, a NaN operand, ranges that exclude each other).
+    // A filter that no document can satisfy (a null or NaN operand, ranges that exclude each other).
     bool matchesNothing = false;
     QList<Condition> conditions; // empty: the collection has to be scanned
 

@@ -30,10 +30,16 @@ bool isInequality(FilterOp op)
     }
 }
 
-bool anyEquivalent(const cloud::ValueList &candidates, const Value &value)
+// Null and NaN, where a query compares values, equal nothing, not even themselves.
+bool comparable(const Value &operand)
 {
-    return std::any_of(candidates.begin(), candidates.end(),
-                       [&](const Value &candidate) { return cloud::valuesEquivalent(candidate, value); });
+    return !operand.isNull() && !isNaN(operand);
+}
+
+bool containsValue(const cloud::ValueList &list, const Value &value)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&](const Value &element) { return cloud::valuesEquivalent(element, value); });
 }
 
 // UTF-16 code units reordered so that surrogates (code points above U+FFFF) sort after U+E000..U+FFFF, as in UTF-8.
@@ -100,14 +106,29 @@ bool QueryMatcher::holds(const Filter &filter, const Value *value)
     if (!value)
         return false;
     const Value &operand = filter.operand;
+    const cloud::ValueList &operands = operand.toList();
     switch (filter.op) {
-    case FilterOp::Equal: return !operand.isNull() && cloud::valuesEquivalent(*value, operand);
-    case FilterOp::NotEqual: return !value->isNull() && cloud::compareValues(*value, operand) != 0;
+    // "== null", "== NaN", "!= null" and "!= NaN" are the database's null and NaN tests.
+    case FilterOp::Equal:
+        if (operand.isNull())
+            return value->isNull();
+        if (isNaN(operand))
+            return isNaN(*value);
+        return cloud::valuesEquivalent(*value, operand);
+    case FilterOp::NotEqual:
+        if (value->isNull())
+            return false;
+        if (operand.isNull())
+            return true;
+        if (isNaN(operand))
+            return !isNaN(*value);
+        return cloud::compareValues(*value, operand) != 0;
     case FilterOp::Less:
     case FilterOp::LessOrEqual:
     case FilterOp::Greater:
     case FilterOp::GreaterOrEqual: {
-        if (cloud::typeRank(value->type()) != cloud::typeRank(operand.type()) || isNaN(*value) || isNaN(operand))
+        if (!comparable(operand) || !comparable(*value)
+            || cloud::typeRank(value->type()) != cloud::typeRank(operand.type()))
             return false;
         const int c = cloud::compareValues(*value, operand);
         switch (filter.op) {
@@ -117,20 +138,20 @@ bool QueryMatcher::holds(const Filter &filter, const Value *value)
         default: return c >= 0;
         }
     }
-    case FilterOp::ArrayContains: return value->type() == Value::Type::Array && anyEquivalent(value->toList(), operand);
+    case FilterOp::ArrayContains: return value->type() == Value::Type::Array && containsValue(value->toList(), operand);
     case FilterOp::ArrayContainsAny:
-        if (value->type() != Value::Type::Array || operand.type() != Value::Type::Array)
+        return value->type() == Value::Type::Array
+            && std::any_of(operands.begin(), operands.end(),
+                           [&](const Value &element) { return containsValue(value->toList(), element); });
+    case FilterOp::In:
+        return std::any_of(operands.begin(), operands.end(),
+                           [&](const Value &element) { return cloud::valuesEquivalent(*value, element); });
+    case FilterOp::NotIn:
+        // A null in the list excludes everything; a NaN excludes nothing.
+        if (value->isNull() || std::any_of(operands.begin(), operands.end(), [](const Value &v) { return v.isNull(); }))
             return false;
-        return std::any_of(operand.toList().begin(), operand.toList().end(),
-                           [&](const Value &element) { return anyEquivalent(value->toList(), element); });
-    case FilterOp::In: return operand.type() == Value::Type::Array && anyEquivalent(operand.toList(), *value);
-    case FilterOp::NotIn: {
-        if (value->isNull() || operand.type() != Value::Type::Array)
-            return false;
-        const cloud::ValueList &excluded = operand.toList();
-        return std::none_of(excluded.begin(), excluded.end(),
-                            [&](const Value &element) { return cloud::compareValues(*value, element) == 0; });
-    }
+        return std::none_of(operands.begin(), operands.end(),
+                            [&](const Value &element) { return cloud::valuesEquivalent(*value, element); });
     }
     return false;
 }

@@ -106,7 +106,8 @@ QCoro::Task<http::HttpReply> WebInterface::get(QUrl url, http::HttpHeaders heade
 
     const QString path = segments.join(QLatin1Char('/'));
     if (!cloud::isDocumentPath(path))
-        co_return errorReply(400, "INVALID_ARGUMENT", QStringLiteral("Invalid document path: \"%1\"").arg(path));
+        co_return errorReply(400, "INVALID_ARGUMENT",
+                             QStringLiteral("Invalid document path: %1").arg(cloud::quoted(path)));
 
     std::optional<cloud::DocumentData> document;
     try {

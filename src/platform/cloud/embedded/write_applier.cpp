@@ -25,10 +25,11 @@ Value increment(const Value *current, const Value &operand)
     return Value(current->toDouble() + operand.toDouble());
 }
 
+// Array transforms compare by value: 1 and 1.0 are one element, and so are two NaNs.
 bool containsEquivalent(const cloud::ValueList &list, const Value &value)
 {
     return std::any_of(list.begin(), list.end(),
-                       [&](const Value &element) { return cloud::valuesEquivalent(element, value); });
+                       [&](const Value &element) { return cloud::compareValues(element, value) == 0; });
 }
 
 } // namespace

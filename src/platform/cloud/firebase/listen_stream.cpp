@@ -3,10 +3,6 @@
 #include "platform/cloud/firebase/firestore_channel.h"
 #include "platform/cloud/firebase/grpc_error.h"
 #include "platform/cloud/firebase/message_bytes.h"
-#include "platform/cloud/firebase/value_conversion.h"
-#include "platform/cloud/firebase/wire_reader.h"
-
-#include "platform/cloud/embedded/query_matcher.h"
 
 #include "google/firestore/v1/firestore.pb.h"
 
@@ -22,7 +18,6 @@ namespace {
 
 namespace v1 = google::firestore::v1;
 
-constexpr int kTargetId = 1;
 constexpr int kFirstRetryMillis = 1000;
 constexpr int kMaxRetryMillis = 60000;
 
@@ -42,11 +37,6 @@ bool isTransient(grpc::StatusCode code)
         return true;
     default: return false;
     }
-}
-
-bool containsTarget(const google::protobuf::RepeatedField<qint32> &ids)
-{
-    return std::find(ids.begin(), ids.end(), kTargetId) != ids.end();
 }
 
 } // namespace
@@ -114,7 +104,7 @@ private:
 ListenStream::ListenStream(std::shared_ptr<FirestoreChannel> channel, std::string target,
                            std::optional<cloud::QuerySpec> query, SnapshotCallback onSnapshot,
                            cloud::Backend::ErrorCallback onError)
-    : m_channel(std::move(channel)), m_target(std::move(target)), m_query(std::move(query)),
+    : m_channel(std::move(channel)), m_target(std::move(target)), m_results(m_channel->names(), std::move(query)),
       m_onSnapshot(std::move(onSnapshot)), m_onError(std::move(onError))
 {}
 
@@ -168,10 +158,10 @@ void ListenStream::open(quint64 generation, const QString &token)
     request.set_database(m_channel->names().database().toStdString());
     v1::Target *target = request.mutable_add_target();
     target->ParseFromString(m_target);
-    target->set_target_id(kTargetId);
-    if (!m_resumeToken.empty())
-        target->set_resume_token(m_resumeToken);
-    m_current = false;
+    target->set_target_id(ListenTarget::kTargetId);
+    if (!m_results.resumeToken().empty())
+        target->set_resume_token(m_results.resumeToken());
+    m_results.restart();
     m_reactor = std::make_shared<Reactor>(weak_from_this(), generation);
     m_reactor->start(m_reactor, *m_channel, token, request.SerializeAsString());
 }
@@ -180,67 +170,18 @@ void ListenStream::received(quint64 generation, const std::string &bytes)
 {
     if (m_stopped || generation != m_generation)
         return;
-    try {
-        const auto response = parseMessage<v1::ListenResponse>(bytes);
-        m_failures = 0;
-        const auto &names = m_channel->names();
-        switch (response.response_type_case()) {
-        case v1::ListenResponse::kTargetChange: {
-            const v1::TargetChange &change = response.target_change();
-            const bool ours = change.target_ids().empty() || containsTarget(change.target_ids());
-            if (change.target_change_type() == v1::TargetChange::REMOVE && ours) {
-                // A removal without a cause still ends the listener: the server will send nothing more.
-                const grpc::Status status = change.cause().code() == 0
-                    ? grpc::Status(grpc::StatusCode::CANCELLED, "The listen target was removed")
-                    : grpc::Status(grpc::StatusCode(change.cause().code()), change.cause().message());
-                fail(std::make_exception_ptr(toCloudError(status)));
-                return;
-            }
-            if (ours && !change.resume_token().empty())
-                m_resumeToken = change.resume_token();
-            if (change.target_change_type() == v1::TargetChange::RESET && ours) {
-                m_documents.clear();
-                m_current = false;
-            } else if (change.target_change_type() == v1::TargetChange::CURRENT && ours) {
-                m_current = true;
-            } else if (change.target_change_type() == v1::TargetChange::NO_CHANGE && change.target_ids().empty()
-                       && m_current) {
-                emitIfChanged();
-            }
-            break;
-        }
-        case v1::ListenResponse::kDocumentChange: {
-            const v1::DocumentChange &change = response.document_change();
-            const auto raw = findField(bytes, v1::ListenResponse::kDocumentChangeFieldNumber);
-            const auto document = raw ? findField(*raw, v1::DocumentChange::kDocumentFieldNumber) : std::nullopt;
-            if (containsTarget(change.target_ids()) && document) {
-                cloud::DocumentData data = decodeDocument(*document, names);
-                const QString path = data.path;
-                m_documents.insert(path, std::move(data));
-            } else if (containsTarget(change.removed_target_ids())) {
-                m_documents.remove(names.pathOf(QString::fromStdString(change.document().name())));
-            }
-            break;
-        }
-        case v1::ListenResponse::kDocumentDelete:
-            m_documents.remove(names.pathOf(QString::fromStdString(response.document_delete().document())));
-            break;
-        case v1::ListenResponse::kDocumentRemove:
-            m_documents.remove(names.pathOf(QString::fromStdString(response.document_remove().document())));
-            break;
-        case v1::ListenResponse::kFilter:
-            if (response.filter().count() != m_documents.size()) {
-                // Our copy missed a removal: listen again from scratch.
-                m_resumeToken.clear();
-                m_documents.clear();
-                closeStream();
-                start();
-            }
-            break;
-        default: break;
-        }
-    } catch (...) {
-        fail(std::current_exception());
+    const ListenTarget::Step step = m_results.apply(bytes);
+    if (step.action == ListenTarget::Step::Action::Fail) {
+        fail(step.error);
+        return;
+    }
+    m_failures = 0;
+    if (step.action == ListenTarget::Step::Action::Snapshot) {
+        const auto keepAlive = shared_from_this(); // the callback may cancel this stream
+        m_onSnapshot(step.snapshot);
+    } else if (step.action == ListenTarget::Step::Action::Relisten) {
+        closeStream();
+        start();
     }
 }
 
@@ -267,24 +208,6 @@ void ListenStream::reconnectLater()
         if (stream && !stream->m_stopped && stream->m_generation == generation)
             stream->start();
     });
-}
-
-void ListenStream::emitIfChanged()
-{
-    QList<cloud::DocumentData> documents = m_documents.values();
-    if (m_query) {
-        embedded::QueryMatcher(*m_query).orderAndLimit(documents);
-    }
-    QList<std::pair<QString, cloud::Timestamp>> versions;
-    versions.reserve(documents.size());
-    for (const cloud::DocumentData &document : documents)
-        versions.append({document.path, document.updateTime});
-    if (m_emitted && versions == m_lastEmitted)
-        return;
-    m_emitted = true;
-    m_lastEmitted = versions;
-    const auto keepAlive = shared_from_this(); // the callback may cancel this stream
-    m_onSnapshot(documents);
 }
 
 void ListenStream::fail(std::exception_ptr error)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/cloud/firebase/listen_target.h"
+
 #include "platform/cloud/backend.h"
 
-#include <QHash>
 #include <memory>
 #include <string>
 
@@ -14,9 +15,9 @@ namespace firebase {
 
 class FirestoreChannel;
 
-// One listen target on its own bidirectional stream. Keeps the target's documents as the
-// server sends them, and hands a whole result to onSnapshot at every consistent point where
-// it changed. Reconnects with a growing delay after a transient failure, resuming from the
+// One listen target on its own bidirectional stream. Hands the server's responses to a
+// ListenTarget, and its whole result to onSnapshot at every consistent point where it
+// changed. Reconnects with a growing delay after a transient failure, resuming from the
 // last resume token. Everything but the transport runs on the user-interface thread.
 class ListenStream : public std::enable_shared_from_this<ListenStream>
 {
@@ -41,25 +42,19 @@ private:
     void open(quint64 generation, const QString &token);
     void received(quint64 generation, const std::string &response);
     void ended(quint64 generation, const grpc::Status &status);
-    void emitIfChanged();
     void fail(std::exception_ptr error);
     void reconnectLater();
     void closeStream();
 
     std::shared_ptr<FirestoreChannel> m_channel;
     std::string m_target;
-    std::optional<cloud::QuerySpec> m_query;
+    ListenTarget m_results;
     SnapshotCallback m_onSnapshot;
     cloud::Backend::ErrorCallback m_onError;
 
     std::shared_ptr<Reactor> m_reactor;
     quint64 m_generation = 0; // events of an older stream are dropped
-    QHash<QString, cloud::DocumentData> m_documents;
-    std::string m_resumeToken;
-    bool m_current = false;
     bool m_stopped = false;
-    bool m_emitted = false;
-    QList<std::pair<QString, cloud::Timestamp>> m_lastEmitted;
     int m_failures = 0;
 };
 

@@ -5,7 +5,9 @@
 
 #include "platform/cloud/path.h"
 
+#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace firebase {
 namespace {
@@ -35,13 +37,27 @@ std::string fieldPathOf(const QString &dotted)
     return cloud::joinFieldPath(cloud::splitFieldPath(dotted)).toStdString();
 }
 
+// "== null", "== NaN", "!= null" and "!= NaN" go out as the unary tests, as the client libraries
+// send them: the service matches nothing with a null or NaN field filter operand.
+std::optional<v1::StructuredQuery::UnaryFilter::Operator> unaryOperatorOf(const cloud::FieldFilter &filter)
+{
+    using Unary = v1::StructuredQuery::UnaryFilter;
+    const bool isNaN = filter.value.type() == cloud::Value::Type::Double && std::isnan(filter.value.toDouble());
+    if (!filter.value.isNull() && !isNaN)
+        return std::nullopt;
+    if (filter.op == cloud::FilterOp::Equal)
+        return isNaN ? Unary::IS_NAN : Unary::IS_NULL;
+    if (filter.op == cloud::FilterOp::NotEqual)
+        return isNaN ? Unary::IS_NOT_NAN : Unary::IS_NOT_NULL;
+    return std::nullopt;
+}
+
 void fillFilter(v1::StructuredQuery::Filter &where, const cloud::FieldFilter &filter, const ResourceNames &names)
 {
-    // The service matches nothing with a "!= null" field filter; "!= null" means "is not null".
-    if (filter.op == cloud::FilterOp::NotEqual && filter.value.isNull()) {
+    if (const auto unaryOperator = unaryOperatorOf(filter)) {
         auto *unary = where.mutable_unary_filter();
         unary->mutable_field()->set_field_path(fieldPathOf(filter.field));
-        unary->set_op(v1::StructuredQuery::UnaryFilter::IS_NOT_NULL);
+        unary->set_op(*unaryOperator);
         return;
     }
     auto &out = *where.mutable_field_filter();
