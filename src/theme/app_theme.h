@@ -19,6 +19,7 @@ public:
     static QPalette palette();
     static QString styleSheet();
 
-    // Fusion style, palette, default font and style sheet for the whole application.
+    // Fusion style (labels aligned by their layout's direction), palette, default font and style
+    // sheet for the whole application.
     static void apply(QApplication &application);
 };

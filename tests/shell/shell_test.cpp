@@ -160,9 +160,15 @@ private Q_SLOTS:
         QFETCH(QString, message);
         Session session;
         QTRY_VERIFY(session.login());
+        auto *submit = session.shown<QPushButton>(QStringLiteral("loginSubmitButton"));
+        QTRY_VERIFY(submit->mapTo(session.window.get(), QPoint()).y() > 0);
+        const QPoint buttonBefore = submit->mapTo(session.window.get(), QPoint());
         typeSignIn(session.window.get(), email, password);
         LoginScreen *login = session.login();
         QTRY_COMPARE_WITH_TIMEOUT(login->errorText(), message, kSignInWaitMs);
+        // The message takes a place kept for it: the button stays under the pointer.
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(submit->mapTo(session.window.get(), QPoint()), buttonBefore);
         QVERIFY(!login->isBusy());
         auto *box = session.shown<QWidget>(QStringLiteral("loginErrorBox"));
         QVERIFY(box);

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -44,6 +45,11 @@ constexpr QRgb kPillGrey = 0xFFF1F5F9;
 constexpr QRgb kGreen = 0xFF4CAF50;
 constexpr QRgb kBlue = 0xFF2196F3;
 constexpr qint64 kDaySeconds = 86400;
+// 20 px between the visible edges of two cards, whose shadow margins add to the spacing.
+constexpr int kCardGap = 20 - 2 * ui::Card::kShadowMargin;
+// Below this page width three fifths of it cannot hold an appointment's row (time, client,
+// member, price and status): the week goes under today's appointments.
+constexpr int kSideBySideMinWidth = 880;
 
 void setTextColor(QLabel *label, QRgb color)
 {
@@ -191,6 +197,8 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
     // Header: greeting and date, the salon's pill at the far end.
     auto *header = new QHBoxLayout;
     header->setSpacing(16);
+    // In line with the cards' visible edges.
+    header->setContentsMargins(ui::Card::kShadowMargin, 0, ui::Card::kShadowMargin, 0);
     auto *greetingColumn = new QVBoxLayout;
     greetingColumn->setSpacing(4);
     m_greeting = ui::plainLabel(QStringLiteral("dashboardGreeting"), AppFonts::display(26, QFont::Bold), kText, page);
@@ -217,7 +225,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
 
     // Figures.
     auto *figures = new QHBoxLayout;
-    figures->setSpacing(12);
+    figures->setSpacing(kCardGap);
     m_todayCard =
         new StatCard(QString(), QString(), QStringLiteral("today"), QColor::fromRgba(kAccent), QString(), page);
     m_todayCard->setObjectName(QStringLiteral("todayAppointmentsCard"));
@@ -232,14 +240,15 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
         figures->addWidget(card, 1);
     }
     column->addLayout(figures);
-    column->addSpacing(16);
+    column->addSpacing(kCardGap);
 
     column->addWidget(new OwnerSetupCard(container, preferences, page));
     column->addWidget(new OwnerTasksCard(container, preferences, page));
 
     // Today's appointments beside the seven days.
-    auto *sections = new QHBoxLayout;
-    sections->setSpacing(20);
+    auto *sections = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_sections = sections;
+    sections->setSpacing(kCardGap);
     QVBoxLayout *weekBody = nullptr;
     ui::Card *todaySection =
         sectionCard(QStringLiteral("todaySection"), QStringLiteral("schedule"), &m_todayTitle, &m_todayList, page);
@@ -250,6 +259,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
     sections->addWidget(todaySection, 3, Qt::AlignTop);
     sections->addWidget(weekSection, 2, Qt::AlignTop);
     column->addLayout(sections);
+    page->installEventFilter(this);
     column->addStretch(1);
 
     m_noToday = ui::plainLabel(QStringLiteral("dashboardNoToday"), AppFonts::text(14), kLightGrey, todaySection);
@@ -312,6 +322,15 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
         },
         true);
     ui::retranslateWith(this, [this] { refresh(); });
+}
+
+bool DashboardScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == m_sections->parentWidget()) {
+        const int width = static_cast<QResizeEvent *>(event)->size().width();
+        m_sections->setDirection(width >= kSideBySideMinWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString DashboardScreen::currency() const

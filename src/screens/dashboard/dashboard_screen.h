@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppointmentTile;
+class QBoxLayout;
 class QFrame;
 class QLabel;
 class QVBoxLayout;
@@ -29,6 +30,9 @@ class DashboardScreen : public QWidget
     Q_OBJECT
 public:
     explicit DashboardScreen(state::Container &container, QWidget *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
@@ -54,6 +58,7 @@ private:
     StatCard *m_weekCard;
     QLabel *m_todayTitle;
     QLabel *m_weekTitle;
+    QBoxLayout *m_sections;
     QVBoxLayout *m_todayList;
     QLabel *m_noToday;
     QHash<QString, QPointer<AppointmentTile>> m_tiles;
