@@ -253,15 +253,38 @@ private Q_SLOTS:
         QVERIFY(!session.container->read(authStateProvider).value()->has_value());
     }
 
-    void anAccountWithoutProfileEndsOnTheLoadFailure()
+    void anAccountWithoutAReadableProfileEndsOnTheLoadFailure_data()
     {
+        QTest::addColumn<QString>("email");
+        QTest::newRow("no profile") << ShellFixture::kNoProfileEmail;
+        QTest::newRow("a field of the wrong type") << ShellFixture::kDamagedProfileEmail;
+    }
+    void anAccountWithoutAReadableProfileEndsOnTheLoadFailure()
+    {
+        QFETCH(QString, email);
         Session session;
         QTRY_VERIFY(session.login());
-        typeSignIn(session.window.get(), ShellFixture::kNoProfileEmail, ShellFixture::kPassword);
+        typeSignIn(session.window.get(), email, ShellFixture::kPassword);
         QTRY_VERIFY_WITH_TIMEOUT(session.shown<QLabel>(QStringLiteral("loadFailureText")), kSignInWaitMs);
         QCOMPARE(session.shown<QLabel>(QStringLiteral("loadFailureText"))->text(),
                  QStringLiteral("Erreur de chargement."));
         QVERIFY(!session.shell());
+    }
+
+    // The main window opens on a salon its records cannot read: the dashboard says so rather
+    // than show an empty salon and no revenue.
+    void aDamagedSalonShowsItsErrorInTheMainWindow()
+    {
+        Session session;
+        QTRY_VERIFY(session.login());
+        typeSignIn(session.window.get(), ShellFixture::kDamagedSalonEmail, ShellFixture::kPassword);
+        QTRY_VERIFY_WITH_TIMEOUT(session.shell(), kSignInWaitMs);
+        QTRY_VERIFY(session.shown<QLabel>(QStringLiteral("dashboardFailureText")));
+        const QString text = session.shown<QLabel>(QStringLiteral("dashboardFailureText"))->text();
+        QVERIFY2(text.startsWith(QStringLiteral("Erreur: ")) && text.contains(QStringLiteral("salons/damaged-salon")),
+                 qPrintable(text));
+        QVERIFY(!session.shown<QWidget>(QStringLiteral("monthlyRevenueCard")));
+        QTRY_COMPARE(session.shell()->sidebar()->userName(), QStringLiteral("Rim"));
     }
 
     void theResetDialog_data()

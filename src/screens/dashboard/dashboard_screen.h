@@ -21,6 +21,11 @@ class StatCard;
 
 namespace state {
 class Container;
+template<typename T>
+class AsyncValue;
+} // namespace state
+namespace ui {
+class Card;
 }
 
 // The first page: the greeting, today's and the month's figures, the setup checklist and the
@@ -35,6 +40,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class Source { Salon, Appointments, MonthRevenue, MonthCount, Count };
+    struct SourceState
+    {
+        std::optional<QString> failure;
+        bool delivered = false;
+    };
+
+    template<typename T>
+    void noteSource(Source source, const state::AsyncValue<T> &value);
+    void refreshFailure();
     void refresh();
     void refreshHeader();
     void refreshFigures(const QList<AppointmentModel> &today);
@@ -49,6 +64,10 @@ private:
     double m_monthRevenue = 0.0;
     qint64 m_monthCompleted = 0;
 
+    std::array<SourceState, std::size_t(Source::Count)> m_sources{};
+    ui::Card *m_failure;
+    QLabel *m_failureText;
+    QWidget *m_content;
     QLabel *m_greeting;
     QLabel *m_date;
     QFrame *m_salonPill;
