@@ -15,7 +15,9 @@
 #include "screens/login/login_screen.h"
 #include "screens/shell/desktop_shell.h"
 #include "screens/shell/sidebar.h"
+#include "services/app_localizations.h"
 #include "support/await_task.h"
+#include "support/loaded_libraries.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -98,6 +100,14 @@ private Q_SLOTS:
         putConfig(std::nullopt);
         settings::UrlLauncher::setOpener({});
         QCoreApplication::processEvents();
+    }
+
+    // The embedded backend needs nothing of the Firebase one: neither its module nor gRPC.
+    void theEmbeddedBackendLoadsNoFirestoreModule()
+    {
+        QVERIFY(!test::isLoaded(QStringLiteral("libvelora-firestore")));
+        QVERIFY(!test::isLoaded(QStringLiteral("libgrpc")));
+        QVERIFY(!test::isLoaded(QStringLiteral("libprotobuf")));
     }
 
     // Runs first: it is the run's first sign-in, the one the credential storage refuses when
@@ -281,8 +291,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(session.shell(), kSignInWaitMs);
         QTRY_VERIFY(session.shown<QLabel>(QStringLiteral("dashboardFailureText")));
         const QString text = session.shown<QLabel>(QStringLiteral("dashboardFailureText"))->text();
-        QVERIFY2(text.startsWith(QStringLiteral("Erreur: ")) && text.contains(QStringLiteral("salons/damaged-salon")),
-                 qPrintable(text));
+        const QString prefix = translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ");
+        QVERIFY2(text.startsWith(prefix) && text.contains(QStringLiteral("salons/damaged-salon")), qPrintable(text));
         QVERIFY(!session.shown<QWidget>(QStringLiteral("monthlyRevenueCard")));
         QTRY_COMPARE(session.shell()->sidebar()->userName(), QStringLiteral("Rim"));
     }
