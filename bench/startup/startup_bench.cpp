@@ -23,10 +23,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <optional>
 #include <signal.h>
 #include <spawn.h>
@@ -236,8 +236,8 @@ int main(int argc, char *argv[])
     row("first painted frame", "first_frame_ns", 1.3);
     row("painted sign-in page", "sign_in_page_ns", 1.5);
     const double dashboard = median(column(appRuns, QStringLiteral("dashboard_ns"))) / 1e6;
-    std::printf("%-34s %9.1f ms %9.1f ms %7.2fx   <= 2x + hashing (%.1f ms): %s\n",
-                "painted dashboard (signed in)", bareFrame, dashboard, dashboard / bareFrame, hashing,
+    std::printf("%-34s %9.1f ms %9.1f ms %7.2fx   <= 2x + hashing (%.1f ms): %s\n", "painted dashboard (signed in)",
+                bareFrame, dashboard, dashboard / bareFrame, hashing,
                 dashboard <= 2 * bareFrame + hashing ? "met" : "not met");
     std::printf("%-34s %12s %12s\n", "resident memory", "bare window", "application");
     const double bareRss = median(column(bareRuns, QStringLiteral("first_frame_rss_kb"))) / 1024;

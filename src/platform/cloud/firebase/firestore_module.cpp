@@ -6,7 +6,8 @@
 extern "C" Q_DECL_EXPORT std::shared_ptr<cloud::Backend>
 veloraCreateFirestoreBackend(const settings::DeploymentSettings &settings, firebase::IdTokenFunction idToken);
 
-std::shared_ptr<cloud::Backend> veloraCreateFirestoreBackend(const settings::DeploymentSettings &settings, firebase::IdTokenFunction idToken)
+std::shared_ptr<cloud::Backend> veloraCreateFirestoreBackend(const settings::DeploymentSettings &settings,
+                                                             firebase::IdTokenFunction idToken)
 {
     return firebase::FirestoreBackend::fromSettings(settings, std::move(idToken));
 }
