@@ -135,6 +135,7 @@ private Q_SLOTS:
     void retryAfterKeychainFailure();
     void passwordIsCheckedWhileTheEventLoopRuns();
     void setupChannelRefusesUnknownMethods();
+    void keychainStoreWithoutSecretServiceFails_data();
     void keychainStoreWithoutSecretServiceFails();
     void deletion_data();
     void deletion();
@@ -526,12 +527,42 @@ void AuthTest::setupChannelRefusesUnknownMethods()
     }
 }
 
+void AuthTest::keychainStoreWithoutSecretServiceFails_data()
+{
+    QTest::addColumn<QByteArray>("busAddress");
+    QTest::addColumn<bool>("refusedAtOnce");
+
+    QTest::newRow("bus address to nowhere") << QByteArray("unix:path=/nonexistent/velora-test-bus") << false;
+    // No bus is started to look for a keyring on it.
+    QTest::newRow("no session bus") << QByteArray() << true;
+}
+
 void AuthTest::keychainStoreWithoutSecretServiceFails()
 {
-    // No bus to reach and none to start: the keychain cannot answer, and no real keychain is touched.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velora-test-bus");
+    QFETCH(QByteArray, busAddress);
+    QFETCH(bool, refusedAtOnce);
+
+    // The keychain cannot answer, and no real keychain is touched.
+    const QTemporaryDir runtimeDir;
+    qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+    if (busAddress.isEmpty())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress);
     qunsetenv("DISPLAY");
-    auto auth = newAuth(std::make_shared<auth::KeychainCredentialStore>(QStringLiteral("Velora Desktop Test")));
+    const auto store = std::make_shared<auth::KeychainCredentialStore>(QStringLiteral("Velora Desktop Test"));
+    for (auto call : {std::function<void()>([&] { test::await(store->read(QStringLiteral("session:test"))); }),
+                      std::function<void()>(
+                          [&] { test::await(store->write(QStringLiteral("session:test"), QByteArray("secret"))); })}) {
+        try {
+            call();
+            QFAIL("the store must fail");
+        } catch (const AuthError &error) {
+            QCOMPARE(error.code(), QStringLiteral("keychain-error"));
+            QCOMPARE(error.message() == QLatin1String(auth::KeychainCredentialStore::kNoSessionBus), refusedAtOnce);
+        }
+    }
+    auto auth = newAuth(store);
     QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword)),
              QStringLiteral("keychain-error"));
     QVERIFY(!auth->currentUser());
