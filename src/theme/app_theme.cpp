@@ -24,12 +24,6 @@ QColor withAlpha(QColor color, double opacity)
 
 } // namespace
 
-const ColorScheme &AppTheme::scheme()
-{
-    static const ColorScheme value = ColorScheme::light(kSeed);
-    return value;
-}
-
 QPalette AppTheme::palette()
 {
     const ColorScheme &s = scheme();

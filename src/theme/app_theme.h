@@ -15,6 +15,7 @@ public:
     static constexpr QRgb kSeed = 0xFF6A9B5C;
     static constexpr QRgb kPageBackground = 0xFFF8FAFC;
 
+    // ColorScheme::light(kSeed), computed when building.
     static const ColorScheme &scheme();
     static QPalette palette();
     static QString styleSheet();
