@@ -50,9 +50,10 @@ int main(int argc, char *argv[])
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(out, "// Written by velora_scheme_table from AppTheme::kSeed when building.\n\n"
-                      "#include \"theme/app_theme.h\"\n\n"
-                      "const ColorScheme &AppTheme::scheme()\n{\n    static const ColorScheme value{\n");
+    std::fprintf(out,
+                 "// Written by velora_scheme_table from AppTheme::kSeed when building.\n\n"
+                 "#include \"theme/app_theme.h\"\n\n"
+                 "const ColorScheme &AppTheme::scheme()\n{\n    static const ColorScheme value{\n");
     for (const auto &[name, role] : roles)
         std::fprintf(out, "        .%s = QColor::fromRgba(0x%08xu),\n", name, unsigned((scheme.*role).rgba()));
     std::fprintf(out, "    };\n    return value;\n}\n");

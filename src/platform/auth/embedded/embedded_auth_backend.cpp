@@ -5,6 +5,7 @@
 
 #include "platform/auth/auth_error.h"
 #include "platform/cloud/cloud_error.h"
+#include "platform/cloud/embedded/when_unlocked.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
@@ -16,19 +17,23 @@ namespace embedded {
 
 namespace {
 
-// Runs f on a later turn of the event loop, as a network call would complete; a failure of the
-// local database becomes the client's "internal-error".
+// Runs f on a later turn of the event loop, as a network call would complete, once no other
+// program writes the database; a database that stays busy becomes "database-busy", another
+// failure of the local database the client's "internal-error".
 template<typename F>
-auto later(F f) -> QCoro::Task<decltype(f())>
+auto later(std::shared_ptr<AuthAccounts> accounts, F f) -> QCoro::Task<decltype(f())>
 {
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     try {
         if constexpr (std::is_void_v<decltype(f())>) {
-            f();
+            co_await whenUnlocked(accounts->database(), f);
             co_return;
         } else {
-            co_return f();
+            auto result = co_await whenUnlocked(accounts->database(), f);
+            co_return result;
         }
+    } catch (const DatabaseBusy &error) {
+        throw auth::AuthError(QStringLiteral("database-busy"), error.message());
     } catch (const cloud::CloudError &error) {
         throw auth::AuthError(QStringLiteral("internal-error"), error.message());
     }
@@ -65,7 +70,8 @@ QCoro::Task<auth::TokenGrant> EmbeddedAuthBackend::signInWithPassword(QString em
 {
     const std::shared_ptr<AuthAccounts> accounts = m_accounts;
     // g++ 12 mishandles temporaries inside a co_await expression: each awaited object is named.
-    QCoro::Task<AuthAccounts::PasswordCheck> begin = later([accounts, email] { return accounts->beginSignIn(email); });
+    QCoro::Task<AuthAccounts::PasswordCheck> begin =
+        later(accounts, [accounts, email] { return accounts->beginSignIn(email); });
     const AuthAccounts::PasswordCheck check = co_await std::move(begin);
     // scrypt takes a few hundred milliseconds and tens of MiB: on a worker thread, so that the
     // window goes on painting meanwhile. The database stays on this thread.
@@ -73,41 +79,42 @@ QCoro::Task<auth::TokenGrant> EmbeddedAuthBackend::signInWithPassword(QString em
     const PasswordOutcome outcome = co_await hashing;
     if (outcome.failure)
         std::rethrow_exception(outcome.failure);
-    QCoro::Task<auth::TokenGrant> complete =
-        later([accounts, check, matches = outcome.matches] { return accounts->completeSignIn(check, matches); });
+    QCoro::Task<auth::TokenGrant> complete = later(
+        accounts, [accounts, check, matches = outcome.matches] { return accounts->completeSignIn(check, matches); });
     const auth::TokenGrant grant = co_await std::move(complete);
     co_return grant;
 }
 
 QCoro::Task<auth::TokenGrant> EmbeddedAuthBackend::refresh(QString refreshToken)
 {
-    return later([accounts = m_accounts, refreshToken] { return accounts->refresh(refreshToken); });
+    return later(m_accounts, [accounts = m_accounts, refreshToken] { return accounts->refresh(refreshToken); });
 }
 
 QCoro::Task<auth::User> EmbeddedAuthBackend::lookup(QString idToken)
 {
-    return later([accounts = m_accounts, idToken] { return accounts->lookup(idToken); });
+    return later(m_accounts, [accounts = m_accounts, idToken] { return accounts->lookup(idToken); });
 }
 
 QCoro::Task<void> EmbeddedAuthBackend::sendPasswordResetEmail(QString email)
 {
-    return later([accounts = m_accounts, email] { accounts->sendPasswordReset(email); });
+    return later(m_accounts, [accounts = m_accounts, email] { accounts->sendPasswordReset(email); });
 }
 
 QCoro::Task<auth::User> EmbeddedAuthBackend::unlinkProvider(QString idToken, QString providerId)
 {
-    return later(
-        [accounts = m_accounts, idToken, providerId] { return accounts->unlinkProvider(idToken, providerId); });
+    return later(m_accounts, [accounts = m_accounts, idToken, providerId] {
+        return accounts->unlinkProvider(idToken, providerId);
+    });
 }
 
 QCoro::Task<void> EmbeddedAuthBackend::deleteAccount(QString idToken)
 {
-    return later([accounts = m_accounts, idToken] { accounts->deleteSignedInAccount(idToken); });
+    return later(m_accounts, [accounts = m_accounts, idToken] { accounts->deleteSignedInAccount(idToken); });
 }
 
 QCoro::Task<void> EmbeddedAuthBackend::checkRecentSignIn(QString idToken)
 {
-    return later([accounts = m_accounts, idToken] { accounts->checkRecentSignIn(idToken); });
+    return later(m_accounts, [accounts = m_accounts, idToken] { accounts->checkRecentSignIn(idToken); });
 }
 
 } // namespace embedded
