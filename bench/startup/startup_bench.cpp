@@ -1,161 +1,254 @@
-// Measures the application's start-up as main() runs it, on a fresh database holding the demo
-// salon: time to the first painted window (the sign-in page), time from the sign-in to the
-// painted dashboard, and the peak resident memory once every page has been opened.
+// Start-up of the application against a bare Qt Widgets window, measured from the process
+// start: this launcher reads the clock, then starts the program with the probe preloaded, which
+// notes when frames reach the window system. Runs alternate between the two programs. Prints
+// the medians, the ratio application / bare window and the resident memory.
+//
+// Usage: bench_startup [runs] (at least 10; 12 by default). Under a real X server when DISPLAY
+// is set (for example: xvfb-run -a -s "-screen 0 1920x1080x24" bench_startup), offscreen
+// otherwise. The demo salon is seeded in a temporary folder; nothing of the user's is touched.
 
-#include "app.h"
-#include "platform/default_app.h"
-#include "platform/settings/deployment_settings.h"
-#include "platform/state/cells.h"
-#include "providers/desktop_nav_provider.h"
-#include "screens/shell/desktop_shell.h"
-#include "theme/app_theme.h"
+#include "platform/auth/embedded/password_hasher.h"
 
-#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QStandardPaths>
+#include <QList>
+#include <QString>
 #include <QTemporaryDir>
-#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <sys/resource.h>
+#include <ctime>
+#include <fcntl.h>
+#include <optional>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
 const QString kEmail = QStringLiteral("demo@velora.app");
 const QString kPassword = QStringLiteral("bench-secret");
+constexpr int kDefaultRuns = 12;
+constexpr int kMinimumRuns = 10;
+constexpr qint64 kRunTimeoutMs = 90000;
 
-// Calls back on the first paint of a widget of the given class after arm().
-class PaintWatch : public QObject
+qint64 monotonicNs()
 {
-public:
-    std::function<void(QObject *)> onPaint;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && onPaint)
-            onPaint(watched);
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-long peakResidentKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+using Measures = QHash<QString, qint64>;
+
+// Starts `program` with the probe and waits for it; the probe's notes, with times made
+// relative to the moment just before the process was created.
+std::optional<Measures> runOnce(const QString &program, const QStringList &environment)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    QList<QByteArray> storage;
+    for (char **entry = environ; *entry; ++entry) {
+        const QByteArray variable(*entry);
+        const QByteArray name = variable.left(variable.indexOf('='));
+        bool overridden = false;
+        for (const QString &own : environment)
+            overridden = overridden || own.startsWith(QString::fromLocal8Bit(name) + QLatin1Char('='));
+        if (!overridden)
+            storage << variable;
+    }
+    for (const QString &own : environment)
+        storage << own.toLocal8Bit();
+    std::vector<char *> envp;
+    for (QByteArray &variable : storage)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    QByteArray path = program.toLocal8Bit();
+    char *argv[] = {path.data(), nullptr};
+
+    const QString out = QString::fromLocal8Bit(qgetenv("TMPDIR").isEmpty() ? "/tmp" : qgetenv("TMPDIR"))
+        + QStringLiteral("/velora-probe-%1.txt").arg(getpid());
+    QFile::remove(out);
+    const QByteArray outVariable = "VELORA_PROBE_OUT=" + out.toLocal8Bit();
+    envp.insert(envp.end() - 1, const_cast<char *>(outVariable.constData()));
+
+    // The programs' own console lines would only blur the table.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    const qint64 start = monotonicNs();
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, path.constData(), &quiet, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
+        std::fprintf(stderr, "could not start %s\n", path.constData());
+        return std::nullopt;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (waited.elapsed() > kRunTimeoutMs) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            std::fprintf(stderr, "%s did not finish in time\n", path.constData());
+            return std::nullopt;
+        }
+        usleep(2000);
+    }
+    QFile notes(out);
+    if (!notes.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s left no notes (exit status %d)\n", path.constData(), status);
+        return std::nullopt;
+    }
+    Measures measures;
+    for (const QByteArray &line : notes.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() < 2)
+            continue;
+        if (parts[0] == "error") {
+            std::fprintf(stderr, "%s: %s\n", path.constData(), line.constData());
+            return std::nullopt;
+        }
+        const qint64 value = parts[1].toLongLong();
+        measures.insert(QString::fromLatin1(parts[0]), parts[0].endsWith("_ns") ? value - start : value);
+    }
+    notes.close();
+    QFile::remove(out);
+    return measures;
 }
 
-template<typename T>
-T *shown(QWidget *root, const QString &name)
+double median(QList<qint64> values)
 {
-    for (T *widget : root->findChildren<T *>(name)) {
-        if (widget->isVisible())
-            return widget;
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? double(values[middle]) : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+QList<qint64> column(const QList<Measures> &runs, const QString &key)
+{
+    QList<qint64> values;
+    for (const Measures &run : runs) {
+        if (run.contains(key))
+            values << run.value(key);
     }
-    return nullptr;
+    return values;
+}
+
+bool seedDemo(const QString &database)
+{
+    const QString command = QStringLiteral("printf '%1\\n' | '%2' --db '%3' seed-demo --email '%4' > /dev/null")
+                                .arg(kPassword, QStringLiteral(VELORA_CLOUD_TOOL), database, kEmail);
+    return std::system(command.toLocal8Bit().constData()) == 0;
+}
+
+// The program beside its deployment file, which names the seeded database.
+std::optional<QString> installApplication(const QDir &folder, const QString &database)
+{
+    const QString program = folder.filePath(QStringLiteral("velora-desktop"));
+    if (!QFile::copy(QStringLiteral(VELORA_DESKTOP), program))
+        return std::nullopt;
+    QFile settings(folder.filePath(QStringLiteral("velora-deployment.json")));
+    if (!settings.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    settings.write(QJsonDocument(QJsonObject{{QStringLiteral("databaseFile"), database}}).toJson());
+    return program;
+}
+
+double hashingMs()
+{
+    QList<qint64> runs;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        embedded::PasswordHasher::hash(kPassword);
+        runs << timer.nsecsElapsed();
+    }
+    return median(runs) / 1e6;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    QCoreApplication application(argc, argv);
+    const int runs = argc > 1 ? std::max(kMinimumRuns, std::atoi(argv[1])) : kDefaultRuns;
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("velora.sqlite"));
-    const QString seed = QStringLiteral("printf '%1\\n' | '%2' --db '%3' seed-demo > /dev/null")
-                             .arg(kPassword, QStringLiteral(VELORA_CLOUD_TOOL), database);
-    if (std::system(seed.toLocal8Bit().constData()) != 0) {
+    if (!seedDemo(database)) {
         std::fprintf(stderr, "could not seed the demo salon\n");
         return 1;
     }
-    const QString settingsFile = dir.filePath(QStringLiteral("velora-deployment.json"));
-    {
-        QFile json(settingsFile);
-        json.open(QIODevice::WriteOnly);
-        json.write(QJsonDocument(QJsonObject{{QStringLiteral("databaseFile"), database}}).toJson());
+    const std::optional<QString> app = installApplication(QDir(dir.path()), database);
+    if (!app) {
+        std::fprintf(stderr, "could not install the application in %s\n", qPrintable(dir.path()));
+        return 1;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const long seededKb = peakResidentKb();
-
-    // From here on, what main() does.
-    QElapsedTimer clock;
-    clock.start();
-    QApplication application(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication::setApplicationName(QStringLiteral("Velora Desktop Bench"));
-    QApplication::setOrganizationName(QStringLiteral("Velora"));
-    AppTheme::apply(application);
-    initialiseDefaultApp(settings::DeploymentSettings::loadFile(settingsFile));
-    state::Container container;
-    QMainWindow window;
-
-    qint64 firstPaintMs = -1;
-    PaintWatch watch;
-    watch.onPaint = [&](QObject *) {
-        if (firstPaintMs < 0)
-            firstPaintMs = clock.elapsed();
+    const bool realDisplay = !qEnvironmentVariableIsEmpty("DISPLAY");
+    QStringList environment{
+        QStringLiteral("LD_PRELOAD=") + QStringLiteral(VELORA_STARTUP_PROBE),
+        QStringLiteral("XDG_CONFIG_HOME=") + dir.filePath(QStringLiteral("config")),
+        QStringLiteral("XDG_DATA_HOME=") + dir.filePath(QStringLiteral("data")),
+        QStringLiteral("XDG_CACHE_HOME=") + dir.filePath(QStringLiteral("cache")),
+        QStringLiteral("VELORA_PROBE_EMAIL=") + kEmail,
+        QStringLiteral("VELORA_PROBE_PASSWORD=") + kPassword,
     };
-    window.installEventFilter(&watch);
-    const QCoro::Task<void> startUp = VeloraDesktopApp::run(window, container);
-    if (!waitFor([&] { return firstPaintMs >= 0; }, 30000)) {
-        std::fprintf(stderr, "the window was never painted\n");
-        return 1;
-    }
-    if (!waitFor([&] { return shown<QLineEdit>(&window, QStringLiteral("loginEmailField")) != nullptr; }, 30000)) {
-        std::fprintf(stderr, "the sign-in page never showed\n");
-        return 1;
-    }
-    const qint64 signInPageMs = clock.elapsed();
+    if (!realDisplay)
+        environment << QStringLiteral("QT_QPA_PLATFORM=offscreen");
 
-    auto *email = shown<QLineEdit>(&window, QStringLiteral("loginEmailField"));
-    auto *password = shown<QLineEdit>(&window, QStringLiteral("loginPasswordField"));
-    email->setText(kEmail);
-    password->setText(kPassword);
-    QElapsedTimer signIn;
-    signIn.start();
-    QTest::keyClick(password, Qt::Key_Return);
-    DesktopShell *shell = nullptr;
-    if (!waitFor([&] { return (shell = shown<DesktopShell>(&window, QStringLiteral("desktopShell"))) != nullptr; },
-                 30000)) {
-        std::fprintf(stderr, "the main window never showed\n");
-        return 1;
+    QList<Measures> bareRuns;
+    QList<Measures> appRuns;
+    // One run of each first, unmeasured, so that both start from a warm file cache.
+    runOnce(QStringLiteral(VELORA_BARE_WINDOW), environment + QStringList{QStringLiteral("VELORA_PROBE_MODE=bare")});
+    runOnce(*app, environment + QStringList{QStringLiteral("VELORA_PROBE_MODE=app")});
+    for (int i = 0; i < runs; ++i) {
+        const auto bare = runOnce(QStringLiteral(VELORA_BARE_WINDOW),
+                                  environment + QStringList{QStringLiteral("VELORA_PROBE_MODE=bare")});
+        const auto full = runOnce(*app, environment + QStringList{QStringLiteral("VELORA_PROBE_MODE=app")});
+        if (!bare || !full)
+            return 1;
+        bareRuns << *bare;
+        appRuns << *full;
     }
-    qint64 dashboardPaintMs = -1;
-    watch.onPaint = [&](QObject *) {
-        if (dashboardPaintMs < 0)
-            dashboardPaintMs = signIn.elapsed();
+
+    const double bareFrame = median(column(bareRuns, QStringLiteral("first_frame_ns"))) / 1e6;
+    const double hashing = hashingMs();
+    std::printf("Start-up from the process start, %d runs each, interleaved, %s\n", runs,
+                realDisplay ? "X server" : "offscreen");
+    std::printf("%-34s %12s %12s %8s %8s\n", "", "bare window", "application", "ratio", "goal");
+    auto row = [&](const char *what, const char *key, double goal) {
+        const double value = median(column(appRuns, QString::fromLatin1(key))) / 1e6;
+        std::printf("%-34s %9.1f ms %9.1f ms %7.2fx %7.2fx\n", what, bareFrame, value, value / bareFrame, goal);
     };
-    shell->page(0)->installEventFilter(&watch);
-    shell->page(0)->update();
-    waitFor([&] { return dashboardPaintMs >= 0; }, 30000);
-    // The live queries of the dashboard deliver their first snapshots.
-    QTest::qWait(1000);
-    const long dashboardKb = peakResidentKb();
-
-    for (int index = 1; index < DesktopShell::kPageCount; ++index) {
-        container.set(desktopNavProvider, index);
-        QTest::qWait(200);
-    }
-    QTest::qWait(500);
-    const long allPagesKb = peakResidentKb();
-
-    std::printf("start-up to the first painted window: %lld ms\n", qlonglong(firstPaintMs));
-    std::printf("start-up to the sign-in page:         %lld ms\n", qlonglong(signInPageMs));
-    std::printf("sign-in to the painted dashboard:     %lld ms\n", qlonglong(dashboardPaintMs));
-    std::printf("peak resident memory: %ld KiB before start-up, %ld KiB on the dashboard, %ld KiB after all 15 pages\n",
-                seededKb, dashboardKb, allPagesKb);
+    row("first painted frame", "first_frame_ns", 1.3);
+    row("painted sign-in page", "sign_in_page_ns", 1.5);
+    const double dashboard = median(column(appRuns, QStringLiteral("dashboard_ns"))) / 1e6;
+    std::printf("%-34s %9.1f ms %9.1f ms %7.2fx   <= 2x + hashing (%.1f ms): %s\n", "painted dashboard (signed in)",
+                bareFrame, dashboard, dashboard / bareFrame, hashing,
+                dashboard <= 2 * bareFrame + hashing ? "met" : "not met");
+    std::printf("%-34s %12s %12s\n", "resident memory", "bare window", "application");
+    const double bareRss = median(column(bareRuns, QStringLiteral("first_frame_rss_kb"))) / 1024;
+    auto memory = [&](const char *what, const char *key, const char *goal) {
+        std::printf("%-34s %9.1f MB %9.1f MB %16s\n", what, bareRss,
+                    median(column(appRuns, QString::fromLatin1(key))) / 1024, goal);
+    };
+    memory("  at the first frame", "first_frame_rss_kb", "");
+    memory("  at the sign-in page", "sign_in_page_rss_kb", "");
+    memory("  at the painted dashboard", "dashboard_rss_kb", "goal <= 60 MB");
+    memory("  after every page", "all_pages_rss_kb", "goal <= 100 MB");
+    std::printf("password hashing (scrypt, one sign-in): %.1f ms\n", hashing);
     return 0;
 }

@@ -20,9 +20,12 @@
 #include "platform/auth/auth_error.h"
 #include "platform/auth/firebase/firebase_auth_backend.h"
 #include "platform/cloud/cloud_error.h"
-#include "platform/cloud/firebase/firestore_backend.h"
+#include "platform/cloud/firebase/firestore_module.h"
 #include "platform/functions/firebase/callable_functions_backend.h"
 #include "platform/storage/firebase/firebase_storage_backend.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
 #endif
 
 #include <optional>
@@ -78,11 +81,30 @@ QCoro::Task<QString> databaseIdToken()
     throw cloud::CloudError(cloud::ErrorCode::Unauthenticated, failure->message());
 }
 
+// The Firestore module beside the program (or in the build's module folder, for the tools and
+// tests that run from elsewhere in the build tree). It stays loaded for the rest of the run.
+firebase::CreateFirestoreBackend openFirestoreModule()
+{
+    QStringList tried;
+    for (const QString &folder : {QCoreApplication::applicationDirPath(), QStringLiteral(VELORA_MODULE_DIR)}) {
+        QLibrary module(folder + QLatin1Char('/') + QLatin1String(firebase::kFirestoreModule));
+        if (module.load()) {
+            if (auto create = reinterpret_cast<firebase::CreateFirestoreBackend>(
+                    module.resolve(firebase::kCreateFirestoreBackend)))
+                return create;
+        }
+        tried << module.errorString();
+    }
+    throw std::runtime_error(
+        ("The Firebase backend's module could not be opened: " + tried.join(QStringLiteral("; "))).toStdString());
+}
+
 void initialiseFirebase(const settings::DeploymentSettings &deployment)
 {
+    const firebase::CreateFirestoreBackend createFirestore = openFirestoreModule();
     auth::Auth::setDefault(std::make_shared<auth::Auth>(firebase::FirebaseAuthBackend::fromSettings(deployment),
                                                         std::make_shared<auth::KeychainCredentialStore>()));
-    cloud::Database::setDefaultBackend(firebase::FirestoreBackend::fromSettings(deployment, databaseIdToken));
+    cloud::Database::setDefaultBackend(createFirestore(deployment, databaseIdToken));
     // The profile fallback reads the database's real web interface.
     http::HttpClient::setDatabaseWebClient(http::HttpClient::instance());
     storage::Storage::setDefaultBackend(firebase::FirebaseStorageBackend::fromSettings(deployment, currentIdToken));

@@ -2,6 +2,8 @@
 
 #include "theme/app_fonts.h"
 
+#include "platform/ui/reading_direction_style.h"
+
 #include <QApplication>
 #include <QStyleFactory>
 
@@ -21,12 +23,6 @@ QColor withAlpha(QColor color, double opacity)
 }
 
 } // namespace
-
-const ColorScheme &AppTheme::scheme()
-{
-    static const ColorScheme value = ColorScheme::light(kSeed);
-    return value;
-}
 
 QPalette AppTheme::palette()
 {
@@ -135,8 +131,7 @@ QCheckBox::indicator:unchecked { background: white; border: 2px solid @onSurface
 void AppTheme::apply(QApplication &application)
 {
     AppFonts::registerAll();
-    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        application.setStyle(fusion);
+    application.setStyle(new ui::ReadingDirectionStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     application.setPalette(palette());
     application.setFont(AppFonts::text(14));
     application.setStyleSheet(styleSheet());

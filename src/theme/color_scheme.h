@@ -16,4 +16,5 @@ struct ColorScheme
     QColor inverseSurface, inverseOnSurface, shadow, scrim;
 
     static ColorScheme light(QRgb seed);
+    bool operator==(const ColorScheme &) const = default;
 };

@@ -1,5 +1,6 @@
 #include "widgets/appointment_tile.h"
 
+#include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
 #include "services/app_localizations.h"
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QRgb kBorder = 0xFFE2E8F0;
@@ -27,6 +30,8 @@ constexpr QRgb kPaidFill = 0xFFDCFCE7;
 constexpr QRgb kDepositText = 0xFFB45309;
 constexpr QRgb kDepositFill = 0xFFFEF3C7;
 const QString kSeparator = QStringLiteral("  •  ");
+constexpr int kMemberChipMaxWidth = 120;
+constexpr int kPriceColumnWidth = 90;
 
 QString rgba(const QColor &color)
 {
@@ -50,9 +55,9 @@ AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency,
     : QWidget(parent), m_appointment(std::move(appointment)), m_currency(std::move(currency)),
       m_onTap(std::move(onTap)),
       m_time(ui::plainLabel(QStringLiteral("tileTime"), AppFonts::text(14, QFont::DemiBold), kText, this)),
-      m_client(ui::plainLabel(QStringLiteral("tileClient"), AppFonts::text(14, QFont::DemiBold), kText, this)),
-      m_details(ui::plainLabel(QStringLiteral("tileDetails"), AppFonts::text(12), kGrey, this)),
-      m_member(ui::plainLabel(QStringLiteral("tileMember"), AppFonts::text(11, QFont::Medium), kGrey, this)),
+      m_client(ui::elidedLabel(QStringLiteral("tileClient"), AppFonts::text(14, QFont::DemiBold), kText, this)),
+      m_details(ui::elidedLabel(QStringLiteral("tileDetails"), AppFonts::text(12), kGrey, this)),
+      m_member(ui::elidedLabel(QStringLiteral("tileMember"), AppFonts::text(11, QFont::Medium), kGrey, this)),
       m_price(ui::plainLabel(QStringLiteral("tilePrice"), AppFonts::text(14, QFont::DemiBold), kText, this)),
       m_badge(ui::plainLabel(QStringLiteral("tileBadge"), AppFonts::text(10, QFont::Bold), kText, this)),
       m_status(ui::plainLabel(QStringLiteral("tileStatus"), AppFonts::text(12, QFont::DemiBold), kText, this))
@@ -64,9 +69,15 @@ AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency,
         setFocusPolicy(Qt::StrongFocus);
     }
 
+    // The texts take the free width and give it up first, cut with "…"; the member's chip
+    // shrinks after them; time, price and status always show whole.
     m_time->setFixedWidth(60);
-    m_client->setMinimumWidth(40);
-    m_details->setMinimumWidth(40);
+    // (No stretch factor on the texts: a box layout short of room would give a stretched item
+    // only its minimum.)
+    m_client->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_details->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_member->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_member->setMaximumWidth(kMemberChipMaxWidth);
     styleChip(m_member, QColor::fromRgba(kGrey), QColor::fromRgba(kChipFill), 22);
 
     auto *texts = new QVBoxLayout;
@@ -80,7 +91,7 @@ AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency,
     priceColumn->addWidget(m_badge, 0, Qt::AlignTrailing);
     auto *priceBox = new QWidget(this);
     priceBox->setObjectName(QStringLiteral("tilePriceColumn"));
-    priceBox->setFixedWidth(90);
+    priceBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     priceBox->setLayout(priceColumn);
     priceColumn->setContentsMargins(0, 0, 0, 0);
     m_price->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
@@ -89,10 +100,11 @@ AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency,
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
     row->addWidget(m_time, 0, Qt::AlignVCenter);
-    row->addLayout(texts, 1);
+    row->addLayout(texts);
     row->addWidget(m_member, 0, Qt::AlignVCenter);
     row->addWidget(priceBox, 0, Qt::AlignVCenter);
     row->addWidget(m_status, 0, Qt::AlignVCenter);
+    m_status->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     ui::retranslateWith(this, [this] { refresh(); });
     loadPhone();
@@ -157,6 +169,10 @@ void AppointmentTile::refresh()
         m_badge->clear();
         m_badge->setVisible(false);
     }
+
+    // At least 90 wide, wider for an amount or a deposit badge that needs it: never cut.
+    QWidget *priceBox = m_price->parentWidget();
+    priceBox->setMinimumWidth(std::max(kPriceColumnWidth, priceBox->layout()->sizeHint().width()));
 
     QColor tint = statusColor(a.status);
     const QColor text = tint;

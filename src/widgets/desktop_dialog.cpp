@@ -108,6 +108,8 @@ void DesktopDialog::setTitle(const QString &title)
 
 int DesktopDialog::preferredHeight() const
 {
+    // Styles and fonts change sizes: measure the content as it will be shown.
+    m_body->ensurePolished();
     const int titleHeight =
         m_titleBar->hasHeightForWidth() ? m_titleBar->heightForWidth(m_width) : m_titleBar->sizeHint().height();
     const int bodyHeight = m_body->hasHeightForWidth() ? m_body->heightForWidth(m_width) : m_body->sizeHint().height();
@@ -136,11 +138,28 @@ DesktopDialog *DesktopDialog::of(const QWidget *widget)
     return nullptr;
 }
 
+void DesktopDialog::updateScrollBar()
+{
+    // A scroll bar shown while the frame was still growing would keep itself: it narrows the
+    // body, the wrapped texts grow taller, and the content no longer fits. Only content taller
+    // than the frame can hold scrolls.
+    const bool fits = preferredHeight() <= height();
+    m_scroll->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
+void DesktopDialog::resizeEvent(QResizeEvent *event)
+{
+    updateScrollBar();
+    QWidget::resizeEvent(event);
+}
+
 bool DesktopDialog::eventFilter(QObject *watched, QEvent *event)
 {
     // The content changed size: the frame follows, within the height limit.
-    if (watched == m_body && event->type() == QEvent::LayoutRequest)
+    if (watched == m_body && event->type() == QEvent::LayoutRequest) {
         updateGeometry();
+        updateScrollBar();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

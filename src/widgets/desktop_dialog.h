@@ -36,9 +36,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int preferredHeight() const;
+    void updateScrollBar();
 
     QWidget *m_titleBar;
     QLabel *m_title;

@@ -1,5 +1,6 @@
 #include "widgets/stat_card.h"
 
+#include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
@@ -13,21 +14,24 @@ namespace {
 constexpr QRgb kTitleGrey = 0xFF757575;
 constexpr QRgb kSubtitleGrey = 0xFF9E9E9E;
 constexpr QRgb kValueColor = 0xFF1A1C18;
+// Small enough that three cards side by side hold a five-figure amount at the smallest window.
+constexpr int kIconTile = 44;
+constexpr int kPadding = 16;
 
 } // namespace
 
 StatCard::StatCard(const QString &title, const QString &value, const QString &icon, const QColor &color,
                    std::optional<QString> subtitle, QWidget *parent)
     : ui::Card(parent), m_iconTile(new QLabel(this)),
-      m_title(ui::plainLabel(QStringLiteral("statCardTitle"), AppFonts::text(13), kTitleGrey, this)),
-      m_value(ui::plainLabel(QStringLiteral("statCardValue"), AppFonts::text(22, QFont::Bold), kValueColor, this)),
-      m_subtitle(ui::plainLabel(QStringLiteral("statCardSubtitle"), AppFonts::text(11), kSubtitleGrey, this))
+      m_title(ui::elidedLabel(QStringLiteral("statCardTitle"), AppFonts::text(13), kTitleGrey, this)),
+      m_value(ui::elidedLabel(QStringLiteral("statCardValue"), AppFonts::text(22, QFont::Bold), kValueColor, this)),
+      m_subtitle(ui::elidedLabel(QStringLiteral("statCardSubtitle"), AppFonts::text(11), kSubtitleGrey, this))
 {
     setObjectName(QStringLiteral("statCard"));
     QColor tint = color;
     tint.setAlphaF(0.10);
     m_iconTile->setObjectName(QStringLiteral("statCardIcon"));
-    m_iconTile->setFixedSize(48, 48);
+    m_iconTile->setFixedSize(kIconTile, kIconTile);
     m_iconTile->setAlignment(Qt::AlignCenter);
     m_iconTile->setPixmap(MaterialIcon::pixmap(icon, color, 24));
     m_iconTile->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
@@ -43,8 +47,8 @@ StatCard::StatCard(const QString &title, const QString &value, const QString &ic
     texts->addWidget(m_subtitle);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(18, 18, 18, 18);
-    row->setSpacing(14);
+    row->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    row->setSpacing(12);
     row->addWidget(m_iconTile, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
 

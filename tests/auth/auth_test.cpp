@@ -1,4 +1,5 @@
 #include "platform/auth/auth.h"
+#include "platform/auth/auth_backend.h"
 #include "platform/auth/auth_error.h"
 #include "platform/auth/credential_store.h"
 #include "platform/auth/embedded/auth_accounts.h"
@@ -19,6 +20,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 using auth::Auth;
 using auth::AuthError;
@@ -48,6 +51,34 @@ public:
         throw AuthError(QStringLiteral("keychain-error"), QStringLiteral("keychain locked"));
         co_return;
     }
+};
+
+// Passes every call on to a real backend and counts the password sign-ins it was asked for.
+class CountingAuthBackend : public auth::AuthBackend
+{
+public:
+    explicit CountingAuthBackend(std::shared_ptr<auth::AuthBackend> inner) : m_inner(std::move(inner)) {}
+
+    int passwordSignIns = 0;
+
+    QString projectKey() const override { return m_inner->projectKey(); }
+    QCoro::Task<auth::TokenGrant> signInWithPassword(QString email, QString password) override
+    {
+        ++passwordSignIns;
+        return m_inner->signInWithPassword(email, password);
+    }
+    QCoro::Task<auth::TokenGrant> refresh(QString refreshToken) override { return m_inner->refresh(refreshToken); }
+    QCoro::Task<User> lookup(QString idToken) override { return m_inner->lookup(idToken); }
+    QCoro::Task<void> sendPasswordResetEmail(QString email) override { return m_inner->sendPasswordResetEmail(email); }
+    QCoro::Task<User> unlinkProvider(QString idToken, QString providerId) override
+    {
+        return m_inner->unlinkProvider(idToken, providerId);
+    }
+    QCoro::Task<void> deleteAccount(QString idToken) override { return m_inner->deleteAccount(idToken); }
+    QCoro::Task<void> checkRecentSignIn(QString idToken) override { return m_inner->checkRecentSignIn(idToken); }
+
+private:
+    std::shared_ptr<auth::AuthBackend> m_inner;
 };
 
 // The code of the AuthError a call fails with; empty when it succeeds.
@@ -100,7 +131,11 @@ private Q_SLOTS:
     void sessionRestore();
     void firstDeliveryWaitsForRestore();
     void keychainFailureThenDisableKeychainGroup();
+    void retryAfterKeychainFailure_data();
+    void retryAfterKeychainFailure();
+    void passwordIsCheckedWhileTheEventLoopRuns();
     void setupChannelRefusesUnknownMethods();
+    void keychainStoreWithoutSecretServiceFails_data();
     void keychainStoreWithoutSecretServiceFails();
     void deletion_data();
     void deletion();
@@ -418,6 +453,69 @@ void AuthTest::keychainFailureThenDisableKeychainGroup()
     QVERIFY(deliveries[1]);
 }
 
+void AuthTest::retryAfterKeychainFailure_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<qint64>("secondsLater");
+    QTest::addColumn<bool>("signOutBetween");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("passwordSignIns");
+
+    QTest::newRow("same password at once") << kOwnerPassword << qint64(5) << false << QString() << 1;
+    QTest::newRow("another password") << QStringLiteral("Wrong-Horse-42") << qint64(5) << false
+                                      << QStringLiteral("wrong-password") << 2;
+    QTest::newRow("after a minute") << kOwnerPassword << qint64(61) << false << QString() << 2;
+    QTest::newRow("after signing out") << kOwnerPassword << qint64(5) << true << QString() << 2;
+}
+
+void AuthTest::retryAfterKeychainFailure()
+{
+    QFETCH(QString, password);
+    QFETCH(qint64, secondsLater);
+    QFETCH(bool, signOutBetween);
+    QFETCH(QString, code);
+    QFETCH(int, passwordSignIns);
+
+    // The sign-in page retries with a session-only store when the keychain refuses the session:
+    // the password already checked is not checked (and hashed) a second time.
+    const auto backend = std::make_shared<CountingAuthBackend>(m_accounts->backend());
+    auto now = m_now;
+    Auth client(backend, std::make_shared<FailingCredentialStore>(), [now] { return *now; });
+    QCOMPARE(failureCode(client.signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword)),
+             QStringLiteral("keychain-error"));
+    client.useSessionOnlyStore();
+    if (signOutBetween)
+        test::await(client.signOut());
+    advance(secondsLater);
+
+    QCOMPARE(failureCode(client.signInWithEmailAndPassword(kOwnerEmail, password)), code);
+    QCOMPARE(backend->passwordSignIns, passwordSignIns);
+    QCOMPARE(bool(client.currentUser()), code.isEmpty());
+    if (code.isEmpty())
+        QVERIFY(!test::await(client.idToken(false)).isEmpty());
+}
+
+void AuthTest::passwordIsCheckedWhileTheEventLoopRuns()
+{
+    if (firebase_services::cloudBackend())
+        QSKIP("the service checks passwords in its own process");
+    // The password's hash takes a few hundred milliseconds: the event loop (the window's painting)
+    // goes on meanwhile, the hash running on a worker thread.
+    int turnsWhileHashing = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        if (QThreadPool::globalInstance()->activeThreadCount() > 0)
+            ++turnsWhileHashing;
+    });
+    ticker.start();
+    auto auth = newAuth(m_store);
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword)), QString());
+    QVERIFY(turnsWhileHashing > 0);
+    QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, QStringLiteral("Wrong-Horse-42"))),
+             QStringLiteral("wrong-password"));
+}
+
 void AuthTest::setupChannelRefusesUnknownMethods()
 {
     Auth::setDefault(std::shared_ptr<Auth>(newAuth(m_store)));
@@ -429,12 +527,42 @@ void AuthTest::setupChannelRefusesUnknownMethods()
     }
 }
 
+void AuthTest::keychainStoreWithoutSecretServiceFails_data()
+{
+    QTest::addColumn<QByteArray>("busAddress");
+    QTest::addColumn<bool>("refusedAtOnce");
+
+    QTest::newRow("bus address to nowhere") << QByteArray("unix:path=/nonexistent/velora-test-bus") << false;
+    // No bus is started to look for a keyring on it.
+    QTest::newRow("no session bus") << QByteArray() << true;
+}
+
 void AuthTest::keychainStoreWithoutSecretServiceFails()
 {
-    // No bus to reach and none to start: the keychain cannot answer, and no real keychain is touched.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velora-test-bus");
+    QFETCH(QByteArray, busAddress);
+    QFETCH(bool, refusedAtOnce);
+
+    // The keychain cannot answer, and no real keychain is touched.
+    const QTemporaryDir runtimeDir;
+    qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+    if (busAddress.isEmpty())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress);
     qunsetenv("DISPLAY");
-    auto auth = newAuth(std::make_shared<auth::KeychainCredentialStore>(QStringLiteral("Velora Desktop Test")));
+    const auto store = std::make_shared<auth::KeychainCredentialStore>(QStringLiteral("Velora Desktop Test"));
+    for (auto call : {std::function<void()>([&] { test::await(store->read(QStringLiteral("session:test"))); }),
+                      std::function<void()>(
+                          [&] { test::await(store->write(QStringLiteral("session:test"), QByteArray("secret"))); })}) {
+        try {
+            call();
+            QFAIL("the store must fail");
+        } catch (const AuthError &error) {
+            QCOMPARE(error.code(), QStringLiteral("keychain-error"));
+            QCOMPARE(error.message() == QLatin1String(auth::KeychainCredentialStore::kNoSessionBus), refusedAtOnce);
+        }
+    }
+    auto auth = newAuth(store);
     QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, kOwnerPassword)),
              QStringLiteral("keychain-error"));
     QVERIFY(!auth->currentUser());

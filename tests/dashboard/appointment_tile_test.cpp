@@ -1,11 +1,13 @@
 #include "dashboard/dashboard_fixture.h"
 
+#include "platform/ui/elided_label.h"
 #include "services/app_localizations.h"
 #include "theme/app_theme.h"
 #include "widgets/appointment_tile.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QTest>
 #include <QTimeZone>
 
@@ -263,6 +265,56 @@ private Q_SLOTS:
         auto *chip = tile.findChild<QLabel *>(QStringLiteral("tileStatus"));
         const QImage image = chip->grab().toImage();
         QVERIFY2(pixelsNear(image, color) > 10, "the label is drawn in the status colour");
+    }
+
+    // A narrow row cuts client, service and member with "…" (the whole text on hover) and keeps
+    // time, price, deposit badge and status whole, side by side without overlap.
+    void aNarrowRowCutsItsTextsAndNothingOverlaps_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<int>("width");
+        QTest::newRow("ltr, 420") << Qt::LeftToRight << 420;
+        QTest::newRow("rtl, 420") << Qt::RightToLeft << 420;
+        QTest::newRow("ltr, 480") << Qt::LeftToRight << 480;
+    }
+    void aNarrowRowCutsItsTextsAndNothingOverlaps()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(int, width);
+        AppointmentModel a = appointment();
+        a.clientName = QStringLiteral("Fatima Zahra Idrissi El Alaoui");
+        a.clientPhone = QStringLiteral("+212 672 33 44 55");
+        a.serviceName = QStringLiteral("Coupe, brushing et soin kératine");
+        a.assignedMemberName = QStringLiteral("Khadija Alaoui Benjelloun");
+        a.paymentStatus = QStringLiteral("deposit_paid");
+        a.paymentAmount = 150;
+        a.price = 10290;
+        AppointmentTile tile(a, QStringLiteral("MAD"));
+        tile.setLayoutDirection(direction);
+        tile.resize(width, 64);
+        tile.show();
+        QTRY_VERIFY(text(tile, "tileDetails").contains(QStringLiteral("+212")));
+        tile.layout()->activate();
+
+        QList<QWidget *> parts;
+        for (const char *name : {"tileTime", "tileClient", "tileMember", "tilePriceColumn", "tileStatus"})
+            parts << tile.findChild<QWidget *>(QLatin1String(name));
+        for (int i = 0; i < parts.size(); ++i) {
+            QVERIFY2(tile.rect().contains(parts[i]->geometry()), qPrintable(parts[i]->objectName()));
+            for (int j = i + 1; j < parts.size(); ++j)
+                QVERIFY2(!parts[i]->geometry().intersects(parts[j]->geometry()),
+                         qPrintable(parts[i]->objectName() + QStringLiteral(" / ") + parts[j]->objectName()));
+        }
+        for (const char *name : {"tileTime", "tilePrice", "tileBadge", "tileStatus"}) {
+            auto *label = tile.findChild<QLabel *>(QLatin1String(name));
+            QVERIFY2(label->width() >= label->sizeHint().width(), name);
+        }
+        for (const char *name : {"tileClient", "tileDetails"}) {
+            auto *label = tile.findChild<ui::ElidedLabel *>(QLatin1String(name));
+            QVERIFY2(label && label->isElided(), name);
+            QVERIFY(label->shownText().contains(QStringLiteral("…")));
+        }
+        QCOMPARE(text(tile, "tileClient"), QStringLiteral("Fatima Zahra Idrissi El Alaoui"));
     }
 
     void tapCallsTheCallback()

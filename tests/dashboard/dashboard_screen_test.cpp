@@ -255,6 +255,64 @@ private Q_SLOTS:
         QCOMPARE(labelText(screen, QStringLiteral("dashboardDate")), QStringLiteral("mercredi 11 juin 2025"));
     }
 
+    // A document the records cannot read fails its query: the page says so instead of showing
+    // an empty salon and no revenue.
+    void aDamagedDocumentShowsTheErrorNotAnEmptySalon_data()
+    {
+        QTest::addColumn<bool>("damagedSalon");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("salon name of the wrong type") << true << QStringLiteral("name");
+        QTest::newRow("appointment price of the wrong type") << false << QStringLiteral("price");
+    }
+    void aDamagedDocumentShowsTheErrorNotAnEmptySalon()
+    {
+        QFETCH(bool, damagedSalon);
+        QFETCH(QString, field);
+        cloud::ValueMap salon;
+        if (damagedSalon)
+            salon.insert(QStringLiteral("name"), qint64(42));
+        const QString salonId = m_fixture->signInOwner(salon);
+        add(salonId, Today, QTime(10, 0), QStringLiteral("completed"), 80);
+        if (!damagedSalon)
+            add(salonId, Today, QTime(11, 0), QStringLiteral("upcoming"), 0,
+                {{QStringLiteral("price"), QStringLiteral("cent")}});
+        DashboardScreen *screen = open();
+        auto *failure = screen->findChild<QWidget *>(QStringLiteral("dashboardFailure"));
+        QTRY_VERIFY(failure->isVisibleTo(screen));
+        const QString text = labelText(screen, QStringLiteral("dashboardFailureText"));
+        QVERIFY2(text.startsWith(QStringLiteral("Erreur: ")), qPrintable(text));
+        QVERIFY2(text.contains(field), qPrintable(text));
+        QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("dashboardContent"))->isVisibleTo(screen));
+        QVERIFY(!screen->findChild<StatCard *>(QStringLiteral("monthlyRevenueCard"))->isVisibleTo(screen));
+    }
+
+    void aSalonDamagedLaterKeepsItsFiguresUnderTheError()
+    {
+        const QString salonId = m_fixture->signInOwner();
+        add(salonId, Today, QTime(10, 0), QStringLiteral("upcoming"));
+        DashboardScreen *screen = open();
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardValue"), QStringLiteral("1"));
+        auto *failure = screen->findChild<QWidget *>(QStringLiteral("dashboardFailure"));
+        QVERIFY(!failure->isVisibleTo(screen));
+
+        test::await(m_fixture->backend()
+                        .database()
+                        .doc(QStringLiteral("salons/") + salonId)
+                        .update({{QStringLiteral("name"), qint64(7)}}));
+        QTRY_VERIFY(failure->isVisibleTo(screen));
+        QVERIFY(labelText(screen, QStringLiteral("dashboardFailureText")).contains(QStringLiteral("name")));
+        QVERIFY(screen->findChild<QWidget *>(QStringLiteral("dashboardContent"))->isVisibleTo(screen));
+        QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardValue"), QStringLiteral("1"));
+        QCOMPARE(labelText(screen, QStringLiteral("salonPillName")), QStringLiteral("Salon Yasmine"));
+
+        // Mended, the page is as before.
+        test::await(m_fixture->backend()
+                        .database()
+                        .doc(QStringLiteral("salons/") + salonId)
+                        .update({{QStringLiteral("name"), QStringLiteral("Salon Yasmine")}}));
+        QTRY_VERIFY(!failure->isVisibleTo(screen));
+    }
+
     void noSalonWritesAmountsInMad()
     {
         DashboardScreen *screen = open();

@@ -1,5 +1,6 @@
 #include "firebase_services/test_backend.h"
 #include "support/await_task.h"
+#include "support/loaded_libraries.h"
 
 #include "platform/auth/auth.h"
 #include "platform/cloud/database.h"
@@ -95,7 +96,10 @@ void DefaultAppTest::initTestCase()
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(QJsonDocument(deploymentOnEmulators()).toJson());
     out.close();
+    // gRPC and the Firestore backend come in only with a deployment that asks for them.
+    QVERIFY(!test::isLoaded(QStringLiteral("libgrpc")));
     initialiseDefaultApp(settings::DeploymentSettings::loadFile(file));
+    QVERIFY(test::isLoaded(QStringLiteral("libvelora-firestore.so")));
     // No keychain on a test machine.
     auth::Auth::instance().useSessionOnlyStore();
 

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -110,6 +112,14 @@ private Q_SLOTS:
             session.showPage(index);
             session.save(
                 QStringLiteral("page_%1_%2").arg(index, 2, 10, QLatin1Char('0')).arg(QLatin1String(kPageNames[index])));
+            if (index == 0) {
+                // Today's appointments and the week, below the fold.
+                auto *scroll = shownChild<QScrollArea>(&session.window(), QStringLiteral("dashboardScroll"));
+                QVERIFY(scroll);
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                session.save(QStringLiteral("page_00_dashboard_today"));
+                scroll->verticalScrollBar()->setValue(0);
+            }
         }
         QTest::mouseClick(shownChild<QAbstractButton>(&session.window(), QStringLiteral("sidebarSignOut")),
                           Qt::LeftButton);

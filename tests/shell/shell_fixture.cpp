@@ -28,6 +28,8 @@ const QString ShellFixture::kBlankPassword = QStringLiteral(" secret word ");
 const QString ShellFixture::kWrongEmail = QStringLiteral("wrong@velora.test");
 const QString ShellFixture::kDisabledEmail = QStringLiteral("disabled@velora.test");
 const QString ShellFixture::kNoProfileEmail = QStringLiteral("noprofile@velora.test");
+const QString ShellFixture::kDamagedSalonEmail = QStringLiteral("damaged-salon@velora.test");
+const QString ShellFixture::kDamagedProfileEmail = QStringLiteral("damaged-profile@velora.test");
 
 namespace {
 
@@ -67,6 +69,19 @@ void seed(const QString &file)
     writes.append(profile(disabledUid, ShellFixture::kDisabledEmail, QStringLiteral("Off"), QStringLiteral("owner")));
     accounts.setDisabled(disabledUid, true);
     accounts.createAccount(ShellFixture::kNoProfileEmail, ShellFixture::kPassword);
+    const QString damagedSalonUid = accounts.createAccount(ShellFixture::kDamagedSalonEmail, ShellFixture::kPassword);
+    writes.append(
+        profile(damagedSalonUid, ShellFixture::kDamagedSalonEmail, QStringLiteral("Rim"), QStringLiteral("owner")));
+    writes.append(cloud::makeSetWrite(QStringLiteral("salons/damaged-salon"),
+                                      {{QStringLiteral("ownerId"), damagedSalonUid},
+                                       {QStringLiteral("name"), qint64(42)},
+                                       {QStringLiteral("createdAt"), cloud::Timestamp::now()}}));
+    const QString damagedProfileUid =
+        accounts.createAccount(ShellFixture::kDamagedProfileEmail, ShellFixture::kPassword);
+    writes.append(cloud::makeSetWrite(QStringLiteral("users/") + damagedProfileUid,
+                                      {{QStringLiteral("email"), ShellFixture::kDamagedProfileEmail},
+                                       {QStringLiteral("userType"), qint64(1)},
+                                       {QStringLiteral("createdAt"), cloud::Timestamp::now()}}));
 
     test::await(documents->commit(writes));
 }

@@ -23,6 +23,8 @@ public:
     static const QString kWrongEmail; // an owner for wrong-password attempts
     static const QString kDisabledEmail; // a disabled owner account
     static const QString kNoProfileEmail; // an account without a profile document
+    static const QString kDamagedSalonEmail; // an owner whose salon has a field of the wrong type
+    static const QString kDamagedProfileEmail; // an account whose profile has a field of the wrong type
 
     static void start();
     static QString databaseFile();

@@ -16,7 +16,9 @@
 #include "screens/login/login_screen.h"
 #include "screens/shell/desktop_shell.h"
 #include "screens/shell/sidebar.h"
+#include "services/app_localizations.h"
 #include "support/await_task.h"
+#include "support/loaded_libraries.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -102,6 +104,14 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
     }
 
+    // The embedded backend needs nothing of the Firebase one: neither its module nor gRPC.
+    void theEmbeddedBackendLoadsNoFirestoreModule()
+    {
+        QVERIFY(!test::isLoaded(QStringLiteral("libvelora-firestore")));
+        QVERIFY(!test::isLoaded(QStringLiteral("libgrpc")));
+        QVERIFY(!test::isLoaded(QStringLiteral("libprotobuf")));
+    }
+
     // Runs first: it is the run's first sign-in, the one the credential storage refuses when
     // no Secret Service is running.
     void keychainFailureIsRetriedOnceAndTheOwnerReachesTheMainWindow()
@@ -162,9 +172,15 @@ private Q_SLOTS:
         QFETCH(QString, message);
         Session session;
         QTRY_VERIFY(session.login());
+        auto *submit = session.shown<QPushButton>(QStringLiteral("loginSubmitButton"));
+        QTRY_VERIFY(submit->mapTo(session.window.get(), QPoint()).y() > 0);
+        const QPoint buttonBefore = submit->mapTo(session.window.get(), QPoint());
         typeSignIn(session.window.get(), email, password);
         LoginScreen *login = session.login();
         QTRY_COMPARE_WITH_TIMEOUT(login->errorText(), message, kSignInWaitMs);
+        // The message takes a place kept for it: the button stays under the pointer.
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(submit->mapTo(session.window.get(), QPoint()), buttonBefore);
         QVERIFY(!login->isBusy());
         auto *box = session.shown<QWidget>(QStringLiteral("loginErrorBox"));
         QVERIFY(box);
@@ -273,15 +289,38 @@ private Q_SLOTS:
         QVERIFY(!session.container->read(authStateProvider).value()->has_value());
     }
 
-    void anAccountWithoutProfileEndsOnTheLoadFailure()
+    void anAccountWithoutAReadableProfileEndsOnTheLoadFailure_data()
     {
+        QTest::addColumn<QString>("email");
+        QTest::newRow("no profile") << ShellFixture::kNoProfileEmail;
+        QTest::newRow("a field of the wrong type") << ShellFixture::kDamagedProfileEmail;
+    }
+    void anAccountWithoutAReadableProfileEndsOnTheLoadFailure()
+    {
+        QFETCH(QString, email);
         Session session;
         QTRY_VERIFY(session.login());
-        typeSignIn(session.window.get(), ShellFixture::kNoProfileEmail, ShellFixture::kPassword);
+        typeSignIn(session.window.get(), email, ShellFixture::kPassword);
         QTRY_VERIFY_WITH_TIMEOUT(session.shown<QLabel>(QStringLiteral("loadFailureText")), kSignInWaitMs);
         QCOMPARE(session.shown<QLabel>(QStringLiteral("loadFailureText"))->text(),
                  QStringLiteral("Erreur de chargement."));
         QVERIFY(!session.shell());
+    }
+
+    // The main window opens on a salon its records cannot read: the dashboard says so rather
+    // than show an empty salon and no revenue.
+    void aDamagedSalonShowsItsErrorInTheMainWindow()
+    {
+        Session session;
+        QTRY_VERIFY(session.login());
+        typeSignIn(session.window.get(), ShellFixture::kDamagedSalonEmail, ShellFixture::kPassword);
+        QTRY_VERIFY_WITH_TIMEOUT(session.shell(), kSignInWaitMs);
+        QTRY_VERIFY(session.shown<QLabel>(QStringLiteral("dashboardFailureText")));
+        const QString text = session.shown<QLabel>(QStringLiteral("dashboardFailureText"))->text();
+        const QString prefix = translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ");
+        QVERIFY2(text.startsWith(prefix) && text.contains(QStringLiteral("salons/damaged-salon")), qPrintable(text));
+        QVERIFY(!session.shown<QWidget>(QStringLiteral("monthlyRevenueCard")));
+        QTRY_COMPARE(session.shell()->sidebar()->userName(), QStringLiteral("Rim"));
     }
 
     void theResetDialog_data()

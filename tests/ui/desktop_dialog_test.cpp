@@ -1,5 +1,6 @@
 #include "platform/ui/modal_overlay.h"
 #include "support/await_task.h"
+#include "theme/app_theme.h"
 #include "widgets/desktop_dialog.h"
 
 #include <QLabel>
@@ -44,6 +45,8 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { AppTheme::apply(*qApp); }
+
     void init()
     {
         m_window = new QMainWindow;
@@ -131,6 +134,44 @@ private Q_SLOTS:
         // Title bar, the line, the content and its margins of 24: nothing more.
         QCOMPARE(frame->height(), titleBar->height() + 1 + 100 + 2 * 24);
         QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        DesktopDialog::close(content);
+        test::await(std::move(task));
+    }
+
+    // Word-wrapped texts are as tall as they wrap at the dialog's width: no scroll bar, and the
+    // last row keeps the body's margin below it.
+    void wrappedContentIsMeasuredAtTheDialogWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("paragraphs");
+        QTest::newRow("420, four paragraphs") << 420 << 4;
+        QTest::newRow("500, one paragraph") << 500 << 1;
+        QTest::newRow("550, eight paragraphs") << 550 << 8;
+    }
+    void wrappedContentIsMeasuredAtTheDialogWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, paragraphs);
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(12);
+        for (int i = 0; i < paragraphs; ++i) {
+            auto *text = new QLabel(QStringLiteral("Une fois votre salon créé sur mobile, connectez-vous ici avec les "
+                                                   "mêmes identifiants pour le gérer sur ordinateur."));
+            text->setWordWrap(true);
+            layout->addWidget(text);
+        }
+        auto *button = new QPushButton(QStringLiteral("Compris"));
+        layout->addWidget(button, 0, Qt::AlignRight);
+        auto task = showDesktopDialog(m_window, QStringLiteral("Inscription sur mobile"), content, width);
+        settle();
+        DesktopDialog *frame = dialog();
+        auto *scroll = frame->findChild<QScrollArea *>(QStringLiteral("dialogScroll"));
+        QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        const QPoint buttonBottom = button->mapTo(frame, QPoint(0, button->height()));
+        QCOMPARE(frame->height() - buttonBottom.y(), 24);
         DesktopDialog::close(content);
         test::await(std::move(task));
     }

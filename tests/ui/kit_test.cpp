@@ -1,19 +1,24 @@
 #include "platform/ui/choice_chip.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/network_image.h"
 #include "platform/ui/retranslation.h"
 #include "platform/ui/toggle_switch.h"
 #include "platform/ui/transient_message.h"
+#include "theme/app_theme.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 
 using ui::MessageKind;
@@ -27,6 +32,50 @@ QList<TransientMessage *> messagesIn(QWidget *window)
     return window->findChildren<TransientMessage *>(QStringLiteral("transientMessage"));
 }
 
+// Where a label's text is drawn inside it: the first and last columns that differ from the
+// white page behind it.
+std::pair<int, int> inkColumns(QWidget *page, QLabel *label)
+{
+    const QImage image = page->grab(label->geometry()).toImage();
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y) != Qt::white) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+enum class Side { Left, Right, Centre };
+
+Side sideOfText(QWidget *page, QLabel *label)
+{
+    const auto [first, last] = inkColumns(page, label);
+    const int before = first;
+    const int after = label->width() - 1 - last;
+    if (std::abs(before - after) <= 4)
+        return Side::Centre;
+    return before < after ? Side::Left : Side::Right;
+}
+
+QWidget *whitePage(QWidget *parent, Qt::LayoutDirection direction)
+{
+    auto *page = new QWidget(parent);
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    page->setPalette(palette);
+    page->setLayoutDirection(direction);
+    page->setGeometry(0, 0, 600, 200);
+    return page;
+}
+
 } // namespace
 
 class KitTest : public QObject
@@ -37,6 +86,9 @@ private:
     QPointer<QMainWindow> m_window;
 
 private Q_SLOTS:
+    // The application's own style, which decides where labels put their text.
+    void initTestCase() { AppTheme::apply(*qApp); }
+
     void init()
     {
         m_window = new QMainWindow;
@@ -184,6 +236,131 @@ private Q_SLOTS:
         QFETCH(QString, code);
         QFETCH(Qt::LayoutDirection, direction);
         QCOMPARE(ui::layoutDirectionForLanguage(code), direction);
+    }
+
+    // A label of any origin (a plain QLabel here) starts at its layout's leading edge, whatever
+    // the direction of its own text, plain or word-wrapped; trailing and centred labels follow
+    // the same rule, and a side chosen as absolute stays.
+    void labelsFollowTheLayoutDirection_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wrapped");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<Side>("expected");
+        const Qt::LayoutDirection rtl = Qt::RightToLeft;
+        const Qt::LayoutDirection ltr = Qt::LeftToRight;
+        const QString amount = QStringLiteral("10700 MAD");
+        const QString name = QStringLiteral("Yasmine Bennani");
+        const QString arabic = QStringLiteral("مواعيد اليوم");
+        const QString mixed = QStringLiteral("3540 MAD من الإيرادات");
+        const int none = 0;
+        const int trailing = int(Qt::AlignTrailing | Qt::AlignVCenter);
+        for (const bool wrapped : {false, true}) {
+            const char *form = wrapped ? "wrapped" : "one line";
+            QTest::addRow("rtl, amount, %s", form) << rtl << amount << wrapped << none << Side::Right;
+            QTest::addRow("rtl, Latin name, %s", form) << rtl << name << wrapped << none << Side::Right;
+            QTest::addRow("rtl, Arabic, %s", form) << rtl << arabic << wrapped << none << Side::Right;
+            QTest::addRow("rtl, mixed, %s", form) << rtl << mixed << wrapped << none << Side::Right;
+            QTest::addRow("ltr, Arabic, %s", form) << ltr << arabic << wrapped << none << Side::Left;
+            QTest::addRow("ltr, Latin name, %s", form) << ltr << name << wrapped << none << Side::Left;
+            QTest::addRow("rtl, trailing amount, %s", form) << rtl << amount << wrapped << trailing << Side::Left;
+            QTest::addRow("ltr, trailing Arabic, %s", form) << ltr << arabic << wrapped << trailing << Side::Right;
+        }
+        QTest::newRow("rtl, centred amount") << rtl << amount << false << int(Qt::AlignCenter) << Side::Centre;
+        QTest::newRow("rtl, absolute left")
+            << rtl << amount << false << int(Qt::AlignAbsolute | Qt::AlignLeft) << Side::Left;
+        QTest::newRow("ltr, absolute right")
+            << ltr << arabic << true << int(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter) << Side::Right;
+    }
+    void labelsFollowTheLayoutDirection()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, text);
+        QFETCH(bool, wrapped);
+        QFETCH(int, alignment);
+        QFETCH(Side, expected);
+        QWidget *page = whitePage(m_window->centralWidget(), direction);
+        auto *label = new QLabel(text, page);
+        label->setWordWrap(wrapped);
+        if (alignment != 0)
+            label->setAlignment(Qt::Alignment(alignment));
+        label->setGeometry(20, 20, 400, 40);
+        page->show();
+        QCOMPARE(sideOfText(page, label), expected);
+    }
+
+    void labelsMoveWithTheLanguageAndLaterAlignments()
+    {
+        QWidget *page = whitePage(m_window->centralWidget(), Qt::LeftToRight);
+        page->setAttribute(Qt::WA_SetLayoutDirection, false); // follows the application
+        auto *label = new QLabel(QStringLiteral("10700 MAD"), page);
+        label->setGeometry(20, 20, 400, 40);
+        page->show();
+        QCOMPARE(sideOfText(page, label), Side::Left);
+
+        ui::applyLanguage(qApp, Qt::RightToLeft);
+        QTRY_COMPARE(label->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(sideOfText(page, label), Side::Right);
+
+        // Set once the label is on screen, in the middle of a right-to-left run.
+        label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        QCOMPARE(sideOfText(page, label), Side::Left);
+
+        ui::applyLanguage(qApp, Qt::LeftToRight);
+        QTRY_COMPARE(label->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(sideOfText(page, label), Side::Right);
+        label->setText(QStringLiteral("مواعيد اليوم"));
+        QCOMPARE(sideOfText(page, label), Side::Right);
+    }
+
+    // Squeezed beside a part that must stay whole, a text gives up its width, shows "…" and
+    // offers the whole text on hover; given room again, it shows whole without a tooltip.
+    void elidedLabelsGiveWayAndOfferTheWholeText_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ltr, Latin") << Qt::LeftToRight << QStringLiteral("Leila Benkira  •  +212 676 123 456");
+        QTest::newRow("rtl, Arabic") << Qt::RightToLeft << QStringLiteral("قص الشعر وتصفيفه مع العناية بالبشرة");
+        QTest::newRow("rtl, Latin") << Qt::RightToLeft << QStringLiteral("Brushing & soin kératine profond");
+    }
+    void elidedLabelsGiveWayAndOfferTheWholeText()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, text);
+        auto *row = new QWidget(m_window->centralWidget());
+        row->setLayoutDirection(direction);
+        auto *layout = new QHBoxLayout(row);
+        auto *label = new ui::ElidedLabel;
+        label->setText(text);
+        auto *fixed = new QWidget;
+        fixed->setFixedSize(120, 20);
+        layout->addWidget(label, 1);
+        layout->addWidget(fixed);
+        row->setGeometry(0, 0, 220, 40);
+        row->show();
+        layout->activate();
+
+        QCOMPARE(label->text(), text);
+        QVERIFY(label->isElided());
+        QVERIFY(label->shownText().contains(QStringLiteral("…")));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->shownText()) <= label->contentsRect().width());
+        QVERIFY(!label->geometry().intersects(fixed->geometry()));
+        QCOMPARE(fixed->width(), 120);
+
+        QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(label, &hover);
+        QTRY_COMPARE(QToolTip::text(), text);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        row->setGeometry(0, 0, 1200, 40);
+        layout->activate();
+        QVERIFY(!label->isElided());
+        QCOMPARE(label->shownText(), text);
+        QApplication::sendEvent(label, &hover);
+        QTest::qWait(50);
+        QVERIFY(!QToolTip::isVisible());
     }
 
     void imagesAreSharedThroughOneCache()

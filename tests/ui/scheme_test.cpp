@@ -85,6 +85,8 @@ private Q_SLOTS:
 
     void appPrimaryIsTheSeedHueAtTone40()
     {
+        // The scheme built into the application is the one computed from its seed.
+        QVERIFY(AppTheme::scheme() == ColorScheme::light(AppTheme::kSeed));
         const Hct seed = Hct::fromArgb(AppTheme::kSeed);
         const Hct primary = Hct::fromArgb(AppTheme::scheme().primary.rgb());
         QVERIFY(std::abs(primary.tone() - 40.0) < 0.6);

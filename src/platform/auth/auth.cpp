@@ -10,7 +10,9 @@
 #include <QCoro/QCoroTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <chrono>
 
 namespace auth {
@@ -19,6 +21,9 @@ namespace {
 
 // A token that would expire while the call it is sent with is under way is as good as expired.
 constexpr qint64 RefreshMarginSeconds = 5 * 60;
+// How long a sign-in whose session could not be stored waits to be taken up again.
+constexpr qint64 kUnsavedSignInSeconds = 60;
+constexpr qsizetype kDigestKeyBytes = 32;
 
 // Calls complete on the event loop even when nothing remote is involved, as a network call would.
 QCoro::Task<void> yieldToEventLoop()
@@ -65,8 +70,10 @@ AuthError noCurrentUser()
 Auth::Auth(std::shared_ptr<AuthBackend> backend, std::shared_ptr<CredentialStore> store, NowFunction clock,
            QObject *parent)
     : QObject(parent), m_backend(std::move(backend)), m_store(std::move(store)),
-      m_clock(clock ? std::move(clock) : NowFunction(&::Clock::now))
-{}
+      m_clock(clock ? std::move(clock) : NowFunction(&::Clock::now)), m_digestKey(kDigestKeyBytes, Qt::Uninitialized)
+{
+    QRandomGenerator::system()->generate(m_digestKey.begin(), m_digestKey.end());
+}
 
 Auth::~Auth() = default;
 
@@ -247,12 +254,35 @@ QCoro::Task<void> Auth::restoreStored()
     }
 }
 
+QByteArray Auth::passwordDigest(const QString &password) const
+{
+    return QMessageAuthenticationCode::hash(password.toUtf8(), m_digestKey, QCryptographicHash::Sha256);
+}
+
 QCoro::Task<User> Auth::signInWithEmailAndPassword(QString email, QString password)
 {
-    const TokenGrant grant = co_await m_backend->signInWithPassword(email, password);
-    const User user = co_await m_backend->lookup(grant.idToken);
+    TokenGrant grant;
+    User user;
+    const QByteArray digest = passwordDigest(password);
+    std::optional<UnsavedSignIn> unsaved = std::exchange(m_unsaved, std::nullopt);
+    if (unsaved && unsaved->email == email && unsaved->passwordDigest == digest && m_clock() < unsaved->until) {
+        grant = unsaved->grant;
+        user = unsaved->user;
+    } else {
+        grant = co_await m_backend->signInWithPassword(email, password);
+        user = co_await m_backend->lookup(grant.idToken);
+    }
     // A session that cannot be kept is not started: the caller may switch stores and retry.
-    co_await persist(grant.uid, grant.refreshToken);
+    std::exception_ptr failure;
+    try {
+        co_await persist(grant.uid, grant.refreshToken);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        m_unsaved = UnsavedSignIn{email, digest, user, grant, m_clock().addSecs(kUnsavedSignInSeconds)};
+        std::rethrow_exception(failure);
+    }
     startSession(user, grant);
     co_return user;
 }
@@ -265,6 +295,7 @@ QCoro::Task<void> Auth::sendPasswordResetEmail(QString email)
 QCoro::Task<void> Auth::signOut()
 {
     co_await yieldToEventLoop();
+    m_unsaved.reset();
     dropSession();
     co_await forgetStored();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/auth/token_grant.h"
 #include "platform/auth/user.h"
 #include "platform/clock.h"
 
@@ -16,7 +17,6 @@ namespace auth {
 
 class AuthBackend;
 class CredentialStore;
-struct TokenGrant;
 
 // The authentication client of the application: the signed-in account, its tokens and the
 // session kept between runs in a credential store. Every call completes on the event loop
@@ -44,6 +44,9 @@ public:
     // dropped. Never fails: anything that goes wrong leaves the client signed out.
     QCoro::Task<void> restoreSession();
 
+    // A sign-in whose session could not be kept ("keychain-error") is held for a minute: the same
+    // address and password given again, typically after useSessionOnlyStore(), take it up
+    // without asking the backend (and hashing the password) a second time.
     QCoro::Task<User> signInWithEmailAndPassword(QString email, QString password);
     QCoro::Task<void> sendPasswordResetEmail(QString email);
     // Signs out at once; fails with "keychain-error" when the stored session could not be removed.
@@ -71,6 +74,15 @@ private:
         QString refreshToken;
         QDateTime expiresAt;
     };
+    // A sign-in the store refused; the password is kept only as a keyed digest.
+    struct UnsavedSignIn
+    {
+        QString email;
+        QByteArray passwordDigest;
+        User user;
+        TokenGrant grant;
+        QDateTime until;
+    };
     struct Listener
     {
         Stream<std::optional<User>>::OnData onData;
@@ -78,6 +90,7 @@ private:
     };
 
     QString storeKey() const;
+    QByteArray passwordDigest(const QString &password) const;
     QCoro::Task<void> persist(QString uid, QString refreshToken);
     QCoro::Task<void> forgetStored();
     void startSession(const User &user, const TokenGrant &grant);
@@ -91,6 +104,8 @@ private:
     std::shared_ptr<CredentialStore> m_store;
     NowFunction m_clock;
     std::optional<Session> m_session;
+    std::optional<UnsavedSignIn> m_unsaved;
+    QByteArray m_digestKey;
     quint64 m_sessionSerial = 0; // changes on each sign-in and sign-out
     quint64 m_tokenSerial = 0; // changes on each refresh
     bool m_refreshing = false;

@@ -73,6 +73,13 @@ void Card::setBorderColor(const QColor &color)
     update();
 }
 
+void Card::setShadowVisible(bool visible)
+{
+    m_shadowVisible = visible;
+    m_shadow = QImage();
+    update();
+}
+
 QRect Card::panelRect() const
 {
     return rect().adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
@@ -91,7 +98,7 @@ void Card::paintEvent(QPaintEvent *)
     const QRectF panel = panelRect();
     if (panel.isEmpty())
         return;
-    if (m_shadow.isNull() || m_shadow.size() != size()) {
+    if (m_shadowVisible && (m_shadow.isNull() || m_shadow.size() != size())) {
         QImage alpha(size(), QImage::Format_Alpha8);
         alpha.fill(0);
         {
@@ -108,7 +115,8 @@ void Card::paintEvent(QPaintEvent *)
         mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         mask.drawImage(0, 0, alpha);
     }
-    painter.drawImage(0, 0, m_shadow);
+    if (m_shadowVisible)
+        painter.drawImage(0, 0, m_shadow);
     QPainterPath shape;
     shape.addRoundedRect(panel, m_radius, m_radius);
     painter.fillPath(shape, m_fill);

@@ -1,6 +1,9 @@
 #include "screens/dashboard/collapsible_card.h"
 
 #include "platform/settings/preferences.h"
+#include "platform/ui/card.h"
+#include "platform/ui/elided_label.h"
+#include "platform/ui/plain_label.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 
@@ -43,16 +46,22 @@ protected:
     }
 };
 
+// Texts of a clickable area leave the clicks to it.
+template<typename Label>
+Label *passive(Label *label)
+{
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
 QLabel *label(const QString &objectName, const QFont &font, QRgb color, QWidget *parent)
 {
-    auto *result = new QLabel(parent);
-    result->setObjectName(objectName);
-    result->setTextFormat(Qt::PlainText);
-    result->setFont(font);
-    result->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The card's frame has a style sheet, which overrides the palettes of what it holds.
-    result->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(QColor::fromRgba(color).name()));
-    return result;
+    return passive(ui::plainLabel(objectName, font, color, parent));
+}
+
+QLabel *elided(const QString &objectName, const QFont &font, QRgb color, QWidget *parent)
+{
+    return passive(ui::elidedLabel(objectName, font, color, parent));
 }
 
 QLabel *iconTile(const QString &icon, QRgb color, QRgb background, int size, QWidget *parent)
@@ -81,12 +90,15 @@ CollapsibleCard::CollapsibleCard(const Header &header, QString rowPrefix, QStrin
     : QWidget(parent), m_preferences(std::move(preferences)), m_collapsedPreference(std::move(collapsedPreference)),
       m_rowPrefix(std::move(rowPrefix))
 {
-    auto *frame = new QFrame(this);
+    // A flat card, its edges in line with the other cards of the page.
+    auto *frame = new ui::Card(this);
     frame->setObjectName(header.name + QStringLiteral("Frame"));
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid %2; border-radius: 16px; }")
-                             .arg(frame->objectName(), QColor::fromRgba(kBorder).name()));
+    frame->setRadius(16);
+    frame->setBorderColor(QColor::fromRgba(kBorder));
+    frame->setShadowVisible(false);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 20);
+    // 20 px of free space to the next card, whose margin adds to this card's own.
+    outer->setContentsMargins(0, 0, 0, 20 - 2 * ui::Card::kShadowMargin);
     outer->addWidget(frame);
 
     m_header = new Pressable(frame);
@@ -95,7 +107,7 @@ CollapsibleCard::CollapsibleCard(const Header &header, QString rowPrefix, QStrin
     headerRow->setContentsMargins(16, 14, 16, 14);
     headerRow->setSpacing(12);
     headerRow->addWidget(iconTile(header.icon, header.iconColor, header.iconBackground, 32, m_header));
-    m_title = label(header.name + QStringLiteral("Title"), AppFonts::text(15, QFont::Bold), kTitle, m_header);
+    m_title = elided(header.name + QStringLiteral("Title"), AppFonts::text(15, QFont::Bold), kTitle, m_header);
     headerRow->addWidget(m_title);
     m_badge = label(header.name + QStringLiteral("Badge"), AppFonts::text(11, QFont::Bold), 0xFFFFFFFF, m_header);
     m_badge->setAlignment(Qt::AlignCenter);
@@ -188,9 +200,9 @@ QAbstractButton *CollapsibleCard::addRow(const Row &row)
     line->addWidget(iconTile(row.icon, row.iconColor, row.iconBackground, 36, button));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QLabel *title = label(m_rowPrefix + QStringLiteral("Title"), AppFonts::text(13, QFont::DemiBold), kTitle, button);
+    QLabel *title = elided(m_rowPrefix + QStringLiteral("Title"), AppFonts::text(13, QFont::DemiBold), kTitle, button);
     title->setText(row.title);
-    QLabel *subtitle = label(m_rowPrefix + QStringLiteral("Subtitle"), AppFonts::text(12), kGrey, button);
+    QLabel *subtitle = elided(m_rowPrefix + QStringLiteral("Subtitle"), AppFonts::text(12), kGrey, button);
     subtitle->setText(row.subtitle);
     texts->addWidget(title);
     texts->addWidget(subtitle);

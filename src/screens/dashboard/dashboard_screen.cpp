@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -44,6 +45,14 @@ constexpr QRgb kPillGrey = 0xFFF1F5F9;
 constexpr QRgb kGreen = 0xFF4CAF50;
 constexpr QRgb kBlue = 0xFF2196F3;
 constexpr qint64 kDaySeconds = 86400;
+// 20 px between the visible edges of two cards, whose shadow margins add to the spacing.
+constexpr int kCardGap = 20 - 2 * ui::Card::kShadowMargin;
+// Below this page width three fifths of it cannot hold an appointment's row (time, client,
+// member, price and status): the week goes under today's appointments.
+constexpr int kSideBySideMinWidth = 880;
+constexpr QRgb kFailureFill = 0xFFFDECEC;
+constexpr QRgb kFailureBorder = 0xFFF5C2C2;
+constexpr QRgb kFailureText = 0xFFC62828;
 
 void setTextColor(QLabel *label, QRgb color)
 {
@@ -191,6 +200,8 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
     // Header: greeting and date, the salon's pill at the far end.
     auto *header = new QHBoxLayout;
     header->setSpacing(16);
+    // In line with the cards' visible edges.
+    header->setContentsMargins(ui::Card::kShadowMargin, 0, ui::Card::kShadowMargin, 0);
     auto *greetingColumn = new QVBoxLayout;
     greetingColumn->setSpacing(4);
     m_greeting = ui::plainLabel(QStringLiteral("dashboardGreeting"), AppFonts::display(26, QFont::Bold), kText, page);
@@ -215,9 +226,32 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
     column->addLayout(header);
     column->addSpacing(24);
 
+    // A source that failed before it delivered anything: its error, in place of figures that
+    // would read as an empty salon.
+    m_failure = new ui::Card(page);
+    m_failure->setObjectName(QStringLiteral("dashboardFailure"));
+    m_failure->setShadowVisible(false);
+    m_failure->setFillColor(QColor::fromRgba(kFailureFill));
+    m_failure->setBorderColor(QColor::fromRgba(kFailureBorder));
+    m_failureText =
+        ui::plainLabel(QStringLiteral("dashboardFailureText"), AppFonts::text(14, QFont::Medium), kFailureText, page);
+    m_failureText->setWordWrap(true);
+    auto *failureRow = new QHBoxLayout(m_failure);
+    failureRow->setContentsMargins(16, 12, 16, 12);
+    failureRow->addWidget(m_failureText);
+    m_failure->hide();
+    column->addWidget(m_failure);
+
+    m_content = new QWidget(page);
+    m_content->setObjectName(QStringLiteral("dashboardContent"));
+    auto *body = new QVBoxLayout(m_content);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    column->addWidget(m_content);
+
     // Figures.
     auto *figures = new QHBoxLayout;
-    figures->setSpacing(12);
+    figures->setSpacing(kCardGap);
     m_todayCard =
         new StatCard(QString(), QString(), QStringLiteral("today"), QColor::fromRgba(kAccent), QString(), page);
     m_todayCard->setObjectName(QStringLiteral("todayAppointmentsCard"));
@@ -231,15 +265,16 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
         card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         figures->addWidget(card, 1);
     }
-    column->addLayout(figures);
-    column->addSpacing(16);
+    body->addLayout(figures);
+    body->addSpacing(kCardGap);
 
-    column->addWidget(new OwnerSetupCard(container, preferences, page));
-    column->addWidget(new OwnerTasksCard(container, preferences, page));
+    body->addWidget(new OwnerSetupCard(container, preferences, page));
+    body->addWidget(new OwnerTasksCard(container, preferences, page));
 
     // Today's appointments beside the seven days.
-    auto *sections = new QHBoxLayout;
-    sections->setSpacing(20);
+    auto *sections = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_sections = sections;
+    sections->setSpacing(kCardGap);
     QVBoxLayout *weekBody = nullptr;
     ui::Card *todaySection =
         sectionCard(QStringLiteral("todaySection"), QStringLiteral("schedule"), &m_todayTitle, &m_todayList, page);
@@ -249,7 +284,8 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
     weekSection->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     sections->addWidget(todaySection, 3, Qt::AlignTop);
     sections->addWidget(weekSection, 2, Qt::AlignTop);
-    column->addLayout(sections);
+    body->addLayout(sections);
+    m_content->installEventFilter(this);
     column->addStretch(1);
 
     m_noToday = ui::plainLabel(QStringLiteral("dashboardNoToday"), AppFonts::text(14), kLightGrey, todaySection);
@@ -287,6 +323,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
         ownerSalonProvider, this,
         [this](const state::AsyncValue<std::optional<SalonModel>> &value) {
             keepLatest(m_salon, value);
+            noteSource(Source::Salon, value);
             refresh();
         },
         true);
@@ -294,6 +331,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
         ownerHomeAppointmentsProvider, this,
         [this](const state::AsyncValue<QList<AppointmentModel>> &value) {
             keepLatest(m_appointments, value);
+            noteSource(Source::Appointments, value);
             refresh();
         },
         true);
@@ -301,6 +339,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
         ownerCurrentMonthRevenueProvider, this,
         [this](const state::AsyncValue<double> &value) {
             keepLatest(m_monthRevenue, value);
+            noteSource(Source::MonthRevenue, value);
             refresh();
         },
         true);
@@ -308,10 +347,20 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
         ownerCurrentMonthCompletedCountProvider, this,
         [this](const state::AsyncValue<qint64> &value) {
             keepLatest(m_monthCompleted, value);
+            noteSource(Source::MonthCount, value);
             refresh();
         },
         true);
     ui::retranslateWith(this, [this] { refresh(); });
+}
+
+bool DashboardScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched == m_content) {
+        const int width = static_cast<QResizeEvent *>(event)->size().width();
+        m_sections->setDirection(width >= kSideBySideMinWidth ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString DashboardScreen::currency() const
@@ -333,9 +382,40 @@ QList<AppointmentModel> DashboardScreen::todaysAppointments() const
     return result;
 }
 
+template<typename T>
+void DashboardScreen::noteSource(Source source, const state::AsyncValue<T> &value)
+{
+    SourceState &state = m_sources[std::size_t(source)];
+    state.failure = value.hasError() ? std::optional<QString>(value.errorText()) : std::nullopt;
+    // Only values read while the salon is known count: before it, every source reads empty.
+    if (value.hasValue() && !value.hasError() && !value.isLoading() && m_salon)
+        state.delivered = true;
+}
+
+void DashboardScreen::refreshFailure()
+{
+    // Sources derived from a failed one fail with its error: the first one says it.
+    std::optional<QString> failure;
+    bool nothingToShow = false;
+    for (const SourceState &source : m_sources) {
+        if (!source.failure)
+            continue;
+        if (!failure)
+            failure = source.failure;
+        nothingToShow = nothingToShow || !source.delivered;
+    }
+    m_failure->setVisible(failure.has_value());
+    if (failure)
+        m_failureText->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + *failure);
+    // After a failure the figures keep their last values; before any value they would read as
+    // an empty salon and no revenue.
+    m_content->setVisible(!nothingToShow);
+}
+
 void DashboardScreen::refresh()
 {
     const QList<AppointmentModel> today = todaysAppointments();
+    refreshFailure();
     refreshHeader();
     refreshFigures(today);
     refreshToday(today);

@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppointmentTile;
+class QBoxLayout;
 class QFrame;
 class QLabel;
 class QVBoxLayout;
@@ -20,6 +21,11 @@ class StatCard;
 
 namespace state {
 class Container;
+template<typename T>
+class AsyncValue;
+} // namespace state
+namespace ui {
+class Card;
 }
 
 // The first page: the greeting, today's and the month's figures, the setup checklist and the
@@ -30,7 +36,20 @@ class DashboardScreen : public QWidget
 public:
     explicit DashboardScreen(state::Container &container, QWidget *parent = nullptr);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    enum class Source { Salon, Appointments, MonthRevenue, MonthCount, Count };
+    struct SourceState
+    {
+        std::optional<QString> failure;
+        bool delivered = false;
+    };
+
+    template<typename T>
+    void noteSource(Source source, const state::AsyncValue<T> &value);
+    void refreshFailure();
     void refresh();
     void refreshHeader();
     void refreshFigures(const QList<AppointmentModel> &today);
@@ -45,6 +64,10 @@ private:
     double m_monthRevenue = 0.0;
     qint64 m_monthCompleted = 0;
 
+    std::array<SourceState, std::size_t(Source::Count)> m_sources{};
+    ui::Card *m_failure;
+    QLabel *m_failureText;
+    QWidget *m_content;
     QLabel *m_greeting;
     QLabel *m_date;
     QFrame *m_salonPill;
@@ -54,6 +77,7 @@ private:
     StatCard *m_weekCard;
     QLabel *m_todayTitle;
     QLabel *m_weekTitle;
+    QBoxLayout *m_sections;
     QVBoxLayout *m_todayList;
     QLabel *m_noToday;
     QHash<QString, QPointer<AppointmentTile>> m_tiles;

@@ -12,6 +12,7 @@
 #include "widgets/desktop_dialog.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -227,6 +228,14 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     errorLayout->setSpacing(10);
     errorLayout->addWidget(errorIcon, 0, Qt::AlignTop);
     errorLayout->addWidget(m_errorLabel, 1);
+    // The box keeps its place while hidden, at the height of a one-line message, so that an
+    // error does not move the form (and the button under the pointer); a longer one grows it.
+    QSizePolicy errorPolicy = m_errorBox->sizePolicy();
+    errorPolicy.setRetainSizeWhenHidden(true);
+    m_errorBox->setSizePolicy(errorPolicy);
+    const QMargins errorMargins = errorLayout->contentsMargins();
+    m_errorBox->setMinimumHeight(errorMargins.top() + errorMargins.bottom()
+                                 + qMax(20, QFontMetrics(m_errorLabel->font()).height()));
 
     m_email->setObjectName(QStringLiteral("loginEmailField"));
     m_email->setPlaceholderText(kSampleEmail);

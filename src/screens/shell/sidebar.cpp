@@ -1,5 +1,7 @@
 #include "screens/shell/sidebar.h"
 
+#include "platform/ui/elided_label.h"
+#include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
@@ -158,47 +160,14 @@ private:
     bool m_selected = false;
 };
 
-// One line of text cut with an ellipsis when too long.
-class ElidedLabel : public QWidget
-{
-public:
-    explicit ElidedLabel(QWidget *parent = nullptr) : QWidget(parent)
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    }
-
-    void setText(const QString &text)
-    {
-        m_text = text;
-        setToolTip(text);
-        update();
-    }
-    QString text() const { return m_text; }
-
-    QSize sizeHint() const override { return {80, fontMetrics().height() + 2}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(kUserLine);
-        painter.setFont(font());
-        const QString shown = fontMetrics().elidedText(m_text, Qt::ElideRight, width());
-        painter.drawText(rect(), int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)),
-                         shown);
-    }
-
-private:
-    QString m_text;
-};
-
 } // namespace sidebar_detail
 
-using sidebar_detail::ElidedLabel;
 using sidebar_detail::SidebarEntry;
 
 Sidebar::Sidebar(QWidget *parent)
-    : QWidget(parent), m_appName(new QLabel), m_userLine(new ElidedLabel),
+    : QWidget(parent), m_appName(new QLabel),
+      m_userLine(ui::elidedLabel(QStringLiteral("sidebarUserName"), AppFonts::text(12, QFont::Medium), kUserLine.rgba(),
+                                 nullptr)),
       m_payments(new SidebarEntry(kPaymentsItem, SidebarEntry::Kind::Bottom)),
       m_settings(new SidebarEntry(kSettingsItem, SidebarEntry::Kind::Bottom)),
       m_signOut(new SidebarEntry(kSignOutItem, SidebarEntry::Kind::Destructive))
@@ -222,8 +191,6 @@ Sidebar::Sidebar(QWidget *parent)
 
     auto *person = new QLabel;
     person->setPixmap(MaterialIcon::pixmap(QStringLiteral("person"), kUserLine, 16));
-    m_userLine->setObjectName(QStringLiteral("sidebarUserName"));
-    m_userLine->setFont(AppFonts::text(12, QFont::Medium));
     auto *userRow = new QHBoxLayout;
     userRow->setSpacing(6);
     userRow->addWidget(person);
@@ -250,7 +217,13 @@ Sidebar::Sidebar(QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(list);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    // On the dark green the page's grey handle would not show: a light one tells that the list
+    // goes on below.
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                       "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); }"
+                       "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 140); }"));
+    m_scroll = scroll;
 
     m_payments->setObjectName(QStringLiteral("sidebarPayments"));
     m_settings->setObjectName(QStringLiteral("sidebarSettings"));
@@ -285,6 +258,9 @@ void Sidebar::setSelectedIndex(int index)
     m_selectedIndex = index;
     for (int i = 0; i < m_mainEntries.size(); ++i)
         m_mainEntries[i]->setSelected(i == index);
+    // A page chosen from elsewhere brings its entry into view.
+    if (index >= 0 && index < m_mainEntries.size())
+        m_scroll->ensureWidgetVisible(m_mainEntries[index], 0, 0);
     m_payments->setSelected(index == kPaymentsIndex);
     m_settings->setSelected(index == kSettingsIndex);
 }
@@ -293,6 +269,11 @@ void Sidebar::setUserName(const QString &name)
 {
     m_userName = name;
     m_userLine->setText(name);
+}
+
+QScrollArea *Sidebar::mainList() const
+{
+    return m_scroll;
 }
 
 void Sidebar::paintEvent(QPaintEvent *)

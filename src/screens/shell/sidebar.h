@@ -5,11 +5,15 @@
 #include <QWidget>
 
 class QLabel;
+class QScrollArea;
 
 namespace sidebar_detail {
 class SidebarEntry;
-class ElidedLabel;
 } // namespace sidebar_detail
+
+namespace ui {
+class ElidedLabel;
+}
 
 // The main window's column of page entries: thirteen main pages, then card payments,
 // settings and sign-out at the bottom. It only reports choices; the main window decides.
@@ -28,6 +32,8 @@ public:
     int selectedIndex() const { return m_selectedIndex; }
     void setUserName(const QString &name);
     QString userName() const { return m_userName; }
+    // The thirteen main entries, which scroll when the window is too low for them.
+    QScrollArea *mainList() const;
 
 Q_SIGNALS:
     void pageChosen(int index);
@@ -40,7 +46,8 @@ private:
     void retranslate();
 
     QLabel *m_appName;
-    sidebar_detail::ElidedLabel *m_userLine;
+    ui::ElidedLabel *m_userLine;
+    QScrollArea *m_scroll = nullptr;
     QList<sidebar_detail::SidebarEntry *> m_mainEntries;
     sidebar_detail::SidebarEntry *m_payments;
     sidebar_detail::SidebarEntry *m_settings;

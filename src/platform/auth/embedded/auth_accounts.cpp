@@ -234,6 +234,12 @@ void AuthAccounts::recordWrongPassword(const QString &uid)
 
 auth::TokenGrant AuthAccounts::signIn(const QString &email, const QString &password)
 {
+    const PasswordCheck check = beginSignIn(email);
+    return completeSignIn(check, PasswordHasher::verify(password, check.record));
+}
+
+AuthAccounts::PasswordCheck AuthAccounts::beginSignIn(const QString &email)
+{
     const QString key = normalisedEmail(email);
     requireValidEmail(key);
     const std::optional<AccountRow> account = accountByEmail(key);
@@ -244,24 +250,36 @@ auth::TokenGrant AuthAccounts::signIn(const QString &email, const QString &passw
     if (account->lockedUntilMillis > nowMillis())
         throw failure("too-many-requests",
                       "Access to this account has been temporarily disabled due to many failed login attempts.");
-    if (!PasswordHasher::verify(password, account->passwordRecord)) {
-        recordWrongPassword(account->uid);
+    return PasswordCheck{account->uid, account->passwordRecord};
+}
+
+auth::TokenGrant AuthAccounts::completeSignIn(const PasswordCheck &check, bool passwordMatches)
+{
+    if (!passwordMatches) {
+        recordWrongPassword(check.uid);
         throw failure("wrong-password", "The password is invalid.");
     }
-
     const QString refreshToken = randomToken();
     return m_database->transaction([&] {
+        // The account may have changed while its password was checked.
+        auto statement = m_database->prepare("SELECT password_record, disabled FROM auth_accounts WHERE uid = ?");
+        if (!statement.bind(1, check.uid).step())
+            throw failure("user-not-found", "There is no user record corresponding to this identifier.");
+        if (statement.int64(1) != 0)
+            throw failure("user-disabled", "The user account has been disabled by an administrator.");
+        if (statement.blob(0) != check.record)
+            throw failure("wrong-password", "The password is invalid.");
         const qint64 now = nowMillis();
-        m_database->prepare("DELETE FROM auth_wrong_passwords WHERE uid = ?").bind(1, account->uid).run();
+        m_database->prepare("DELETE FROM auth_wrong_passwords WHERE uid = ?").bind(1, check.uid).run();
         m_database->prepare("UPDATE auth_accounts SET last_sign_in_ms = ?, locked_until_ms = 0 WHERE uid = ?")
             .bind(1, now)
-            .bind(2, account->uid)
+            .bind(2, check.uid)
             .run();
         auto insert = m_database->prepare(
             "INSERT INTO auth_sessions (uid, refresh_hash, signed_in_at_ms) VALUES (?, ?, ?) RETURNING id");
-        insert.bind(1, account->uid).bind(2, tokenHash(refreshToken)).bind(3, now).step();
+        insert.bind(1, check.uid).bind(2, tokenHash(refreshToken)).bind(3, now).step();
         const qint64 sessionId = insert.int64(0);
-        return issueIdToken(sessionId, account->uid, refreshToken);
+        return issueIdToken(sessionId, check.uid, refreshToken);
     });
 }
 

@@ -1,13 +1,16 @@
 #include "platform/auth/embedded/embedded_auth_backend.h"
 
 #include "platform/auth/embedded/auth_accounts.h"
+#include "platform/auth/embedded/password_hasher.h"
 
 #include "platform/auth/auth_error.h"
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/embedded/when_unlocked.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
 
 namespace embedded {
@@ -36,6 +39,22 @@ auto later(std::shared_ptr<AuthAccounts> accounts, F f) -> QCoro::Task<decltype(
     }
 }
 
+// What a password check on the worker thread gives back: an exception does not cross a QFuture as itself.
+struct PasswordOutcome
+{
+    bool matches = false;
+    std::exception_ptr failure;
+};
+
+PasswordOutcome checkPassword(const QString &password, const QByteArray &record)
+{
+    try {
+        return PasswordOutcome{PasswordHasher::verify(password, record), nullptr};
+    } catch (...) {
+        return PasswordOutcome{false, std::current_exception()};
+    }
+}
+
 } // namespace
 
 EmbeddedAuthBackend::EmbeddedAuthBackend(std::shared_ptr<AuthAccounts> accounts) : m_accounts(std::move(accounts)) {}
@@ -49,7 +68,21 @@ QString EmbeddedAuthBackend::projectKey() const
 
 QCoro::Task<auth::TokenGrant> EmbeddedAuthBackend::signInWithPassword(QString email, QString password)
 {
-    return later(m_accounts, [accounts = m_accounts, email, password] { return accounts->signIn(email, password); });
+    const std::shared_ptr<AuthAccounts> accounts = m_accounts;
+    // g++ 12 mishandles temporaries inside a co_await expression: each awaited object is named.
+    QCoro::Task<AuthAccounts::PasswordCheck> begin =
+        later(accounts, [accounts, email] { return accounts->beginSignIn(email); });
+    const AuthAccounts::PasswordCheck check = co_await std::move(begin);
+    // scrypt takes a few hundred milliseconds and tens of MiB: on a worker thread, so that the
+    // window goes on painting meanwhile. The database stays on this thread.
+    QFuture<PasswordOutcome> hashing = QtConcurrent::run(&checkPassword, password, check.record);
+    const PasswordOutcome outcome = co_await hashing;
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    QCoro::Task<auth::TokenGrant> complete = later(
+        accounts, [accounts, check, matches = outcome.matches] { return accounts->completeSignIn(check, matches); });
+    const auth::TokenGrant grant = co_await std::move(complete);
+    co_return grant;
 }
 
 QCoro::Task<auth::TokenGrant> EmbeddedAuthBackend::refresh(QString refreshToken)
