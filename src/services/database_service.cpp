@@ -10,6 +10,7 @@
 #include "platform/cloud/field_value.h"
 
 #include <QTime>
+#include <QTimeZone>
 #include <algorithm>
 
 using cloud::CloudError;
@@ -371,7 +372,8 @@ Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsForRange
 QCoro::Task<QList<AppointmentModel>> DatabaseService::getSalonAppointmentsForDate(QString salonId, QDate date) const
 {
     const cloud::Database database = m_database;
-    const QDateTime dayStart = localMidnight(date);
+    // Stored times are wall-clock fields in UTC: so is the day.
+    const QDateTime dayStart(date, QTime(0, 0), QTimeZone::utc());
     const QuerySnapshot result =
         co_await database.collection(QStringLiteral("appointments"))
             .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
@@ -381,6 +383,11 @@ QCoro::Task<QList<AppointmentModel>> DatabaseService::getSalonAppointmentsForDat
     QList<AppointmentModel> day = records<AppointmentModel>(result);
     day.removeIf([](const AppointmentModel &appointment) { return appointment.status == QLatin1String("cancelled"); });
     co_return day;
+}
+
+QString DatabaseService::newAppointmentId() const
+{
+    return m_database.collection(QStringLiteral("appointments")).doc().id();
 }
 
 QCoro::Task<void> DatabaseService::createAppointment(AppointmentModel appointment) const

@@ -47,8 +47,10 @@ public:
     // Appointments; [start, end) bounds are instants
     Stream<QList<AppointmentModel>> streamSalonAppointmentsForRange(const QString &salonId, const QDateTime &start,
                                                                     const QDateTime &end) const;
-    // The day runs from midnight of the computer's calendar; cancelled ones left out.
+    // The date's 24 hours in the stored base (UTC midnight on); cancelled ones left out.
     QCoro::Task<QList<AppointmentModel>> getSalonAppointmentsForDate(QString salonId, QDate date) const;
+    // A new document identifier of `appointments`, for createAppointment.
+    QString newAppointmentId() const;
     QCoro::Task<void> createAppointment(AppointmentModel appointment) const;
     QCoro::Task<void> updateAppointmentStatus(QString appointmentId, QString status) const;
     QCoro::Task<void> assignAppointment(QString appointmentId, QString memberId, QString memberName) const;

@@ -1,5 +1,6 @@
 #include "screens/shell/page_factory.h"
 
+#include "screens/agenda/agenda_screen.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/shell/placeholder_screen.h"
 
@@ -41,6 +42,7 @@ QWidget *PageFactory::create(int index, state::Container &container, QWidget *pa
         return nullptr;
     switch (index) {
     case 0: return new DashboardScreen(container, parent);
+    case 1: return new AgendaScreen(container, parent);
     default: break;
     }
     const PageTitle &title = kTitles[std::size_t(index)];
