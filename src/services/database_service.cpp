@@ -351,6 +351,24 @@ QCoro::Task<void> DatabaseService::deleteTeamMember(QString salonId, QString mem
     co_await database.runTransaction<void>(body);
 }
 
+QCoro::Task<QList<ValueMap>> DatabaseService::getServicePacks(QString salonId) const
+{
+    const cloud::Database database = m_database;
+    const DocumentSnapshot salon = co_await database.doc(documentPath(QStringLiteral("salons"), salonId)).get();
+    QList<ValueMap> packs;
+    const Value *stored = salon.exists() ? salon.data().find(QStringLiteral("servicePacks")) : nullptr;
+    if (!stored || stored->isNull())
+        co_return packs;
+    if (stored->type() != Value::Type::Array)
+        throw RecordError(QStringLiteral("salons/%1: field \"servicePacks\": expected a list").arg(salonId));
+    for (const Value &pack : stored->toList()) {
+        if (pack.type() != Value::Type::Map)
+            throw RecordError(QStringLiteral("salons/%1: field \"servicePacks\": expected maps").arg(salonId));
+        packs.append(pack.toMap());
+    }
+    co_return packs;
+}
+
 // ---- Appointments ----
 
 Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsForRange(const QString &salonId,

@@ -38,6 +38,8 @@ public:
     QCoro::Task<void> updateSalonField(QString salonId, QString field, cloud::Value value) const;
     // Merged into the stored document: keys the record does not own keep their stored values.
     QCoro::Task<void> saveSalon(SalonModel salon) const;
+    // The salon's packs as stored now, read once; none when the key is absent.
+    QCoro::Task<QList<cloud::ValueMap>> getServicePacks(QString salonId) const;
     Stream<QList<TeamMemberModel>> getTeamMembers(const QString &salonId) const;
     QCoro::Task<TeamMemberModel> addTeamMember(TeamMemberModel member) const;
     QCoro::Task<void> updateTeamMember(QString salonId, QString memberId, cloud::ValueMap fields) const;

@@ -1,6 +1,7 @@
 #include "screens/shell/page_factory.h"
 
 #include "screens/agenda/agenda_screen.h"
+#include "screens/appointments/appointments_screen.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/shell/placeholder_screen.h"
 
@@ -43,6 +44,7 @@ QWidget *PageFactory::create(int index, state::Container &container, QWidget *pa
     switch (index) {
     case 0: return new DashboardScreen(container, parent);
     case 1: return new AgendaScreen(container, parent);
+    case 2: return new AppointmentsScreen(container, parent);
     default: break;
     }
     const PageTitle &title = kTitles[std::size_t(index)];
