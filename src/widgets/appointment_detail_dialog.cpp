@@ -243,8 +243,9 @@ QCoro::Task<> AppointmentDetailDialog::writeStatus(QString status)
     try {
         const DatabaseService database = m_database;
         const QString id = m_appointment.id;
-        const bool written = co_await m_guard->run(
+        QCoro::Task<bool> write = m_guard->run(
             [database, id, status]() -> QCoro::Task<void> { co_await database.updateAppointmentStatus(id, status); });
+        const bool written = co_await std::move(write);
         if (written && self)
             self->finished();
     } catch (...) {
@@ -264,9 +265,10 @@ QCoro::Task<> AppointmentDetailDialog::chooseMember(int index)
         const DatabaseService database = m_database;
         const QString id = m_appointment.id;
         const TeamMemberModel member = m_candidates.at(index - 1);
-        const bool written = co_await m_guard->run([database, id, member]() -> QCoro::Task<void> {
+        QCoro::Task<bool> write = m_guard->run([database, id, member]() -> QCoro::Task<void> {
             co_await database.assignAppointment(id, member.id, member.name);
         });
+        const bool written = co_await std::move(write);
         if (written && self)
             self->finished();
     } catch (...) {

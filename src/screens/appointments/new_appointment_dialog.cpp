@@ -682,12 +682,13 @@ QCoro::Task<> NewAppointmentDialog::submit()
     const QPointer<NewAppointmentDialog> self(this);
     bool booked = false;
     try {
-        const bool written = co_await m_guard->run([self, &booked]() -> QCoro::Task<void> {
+        QCoro::Task<bool> write = m_guard->run([self, &booked]() -> QCoro::Task<void> {
             if (!self)
                 co_return;
             const bool done = co_await self->book();
             booked = done;
         });
+        const bool written = co_await std::move(write);
         if (!self || !written || !booked)
             co_return;
         m_container.invalidate(ownerAppointmentsRangeProvider);
