@@ -170,6 +170,8 @@ WhatsappOtpDialog::WhatsappOtpDialog(QString whatsapp, QString salonId, QWidget 
     connect(m_cancel, &QPushButton::clicked, this, [this] { closeWith(false); });
     column->addWidget(m_cancel);
 
+    m_timer.setParent(this);
+    m_timer.setObjectName(QStringLiteral("otpCooldownTimer"));
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &WhatsappOtpDialog::tick);
     startCooldown();

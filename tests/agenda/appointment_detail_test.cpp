@@ -3,8 +3,8 @@
 #include "agenda/agenda_fixture.h"
 
 #include "providers/owner_providers.h"
-#include "support/await_task.h"
 #include "providers/team_providers.h"
+#include "support/await_task.h"
 #include "widgets/appointment_detail_dialog.h"
 
 #include <QComboBox>
@@ -65,10 +65,9 @@ class AppointmentDetailTest : public QObject
                      f.addMember(o.salonId, QStringLiteral("Badia")),
                      f.addMember(o.salonId, QStringLiteral("Chama"), {QStringLiteral("Brushing")}, false)};
         o.appointmentId = f.dashboard().addAppointment(
-            o.salonId, DashboardFixture::wallClock(kDay, QTime(10, 15)), extra.value("status").isNull()
-                ? QStringLiteral("upcoming")
-                : extra.value("status").toString(),
-            120.5, extra);
+            o.salonId, DashboardFixture::wallClock(kDay, QTime(10, 15)),
+            extra.value("status").isNull() ? QStringLiteral("upcoming") : extra.value("status").toString(), 120.5,
+            extra);
         o.team = f.container().listen(ownerTeamProvider, [](const auto &) {});
         o.salon = f.container().listen(ownerSalonProvider, [](const auto &) {});
         QTRY_COMPARE(f.container().read(ownerTeamProvider).value().value_or(QList<TeamMemberModel>()).size(), 3);
@@ -84,10 +83,11 @@ private Q_SLOTS:
     {
         AgendaFixture f;
         Opened o;
-        open(f, o, {{"selectedOptions", cloud::ValueList{"Mi-longs", "Soin"}},
-                 {"assignedMemberId", "x"},
-                 {"assignedMemberName", "Ancienne"},
-                 {"durationMinutes", 45}});
+        open(f, o,
+             {{"selectedOptions", cloud::ValueList{"Mi-longs", "Soin"}},
+              {"assignedMemberId", "x"},
+              {"assignedMemberName", "Ancienne"},
+              {"durationMinutes", 45}});
         QWidget *dialog = nullptr;
         QTRY_VERIFY((dialog = shown<AppointmentDetailDialog>(&f.window(), QStringLiteral("appointmentDetail"))));
         QCOMPARE(labelText(dialog, "detailClient"), QStringLiteral("Inconnu"));
