@@ -216,11 +216,27 @@ QPushButton *AppointmentDetailDialog::statusButton(const QString &status)
 {
     const StatusAction action = actionFor(status);
     const QColor color = QColor::fromRgba(action.color);
-    auto *button = new QPushButton(translate(action.key, QString::fromUtf8(action.french)), this);
+    const QString text = translate(action.key, QString::fromUtf8(action.french));
+    auto *button = new QPushButton(this);
     button->setObjectName(QStringLiteral("detailStatus_") + status);
-    button->setIcon(MaterialIcon::icon(QString::fromLatin1(action.icon), Qt::white, 20));
-    button->setIconSize(QSize(20, 20));
+    button->setAccessibleName(text);
     button->setCursor(Qt::PointingHandCursor);
+    // Icon and text side by side in the middle, in the reading direction: a wide push button
+    // with a style sheet places its icon apart from its text in a right-to-left window.
+    auto *content = new QHBoxLayout(button);
+    content->setContentsMargins(12, 0, 12, 0);
+    content->setSpacing(8);
+    content->addStretch(1);
+    auto *icon = new QLabel(button);
+    icon->setPixmap(MaterialIcon::pixmap(QString::fromLatin1(action.icon), Qt::white, 20));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    content->addWidget(icon);
+    QLabel *caption =
+        ui::plainLabel(QStringLiteral("detailStatusText"), AppFonts::text(14, QFont::DemiBold), 0xFFFFFFFF, button);
+    caption->setText(text);
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    content->addWidget(caption);
+    content->addStretch(1);
     button->setMinimumHeight(44);
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }"
                                          "QPushButton:hover { background: %2; }"

@@ -49,14 +49,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("shown");
         const QStringList all{"-", "Hélène", "COUPE Salma", "Lina"};
-        QTest::newRow("everything, newest first") << "all" << "" << all;
-        QTest::newRow("spaces filter nothing") << "all" << "   " << all;
-        QTest::newRow("service or client, case ignored") << "all" << " coupe" << QStringList{"-", "COUPE Salma", "Lina"};
-        QTest::newRow("accents are not folded") << "all" << "helene" << QStringList{};
-        QTest::newRow("accented search") << "all" << "HÉL" << QStringList{"Hélène"};
-        QTest::newRow("completed only") << "completed" << "" << QStringList{"COUPE Salma"};
-        QTest::newRow("another code only under all") << "cancelled" << "" << QStringList{"Hélène"};
-        QTest::newRow("status and search") << "upcoming" << "coupe" << QStringList{"Lina"};
+        QTest::newRow("everything, newest first") << "all"
+                                                  << "" << all;
+        QTest::newRow("spaces filter nothing") << "all"
+                                               << "   " << all;
+        QTest::newRow("service or client, case ignored") << "all"
+                                                         << " coupe" << QStringList{"-", "COUPE Salma", "Lina"};
+        QTest::newRow("accents are not folded") << "all"
+                                                << "helene" << QStringList{};
+        QTest::newRow("accented search") << "all"
+                                         << "HÉL" << QStringList{"Hélène"};
+        QTest::newRow("completed only") << "completed"
+                                        << "" << QStringList{"COUPE Salma"};
+        QTest::newRow("another code only under all") << "cancelled"
+                                                     << "" << QStringList{"Hélène"};
+        QTest::newRow("status and search") << "upcoming"
+                                           << "coupe" << QStringList{"Lina"};
     }
 
     void filterAndSearch()
@@ -114,7 +122,8 @@ private Q_SLOTS:
 
         QSignalSpy resets(page->model(), &QAbstractItemModel::modelReset);
         QSignalSpy changes(page->model(), &QAbstractItemModel::dataChanged);
-        f.backend().patch(QStringLiteral("appointments/") + id, {{QStringLiteral("status"), QStringLiteral("completed")}});
+        f.backend().patch(QStringLiteral("appointments/") + id,
+                          {{QStringLiteral("status"), QStringLiteral("completed")}});
         QTRY_COMPARE(page->model()->appointmentAt(row).status, QStringLiteral("completed"));
         QCOMPARE(page->model()->appointmentAt(row).id, id);
         QVERIFY(resets.isEmpty());

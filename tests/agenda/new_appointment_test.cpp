@@ -22,9 +22,8 @@ const QDate kToday(2025, 6, 11); // a Wednesday
 
 cloud::ValueMap service(const QString &name, qint64 minutes, double price, const cloud::ValueList &priority = {})
 {
-    cloud::ValueMap entry{{QStringLiteral("name"), name},
-                          {QStringLiteral("duration"), minutes},
-                          {QStringLiteral("price"), price}};
+    cloud::ValueMap entry{
+        {QStringLiteral("name"), name}, {QStringLiteral("duration"), minutes}, {QStringLiteral("price"), price}};
     if (!priority.isEmpty())
         entry.insert(QStringLiteral("memberPriority"), priority);
     return entry;
@@ -77,9 +76,9 @@ class NewAppointmentTest : public QObject
     struct Salon
     {
         QString id;
-        QString amal;  // Coupe, Brushing, Soin; busy 11:00-12:00 today
+        QString amal; // Coupe, Brushing, Soin; busy 11:00-12:00 today
         QString badia; // Coupe, Soin
-        QString busy;  // Amal's appointment
+        QString busy; // Amal's appointment
     };
 
     // What the dialog wrote: every appointment of the salon but Amal's, newest first.
@@ -116,10 +115,10 @@ class NewAppointmentTest : public QObject
                    cloud::ValueList{QStringLiteral("Coupe"), QStringLiteral("Soin"), QStringLiteral("Ancien")}},
                   {QStringLiteral("price"), 500}}}}});
         salon.busy = f.dashboard().addAppointment(salon.id, DashboardFixture::wallClock(kToday, QTime(11, 0)),
-                                     QStringLiteral("upcoming"), 80,
-                                     {{QStringLiteral("assignedMemberId"), salon.amal},
-                                      {QStringLiteral("assignedMemberName"), QStringLiteral("Amal")},
-                                      {QStringLiteral("durationMinutes"), 60}});
+                                                  QStringLiteral("upcoming"), 80,
+                                                  {{QStringLiteral("assignedMemberId"), salon.amal},
+                                                   {QStringLiteral("assignedMemberName"), QStringLiteral("Amal")},
+                                                   {QStringLiteral("durationMinutes"), 60}});
         auto *page = new AppointmentsScreen(f.container());
         f.show(page);
         QApplication::setActiveWindow(&f.window());
@@ -127,7 +126,11 @@ class NewAppointmentTest : public QObject
             QTRY_COMPARE(f.container().read(ownerTeamProvider).value().value_or(QList<TeamMemberModel>()).size(), 2);
         }();
         [&] {
-            QTRY_VERIFY(f.container().read(ownerSalonProvider).value().value_or(std::nullopt).value_or(SalonModel())
+            QTRY_VERIFY(f.container()
+                            .read(ownerSalonProvider)
+                            .value()
+                            .value_or(std::nullopt)
+                            .value_or(SalonModel())
                             .services.size()
                         == 3);
         }();
@@ -155,20 +158,17 @@ private Q_SLOTS:
         QTest::addColumn<QTime>("at");
         QTest::addColumn<QString>("client");
         QTest::addColumn<QStringList>("stored");
-        QTest::newRow("one service, the member chosen")
-            << QStringList{"newService_0"} << "badia" << QTime(10, 15) << "Lina"
-            << QStringList{"10:15 Coupe Badia 30 100 Lina"};
+        QTest::newRow("one service, the member chosen") << QStringList{"newService_0"} << "badia" << QTime(10, 15)
+                                                        << "Lina" << QStringList{"10:15 Coupe Badia 30 100 Lina"};
         QTest::newRow("one service, unassigned, the name left empty")
-            << QStringList{"newService_1"} << "" << QTime(14, 0) << ""
-            << QStringList{"14:00 Brushing - 45 150 Client"};
+            << QStringList{"newService_1"} << "" << QTime(14, 0) << "" << QStringList{"14:00 Brushing - 45 150 Client"};
         // Coupe ranks Badia first by identifier; Amal is busy 11:00-12:00 and nobody else brushes.
         QTest::newRow("several services follow one another")
             << QStringList{"newService_0", "newService_1"} << "" << QTime(10, 30) << "Lina"
             << QStringList{"10:30 Coupe Badia 30 100 Lina", "11:00 Brushing - 45 150 Lina"};
         QTest::newRow("a pack, with a service no longer offered")
             << QStringList{"newPack_0"} << "" << QTime(9, 0) << "Lina"
-            << QStringList{"09:00 Coupe Badia 30 100 Lina", "09:30 Soin Amal 60 200 Lina",
-                           "10:30 Ancien - 30 0 Lina"};
+            << QStringList{"09:00 Coupe Badia 30 100 Lina", "09:30 Soin Amal 60 200 Lina", "10:30 Ancien - 30 0 Lina"};
     }
 
     void booking()

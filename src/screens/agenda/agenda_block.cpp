@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QTextOption>
 
 namespace {
 
@@ -80,18 +81,23 @@ void AgendaBlock::paintEvent(QPaintEvent *)
     // Three lines from the top; what does not fit is cut off by the block's edge.
     const int textLeft = kBorderWidth + kPadding;
     const int textWidth = std::max(0, width() - textLeft - kPadding);
-    const Qt::Alignment align = Qt::AlignLeading | Qt::AlignTop;
     int y = 4;
-    auto drawLine = [&](const QString &text, const QFont &font, QRgb color) {
+    // `digits`: read left to right in every language, so that "start - end" keeps its order in
+    // a right-to-left page, on the leading side.
+    auto drawLine = [&](const QString &text, const QFont &font, QRgb color, bool digits = false) {
         painter.setFont(font);
         painter.setPen(QColor::fromRgba(color));
         const QFontMetrics metrics(font);
         QRect line(textLeft, y, textWidth, metrics.height());
         line = QStyle::visualRect(layoutDirection(), rect(), line);
-        painter.drawText(line, int(align), metrics.elidedText(text, Qt::ElideRight, textWidth));
+        QTextOption option(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignTop)
+                           | Qt::AlignAbsolute);
+        option.setTextDirection(digits ? Qt::LeftToRight : layoutDirection());
+        option.setWrapMode(QTextOption::NoWrap);
+        painter.drawText(QRectF(line), metrics.elidedText(text, Qt::ElideRight, textWidth), option);
         y += metrics.height();
     };
-    drawLine(m_timeText, AppFonts::text(11, QFont::Medium), kMuted);
+    drawLine(m_timeText, AppFonts::text(11, QFont::Medium), kMuted, true);
     drawLine(clientText(), AppFonts::text(12, QFont::Bold), kText);
     drawLine(m_appointment.serviceName, AppFonts::text(11), kMuted);
 }

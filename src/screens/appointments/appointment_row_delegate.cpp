@@ -47,9 +47,10 @@ void drawChip(QPainter *painter, const QRect &box, const QString &text, const QF
 
 AppointmentRowDelegate::AppointmentRowDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
-QSize AppointmentRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize AppointmentRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {option.rect.width(), kRowHeight + kGap};
+    // As wide as the view, which stretches rows of a single column to its viewport.
+    return {0, kRowHeight + kGap};
 }
 
 void AppointmentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

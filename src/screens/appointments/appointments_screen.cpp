@@ -132,6 +132,8 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
     m_list->setModel(m_model);
     m_list->setItemDelegate(new AppointmentRowDelegate(m_list));
     m_list->setUniformItemSizes(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

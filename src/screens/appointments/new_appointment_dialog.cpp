@@ -47,6 +47,7 @@ constexpr QRgb kOrange = 0xFFEA580C;
 constexpr QRgb kBorder = 0xFFE2E8F0;
 constexpr QRgb kWhatsappGreen = 0xFF25D366;
 const QString kExampleNumber = QStringLiteral("+212612345678");
+constexpr int kScheduleFieldHeight = 42;
 
 QString languageCode()
 {
@@ -378,7 +379,7 @@ void NewAppointmentDialog::buildBody()
     m_dateButton->setIcon(MaterialIcon::icon(QStringLiteral("calendar_today"), s.primary, 18));
     m_dateButton->setCursor(Qt::PointingHandCursor);
     connect(m_dateButton, &QPushButton::clicked, this, [this] { pickDate(); });
-    schedule->addWidget(field(translate("common_date", QStringLiteral("Date")), m_dateButton, this), 3);
+    schedule->addWidget(field(translate("common_date", QStringLiteral("Date")), m_dateButton, this), 3, Qt::AlignTop);
     m_hour = new QComboBox;
     m_hour->setObjectName(QStringLiteral("newHour"));
     m_hour->setModel(new QStandardItemModel(m_hour));
@@ -387,7 +388,7 @@ void NewAppointmentDialog::buildBody()
         m_time = QTime(hour, m_time.minute());
         refresh();
     });
-    schedule->addWidget(field(translate("common_time", QStringLiteral("Heure")), m_hour, this), 2);
+    schedule->addWidget(field(translate("common_time", QStringLiteral("Heure")), m_hour, this), 2, Qt::AlignTop);
     m_minute = new QComboBox;
     m_minute->setObjectName(QStringLiteral("newMinute"));
     for (int minute = 0; minute < 60; minute += 5)
@@ -396,7 +397,12 @@ void NewAppointmentDialog::buildBody()
         m_time = QTime(m_time.hour(), m_minute->itemData(index).toInt());
         refresh();
     });
-    schedule->addWidget(field(translate("appointments_minutes", QStringLiteral("Minutes")), m_minute, this), 2);
+    schedule->addWidget(field(translate("appointments_minutes", QStringLiteral("Minutes")), m_minute, this), 2,
+                        Qt::AlignTop);
+    // One height for the three, whatever the script of the date.
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_dateButton), static_cast<QWidget *>(m_hour), static_cast<QWidget *>(m_minute)})
+        control->setFixedHeight(kScheduleFieldHeight);
     column->addLayout(schedule);
 
     m_employee = new QComboBox;
