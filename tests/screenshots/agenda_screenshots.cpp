@@ -78,7 +78,8 @@ private Q_SLOTS:
         QTest::mouseClick(shownChild<QPushButton>(&session.window(), QStringLiteral("appointmentsNewButton")),
                           Qt::LeftButton);
         NewAppointmentDialog *dialog = nullptr;
-        QTRY_VERIFY((dialog = shownChild<NewAppointmentDialog>(&session.window(), QStringLiteral("newAppointmentDialog"))));
+        QTRY_VERIFY(
+            (dialog = shownChild<NewAppointmentDialog>(&session.window(), QStringLiteral("newAppointmentDialog"))));
         session.save(QStringLiteral("new_appointment"));
         QWidget *tile = nullptr;
         QTRY_VERIFY((tile = shownChild<QWidget>(dialog, QStringLiteral("newService_0"))));
