@@ -76,8 +76,9 @@ DateRange appointmentsPeriodRange(AppointmentsPeriod period, const QDate &salonT
 DateRange agendaDayRange(const QDateTime &selected)
 {
     const QDate day = selected.toLocalTime().date();
-    const QDateTime start = localMidnight(day.year(), day.month(), day.day());
-    // A fixed 24 hours, not the next midnight: a day that changes its clock is cut elsewhere.
+    // Appointment times are wall-clock fields stored as UTC: the day is bounded in that base,
+    // whatever the computer's zone and its clock changes.
+    const QDateTime start = utcMidnight(day.year(), day.month(), day.day());
     return {start, start.addSecs(SecondsPerDay)};
 }
 

@@ -34,7 +34,8 @@ QDateTime utcMidnight(int year, int month, int day);
 // From the salon's current date; bounded by computer-local midnights, ending on January 1
 // five years ahead.
 DateRange appointmentsPeriodRange(AppointmentsPeriod period, const QDate &salonToday);
-// The computer-local day of the selected date-time: exactly 24 hours from its midnight.
+// The computer-local date of the selected date-time, bounded like stored appointment times:
+// the 24 hours from UTC midnight of that date.
 DateRange agendaDayRange(const QDateTime &selected);
 // The seven days before the salon's today, today, and the seven days after.
 DateRange homeWindowRange(const QDate &salonToday);

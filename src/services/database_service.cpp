@@ -11,6 +11,7 @@
 #include "platform/cloud/field_value.h"
 
 #include <QTime>
+#include <QTimeZone>
 #include <algorithm>
 
 using cloud::CloudError;
@@ -363,6 +364,24 @@ QCoro::Task<void> DatabaseService::deleteTeamMember(QString salonId, QString mem
     co_await database.runTransaction<void>(body);
 }
 
+QCoro::Task<QList<ValueMap>> DatabaseService::getServicePacks(QString salonId) const
+{
+    const cloud::Database database = m_database;
+    const DocumentSnapshot salon = co_await database.doc(documentPath(QStringLiteral("salons"), salonId)).get();
+    QList<ValueMap> packs;
+    const Value *stored = salon.exists() ? salon.data().find(QStringLiteral("servicePacks")) : nullptr;
+    if (!stored || stored->isNull())
+        co_return packs;
+    if (stored->type() != Value::Type::Array)
+        throw RecordError(QStringLiteral("salons/%1: field \"servicePacks\": expected a list").arg(salonId));
+    for (const Value &pack : stored->toList()) {
+        if (pack.type() != Value::Type::Map)
+            throw RecordError(QStringLiteral("salons/%1: field \"servicePacks\": expected maps").arg(salonId));
+        packs.append(pack.toMap());
+    }
+    co_return packs;
+}
+
 // ---- Appointments ----
 
 Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsForRange(const QString &salonId,
@@ -384,7 +403,8 @@ Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsForRange
 QCoro::Task<QList<AppointmentModel>> DatabaseService::getSalonAppointmentsForDate(QString salonId, QDate date) const
 {
     const cloud::Database database = m_database;
-    const QDateTime dayStart = localMidnight(date);
+    // Stored times are wall-clock fields in UTC: so is the day.
+    const QDateTime dayStart(date, QTime(0, 0), QTimeZone::utc());
     const QuerySnapshot result =
         co_await database.collection(QStringLiteral("appointments"))
             .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
@@ -394,6 +414,11 @@ QCoro::Task<QList<AppointmentModel>> DatabaseService::getSalonAppointmentsForDat
     QList<AppointmentModel> day = records<AppointmentModel>(result);
     day.removeIf([](const AppointmentModel &appointment) { return appointment.status == QLatin1String("cancelled"); });
     co_return day;
+}
+
+QString DatabaseService::newAppointmentId() const
+{
+    return m_database.collection(QStringLiteral("appointments")).doc().id();
 }
 
 QCoro::Task<void> DatabaseService::createAppointment(AppointmentModel appointment) const

@@ -41,6 +41,8 @@ public:
     QCoro::Task<void> savePacks(QString salonId, QList<cloud::ValueMap> packs) const;
     // Merged into the stored document: keys the record does not own keep their stored values.
     QCoro::Task<void> saveSalon(SalonModel salon) const;
+    // The salon's packs as stored now, read once; none when the key is absent.
+    QCoro::Task<QList<cloud::ValueMap>> getServicePacks(QString salonId) const;
     Stream<QList<TeamMemberModel>> getTeamMembers(const QString &salonId) const;
     QCoro::Task<TeamMemberModel> addTeamMember(TeamMemberModel member) const;
     QCoro::Task<void> updateTeamMember(QString salonId, QString memberId, cloud::ValueMap fields) const;
@@ -50,8 +52,10 @@ public:
     // Appointments; [start, end) bounds are instants
     Stream<QList<AppointmentModel>> streamSalonAppointmentsForRange(const QString &salonId, const QDateTime &start,
                                                                     const QDateTime &end) const;
-    // The day runs from midnight of the computer's calendar; cancelled ones left out.
+    // The date's 24 hours in the stored base (UTC midnight on); cancelled ones left out.
     QCoro::Task<QList<AppointmentModel>> getSalonAppointmentsForDate(QString salonId, QDate date) const;
+    // A new document identifier of `appointments`, for createAppointment.
+    QString newAppointmentId() const;
     QCoro::Task<void> createAppointment(AppointmentModel appointment) const;
     QCoro::Task<void> updateAppointmentStatus(QString appointmentId, QString status) const;
     QCoro::Task<void> assignAppointment(QString appointmentId, QString memberId, QString memberName) const;

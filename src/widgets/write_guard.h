@@ -23,7 +23,8 @@ public:
     void addControl(QWidget *control);
 
     // Runs `write` unless another is running; completes with whether it succeeded. A refused
-    // run completes at once with false and shows nothing.
+    // run completes at once with false and shows nothing. Make the task in a statement of its
+    // own before awaiting it: g++ 12 would free the temporary std::function twice.
     QCoro::Task<bool> run(std::function<QCoro::Task<void>()> write);
 
     // The red message of a failure, as run() shows it.

@@ -123,13 +123,13 @@ void PeriodsTest::agendaDay_data()
     QTest::addColumn<QDateTime>("selected");
     QTest::addColumn<QDateTime>("start");
     QTest::addColumn<QDateTime>("end");
-    QTest::newRow("ordinary day") << local(2025, 3, 3, 15) << local(2025, 3, 3) << local(2025, 3, 4);
-    QTest::newRow("late evening is still that day")
-        << local(2025, 2, 28, 23) << local(2025, 2, 28) << local(2025, 3, 1);
+    // The computer's date, bounded in the base of stored appointment times (UTC fields).
+    QTest::newRow("ordinary day") << local(2025, 3, 3, 15) << utc(2025, 3, 3) << utc(2025, 3, 4);
+    QTest::newRow("late evening is still that day") << local(2025, 2, 28, 23) << utc(2025, 2, 28) << utc(2025, 3, 1);
     QTest::newRow("a UTC instant of the next UTC day")
-        << QDateTime(QDate(2025, 3, 4), QTime(2, 0), Qt::UTC) << local(2025, 3, 3) << local(2025, 3, 4);
-    // The clocks go forward: 24 hours later is 01:00 of the next day, not its midnight.
-    QTest::newRow("23-hour day") << local(2025, 3, 9, 12) << local(2025, 3, 9) << local(2025, 3, 10, 1);
+        << QDateTime(QDate(2025, 3, 4), QTime(2, 0), Qt::UTC) << utc(2025, 3, 3) << utc(2025, 3, 4);
+    // The clocks go forward that day: the stored wall clock still has 24 hours.
+    QTest::newRow("23-hour day") << local(2025, 3, 9, 12) << utc(2025, 3, 9) << utc(2025, 3, 10);
 }
 
 void PeriodsTest::agendaDay()

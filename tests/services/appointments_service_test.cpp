@@ -276,25 +276,28 @@ private Q_SLOTS:
         QCOMPARE(ids, (QStringList{QStringLiteral("mid"), QStringLiteral("start")}));
     }
 
-    void dayRunsTwentyFourHoursFromLocalMidnight_data()
+    void dayRunsTwentyFourHoursInStoredBase_data()
     {
         QTest::addColumn<QString>("dateTime");
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("listed");
-        // 2025-03-09 is the spring-forward day in New York: midnight is 05:00 UTC.
-        QTest::newRow("before midnight") << "2025-03-09T04:59:59Z"
+        // Stored times are the salon's wall clock in UTC fields: the day is that of those fields,
+        // also on 2025-03-09, the spring-forward day of the computer (New York).
+        QTest::newRow("before midnight") << "2025-03-08T23:59:59.999999Z"
                                          << "upcoming" << false;
-        QTest::newRow("at midnight") << "2025-03-09T05:00:00Z"
+        QTest::newRow("at midnight") << "2025-03-09T00:00:00Z"
                                      << "upcoming" << true;
-        QTest::newRow("last microsecond") << "2025-03-10T04:59:59.999999Z"
+        QTest::newRow("evening, after local midnight's UTC day") << "2025-03-09T22:30:00Z"
+                                                                 << "upcoming" << true;
+        QTest::newRow("last microsecond") << "2025-03-09T23:59:59.999999Z"
                                           << "completed" << true;
-        QTest::newRow("24 hours later") << "2025-03-10T05:00:00Z"
+        QTest::newRow("24 hours later") << "2025-03-10T00:00:00Z"
                                         << "upcoming" << false;
         QTest::newRow("cancelled") << "2025-03-09T12:00:00Z"
                                    << "cancelled" << false;
     }
 
-    void dayRunsTwentyFourHoursFromLocalMidnight()
+    void dayRunsTwentyFourHoursInStoredBase()
     {
         QFETCH(QString, dateTime);
         QFETCH(QString, status);

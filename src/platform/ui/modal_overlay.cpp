@@ -25,7 +25,10 @@ ModalOverlay::ModalOverlay(QWidget *context)
     setFocusPolicy(Qt::ClickFocus);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { finish(); });
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (m_dismissible)
+            finish();
+    });
     if (m_host) {
         m_host->installEventFilter(this);
         setGeometry(m_host->rect());
@@ -137,8 +140,8 @@ void ModalOverlay::mousePressEvent(QMouseEvent *event)
 void ModalOverlay::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    const bool close =
-        m_pressOnBarrier && event->button() == Qt::LeftButton && isOnBarrier(event->position().toPoint());
+    const bool close = m_dismissible && m_pressOnBarrier && event->button() == Qt::LeftButton
+        && isOnBarrier(event->position().toPoint());
     m_pressOnBarrier = false;
     if (close)
         finish();

@@ -26,6 +26,10 @@ public:
     void setPanel(QWidget *panel);
     QWidget *panel() const { return m_panel; }
 
+    // Off: a click on the barrier and Escape leave the overlay open; only finish() ends it.
+    void setDismissible(bool dismissible) { m_dismissible = dismissible; }
+    bool isDismissible() const { return m_dismissible; }
+
     // The first call wins; the overlay then goes away with its panel.
     void finish(std::optional<QVariant> value = std::nullopt);
     bool isFinished() const { return m_finished; }
@@ -58,6 +62,7 @@ private:
     std::optional<QVariant> m_value;
     bool m_finished = false;
     bool m_pressOnBarrier = false;
+    bool m_dismissible = true;
 };
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "screens/shell/page_factory.h"
 
+#include "screens/agenda/agenda_screen.h"
+#include "screens/appointments/appointments_screen.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/promotions/promotions_screen.h"
 #include "screens/services_packs/services_packs_screen.h"
@@ -43,6 +45,8 @@ QWidget *PageFactory::create(int index, state::Container &container, QWidget *pa
         return nullptr;
     switch (index) {
     case 0: return new DashboardScreen(container, parent);
+    case 1: return new AgendaScreen(container, parent);
+    case 2: return new AppointmentsScreen(container, parent);
     case 4: return new ServicesPacksScreen(container, parent);
     case 9: return new PromotionsScreen(container, parent);
     default: break;

@@ -1,0 +1,227 @@
+// The agenda and the appointments list on salons of 1,000, 10,000 and 100,000 appointments
+// spread over two years among 6 members, on the embedded backend:
+//   (a) from the "next day" click to the painted grid, beside the plain read of one day;
+//   (b) opening the list on the last year until it is painted, then one screen of scrolling;
+//   (c) the resident memory the open list adds.
+// Plain timers and medians, printed as a table with the ratios to the smallest salon.
+#include "dashboard/dashboard_fixture.h"
+
+#include "platform/state/cells.h"
+#include "platform/sync_wait.h"
+#include "providers/owner_providers.h"
+#include "providers/periods.h"
+#include "screens/agenda/agenda_screen.h"
+#include "screens/appointments/appointments_list_model.h"
+#include "screens/appointments/appointments_screen.h"
+#include "services/database_service.h"
+#include "theme/app_theme.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListView>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kMembers = 6;
+constexpr int kDaySteps = 30;
+constexpr int kListOpens = 5;
+constexpr int kScrollSteps = 20;
+const QDate kToday(2026, 6, 15);
+
+double median(QList<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples.isEmpty() ? 0 : samples[samples.size() / 2];
+}
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void waitFor(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A salon of `count` appointments from a year before kToday to a year after, on the quarter
+// hours of opening time, among six members.
+QString seedSalon(DashboardFixture &f, int count)
+{
+    const QString salonId = f.signInOwner();
+    QStringList members;
+    for (int i = 0; i < kMembers; ++i) {
+        const QString id = uniqueName(QStringLiteral("member"));
+        f.backend().put(QStringLiteral("salons/%1/teamMembers/%2").arg(salonId, id),
+                        {{QStringLiteral("salonId"), salonId},
+                         {QStringLiteral("name"), QStringLiteral("Membre %1").arg(i)},
+                         {QStringLiteral("isActive"), true}});
+        members.append(id);
+    }
+    QRandomGenerator random(count);
+    const QDate first = kToday.addYears(-1);
+    const int days = int(first.daysTo(kToday.addYears(1)));
+    for (int written = 0; written < count;) {
+        cloud::WriteBatch batch = f.backend().database().batch();
+        for (int i = 0; i < cloud::WriteBatch::kMaxWrites && written < count; ++i, ++written) {
+            const QDate day = first.addDays(random.bounded(days));
+            const QTime at(8 + random.bounded(12), 15 * random.bounded(4));
+            const QString id = uniqueName(QStringLiteral("appt"));
+            batch.set(f.backend().database().doc(QStringLiteral("appointments/") + id),
+                      {{QStringLiteral("salonId"), salonId},
+                       {QStringLiteral("clientId"), QStringLiteral("walk-in")},
+                       {QStringLiteral("clientName"), QStringLiteral("Cliente %1").arg(written)},
+                       {QStringLiteral("serviceName"), QStringLiteral("Brushing")},
+                       {QStringLiteral("price"), 150},
+                       {QStringLiteral("durationMinutes"), 30 + 15 * random.bounded(4)},
+                       {QStringLiteral("status"), written % 7 ? QStringLiteral("completed") : QStringLiteral("upcoming")},
+                       {QStringLiteral("assignedMemberId"), members[random.bounded(kMembers)]},
+                       {QStringLiteral("dateTime"),
+                        cloud::Timestamp::fromDateTime(DashboardFixture::wallClock(day, at))},
+                       {QStringLiteral("createdAt"), cloud::Timestamp{1700000000, 0}}});
+        }
+        syncWait(batch.commit());
+    }
+    return salonId;
+}
+
+struct Row
+{
+    int count;
+    double dayRead;
+    double nextDay;
+    double listOpen;
+    double scrollStep;
+    double listMegabytes;
+};
+
+Row measure(DashboardFixture &f, int count)
+{
+    Row row{count, 0, 0, 0, 0, 0};
+    const QString salonId = seedSalon(f, count);
+
+    // The plain read of one day.
+    QList<double> reads;
+    const DatabaseService database;
+    for (int i = 0; i < kDaySteps; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const QList<AppointmentModel> day = syncWait(database.getSalonAppointmentsForDate(salonId, kToday.addDays(i)));
+        reads.append(timer.nsecsElapsed() / 1e6);
+        Q_UNUSED(day);
+    }
+    row.dayRead = median(reads);
+
+    // (a) The agenda, a day later at each click.
+    {
+        state::Container container;
+        container.set(agendaSelectedDateProvider, QDateTime(kToday, QTime(10, 0), Qt::LocalTime));
+        QWidget window;
+        window.resize(1280 - 240, 800);
+        auto *page = new AgendaScreen(container, &window);
+        page->resize(window.size());
+        window.show();
+        auto dayIn = [&] {
+            const auto value = container.read(agendaDayAppointmentsProvider);
+            if (!value.hasValue() || value.isLoading())
+                return false;
+            const QList<AppointmentModel> &day = *value.value();
+            return day.isEmpty() || day.first().dateTime.toDateTime().date() == page->selectedDate().date();
+        };
+        waitFor(dayIn);
+        auto *next = page->findChild<QPushButton *>(QStringLiteral("agendaNextDay"));
+        QList<double> steps;
+        for (int i = 0; i < kDaySteps; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            next->click();
+            waitFor(dayIn);
+            page->repaint();
+            steps.append(timer.nsecsElapsed() / 1e6);
+        }
+        row.nextDay = median(steps);
+    }
+
+    // (b) and (c) The list on the last year.
+    QList<double> opens;
+    for (int i = 0; i < kListOpens; ++i) {
+        state::Container container;
+        container.set(appointmentsPeriodProvider, AppointmentsPeriod::lastYear);
+        QWidget window;
+        window.resize(1280 - 240, 800);
+        window.show();
+        QCoreApplication::processEvents();
+        const double before = residentMegabytes();
+        QElapsedTimer timer;
+        timer.start();
+        auto *page = new AppointmentsScreen(container, &window);
+        page->resize(window.size());
+        page->show();
+        waitFor([&] { return page->model()->rowCount() > 0; });
+        page->repaint();
+        opens.append(timer.nsecsElapsed() / 1e6);
+        if (i == 0) {
+            row.listMegabytes = residentMegabytes() - before;
+            QListView *list = page->list();
+            QList<double> scrolls;
+            for (int step = 0; step < kScrollSteps; ++step) {
+                QElapsedTimer scroll;
+                scroll.start();
+                list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + list->viewport()->height());
+                list->viewport()->repaint();
+                scrolls.append(scroll.nsecsElapsed() / 1e6);
+            }
+            row.scrollStep = median(scrolls);
+        }
+        delete page;
+        settle();
+    }
+    row.listOpen = median(opens);
+    f.backend().signOut();
+    settle();
+    return row;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    AppTheme::apply(application);
+    ProviderFixture::setNow(QDateTime(kToday, QTime(9, 0), Qt::LocalTime).toUTC());
+    DashboardFixture fixture;
+
+    QList<Row> rows;
+    for (const int count : {1'000, 10'000, 100'000})
+        rows.append(measure(fixture, count));
+
+    const Row &base = rows.first();
+    std::printf("%-12s %14s %14s %8s %14s %8s %12s %12s\n", "appointments", "day read ms", "next day ms", "ratio",
+                "list open ms", "ratio", "scroll ms", "list MB");
+    for (const Row &r : rows) {
+        std::printf("%-12d %14.2f %14.2f %8.2f %14.1f %8.2f %12.2f %12.1f\n", r.count, r.dayRead, r.nextDay,
+                    r.nextDay / base.nextDay, r.listOpen, r.listOpen / base.listOpen, r.scrollStep, r.listMegabytes);
+    }
+    std::printf("goals at 100,000: next day <= 16 ms and ratio <= 1.5; list open <= 100 ms; scroll step <= 16 ms;"
+                " list <= 30 MB\n");
+    return 0;
+}

@@ -1,0 +1,218 @@
+#include "screens/appointments/appointments_list_model.h"
+
+#include "services/database_service.h"
+
+#include <QPointer>
+#include <algorithm>
+
+AppointmentsListModel::AppointmentsListModel(QObject *parent) : QAbstractListModel(parent) {}
+
+QList<qsizetype> AppointmentsListModel::applyFilter(const QList<AppointmentModel> &appointments, const QString &status,
+                                                    const QString &searchText)
+{
+    const QString search = searchText.toLower().trimmed();
+    const bool byStatus = status == QLatin1String("upcoming") || status == QLatin1String("completed")
+        || status == QLatin1String("cancelled");
+    QList<qsizetype> rows;
+    rows.reserve(appointments.size());
+    for (qsizetype i = 0; i < appointments.size(); ++i) {
+        const AppointmentModel &a = appointments.at(i);
+        if (byStatus && a.status != status)
+            continue;
+        if (!search.isEmpty()) {
+            const bool inClient = a.clientName && a.clientName->toLower().contains(search);
+            if (!inClient && !a.serviceName.toLower().contains(search))
+                continue;
+        }
+        rows.append(i);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](qsizetype x, qsizetype y) {
+        return appointments.at(y).dateTime < appointments.at(x).dateTime;
+    });
+    return rows;
+}
+
+void AppointmentsListModel::setAppointments(const QList<AppointmentModel> &appointments)
+{
+    m_source = appointments;
+    refilter(true);
+}
+
+void AppointmentsListModel::setStatusFilter(const QString &status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    refilter(false);
+}
+
+void AppointmentsListModel::setSearchText(const QString &text)
+{
+    if (text == m_search)
+        return;
+    m_search = text;
+    refilter(false);
+}
+
+void AppointmentsListModel::setCurrency(const QString &currency)
+{
+    if (currency == m_currency)
+        return;
+    m_currency = currency;
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {CurrencyRole});
+}
+
+void AppointmentsListModel::refilter(bool sameList)
+{
+    const QList<qsizetype> rows = applyFilter(m_source, m_status, m_search);
+    if (sameList) {
+        updateRows(rows);
+        return;
+    }
+    beginResetModel();
+    m_rows = rows;
+    m_ids.clear();
+    m_ids.reserve(rows.size());
+    for (const qsizetype row : rows)
+        m_ids.append(m_source.at(row).id);
+    endResetModel();
+}
+
+// From the rows on show to `rows` of the new list by removals, insertions and moves, so that a
+// change of a few appointments leaves the other rows, the scroll position and the selection be.
+void AppointmentsListModel::updateRows(const QList<qsizetype> &rows)
+{
+    QStringList ids;
+    ids.reserve(rows.size());
+    QHash<QString, qsizetype> sourceIndex;
+    sourceIndex.reserve(rows.size());
+    for (const qsizetype row : rows) {
+        ids.append(m_source.at(row).id);
+        sourceIndex.insert(ids.last(), row);
+    }
+    if (ids == m_ids) {
+        m_rows = rows;
+        if (!m_rows.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+        return;
+    }
+
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < m_ids.size(); ++i) {
+        const auto found = sourceIndex.constFind(m_ids[i]);
+        m_rows[i] = found == sourceIndex.constEnd() ? -1 : *found;
+        kept += found != sourceIndex.constEnd();
+    }
+    // Mostly another list (a new period): showing it afresh is cheaper than moving rows.
+    if (kept * 2 < ids.size()) {
+        beginResetModel();
+        m_rows = rows;
+        m_ids = ids;
+        endResetModel();
+        return;
+    }
+
+    for (qsizetype last = m_rows.size() - 1; last >= 0;) {
+        if (m_rows[last] >= 0) {
+            --last;
+            continue;
+        }
+        qsizetype first = last;
+        while (first > 0 && m_rows[first - 1] < 0)
+            --first;
+        beginRemoveRows(QModelIndex(), int(first), int(last));
+        m_rows.remove(first, last - first + 1);
+        m_ids.remove(first, last - first + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+
+    QSet<QString> present(m_ids.cbegin(), m_ids.cend());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i < m_ids.size() && m_ids[i] == ids[i])
+            continue;
+        if (!present.contains(ids[i])) {
+            qsizetype end = i + 1;
+            while (end < ids.size() && !present.contains(ids[end]))
+                ++end;
+            beginInsertRows(QModelIndex(), int(i), int(end - 1));
+            for (qsizetype k = i; k < end; ++k) {
+                m_ids.insert(k, ids[k]);
+                m_rows.insert(k, rows[k]);
+                present.insert(ids[k]);
+            }
+            endInsertRows();
+            i = end - 1;
+            continue;
+        }
+        const qsizetype from = m_ids.indexOf(ids[i], i + 1);
+        beginMoveRows(QModelIndex(), int(from), int(from), QModelIndex(), int(i));
+        m_ids.move(from, i);
+        m_rows.move(from, i);
+        endMoveRows();
+    }
+    m_rows = rows;
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+}
+
+int AppointmentsListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant AppointmentsListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || m_rows[index.row()] < 0)
+        return {};
+    const AppointmentModel &a = m_source.at(m_rows[index.row()]);
+    switch (role) {
+    case AppointmentRole: return QVariant::fromValue(a);
+    case CurrencyRole: return m_currency;
+    case PhoneRole: {
+        if (a.clientPhone && !a.clientPhone->isEmpty())
+            return *a.clientPhone;
+        if (a.clientId.isEmpty() || a.clientId == QLatin1String("walk-in"))
+            return QString();
+        const auto found = m_phones.constFind(a.clientId);
+        if (found != m_phones.constEnd())
+            return *found;
+        lookUpPhone(a.clientId);
+        return QString();
+    }
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return a.dateTime.toDateTime().toString(QStringLiteral("HH:mm")) + QLatin1Char(' ')
+            + a.clientName.value_or(QString()) + QLatin1Char(' ') + a.serviceName;
+    default: return {};
+    }
+}
+
+void AppointmentsListModel::lookUpPhone(const QString &clientId) const
+{
+    if (m_phoneLookups.contains(clientId))
+        return;
+    m_phoneLookups.insert(clientId);
+    // Only rows being drawn ask: a client's profile is read once, when a row first shows it.
+    QPointer<AppointmentsListModel> self(const_cast<AppointmentsListModel *>(this));
+    [](QPointer<AppointmentsListModel> model, QString id) -> QCoro::Task<> {
+        try {
+            const DatabaseService database;
+            const std::optional<QString> phone = co_await database.getClientPhone(id);
+            if (model && phone && !phone->isEmpty())
+                model->phoneFound(id, *phone);
+        } catch (...) {
+            // A failed lookup only leaves the phone out.
+        }
+    }(self, clientId);
+}
+
+void AppointmentsListModel::phoneFound(const QString &clientId, const QString &phone)
+{
+    m_phones.insert(clientId, phone);
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row] >= 0 && m_source.at(m_rows[row]).clientId == clientId)
+            Q_EMIT dataChanged(index(int(row)), index(int(row)), {PhoneRole});
+    }
+}

@@ -1,0 +1,234 @@
+#include "screens/appointments/appointments_screen.h"
+
+#include "platform/state/cells.h"
+#include "platform/ui/choice_chip.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/retranslation.h"
+#include "providers/owner_providers.h"
+#include "providers/team_providers.h"
+#include "screens/appointments/appointment_row_delegate.h"
+#include "screens/appointments/appointments_list_model.h"
+#include "screens/appointments/new_appointment_dialog.h"
+#include "services/app_localizations.h"
+#include "theme/app_fonts.h"
+#include "theme/app_theme.h"
+#include "theme/material_icon.h"
+#include "widgets/appointment_detail_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QRgb kText = 0xFF1E293B;
+constexpr QRgb kGrey = 0xFF64748B;
+constexpr QRgb kLightGrey = 0xFF94A3B8;
+constexpr int kSearchWidth = 250;
+
+struct ChipText
+{
+    const char *key;
+    const char *french;
+};
+
+const QList<std::pair<AppointmentsPeriod, ChipText>> kPeriods{
+    {AppointmentsPeriod::lastWeek, {"appointments_period_1w", "Cette semaine"}},
+    {AppointmentsPeriod::last3Months, {"appointments_period_3m", "3 derniers mois"}},
+    {AppointmentsPeriod::last6Months, {"appointments_period_6m", "6 derniers mois"}},
+    {AppointmentsPeriod::lastYear, {"appointments_period_1y", "Dernière année"}},
+};
+
+const QList<std::pair<QString, ChipText>> kStatuses{
+    {QStringLiteral("all"), {"common_all", "Tous"}},
+    {QStringLiteral("upcoming"), {"appointments_upcoming", "À venir"}},
+    {QStringLiteral("completed"), {"appointments_completed", "Terminés"}},
+    {QStringLiteral("cancelled"), {"appointments_cancelled", "Annulés"}},
+};
+
+ui::ChoiceChip *chip(const QString &objectName, QWidget *parent)
+{
+    auto *c = new ui::ChoiceChip(QString(), parent);
+    c->setObjectName(objectName);
+    c->setFont(AppFonts::text(13));
+    c->setAutoExclusive(false);
+    const ColorScheme &s = AppTheme::scheme();
+    c->setColors({s.primaryContainer, s.primary, s.onPrimaryContainer, 1},
+                 {Qt::white, s.outlineVariant, s.onSurface, 1});
+    return c;
+}
+
+} // namespace
+
+AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *parent)
+    : QWidget(parent), m_container(container), m_model(new AppointmentsListModel(this)),
+      m_title(ui::plainLabel(QStringLiteral("appointmentsTitle"), AppFonts::display(26, QFont::Bold), kText, this)),
+      m_count(ui::plainLabel(QStringLiteral("appointmentsCount"), AppFonts::text(14), kGrey, this)),
+      m_search(new QLineEdit(this)), m_newButton(new QPushButton(this)), m_body(new QStackedWidget(this)),
+      m_list(new QListView(m_body)),
+      m_empty(ui::plainLabel(QStringLiteral("appointmentsEmpty"), AppFonts::text(14), kLightGrey, m_body))
+{
+    setObjectName(QStringLiteral("appointmentsScreen"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
+    setPalette(background);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(28, 24, 28, 16);
+    column->setSpacing(16);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(m_title, 0, Qt::AlignVCenter);
+    header->addWidget(m_count, 0, Qt::AlignVCenter);
+    header->addStretch(1);
+    m_search->setObjectName(QStringLiteral("appointmentsSearch"));
+    m_search->setFixedWidth(kSearchWidth);
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(MaterialIcon::icon(QStringLiteral("search"), QColor::fromRgba(kGrey), 18),
+                        QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textChanged, m_model, &AppointmentsListModel::setSearchText);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { refresh(); });
+    header->addWidget(m_search, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+
+    auto *periods = new QHBoxLayout;
+    periods->setSpacing(8);
+    for (const auto &[period, text] : kPeriods) {
+        ui::ChoiceChip *c = chip(QStringLiteral("appointmentsPeriod_%1").arg(int(period)), this);
+        connect(c, &ui::ChoiceChip::clicked, this, [this, p = period] {
+            m_container.set(appointmentsPeriodProvider, p);
+            refresh();
+        });
+        periods->addWidget(c);
+        m_periodChips.insert(period, c);
+    }
+    periods->addStretch(1);
+    column->addLayout(periods);
+
+    auto *statuses = new QHBoxLayout;
+    statuses->setSpacing(8);
+    for (const auto &[code, text] : kStatuses) {
+        ui::ChoiceChip *c = chip(QStringLiteral("appointmentsStatus_") + code, this);
+        connect(c, &ui::ChoiceChip::clicked, this, [this, status = code] { setStatusFilter(status); });
+        statuses->addWidget(c);
+        m_statusChips.insert(code, c);
+    }
+    statuses->addStretch(1);
+    m_newButton->setObjectName(QStringLiteral("appointmentsNewButton"));
+    m_newButton->setIcon(MaterialIcon::icon(QStringLiteral("add"), Qt::white, 20));
+    m_newButton->setIconSize(QSize(20, 20));
+    m_newButton->setCursor(Qt::PointingHandCursor);
+    connect(m_newButton, &QPushButton::clicked, this, &AppointmentsScreen::showAddAppointmentDialog);
+    statuses->addWidget(m_newButton);
+    column->addLayout(statuses);
+
+    m_list->setObjectName(QStringLiteral("appointmentsList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new AppointmentRowDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setMouseTracking(true);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            showAppointmentDetailDialog(this, m_container, m_model->appointmentAt(index.row()));
+    });
+    connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            showAppointmentDetailDialog(this, m_container, m_model->appointmentAt(index.row()));
+    });
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
+    m_body->addWidget(m_list);
+    m_body->addWidget(m_empty);
+    column->addWidget(m_body, 1);
+
+    container.listen(
+        appointmentsPeriodProvider, this,
+        [this](const AppointmentsPeriod &period) {
+            m_period = period;
+            refresh();
+        },
+        true);
+    container.listen(
+        ownerAppointmentsRangeProvider, this,
+        [this](const state::AsyncValue<QList<AppointmentModel>> &value) {
+            if (value.hasValue()) {
+                m_received = true;
+                m_model->setAppointments(*value.value());
+            }
+            m_failure = value.hasError() && !value.isLoading() ? value.errorText() : QString();
+            refresh();
+            if (value.hasValue() && !value.isLoading())
+                Q_EMIT listShown();
+        },
+        true);
+    container.listen(
+        ownerSalonProvider, this,
+        [this](const state::AsyncValue<std::optional<SalonModel>> &value) {
+            if (value.hasValue())
+                m_salon = *value.value();
+            m_model->setCurrency(m_salon ? m_salon->currency : QStringLiteral("MAD"));
+        },
+        true);
+    container.listen(
+        ownerTeamProvider, this,
+        [this](const state::AsyncValue<QList<TeamMemberModel>> &value) {
+            if (value.hasValue())
+                m_team = *value.value();
+        },
+        true);
+    ui::retranslateWith(this, [this] { refreshTexts(); });
+}
+
+void AppointmentsScreen::setStatusFilter(const QString &status)
+{
+    m_statusFilter = status;
+    m_model->setStatusFilter(status);
+    refresh();
+}
+
+void AppointmentsScreen::refreshTexts()
+{
+    m_title->setText(translate("appointments_title", QStringLiteral("Rendez-vous")));
+    m_search->setPlaceholderText(translate("common_search", QStringLiteral("Rechercher")) + QStringLiteral("..."));
+    m_search->setAccessibleName(translate("common_search", QStringLiteral("Rechercher")));
+    for (const auto &[period, text] : kPeriods)
+        m_periodChips.value(period)->setText(translate(text.key, QString::fromUtf8(text.french)));
+    for (const auto &[code, text] : kStatuses)
+        m_statusChips.value(code)->setText(translate(text.key, QString::fromUtf8(text.french)));
+    m_newButton->setText(translate("appointments_new", QStringLiteral("Nouveau rendez-vous")));
+    refresh();
+}
+
+void AppointmentsScreen::refresh()
+{
+    m_count->setText(fillPlaceholders(translate("appointments_total", QStringLiteral("{n} total")),
+                                      {{QStringLiteral("n"), QString::number(m_model->totalCount())}}));
+    for (auto chipOf = m_periodChips.cbegin(); chipOf != m_periodChips.cend(); ++chipOf)
+        chipOf.value()->setChecked(chipOf.key() == m_period);
+    for (auto chipOf = m_statusChips.cbegin(); chipOf != m_statusChips.cend(); ++chipOf)
+        chipOf.value()->setChecked(chipOf.key() == m_statusFilter);
+    // A failure before any list is said in place of the list.
+    const bool failedFirst = !m_received && !m_failure.isEmpty();
+    m_empty->setText(failedFirst
+                         ? translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_failure
+                         : translate("appointments_none", QStringLiteral("Aucun rendez-vous trouvé.")));
+    m_body->setCurrentWidget(m_model->rowCount() > 0 ? static_cast<QWidget *>(m_list) : m_empty);
+}
+
+void AppointmentsScreen::showAddAppointmentDialog()
+{
+    NewAppointmentDialog::open(this, m_container, m_database, m_salon, m_team);
+}

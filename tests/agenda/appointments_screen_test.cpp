@@ -1,0 +1,144 @@
+// The appointments page on the embedded backend: the status filter and the search over the
+// period's list, and a live update that changes a row in place.
+#include "agenda/agenda_fixture.h"
+
+#include "screens/appointments/appointments_list_model.h"
+#include "screens/appointments/appointments_screen.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QDate kToday(2025, 6, 11);
+
+QStringList clientsShown(const AppointmentsScreen *page)
+{
+    QStringList names;
+    for (int row = 0; row < page->model()->rowCount(); ++row)
+        names.append(page->model()->appointmentAt(row).clientName.value_or(QStringLiteral("-")));
+    return names;
+}
+
+void add(AgendaFixture &f, const QString &salonId, int hour, const QString &status, const QString &service,
+         const QString &client = QString())
+{
+    cloud::ValueMap extra{{QStringLiteral("serviceName"), service}};
+    if (!client.isNull())
+        extra.insert(QStringLiteral("clientName"), client);
+    f.dashboard().addAppointment(salonId, DashboardFixture::wallClock(kToday, QTime(hour, 0)), status, 100, extra);
+}
+
+} // namespace
+
+class AppointmentsScreenTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { ProviderFixture::setNow(QDateTime(kToday, QTime(8, 0), Qt::LocalTime).toUTC()); }
+    void cleanup() { ProviderFixture::restoreClock(); }
+
+    void filterAndSearch_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList all{"-", "Hélène", "COUPE Salma", "Lina"};
+        QTest::newRow("everything, newest first") << "all"
+                                                  << "" << all;
+        QTest::newRow("spaces filter nothing") << "all"
+                                               << "   " << all;
+        QTest::newRow("service or client, case ignored") << "all"
+                                                         << " coupe" << QStringList{"-", "COUPE Salma", "Lina"};
+        QTest::newRow("accents are not folded") << "all"
+                                                << "helene" << QStringList{};
+        QTest::newRow("accented search") << "all"
+                                         << "HÉL" << QStringList{"Hélène"};
+        QTest::newRow("completed only") << "completed"
+                                        << "" << QStringList{"COUPE Salma"};
+        QTest::newRow("another code only under all") << "cancelled"
+                                                     << "" << QStringList{"Hélène"};
+        QTest::newRow("status and search") << "upcoming"
+                                           << "coupe" << QStringList{"Lina"};
+    }
+
+    void filterAndSearch()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, search);
+        QFETCH(QStringList, shown);
+        AgendaFixture f;
+        const QString salonId = f.signInOwner();
+        add(f, salonId, 10, QStringLiteral("upcoming"), QStringLiteral("Coupe femme"), QStringLiteral("Lina"));
+        add(f, salonId, 11, QStringLiteral("completed"), QStringLiteral("Brushing"), QStringLiteral("COUPE Salma"));
+        add(f, salonId, 12, QStringLiteral("cancelled"), QStringLiteral("Soin"), QStringLiteral("Hélène"));
+        add(f, salonId, 13, QStringLiteral("no-show"), QStringLiteral("Coupe homme"));
+        auto *page = new AppointmentsScreen(f.container());
+        f.show(page);
+        QTRY_COMPARE(page->model()->totalCount(), 4);
+
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("appointmentsStatus_") + status), Qt::LeftButton);
+        QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("appointmentsSearch")), search);
+        QCOMPARE(clientsShown(page), shown);
+        // The count is the period's, whatever the filters.
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("appointmentsCount"))->text(), QStringLiteral("4 total"));
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("appointmentsEmpty"))->isVisible(), shown.isEmpty());
+        if (shown.isEmpty())
+            QCOMPARE(page->findChild<QLabel *>(QStringLiteral("appointmentsEmpty"))->text(),
+                     QStringLiteral("Aucun rendez-vous trouvé."));
+    }
+
+    void aWriteElsewhereUpdatesTheRowInPlace()
+    {
+        AgendaFixture f;
+        const QString salonId = f.signInOwner();
+        QStringList ids;
+        for (int i = 0; i < 80; ++i) {
+            ids.append(f.dashboard().addAppointment(
+                salonId, DashboardFixture::wallClock(kToday.addDays(i % 5), QTime(8 + i % 12, 0)),
+                QStringLiteral("upcoming"), 100,
+                {{QStringLiteral("clientName"), QStringLiteral("Cliente %1").arg(i)},
+                 {QStringLiteral("serviceName"), i % 2 ? QStringLiteral("Coupe") : QStringLiteral("Soin")}}));
+        }
+        auto *page = new AppointmentsScreen(f.container());
+        f.show(page);
+        QTRY_COMPARE(page->model()->totalCount(), 80);
+        auto *search = page->findChild<QLineEdit *>(QStringLiteral("appointmentsSearch"));
+        QTest::keyClicks(search, QStringLiteral("coupe"));
+        QCOMPARE(page->model()->rowCount(), 40);
+        QScrollBar *bar = page->list()->verticalScrollBar();
+        page->list()->doItemsLayout();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+        const int row = page->list()->indexAt(page->list()->viewport()->rect().center()).row();
+        QVERIFY(row > 0);
+        const QString id = page->model()->appointmentAt(row).id;
+
+        QSignalSpy resets(page->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy changes(page->model(), &QAbstractItemModel::dataChanged);
+        f.backend().patch(QStringLiteral("appointments/") + id,
+                          {{QStringLiteral("status"), QStringLiteral("completed")}});
+        QTRY_COMPARE(page->model()->appointmentAt(row).status, QStringLiteral("completed"));
+        QCOMPARE(page->model()->appointmentAt(row).id, id);
+        QVERIFY(resets.isEmpty());
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(search->text(), QStringLiteral("coupe"));
+        QCOMPARE(page->model()->rowCount(), 40);
+
+        // Another period keeps the status filter and the search.
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("appointmentsStatus_completed")), Qt::LeftButton);
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("appointmentsPeriod_3")), Qt::LeftButton);
+        QTRY_COMPARE(page->model()->rowCount(), 1);
+        QCOMPARE(search->text(), QStringLiteral("coupe"));
+    }
+};
+
+QTEST_MAIN(AppointmentsScreenTest)
+#include "appointments_screen_test.moc"
