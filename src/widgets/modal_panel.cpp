@@ -73,8 +73,8 @@ int ModalPanel::preferredHeight() const
     const int spacing = layout()->spacing();
     const int bodyHeight =
         m_scrolled->hasHeightForWidth() ? m_scrolled->heightForWidth(inner) : m_scrolled->sizeHint().height();
-    return margins.top() + m_titleRow->sizeHint().height() + spacing + bodyHeight + spacing +
-           m_actionRow->sizeHint().height() + margins.bottom();
+    return margins.top() + m_titleRow->sizeHint().height() + spacing + bodyHeight + spacing
+        + m_actionRow->sizeHint().height() + margins.bottom();
 }
 
 QSize ModalPanel::sizeHint() const

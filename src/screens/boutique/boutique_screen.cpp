@@ -53,10 +53,10 @@ BoutiqueScreen::BoutiqueScreen(state::Container &container, QWidget *parent)
     m_tabs->setExpanding(false);
     m_tabs->addTab(QString());
     m_tabs->addTab(QString());
-    m_tabs->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { background: transparent; color: #64748B; padding: 10px 18px; border: none; "
-        "border-bottom: 2px solid transparent; font-weight: 600; }"
-        "QTabBar::tab:selected { color: #558148; border-bottom: 2px solid #558148; }"));
+    m_tabs->setStyleSheet(
+        QStringLiteral("QTabBar::tab { background: transparent; color: #64748B; padding: 10px 18px; border: none; "
+                       "border-bottom: 2px solid transparent; font-weight: 600; }"
+                       "QTabBar::tab:selected { color: #558148; border-bottom: 2px solid #558148; }"));
     column->addWidget(m_tabs);
     m_pages->addWidget(m_productsTab);
     m_pages->addWidget(m_ordersTab);

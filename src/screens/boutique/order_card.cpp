@@ -145,8 +145,8 @@ OrderCard::OrderCard(QWidget *parent) : QFrame(parent), m_guard(new WriteGuard(t
 
 int OrderCard::heightFor(qsizetype lineCount)
 {
-    return 2 * kPadding + kHeadHeight + kHeadGap + int(lineCount) * kLineHeight + kDividerBlock + kDeliveryHeight +
-           kTotalGap + kTotalHeight;
+    return 2 * kPadding + kHeadHeight + kHeadGap + int(lineCount) * kLineHeight + kDividerBlock + kDeliveryHeight
+        + kTotalGap + kTotalHeight;
 }
 
 void OrderCard::setOrder(const OrderModel &order, const QString &currency)
@@ -175,8 +175,8 @@ void OrderCard::setOrder(const OrderModel &order, const QString &currency)
     m_delivery->setToolTip(delivery);
     m_createdAt->setText(order.createdAt.toDateTime().toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
 
-    m_total->setText(translate("boutique_total", QStringLiteral("Total")) + QStringLiteral(": ") +
-                     CurrencyHelper::format(order.totalPrice + order.deliveryFee, currency));
+    m_total->setText(translate("boutique_total", QStringLiteral("Total")) + QStringLiteral(": ")
+                     + CurrencyHelper::format(order.totalPrice + order.deliveryFee, currency));
     const bool withFee = order.deliveryFee > 0;
     m_feeNote->setVisible(withFee);
     if (withFee) {
@@ -184,10 +184,10 @@ void OrderCard::setOrder(const OrderModel &order, const QString &currency)
             const auto table = AppLocalizations::current();
             return table ? table->tr(QStringLiteral("boutique_delivery_included")) : std::nullopt;
         }();
-        m_feeNote->setText(QStringLiteral("(") +
-                           note.value_or(QStringLiteral("dont ") + amount(order.deliveryFee) +
-                                         QStringLiteral(" livraison")) +
-                           QStringLiteral(")"));
+        m_feeNote->setText(
+            QStringLiteral("(")
+            + note.value_or(QStringLiteral("dont ") + amount(order.deliveryFee) + QStringLiteral(" livraison"))
+            + QStringLiteral(")"));
     }
     rebuildActions();
 }

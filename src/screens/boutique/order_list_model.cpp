@@ -1,7 +1,6 @@
 #include "screens/boutique/order_list_model.h"
 
-OrderListModel::OrderListModel(QObject *parent)
-    : RecordRows([](const OrderModel &order) { return order.id; }, parent)
+OrderListModel::OrderListModel(QObject *parent) : RecordRows([](const OrderModel &order) { return order.id; }, parent)
 {}
 
 QVariant OrderListModel::data(const QModelIndex &index, int role) const

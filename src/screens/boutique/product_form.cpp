@@ -42,9 +42,12 @@ struct Label
 };
 
 constexpr Label kCategories[] = {
-    {"boutique_cat_hair", "Cheveux"}, {"boutique_cat_face", "Visage"},
-    {"boutique_cat_body", "Corps"},   {"boutique_cat_nails", "Ongles"},
-    {"boutique_cat_accessories", "Accessoires"}, {"boutique_cat_other", "Autre"},
+    {"boutique_cat_hair", "Cheveux"},
+    {"boutique_cat_face", "Visage"},
+    {"boutique_cat_body", "Corps"},
+    {"boutique_cat_nails", "Ongles"},
+    {"boutique_cat_accessories", "Accessoires"},
+    {"boutique_cat_other", "Autre"},
 };
 
 struct DeliveryType
@@ -196,8 +199,8 @@ ProductForm::ProductForm(SalonModel salon, std::optional<ProductModel> product, 
     auto *priceRow = new QHBoxLayout;
     priceRow->setSpacing(12);
     priceRow->addWidget(block(fieldLabel(QStringLiteral("productPriceLabel"),
-                                         translate("common_price", QStringLiteral("Prix")) + QStringLiteral(" (") +
-                                             symbol + QStringLiteral(")"),
+                                         translate("common_price", QStringLiteral("Prix")) + QStringLiteral(" (")
+                                             + symbol + QStringLiteral(")"),
                                          this),
                               m_price, this),
                         1);
@@ -209,20 +212,20 @@ ProductForm::ProductForm(SalonModel salon, std::optional<ProductModel> product, 
 
     m_days = lineField(QStringLiteral("productDaysField"),
                        editing && start.deliveryDays >= 1 ? QString::number(start.deliveryDays) : QString(), this);
-    column->addWidget(block(
-        fieldLabel(QStringLiteral("productDaysLabel"),
-                   translate("boutique_delivery_days", QStringLiteral("Délai de livraison (jours)")), this),
-        m_days, this));
+    column->addWidget(
+        block(fieldLabel(QStringLiteral("productDaysLabel"),
+                         translate("boutique_delivery_days", QStringLiteral("Délai de livraison (jours)")), this),
+              m_days, this));
 
     m_stock = lineField(QStringLiteral("productStockField"), editing ? QString::number(start.stock) : QString(), this);
     m_threshold = lineField(QStringLiteral("productThresholdField"),
                             editing ? QString::number(start.lowStockThreshold) : QStringLiteral("5"), this);
     auto *stockRow = new QHBoxLayout;
     stockRow->setSpacing(12);
-    stockRow->addWidget(
-        block(fieldLabel(QStringLiteral("productStockLabel"), translate("boutique_stock", QStringLiteral("Stock")), this),
-              m_stock, this),
-        1);
+    stockRow->addWidget(block(fieldLabel(QStringLiteral("productStockLabel"),
+                                         translate("boutique_stock", QStringLiteral("Stock")), this),
+                              m_stock, this),
+                        1);
     stockRow->addWidget(block(fieldLabel(QStringLiteral("productThresholdLabel"),
                                          translate("boutique_stock_alert", QStringLiteral("Seuil alerte stock")), this),
                               m_threshold, this),
@@ -239,8 +242,8 @@ ProductForm::ProductForm(SalonModel salon, std::optional<ProductModel> product, 
                                        translate("boutique_delivery_mode", QStringLiteral("Mode de livraison")), this),
                             m_deliveryType, this));
 
-    m_cities = lineField(QStringLiteral("productCitiesField"), editing ? start.deliveryCities.join(QStringLiteral(", ")) : QString(),
-                         this);
+    m_cities = lineField(QStringLiteral("productCitiesField"),
+                         editing ? start.deliveryCities.join(QStringLiteral(", ")) : QString(), this);
     m_cities->setPlaceholderText(
         translate("boutique_delivery_cities_hint", QStringLiteral("ex: Casablanca, Rabat, Marrakech...")));
     m_citiesBlock =
@@ -254,8 +257,8 @@ ProductForm::ProductForm(SalonModel salon, std::optional<ProductModel> product, 
                       this);
     m_fee->setPlaceholderText(translate("boutique_delivery_free", QStringLiteral("0 = gratuit")));
     m_feeBlock = block(fieldLabel(QStringLiteral("productFeeLabel"),
-                                  translate("boutique_delivery_fees", QStringLiteral("Frais de livraison")) +
-                                      QStringLiteral(" (") + symbol + QStringLiteral(")"),
+                                  translate("boutique_delivery_fees", QStringLiteral("Frais de livraison"))
+                                      + QStringLiteral(" (") + symbol + QStringLiteral(")"),
                                   this),
                        m_fee, this);
     column->addWidget(m_feeBlock);
@@ -387,8 +390,8 @@ cloud::ValueMap ProductForm::editedFields(const QStringList &images) const
     cloud::ValueList cityList;
     for (const QString &city : cities(m_cities->text(), type))
         cityList.append(city);
-    const QString category = m_category->currentIndex() >= 0 ? m_category->currentText()
-                                                             : (m_product ? m_product->category : QString());
+    const QString category =
+        m_category->currentIndex() >= 0 ? m_category->currentText() : (m_product ? m_product->category : QString());
     return {
         {QStringLiteral("name"), m_name->text().trimmed()},
         {QStringLiteral("description"), m_description->toPlainText().trimmed()},
@@ -438,8 +441,9 @@ void ProductForm::save()
 
     [](QPointer<ProductForm> self, WriteGuard *guard, QString salon, QStringList keptPhotos, QStringList newPhotos,
        std::optional<QString> id, cloud::ValueMap edited, ProductModel product) -> QCoro::Task<void> {
-        const bool written = co_await guard->run(
-            [=] { return uploadAndWrite(salon, keptPhotos, newPhotos, id, edited, product); });
+        QCoro::Task<bool> saving =
+            guard->run([=] { return uploadAndWrite(salon, keptPhotos, newPhotos, id, edited, product); });
+        const bool written = co_await std::move(saving);
         if (written && self)
             ModalPanel::close(self);
     }(this, m_guard, salonId, kept, fresh, productId, fields, added);

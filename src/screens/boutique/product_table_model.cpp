@@ -85,8 +85,8 @@ QVariant ProductTableModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal)
         return {};
     if (role == Qt::TextAlignmentRole)
-        return int((section == PriceColumn || section == StockColumn ? Qt::AlignTrailing : Qt::AlignLeading) |
-                   Qt::AlignVCenter);
+        return int((section == PriceColumn || section == StockColumn ? Qt::AlignTrailing : Qt::AlignLeading)
+                   | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
     switch (section) {

@@ -147,17 +147,18 @@ void ProductsTab::confirmDelete(const QString &productId)
     if (row < 0)
         return;
     const QString name = m_model->recordAt(row).name;
-    const QString text =
-        fillPlaceholders(translate("boutique_delete_desc", QStringLiteral("Le produit \"{name}\" sera supprimé définitivement.")),
-                         {{QStringLiteral("name"), name}});
+    const QString text = fillPlaceholders(
+        translate("boutique_delete_desc", QStringLiteral("Le produit \"{name}\" sera supprimé définitivement.")),
+        {{QStringLiteral("name"), name}});
     [](QPointer<ProductsTab> self, QString id, QString title, QString question) -> QCoro::Task<void> {
         try {
-            const bool confirmed =
-                co_await confirmDestructive(self, QStringLiteral("deleteProductDialog"), title, question,
-                                            translate("common_delete", QStringLiteral("Supprimer")));
+            QCoro::Task<bool> asking = confirmDestructive(self, QStringLiteral("deleteProductDialog"), title, question,
+                                                          translate("common_delete", QStringLiteral("Supprimer")));
+            const bool confirmed = co_await std::move(asking);
             if (!confirmed || !self)
                 co_return;
-            co_await self->m_guard->run([id] { return DatabaseService().deleteProduct(id); });
+            QCoro::Task<bool> deleting = self->m_guard->run([id] { return DatabaseService().deleteProduct(id); });
+            co_await std::move(deleting);
         } catch (...) {}
     }(this, productId, translate("boutique_delete_confirm", QStringLiteral("Supprimer le produit ?")), text);
 }

@@ -34,7 +34,8 @@ ReturnOrderDialog::ReturnOrderDialog(OrderModel order, QWidget *parent)
     auto *disc = new QLabel(this);
     disc->setFixedSize(36, 36);
     disc->setAlignment(Qt::AlignCenter);
-    disc->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px;").arg(QColor::fromRgba(kPaleAmber).name()));
+    disc->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 18px;").arg(QColor::fromRgba(kPaleAmber).name()));
     disc->setPixmap(MaterialIcon::pixmap(QStringLiteral("assignment_return"), QColor::fromRgba(kAmber), 20));
     titleRow()->addWidget(disc);
     addTitle(QStringLiteral("returnDialogTitle"))
@@ -115,14 +116,16 @@ void ReturnOrderDialog::refresh()
     for (QPushButton *row : std::as_const(m_rows)) {
         const bool ticked = m_returnedIds.contains(row->property("productId").toString());
         row->setChecked(ticked);
-        row->setIcon(MaterialIcon::icon(ticked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
-                                        ticked ? QColor::fromRgba(kGreen) : QColor::fromRgba(kGrey), 20));
-        row->setStyleSheet(ticked ? QStringLiteral("QPushButton { background: #E8F5E9; color: #1E293B; border: 1px solid "
-                                                   "#4CAF50; border-radius: 8px; text-align: left; padding: 8px 10px; "
-                                                   "font-weight: 500; }")
-                                  : QStringLiteral("QPushButton { background: #F8FAFC; color: #1E293B; border: 1px solid "
-                                                   "#E2E8F0; border-radius: 8px; text-align: left; padding: 8px 10px; "
-                                                   "font-weight: 500; }"));
+        row->setIcon(
+            MaterialIcon::icon(ticked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
+                               ticked ? QColor::fromRgba(kGreen) : QColor::fromRgba(kGrey), 20));
+        row->setStyleSheet(ticked
+                               ? QStringLiteral("QPushButton { background: #E8F5E9; color: #1E293B; border: 1px solid "
+                                                "#4CAF50; border-radius: 8px; text-align: left; padding: 8px 10px; "
+                                                "font-weight: 500; }")
+                               : QStringLiteral("QPushButton { background: #F8FAFC; color: #1E293B; border: 1px solid "
+                                                "#E2E8F0; border-radius: 8px; text-align: left; padding: 8px 10px; "
+                                                "font-weight: 500; }"));
     }
     m_summary->setText(
         m_returnedIds.isEmpty()
@@ -167,8 +170,9 @@ void ReturnOrderDialog::confirm()
             ModalPanel::close(self);
             co_return;
         }
-        ui::showTransientMessage(self, translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") +
-                                           state::errorText(failure));
+        ui::showTransientMessage(self,
+                                 translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
+                                     + state::errorText(failure));
         self->setBusy(false);
     }(this, m_order.id, m_returnedIds);
 }

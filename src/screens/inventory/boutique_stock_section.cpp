@@ -86,20 +86,20 @@ void BoutiqueStockSection::retranslate()
         low += level == StockLevel::Low ? 1 : 0;
     }
     const qsizetype count = m_products.size();
-    m_title->setText(translate("inventory_boutique_stock", QStringLiteral("Stock Boutique")) + QStringLiteral(" — ") +
-                     QString::number(count) + QLatin1Char(' ') +
-                     translate("inventory_product", QStringLiteral("produit")) +
-                     (count >= 2 ? QStringLiteral("s") : QString()));
+    m_title->setText(translate("inventory_boutique_stock", QStringLiteral("Stock Boutique")) + QStringLiteral(" — ")
+                     + QString::number(count) + QLatin1Char(' ')
+                     + translate("inventory_product", QStringLiteral("produit"))
+                     + (count >= 2 ? QStringLiteral("s") : QString()));
 
     const bool warn = out > 0 || low > 0;
     if (warn) {
         QStringList parts;
         if (out > 0)
-            parts.append(QString::number(out) + QLatin1Char(' ') +
-                         translate("inventory_out_of_stock", QStringLiteral("en rupture")));
+            parts.append(QString::number(out) + QLatin1Char(' ')
+                         + translate("inventory_out_of_stock", QStringLiteral("en rupture")));
         if (low > 0)
-            parts.append(QString::number(low) + QLatin1Char(' ') +
-                         translate("inventory_low_stock", QStringLiteral("stock bas")));
+            parts.append(QString::number(low) + QLatin1Char(' ')
+                         + translate("inventory_low_stock", QStringLiteral("stock bas")));
         m_status->setText(parts.join(QStringLiteral(" · ")));
         m_status->setFont(AppFonts::text(13, QFont::DemiBold));
         setTextColor(m_status, out > 0 ? kDarkRed : kDarkOrange);

@@ -106,10 +106,10 @@ void InventoryItemCard::retranslate()
 {
     const bool low = isInventoryLow(m_item.quantity, m_item.minQuantity);
     m_name->setText(m_item.name);
-    m_quantity->setText(translate("inventory_qty", QStringLiteral("Qté")) + QStringLiteral(": ") +
-                        QString::number(m_item.quantity) + QStringLiteral(" (") +
-                        translate("inventory_min", QStringLiteral("min")) + QStringLiteral(": ") +
-                        QString::number(m_item.minQuantity) + QStringLiteral(")"));
+    m_quantity->setText(translate("inventory_qty", QStringLiteral("Qté")) + QStringLiteral(": ")
+                        + QString::number(m_item.quantity) + QStringLiteral(" (")
+                        + translate("inventory_min", QStringLiteral("min")) + QStringLiteral(": ")
+                        + QString::number(m_item.minQuantity) + QStringLiteral(")"));
     m_quantity->setFont(AppFonts::text(13, low ? QFont::DemiBold : QFont::Normal));
     setTextColor(m_quantity, low ? kRed : kGrey);
     const bool priced = m_item.price && *m_item.price > 0;

@@ -66,8 +66,8 @@ InventoryItemForm::InventoryItemForm(state::Container &container, const QString 
     grid->addWidget(m_minimum, 4, 1);
     grid->setRowMinimumHeight(5, 8);
     grid->addWidget(fieldLabel(QStringLiteral("inventoryPriceLabel"),
-                               translate("inventory_unit_price", QStringLiteral("Prix unitaire")) +
-                                   QStringLiteral(" (") + CurrencyHelper::symbol(currency) + QStringLiteral(")"),
+                               translate("inventory_unit_price", QStringLiteral("Prix unitaire")) + QStringLiteral(" (")
+                                   + CurrencyHelper::symbol(currency) + QStringLiteral(")"),
                                this),
                     6, 0, 1, 2);
     grid->addWidget(m_price, 7, 0, 1, 2);
@@ -104,7 +104,8 @@ void InventoryItemForm::add()
     const InventoryModel newItem = item(salon.value()->value().id);
     const QPointer<InventoryItemForm> self(this);
     [](QPointer<InventoryItemForm> form, WriteGuard *guard, InventoryModel added) -> QCoro::Task<void> {
-        const bool written = co_await guard->run([added] { return DatabaseService().addInventoryItem(added); });
+        QCoro::Task<bool> adding = guard->run([added] { return DatabaseService().addInventoryItem(added); });
+        const bool written = co_await std::move(adding);
         if (written && form)
             DesktopDialog::close(form);
     }(self, m_guard, newItem);

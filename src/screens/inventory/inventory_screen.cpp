@@ -34,8 +34,7 @@ enum ItemsPage { kLoadingPage, kErrorPage, kEmptyPage, kGridPage };
 
 } // namespace
 
-InventoryScreen::InventoryScreen(state::Container &container, QWidget *parent)
-    : QWidget(parent), m_container(container)
+InventoryScreen::InventoryScreen(state::Container &container, QWidget *parent) : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("inventoryScreen"));
     auto *scroll = new QScrollArea(this);
@@ -124,8 +123,7 @@ InventoryScreen::InventoryScreen(state::Container &container, QWidget *parent)
         [this](const state::AsyncValue<QList<InventoryModel>> &items) { showItems(items); }, true);
     container.listen(
         ownerProductsProvider, this,
-        [this](const state::AsyncValue<QList<ProductModel>> &products) { m_shopSection->setProducts(products); },
-        true);
+        [this](const state::AsyncValue<QList<ProductModel>> &products) { m_shopSection->setProducts(products); }, true);
     ui::retranslateWith(this, [this] { retranslate(); });
 }
 
@@ -138,8 +136,7 @@ void InventoryScreen::showItems(const state::AsyncValue<QList<InventoryModel>> &
 {
     if (items.hasError() && !items.isLoading()) {
         m_itemsError = state::errorText(items.error());
-        m_errorText->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") +
-                             m_itemsError);
+        m_errorText->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_itemsError);
         m_itemsArea->setCurrentIndex(kErrorPage);
         return;
     }
@@ -183,8 +180,7 @@ void InventoryScreen::retranslate()
     m_addButton->setText(translate("common_add", QStringLiteral("Ajouter")));
     m_emptyText->setText(translate("inventory_no_products", QStringLiteral("Aucun produit en stock")));
     if (m_itemsArea->currentIndex() == kErrorPage)
-        m_errorText->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") +
-                             m_itemsError);
+        m_errorText->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_itemsError);
     for (const QPointer<InventoryItemCard> &card : std::as_const(m_cards)) {
         if (card)
             card->retranslate();
