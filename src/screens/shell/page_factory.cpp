@@ -3,6 +3,8 @@
 #include "screens/boutique/boutique_screen.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/inventory/inventory_screen.h"
+#include "screens/promotions/promotions_screen.h"
+#include "screens/services_packs/services_packs_screen.h"
 #include "screens/shell/placeholder_screen.h"
 
 #include <QString>
@@ -45,6 +47,8 @@ QWidget *PageFactory::create(int index, state::Container &container, QWidget *pa
     case 0: return new DashboardScreen(container, parent);
     case 8: return new InventoryScreen(container, parent);
     case 10: return new BoutiqueScreen(container, parent);
+    case 4: return new ServicesPacksScreen(container, parent);
+    case 9: return new PromotionsScreen(container, parent);
     default: break;
     }
     const PageTitle &title = kTitles[std::size_t(index)];
