@@ -1,6 +1,7 @@
 #include "services/service_test_support.h"
 
 #include "models/record_error.h"
+#include "platform/cloud/field_value.h"
 #include "services/database_service.h"
 
 #include <QtTest>
@@ -164,6 +165,58 @@ private Q_SLOTS:
         QCOMPARE(order.get(QStringLiteral("returnedItemIds")),
                  Value(ValueList{Value(QStringLiteral("A")), Value(QStringLiteral("C"))}));
         QCOMPARE(order.get(QStringLiteral("returnedAt")).type(), Value::Type::Timestamp);
+    }
+
+    // Another write lands between the transaction's reads and its commit: the commit is
+    // refused, the transaction runs again on the new documents, and every move counts once.
+    void conflictingWriteRetriesAndCountsOnce_data()
+    {
+        QTest::addColumn<bool>("sameChangeElsewhere");
+        QTest::addColumn<QList<qint64>>("stockAfter");
+        QTest::newRow("stock moved by another order") << false << QList<qint64>{12, 9, 8};
+        QTest::newRow("same confirmation made elsewhere") << true << QList<qint64>{7, 9, 8};
+    }
+
+    void conflictingWriteRetriesAndCountsOnce()
+    {
+        QFETCH(bool, sameChangeElsewhere);
+        QFETCH(QList<qint64>, stockAfter);
+        test::ServiceDatabase db;
+        putShop(db, QStringLiteral("pending"));
+        const QString productA = QStringLiteral("products/A");
+        db.backend->hold(productA);
+        QCoro::Task<void> confirming =
+            DatabaseService(db.database).updateOrderStatus(QStringLiteral("o1"), QStringLiteral("confirmed"));
+        QTRY_COMPARE(db.backend->waitingReads(productA), 1);
+        if (sameChangeElsewhere) {
+            db.patch(productA, {{QStringLiteral("stock"), cloud::FieldValue::increment(-3)}});
+            db.patch(QStringLiteral("products/B"), {{QStringLiteral("stock"), cloud::FieldValue::increment(-1)}});
+            db.patch(QStringLiteral("products/C"), {{QStringLiteral("stock"), cloud::FieldValue::increment(-2)}});
+            db.patch(orderPath, {{QStringLiteral("status"), QStringLiteral("confirmed")}});
+        } else {
+            db.patch(productA, {{QStringLiteral("stock"), cloud::FieldValue::increment(5)}});
+        }
+        db.backend->release(productA);
+        test::await(std::move(confirming));
+        QVERIFY(db.backend->readCount(orderPath) >= 2); // it ran again
+        QCOMPARE(stocks(db), stockAfter);
+        QCOMPARE(status(db), QStringLiteral("confirmed"));
+    }
+
+    void conflictingWriteDuringReturnRetries()
+    {
+        test::ServiceDatabase db;
+        putShop(db, QStringLiteral("delivered"));
+        const QString productA = QStringLiteral("products/A");
+        db.backend->hold(productA);
+        QCoro::Task<void> returning =
+            DatabaseService(db.database).markOrderReturned(QStringLiteral("o1"), {QStringLiteral("A")});
+        QTRY_COMPARE(db.backend->waitingReads(productA), 1);
+        db.patch(productA, {{QStringLiteral("stock"), cloud::FieldValue::increment(-1)}});
+        db.backend->release(productA);
+        test::await(std::move(returning));
+        QCOMPARE(stocks(db), (QList<qint64>{12, 10, 10}));
+        QCOMPARE(status(db), QStringLiteral("cancelled"));
     }
 
     void returnOfAnOrderNotDeliveredFails_data()

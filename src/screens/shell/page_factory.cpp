@@ -2,7 +2,9 @@
 
 #include "screens/agenda/agenda_screen.h"
 #include "screens/appointments/appointments_screen.h"
+#include "screens/boutique/boutique_screen.h"
 #include "screens/dashboard/dashboard_screen.h"
+#include "screens/inventory/inventory_screen.h"
 #include "screens/promotions/promotions_screen.h"
 #include "screens/services_packs/services_packs_screen.h"
 #include "screens/shell/placeholder_screen.h"
@@ -47,6 +49,8 @@ QWidget *PageFactory::create(int index, state::Container &container, QWidget *pa
     case 0: return new DashboardScreen(container, parent);
     case 1: return new AgendaScreen(container, parent);
     case 2: return new AppointmentsScreen(container, parent);
+    case 8: return new InventoryScreen(container, parent);
+    case 10: return new BoutiqueScreen(container, parent);
     case 4: return new ServicesPacksScreen(container, parent);
     case 9: return new PromotionsScreen(container, parent);
     default: break;

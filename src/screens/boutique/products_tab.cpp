@@ -1,0 +1,164 @@
+#include "screens/boutique/products_tab.h"
+
+#include "platform/state/container.h"
+#include "platform/state/error_text.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/progress_ring.h"
+#include "platform/ui/retranslation.h"
+#include "providers/owner_providers.h"
+#include "screens/boutique/product_table_delegate.h"
+#include "screens/boutique/product_table_model.h"
+#include "services/app_localizations.h"
+#include "services/database_service.h"
+#include "theme/app_fonts.h"
+#include "theme/material_icon.h"
+#include "widgets/modal_panel.h"
+#include "widgets/visible_row_editors.h"
+#include "widgets/write_guard.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QRgb kGrey = 0xFF94A3B8;
+constexpr QRgb kRed = 0xFFF44336;
+constexpr int kRowHeight = 52;
+
+enum Page { kLoadingPage, kErrorPage, kEmptyPage, kTablePage };
+
+} // namespace
+
+ProductsTab::ProductsTab(state::Container &container, QWidget *parent)
+    : QWidget(parent), m_model(new ProductTableModel(this)), m_view(new QTableView), m_stack(new QStackedWidget(this)),
+      m_guard(new WriteGuard(this))
+{
+    setObjectName(QStringLiteral("productsTab"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_stack);
+
+    auto *loading = new QWidget;
+    auto *loadingLayout = new QVBoxLayout(loading);
+    auto *ring = new ui::ProgressRing(loading);
+    ring->setObjectName(QStringLiteral("productsLoading"));
+    loadingLayout->addWidget(ring, 0, Qt::AlignCenter);
+    m_stack->addWidget(loading);
+
+    m_errorText = ui::plainLabel(QStringLiteral("productsError"), AppFonts::text(14), kRed, nullptr);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
+    m_stack->addWidget(m_errorText);
+
+    auto *empty = new QWidget;
+    auto *emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->addStretch(1);
+    auto *emptyIcon = new QLabel(empty);
+    emptyIcon->setPixmap(MaterialIcon::pixmap(QStringLiteral("storefront"), QColor::fromRgba(kGrey), 64));
+    emptyIcon->setAlignment(Qt::AlignCenter);
+    m_emptyText = ui::plainLabel(QStringLiteral("productsEmpty"), AppFonts::text(15), kGrey, empty);
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(emptyIcon);
+    emptyLayout->addWidget(m_emptyText);
+    emptyLayout->addStretch(2);
+    m_stack->addWidget(empty);
+
+    m_view->setObjectName(QStringLiteral("productsTable"));
+    m_view->setModel(m_model);
+    auto *delegate = new ProductTableDelegate(m_view);
+    m_view->setItemDelegate(delegate);
+    m_view->setShowGrid(false);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    QHeaderView *header = m_view->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(ProductTableModel::NameColumn, QHeaderView::Stretch);
+    for (int column : {ProductTableModel::PriceColumn, ProductTableModel::StockColumn, ProductTableModel::StatusColumn,
+                       ProductTableModel::ActionsColumn})
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+    header->resizeSection(ProductTableModel::PriceColumn, 120);
+    header->resizeSection(ProductTableModel::StockColumn, 80);
+    header->resizeSection(ProductTableModel::StatusColumn, 110);
+    header->resizeSection(ProductTableModel::ActionsColumn, 100);
+    header->setFont(AppFonts::text(13, QFont::DemiBold));
+    m_view->setStyleSheet(QStringLiteral("QTableView { background: white; border: 1px solid #E2E8F0; border-radius: "
+                                         "12px; } QHeaderView::section { background: #F8FAFC; color: #475569; "
+                                         "border: none; border-bottom: 1px solid #E2E8F0; padding: 10px 8px; }"));
+    m_stack->addWidget(m_view);
+    new VisibleRowEditors(m_view, ProductTableModel::ActionsColumn);
+
+    connect(delegate, &ProductTableDelegate::editRequested, this, [this](const QString &productId) {
+        const int row = m_model->rowOf(productId);
+        if (row >= 0)
+            Q_EMIT editRequested(m_model->recordAt(row));
+    });
+    connect(delegate, &ProductTableDelegate::deleteRequested, this, &ProductsTab::confirmDelete);
+
+    container.listen(
+        ownerSalonProvider, this,
+        [this](const state::AsyncValue<std::optional<SalonModel>> &salon) {
+            if (salon.hasValue())
+                m_model->setCurrency(salon.value()->has_value() ? salon.value()->value().currency
+                                                                : QStringLiteral("MAD"));
+        },
+        true);
+    container.listen(
+        ownerProductsProvider, this,
+        [this](const state::AsyncValue<QList<ProductModel>> &products) { showProducts(products); }, true);
+    ui::retranslateWith(this, [this] { retranslate(); });
+}
+
+void ProductsTab::showProducts(const state::AsyncValue<QList<ProductModel>> &products)
+{
+    if (products.hasError() && !products.isLoading()) {
+        m_error = state::errorText(products.error());
+        retranslate();
+        m_stack->setCurrentIndex(kErrorPage);
+        return;
+    }
+    if (!products.hasValue()) {
+        m_stack->setCurrentIndex(kLoadingPage);
+        return;
+    }
+    m_model->replaceRecords(*products.value());
+    m_stack->setCurrentIndex(m_model->rowCount() == 0 ? kEmptyPage : kTablePage);
+}
+
+void ProductsTab::retranslate()
+{
+    m_errorText->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_error);
+    m_emptyText->setText(translate("boutique_no_products", QStringLiteral("Aucun produit")));
+    m_model->retranslate();
+}
+
+void ProductsTab::confirmDelete(const QString &productId)
+{
+    const int row = m_model->rowOf(productId);
+    if (row < 0)
+        return;
+    const QString name = m_model->recordAt(row).name;
+    const QString text = fillPlaceholders(
+        translate("boutique_delete_desc", QStringLiteral("Le produit \"{name}\" sera supprimé définitivement.")),
+        {{QStringLiteral("name"), name}});
+    [](QPointer<ProductsTab> self, QString id, QString title, QString question) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<bool> asking = confirmDestructive(self, QStringLiteral("deleteProductDialog"), title, question,
+                                                          translate("common_delete", QStringLiteral("Supprimer")));
+            const bool confirmed = co_await std::move(asking);
+            if (!confirmed || !self)
+                co_return;
+            QCoro::Task<bool> deleting = self->m_guard->run([id] { return DatabaseService().deleteProduct(id); });
+            co_await std::move(deleting);
+        } catch (...) {}
+    }(this, productId, translate("boutique_delete_confirm", QStringLiteral("Supprimer le produit ?")), text);
+}
