@@ -84,18 +84,18 @@ QString seedSalon(DashboardFixture &f, int count)
             const QDate day = first.addDays(random.bounded(days));
             const QTime at(8 + random.bounded(12), 15 * random.bounded(4));
             const QString id = uniqueName(QStringLiteral("appt"));
-            batch.set(f.backend().database().doc(QStringLiteral("appointments/") + id),
-                      {{QStringLiteral("salonId"), salonId},
-                       {QStringLiteral("clientId"), QStringLiteral("walk-in")},
-                       {QStringLiteral("clientName"), QStringLiteral("Cliente %1").arg(written)},
-                       {QStringLiteral("serviceName"), QStringLiteral("Brushing")},
-                       {QStringLiteral("price"), 150},
-                       {QStringLiteral("durationMinutes"), 30 + 15 * random.bounded(4)},
-                       {QStringLiteral("status"), written % 7 ? QStringLiteral("completed") : QStringLiteral("upcoming")},
-                       {QStringLiteral("assignedMemberId"), members[random.bounded(kMembers)]},
-                       {QStringLiteral("dateTime"),
-                        cloud::Timestamp::fromDateTime(DashboardFixture::wallClock(day, at))},
-                       {QStringLiteral("createdAt"), cloud::Timestamp{1700000000, 0}}});
+            batch.set(
+                f.backend().database().doc(QStringLiteral("appointments/") + id),
+                {{QStringLiteral("salonId"), salonId},
+                 {QStringLiteral("clientId"), QStringLiteral("walk-in")},
+                 {QStringLiteral("clientName"), QStringLiteral("Cliente %1").arg(written)},
+                 {QStringLiteral("serviceName"), QStringLiteral("Brushing")},
+                 {QStringLiteral("price"), 150},
+                 {QStringLiteral("durationMinutes"), 30 + 15 * random.bounded(4)},
+                 {QStringLiteral("status"), written % 7 ? QStringLiteral("completed") : QStringLiteral("upcoming")},
+                 {QStringLiteral("assignedMemberId"), members[random.bounded(kMembers)]},
+                 {QStringLiteral("dateTime"), cloud::Timestamp::fromDateTime(DashboardFixture::wallClock(day, at))},
+                 {QStringLiteral("createdAt"), cloud::Timestamp{1700000000, 0}}});
         }
         syncWait(batch.commit());
     }

@@ -54,14 +54,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("price");
-        QTest::newRow("point decimals") << " 12.50 " << "12.5";
-        QTest::newRow("comma decimals") << "12,50" << "none";
-        QTest::newRow("zero") << "0" << "none";
-        QTest::newRow("negative") << "-3" << "none";
-        QTest::newRow("empty") << "" << "none";
-        QTest::newRow("nan") << "nan" << "none";
-        QTest::newRow("infinity") << "inf" << "none";
-        QTest::newRow("overflow") << "1e400" << "none";
+        QTest::newRow("point decimals") << " 12.50 "
+                                        << "12.5";
+        QTest::newRow("comma decimals") << "12,50"
+                                        << "none";
+        QTest::newRow("zero") << "0"
+                              << "none";
+        QTest::newRow("negative") << "-3"
+                                  << "none";
+        QTest::newRow("empty") << ""
+                               << "none";
+        QTest::newRow("nan") << "nan"
+                             << "none";
+        QTest::newRow("infinity") << "inf"
+                                  << "none";
+        QTest::newRow("overflow") << "1e400"
+                                  << "none";
     }
 
     void priceField()
@@ -137,9 +145,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("cities");
-        QTest::newRow("blank pieces dropped") << "cities" << "Rabat, ,Fès , " << QStringList{"Rabat", "Fès"};
-        QTest::newRow("other type") << "national" << "Rabat" << QStringList{};
-        QTest::newRow("empty") << "cities" << "" << QStringList{};
+        QTest::newRow("blank pieces dropped") << "cities"
+                                              << "Rabat, ,Fès , " << QStringList{"Rabat", "Fès"};
+        QTest::newRow("other type") << "national"
+                                    << "Rabat" << QStringList{};
+        QTest::newRow("empty") << "cities"
+                               << "" << QStringList{};
     }
 
     void cities()
@@ -157,16 +168,56 @@ private Q_SLOTS:
         QTest::addColumn<QString>("payment");
         QTest::addColumn<QString>("paymentStatus");
         QTest::addColumn<QString>("actions");
-        QTest::newRow("pending cash") << "pending" << "pickup" << "cod" << "" << "cancel,confirm";
-        QTest::newRow("pending cash paid") << "pending" << "delivery" << "cod" << "paid" << "cancel,confirm,handOver";
-        QTest::newRow("pending card unpaid") << "pending" << "delivery" << "card" << "" << "cancel";
-        QTest::newRow("pending card paid") << "pending" << "pickup" << "card" << "paid" << "cancel,handOver";
-        QTest::newRow("confirmed") << "confirmed" << "pickup" << "cod" << "" << "handOver";
-        QTest::newRow("delivered delivery") << "delivered" << "delivery" << "cod" << "" << "return";
-        QTest::newRow("delivered pickup") << "delivered" << "pickup" << "card" << "paid" << "";
-        QTest::newRow("delivered other method") << "delivered" << "courier" << "cod" << "" << "";
-        QTest::newRow("cancelled") << "cancelled" << "delivery" << "cod" << "" << "";
-        QTest::newRow("unknown status") << "refunded" << "delivery" << "cod" << "paid" << "";
+        QTest::newRow("pending cash") << "pending"
+                                      << "pickup"
+                                      << "cod"
+                                      << ""
+                                      << "cancel,confirm";
+        QTest::newRow("pending cash paid") << "pending"
+                                           << "delivery"
+                                           << "cod"
+                                           << "paid"
+                                           << "cancel,confirm,handOver";
+        QTest::newRow("pending card unpaid") << "pending"
+                                             << "delivery"
+                                             << "card"
+                                             << ""
+                                             << "cancel";
+        QTest::newRow("pending card paid") << "pending"
+                                           << "pickup"
+                                           << "card"
+                                           << "paid"
+                                           << "cancel,handOver";
+        QTest::newRow("confirmed") << "confirmed"
+                                   << "pickup"
+                                   << "cod"
+                                   << ""
+                                   << "handOver";
+        QTest::newRow("delivered delivery") << "delivered"
+                                            << "delivery"
+                                            << "cod"
+                                            << ""
+                                            << "return";
+        QTest::newRow("delivered pickup") << "delivered"
+                                          << "pickup"
+                                          << "card"
+                                          << "paid"
+                                          << "";
+        QTest::newRow("delivered other method") << "delivered"
+                                                << "courier"
+                                                << "cod"
+                                                << ""
+                                                << "";
+        QTest::newRow("cancelled") << "cancelled"
+                                   << "delivery"
+                                   << "cod"
+                                   << ""
+                                   << "";
+        QTest::newRow("unknown status") << "refunded"
+                                        << "delivery"
+                                        << "cod"
+                                        << "paid"
+                                        << "";
     }
 
     void orderActions()

@@ -55,14 +55,16 @@ private Q_SLOTS:
     void itemsAndShopSummary()
     {
         const QString salon = m_fixture->signInOwner({{QStringLiteral("currency"), QStringLiteral("EUR")}});
-        putItem(QStringLiteral("i-low"), {{QStringLiteral("name"), QStringLiteral("Cire")},
-                                           {QStringLiteral("quantity"), 5},
-                                           {QStringLiteral("minQuantity"), 5},
-                                           {QStringLiteral("price"), 12.5}},
+        putItem(QStringLiteral("i-low"),
+                {{QStringLiteral("name"), QStringLiteral("Cire")},
+                 {QStringLiteral("quantity"), 5},
+                 {QStringLiteral("minQuantity"), 5},
+                 {QStringLiteral("price"), 12.5}},
                 salon);
-        putItem(QStringLiteral("i-ok"), {{QStringLiteral("name"), QStringLiteral("Gants")},
-                                          {QStringLiteral("quantity"), 6},
-                                          {QStringLiteral("price"), 0.0}},
+        putItem(QStringLiteral("i-ok"),
+                {{QStringLiteral("name"), QStringLiteral("Gants")},
+                 {QStringLiteral("quantity"), 6},
+                 {QStringLiteral("price"), 0.0}},
                 salon);
         putProduct(QStringLiteral("p-out"), 0, 5, true, salon);
         putProduct(QStringLiteral("p-out2"), -1, 5, true, salon);
@@ -95,10 +97,10 @@ private Q_SLOTS:
     void quantityButtonsIncrement()
     {
         const QString salon = m_fixture->signInOwner();
-        putItem(QStringLiteral("i1"), {{QStringLiteral("name"), QStringLiteral("Oxydant")}, {QStringLiteral("quantity"), 5}},
-                salon);
-        putItem(QStringLiteral("i0"), {{QStringLiteral("name"), QStringLiteral("Vide")}, {QStringLiteral("quantity"), 0}},
-                salon);
+        putItem(QStringLiteral("i1"),
+                {{QStringLiteral("name"), QStringLiteral("Oxydant")}, {QStringLiteral("quantity"), 5}}, salon);
+        putItem(QStringLiteral("i0"),
+                {{QStringLiteral("name"), QStringLiteral("Vide")}, {QStringLiteral("quantity"), 0}}, salon);
         InventoryScreen *screen = open();
         QTRY_VERIFY(item(screen, QStringLiteral("i1")));
         InventoryItemCard *card = item(screen, QStringLiteral("i1"));
@@ -128,12 +130,21 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("quantity");
         QTest::addColumn<qint64>("minimum");
         QTest::addColumn<Value>("price");
-        QTest::newRow("as typed") << "3" << "1" << "12.50" << qint64(3) << qint64(1) << Value(12.5);
-        QTest::newRow("emptied") << "" << "" << "" << qint64(0) << qint64(5) << Value();
-        QTest::newRow("price kept at 0") << "0" << "5" << "0" << qint64(0) << qint64(5) << Value(0.0);
-        QTest::newRow("decimal comma, decimal quantity") << "2.5" << "-1" << "12,50" << qint64(0) << qint64(5)
-                                                         << Value();
-        QTest::newRow("non-finite price") << "4" << "2" << "nan" << qint64(4) << qint64(2) << Value();
+        QTest::newRow("as typed") << "3"
+                                  << "1"
+                                  << "12.50" << qint64(3) << qint64(1) << Value(12.5);
+        QTest::newRow("emptied") << ""
+                                 << ""
+                                 << "" << qint64(0) << qint64(5) << Value();
+        QTest::newRow("price kept at 0") << "0"
+                                         << "5"
+                                         << "0" << qint64(0) << qint64(5) << Value(0.0);
+        QTest::newRow("decimal comma, decimal quantity") << "2.5"
+                                                         << "-1"
+                                                         << "12,50" << qint64(0) << qint64(5) << Value();
+        QTest::newRow("non-finite price") << "4"
+                                          << "2"
+                                          << "nan" << qint64(4) << qint64(2) << Value();
     }
 
     void addDialog()
@@ -209,12 +220,13 @@ private:
 
     void putProduct(const QString &id, qint64 stock, qint64 threshold, bool active, const QString &salon)
     {
-        m_fixture->backend().put(QStringLiteral("products/") + id, {{QStringLiteral("salonId"), salon},
-                                                                    {QStringLiteral("name"), id},
-                                                                    {QStringLiteral("stock"), stock},
-                                                                    {QStringLiteral("lowStockThreshold"), threshold},
-                                                                    {QStringLiteral("isActive"), active},
-                                                                    {QStringLiteral("createdAt"), cloud::Timestamp::now()}});
+        m_fixture->backend().put(QStringLiteral("products/") + id,
+                                 {{QStringLiteral("salonId"), salon},
+                                  {QStringLiteral("name"), id},
+                                  {QStringLiteral("stock"), stock},
+                                  {QStringLiteral("lowStockThreshold"), threshold},
+                                  {QStringLiteral("isActive"), active},
+                                  {QStringLiteral("createdAt"), cloud::Timestamp::now()}});
     }
 
     qint64 quantity(const QString &id) const
