@@ -1,6 +1,7 @@
 #include "platform/cloud/embedded/document_store.h"
 
 #include "platform/cloud/cloud_error.h"
+#include "platform/cloud/embedded/document_fields.h"
 #include "platform/cloud/embedded/index_key.h"
 #include "platform/cloud/embedded/query_matcher.h"
 #include "platform/cloud/embedded/sqlite_database.h"
@@ -8,12 +9,17 @@
 #include "platform/cloud/path.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace embedded {
 
 namespace {
 
-constexpr qint64 SchemaVersion = 1;
+// 2: composite entries (field entry kind 2), which a program of version 1 would not keep up to date.
+constexpr qint64 SchemaVersion = 2;
+constexpr int kCompositeEntry = 2;
+// Each composite costs every write of the collection one more entry.
+constexpr int kMaxComposites = 8;
 
 cloud::DocumentData readDocument(SqliteDatabase::Statement &row, int first)
 {
@@ -34,11 +40,92 @@ QString fieldKey(const QString &collection, const QString &field, IndexPlan::Ent
 constexpr qint64 CountCaps[] = {64, 512, 4096, 32768, -1};
 constexpr int kMaxProbes = 3;
 
+const QChar kPointSeparator(0x1d);
+const QChar kRangeSeparator(0x1c);
+
+// A point's key inside a composite key: no encoding is the start of another.
+void appendTerminated(QByteArray &out, const QByteArray &key)
+{
+    for (const char c : key) {
+        out.append(c);
+        if (c == '\0')
+            out.append('\xff');
+    }
+    out.append('\0').append('\1');
+}
+
+QString compositeName(const QList<QStringList> &points, const QStringList &range)
+{
+    QStringList names;
+    for (const QStringList &point : points)
+        names.append(indexFieldName(point));
+    QString name = names.join(kPointSeparator);
+    if (!range.isEmpty())
+        name += kRangeSeparator + indexFieldName(range);
+    return name;
+}
+
+std::optional<QByteArray> compositeKey(const QList<QStringList> &points, const QStringList &range,
+                                       const cloud::ValueMap &fields)
+{
+    QByteArray key;
+    for (const QStringList &point : points) {
+        const cloud::Value *value = DocumentFields::find(fields, point);
+        if (!value || !IndexKey::isIndexable(*value))
+            return std::nullopt;
+        appendTerminated(key, IndexKey::encode(*value));
+    }
+    if (!range.isEmpty()) {
+        const cloud::Value *value = DocumentFields::find(fields, range);
+        if (!value || !IndexKey::isIndexable(*value))
+            return std::nullopt;
+        key.append(IndexKey::encode(*value));
+    }
+    return key;
+}
+
+// The index read of the driving range, with EXISTS checks of probes more ranges in the index.
+QByteArray lookupSql(const char *columns, const char *from, int probes)
+{
+    QByteArray sql =
+        QByteArray("SELECT ") + columns + " FROM " + from + " WHERE i.field_id = ?1 AND i.key >= ?2 AND i.key < ?3";
+    for (int p = 0; p < probes; ++p) {
+        const int base = 4 + 3 * p;
+        sql +=
+            QStringLiteral(" AND EXISTS (SELECT 1 FROM document_index j%1 WHERE j%1.doc = i.doc AND j%1.field_id = ?%2"
+                           " AND j%1.key >= ?%3 AND j%1.key < ?%4)")
+                .arg(p)
+                .arg(base)
+                .arg(base + 1)
+                .arg(base + 2)
+                .toLatin1();
+    }
+    return sql;
+}
+
+const QByteArray &documentsSql(int probes)
+{
+    static const QList<QByteArray> sql = [] {
+        QList<QByteArray> all;
+        for (int p = 0; p <= kMaxProbes; ++p)
+            all.append(lookupSql("d.id, d.path, d.data, d.create_time, d.update_time",
+                                 "document_index i CROSS JOIN documents d ON d.id = i.doc", p));
+        return all;
+    }();
+    return sql[probes];
+}
+
+void bindLookup(SqliteDatabase::Statement &statement, qint64 fieldId, const IndexPlan::Range &range, int first)
+{
+    statement.bind(first, fieldId).bind(first + 1, range.low).bind(first + 2, range.high);
+}
+
 } // namespace
 
 DocumentStore::DocumentStore(std::shared_ptr<SqliteDatabase> database) : m_database(std::move(database))
 {
     createSchema();
+    loadComposites();
 }
 
 void DocumentStore::createSchema()
@@ -61,18 +148,38 @@ void DocumentStore::createSchema()
             " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;"
             "CREATE INDEX IF NOT EXISTS document_index_by_doc ON document_index(doc, field_id, key);");
         auto version = m_database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
-        if (!version.step()) {
-            m_database->prepare("INSERT INTO document_meta (key, value) VALUES ('schema_version', ?1)")
+        const qint64 found = version.step() ? version.int64(0) : 0;
+        if (found == 0 || found == 1) {
+            // Version 1 differs only by having no composite entries yet.
+            m_database
+                ->prepare("INSERT INTO document_meta (key, value) VALUES ('schema_version', ?1)"
+                          " ON CONFLICT (key) DO UPDATE SET value = excluded.value")
                 .bind(1, SchemaVersion)
                 .run();
-        } else if (version.int64(0) != SchemaVersion) {
+        } else if (found != SchemaVersion) {
             throw cloud::CloudError(
                 cloud::ErrorCode::FailedPrecondition,
                 QStringLiteral("The local database has document schema version %1; this program reads version %2")
-                    .arg(version.int64(0))
+                    .arg(found)
                     .arg(SchemaVersion));
         }
     });
+}
+
+void DocumentStore::loadComposites()
+{
+    m_composites.clear();
+    auto row = m_database->prepare("SELECT id, collection, field FROM document_fields WHERE entry = ?1");
+    row.bind(1, kCompositeEntry);
+    while (row.step()) {
+        Composite composite{row.int64(0), row.text(2), {}, {}};
+        const QStringList parts = composite.name.split(kRangeSeparator);
+        for (const QString &point : parts.first().split(kPointSeparator))
+            composite.points.append(point.split(QChar(0x1f)));
+        if (parts.size() > 1)
+            composite.range = parts[1].split(QChar(0x1f));
+        m_composites[row.text(1)].append(std::move(composite));
+    }
 }
 
 void DocumentStore::runTransaction(const std::function<void()> &f)
@@ -80,8 +187,9 @@ void DocumentStore::runTransaction(const std::function<void()> &f)
     try {
         m_database->transaction(f);
     } catch (...) {
-        // Field ids created by the rolled-back transaction no longer exist.
+        // Field ids and composites created by the rolled-back transaction no longer exist.
         m_fieldIds.clear();
+        loadComposites();
         throw;
     }
 }
@@ -169,6 +277,164 @@ void DocumentStore::insertEntries(qint64 document, const QString &collection, co
     }
 }
 
+void DocumentStore::insertCompositeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields)
+{
+    const auto found = m_composites.constFind(collection);
+    if (found == m_composites.constEnd())
+        return;
+    for (const Composite &composite : *found) {
+        if (const std::optional<QByteArray> key = compositeKey(composite.points, composite.range, fields)) {
+            m_database->prepare("INSERT OR IGNORE INTO document_index (field_id, key, doc) VALUES (?1, ?2, ?3)")
+                .bind(1, composite.fieldId)
+                .bind(2, *key)
+                .bind(3, document)
+                .run();
+        }
+    }
+}
+
+const DocumentStore::Composite *
+DocumentStore::ensureComposite(const QString &collection, const QList<QStringList> &points, const QStringList &range)
+{
+    const QString name = compositeName(points, range);
+    QList<Composite> &composites = m_composites[collection];
+    for (const Composite &composite : std::as_const(composites)) {
+        if (composite.name == name)
+            return &composite;
+    }
+    if (composites.size() >= kMaxComposites)
+        return nullptr;
+    Composite composite{-1, name, points, range};
+    try {
+        // Made once, from the documents already there; put() keeps it up to date from then on.
+        m_database->transaction([&] {
+            auto insert = m_database->prepare(
+                "INSERT INTO document_fields (collection, field, entry) VALUES (?1, ?2, ?3) RETURNING id");
+            insert.bind(1, collection).bind(2, name).bind(3, kCompositeEntry);
+            if (!insert.step())
+                m_database->fail("insert composite field");
+            composite.fieldId = insert.int64(0);
+            QList<std::pair<QByteArray, qint64>> entries;
+            {
+                auto row = m_database->prepare("SELECT id, data FROM documents WHERE collection = ?1");
+                row.bind(1, collection);
+                while (row.step()) {
+                    if (auto key = compositeKey(points, range, ValueCodec::decodeFields(row.blob(1))))
+                        entries.append({std::move(*key), row.int64(0)});
+                }
+            }
+            std::sort(entries.begin(), entries.end());
+            for (const auto &[key, document] : std::as_const(entries)) {
+                m_database->prepare("INSERT INTO document_index (field_id, key, doc) VALUES (?1, ?2, ?3)")
+                    .bind(1, composite.fieldId)
+                    .bind(2, key)
+                    .bind(3, document)
+                    .run();
+            }
+        });
+    } catch (const cloud::CloudError &) {
+        // A file that cannot take the entries now (read-only, busy) is still read through the single fields.
+        return nullptr;
+    }
+    composites.append(std::move(composite));
+    return &composites.last();
+}
+
+std::optional<DocumentStore::Lookup> DocumentStore::compositeLookup(const QString &collection, const IndexPlan &plan,
+                                                                    QList<const IndexPlan::Condition *> &rest)
+{
+    QList<const IndexPlan::Condition *> points;
+    const IndexPlan::Condition *range = nullptr;
+    for (const IndexPlan::Condition &condition : plan.conditions) {
+        const bool duplicate = std::any_of(points.begin(), points.end(), [&](const IndexPlan::Condition *point) {
+            return point->field == condition.field;
+        });
+        if (!condition.plainName || duplicate)
+            rest.append(&condition);
+        else if (condition.isPoint())
+            points.append(&condition);
+        else if (!range && condition.inequality && condition.ranges.size() == 1)
+            range = &condition;
+        else
+            rest.append(&condition);
+    }
+    if (range && std::any_of(points.begin(), points.end(), [&](const IndexPlan::Condition *point) {
+            return point->field == range->field;
+        })) {
+        rest.append(range);
+        range = nullptr;
+    }
+    if (points.isEmpty() || (points.size() == 1 && !range)) {
+        rest.clear();
+        for (const IndexPlan::Condition &condition : plan.conditions)
+            rest.append(&condition);
+        return std::nullopt;
+    }
+    std::sort(points.begin(), points.end(),
+              [](const IndexPlan::Condition *a, const IndexPlan::Condition *b) { return a->field < b->field; });
+    QList<QStringList> pointPaths;
+    QByteArray prefix;
+    for (const IndexPlan::Condition *point : std::as_const(points)) {
+        pointPaths.append(point->field.split(QChar(0x1f)));
+        appendTerminated(prefix, point->ranges.first().low);
+    }
+    const Composite *composite =
+        ensureComposite(collection, pointPaths, range ? range->field.split(QChar(0x1f)) : QStringList());
+    if (!composite) {
+        rest.clear();
+        for (const IndexPlan::Condition &condition : plan.conditions)
+            rest.append(&condition);
+        return std::nullopt;
+    }
+    const IndexPlan::Range bounds = range
+        ? IndexPlan::Range{prefix + range->ranges.first().low, prefix + range->ranges.first().high}
+        : IndexPlan::Range{prefix, prefix + QByteArray(1, '\0')};
+    return Lookup{composite->fieldId, {bounds}, false};
+}
+
+std::optional<QList<DocumentStore::Lookup>> DocumentStore::lookups(const QString &collection, const IndexPlan &plan)
+{
+    QList<Lookup> result;
+    QList<const IndexPlan::Condition *> rest;
+    const std::optional<Lookup> composite = compositeLookup(collection, plan, rest);
+    if (composite)
+        result.append(*composite);
+    for (const IndexPlan::Condition *condition : std::as_const(rest)) {
+        const std::optional<qint64> id = fieldId(collection, *condition);
+        if (!id)
+            return std::nullopt; // no document ever had an entry there
+        result.append({*id, condition->ranges,
+                       condition->ranges.size() > 1 || condition->entry == IndexPlan::Entry::ArrayElement});
+    }
+    if (composite || result.size() < 2)
+        return result; // a composite is at least as narrow as any of its fields
+
+    // The narrowest range drives; counting stops early so that wide ones cost little.
+    for (const qint64 cap : CountCaps) {
+        qint64 best = -1;
+        qsizetype driver = 0;
+        for (qsizetype i = 0; i < result.size(); ++i) {
+            qint64 total = 0;
+            for (const IndexPlan::Range &range : std::as_const(result[i].ranges)) {
+                auto count = m_database->prepare("SELECT count(*) FROM (SELECT 1 FROM document_index"
+                                                 " WHERE field_id = ?1 AND key >= ?2 AND key < ?3 LIMIT ?4)");
+                bindLookup(count, result[i].fieldId, range, 1);
+                count.bind(4, cap < 0 ? qint64(-1) : cap + 1);
+                total += count.step() ? count.int64(0) : 0;
+            }
+            if ((cap < 0 || total <= cap) && (best < 0 || total < best)) {
+                best = total;
+                driver = i;
+            }
+        }
+        if (best >= 0) {
+            result.move(driver, 0);
+            break;
+        }
+    }
+    return result;
+}
+
 void DocumentStore::put(const cloud::DocumentData &document)
 {
     const QString collection = cloud::parentPath(document.path);
@@ -201,6 +467,7 @@ void DocumentStore::put(const cloud::DocumentData &document)
         id = insert.int64(0);
     }
     insertEntries(id, collection, document.fields, {});
+    insertCompositeEntries(id, collection, document.fields);
 }
 
 void DocumentStore::remove(const QString &path)
@@ -236,90 +503,87 @@ QList<cloud::DocumentData> DocumentStore::query(const cloud::QuerySpec &query, c
         return {};
     if (plan.conditions.isEmpty())
         return scan(query, matcher);
-    QList<cloud::DocumentData> documents = candidates(query, plan);
+    const std::optional<QList<Lookup>> reads = lookups(query.collection, plan);
+    if (!reads)
+        return {};
+    QList<cloud::DocumentData> documents = candidates(*reads);
     documents.removeIf([&](const cloud::DocumentData &document) { return !matcher.matches(document.fields); });
     matcher.orderAndLimit(documents);
     return documents;
 }
 
-QList<cloud::DocumentData> DocumentStore::candidates(const cloud::QuerySpec &query, const IndexPlan &plan)
+qint64 DocumentStore::count(const cloud::QuerySpec &query, const QueryMatcher &matcher)
 {
-    struct Resolved
-    {
-        qint64 fieldId;
-        const IndexPlan::Condition *condition;
-    };
-    QList<Resolved> conditions;
-    for (const IndexPlan::Condition &condition : plan.conditions) {
-        const std::optional<qint64> id = fieldId(query.collection, condition);
-        if (!id)
-            return {}; // no document ever had an entry there
-        conditions.append({*id, &condition});
-    }
+    const IndexPlan plan = IndexPlan::build(query);
+    if (plan.matchesNothing)
+        return 0;
+    qint64 total = indexCount(query, plan, matcher);
+    if (total < 0)
+        return this->query(query, matcher).size();
+    if (query.limit)
+        total = std::min(total, std::max<qint64>(0, *query.limit));
+    return total;
+}
 
-    // The narrowest filter drives; counting stops early so that wide filters cost little.
-    qsizetype driver = 0;
-    if (conditions.size() > 1) {
-        for (const qint64 cap : CountCaps) {
-            qint64 best = -1;
-            for (qsizetype i = 0; i < conditions.size(); ++i) {
-                qint64 total = 0;
-                for (const IndexPlan::Range &range : conditions[i].condition->ranges) {
-                    auto count = m_database->prepare("SELECT count(*) FROM (SELECT 1 FROM document_index"
-                                                     " WHERE field_id = ?1 AND key >= ?2 AND key <= ?3 LIMIT ?4)");
-                    count.bind(1, conditions[i].fieldId)
-                        .bind(2, range.low)
-                        .bind(3, range.high)
-                        .bind(4, cap < 0 ? qint64(-1) : cap + 1);
-                    total += count.step() ? count.int64(0) : 0;
-                }
-                if ((cap < 0 || total <= cap) && (best < 0 || total < best)) {
-                    best = total;
-                    driver = i;
-                }
-            }
-            if (best >= 0)
-                break;
+qint64 DocumentStore::indexCount(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher)
+{
+    if (!plan.exact)
+        return -1;
+    // Every ordered field must be present, which only a condition on it guarantees.
+    for (const QueryMatcher::Order &order : matcher.orders()) {
+        const QString field = indexFieldName(order.field);
+        if (std::none_of(plan.conditions.begin(), plan.conditions.end(),
+                         [&](const IndexPlan::Condition &condition) { return condition.field == field; }))
+            return -1;
+    }
+    if (plan.conditions.isEmpty()) {
+        auto row = m_database->prepare("SELECT count(*) FROM documents WHERE collection = ?1");
+        row.bind(1, query.collection);
+        return row.step() ? row.int64(0) : 0;
+    }
+    const std::optional<QList<Lookup>> reads = lookups(query.collection, plan);
+    if (!reads)
+        return 0;
+    const Lookup &lead = reads->first();
+    const QList<Lookup> probes = reads->mid(1);
+    if (std::any_of(probes.begin(), probes.end(), [](const Lookup &probe) { return probe.ranges.size() != 1; }))
+        return -1;
+    const QByteArray sql = lookupSql(lead.mayRepeat ? "i.doc" : "count(*)", "document_index i", int(probes.size()));
+    QSet<qint64> seen;
+    qint64 total = 0;
+    for (const IndexPlan::Range &range : lead.ranges) {
+        auto row = m_database->prepare(sql.constData());
+        bindLookup(row, lead.fieldId, range, 1);
+        for (qsizetype p = 0; p < probes.size(); ++p)
+            bindLookup(row, probes[p].fieldId, probes[p].ranges.first(), int(4 + 3 * p));
+        while (row.step()) {
+            if (lead.mayRepeat)
+                seen.insert(row.int64(0));
+            else
+                total += row.int64(0);
         }
     }
+    return lead.mayRepeat ? seen.size() : total;
+}
 
-    // The other single-range filters are checked in the index per candidate; the matcher does the rest.
-    QList<Resolved> probes;
-    for (qsizetype i = 0; i < conditions.size() && probes.size() < kMaxProbes; ++i) {
-        if (i != driver && conditions[i].condition->ranges.size() == 1)
-            probes.append(conditions[i]);
+QList<cloud::DocumentData> DocumentStore::candidates(const QList<Lookup> &lookups)
+{
+    // The other single-range reads are checked in the index per candidate; the matcher does the rest.
+    QList<const Lookup *> probes;
+    for (qsizetype i = 1; i < lookups.size() && probes.size() < kMaxProbes; ++i) {
+        if (lookups[i].ranges.size() == 1)
+            probes.append(&lookups[i]);
     }
-    QByteArray sql = "SELECT d.id, d.path, d.data, d.create_time, d.update_time"
-                     " FROM document_index i CROSS JOIN documents d ON d.id = i.doc"
-                     " WHERE i.field_id = ?1 AND i.key >= ?2 AND i.key <= ?3";
-    for (qsizetype p = 0; p < probes.size(); ++p) {
-        const int base = int(4 + 3 * p);
-        sql +=
-            QStringLiteral(" AND EXISTS (SELECT 1 FROM document_index j%1 WHERE j%1.doc = i.doc AND j%1.field_id = ?%2"
-                           " AND j%1.key >= ?%3 AND j%1.key <= ?%4)")
-                .arg(p)
-                .arg(base)
-                .arg(base + 1)
-                .arg(base + 2)
-                .toLatin1();
-    }
-
     QList<cloud::DocumentData> documents;
     QSet<qint64> seen;
-    const Resolved &lead = conditions[driver];
-    // One document can have entries in several of the driver's ranges (array elements, in-lists).
-    const bool mayRepeat = lead.condition->ranges.size() > 1 || lead.condition->entry == IndexPlan::Entry::ArrayElement;
-    for (const IndexPlan::Range &range : lead.condition->ranges) {
-        auto row = m_database->prepare(sql.constData());
-        row.bind(1, lead.fieldId).bind(2, range.low).bind(3, range.high);
-        for (qsizetype p = 0; p < probes.size(); ++p) {
-            const IndexPlan::Range &probe = probes[p].condition->ranges.first();
-            row.bind(int(4 + 3 * p), probes[p].fieldId)
-                .bind(int(5 + 3 * p), probe.low)
-                .bind(int(6 + 3 * p), probe.high);
-        }
+    const Lookup &lead = lookups.first();
+    for (const IndexPlan::Range &range : lead.ranges) {
+        auto row = m_database->prepare(documentsSql(int(probes.size())).constData());
+        bindLookup(row, lead.fieldId, range, 1);
+        for (qsizetype p = 0; p < probes.size(); ++p)
+            bindLookup(row, probes[p]->fieldId, probes[p]->ranges.first(), int(4 + 3 * p));
         while (row.step()) {
-            if (mayRepeat) {
+            if (lead.mayRepeat) {
                 if (seen.contains(row.int64(0)))
                     continue;
                 seen.insert(row.int64(0));

@@ -107,7 +107,9 @@ QCoro::Task<qint64> EmbeddedBackend::runCount(cloud::QuerySpec query)
     qint64 count = 0;
     std::exception_ptr failure;
     try {
-        count = readQuery(query, {}).size();
+        cloud::checkCollectionPath(query.collection);
+        cloud::validateQuery(query);
+        count = m_store->count(query, QueryMatcher(query));
     } catch (...) {
         failure = std::current_exception();
     }
