@@ -200,11 +200,15 @@ private Q_SLOTS:
             DocumentStore store(database);
             store.transaction([&] { store.put({"shifts/a", {{"salon", "s1"}, {"day", 3}}, {}, {}}); });
         }
-        database->exec("UPDATE document_meta SET value = 1 WHERE key = 'schema_version'");
+        // As that version left it: the entries indexed by document too.
+        database->exec("UPDATE document_meta SET value = 1 WHERE key = 'schema_version';"
+                       "CREATE INDEX document_index_by_doc ON document_index(doc, field_id, key)");
         DocumentStore store(database);
         const QuerySpec query{
             QStringLiteral("shifts"), {{"salon", FilterOp::Equal, "s1"}, {"day", FilterOp::Less, 4}}, {}, {}};
         QCOMPARE(paths(store.query(query, QueryMatcher(query))), QStringList{"a"});
+        store.transaction([&] { store.put({"shifts/a", {{"salon", "s1"}, {"day", 5}}, {}, {}}); });
+        QCOMPARE(paths(store.query(query, QueryMatcher(query))), QStringList{});
         auto version = database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
         QVERIFY(version.step());
         QCOMPARE(version.int64(0), qint64(2));
@@ -223,6 +227,18 @@ private Q_SLOTS:
         m_store->transaction([&] { m_store->remove("items/p"); });
         QCOMPARE(paths(m_store->query(query, matcher)), QStringList{});
         QVERIFY(!m_store->get("items/p"));
+
+        // Array elements and nested fields lose their entries with the value that held them.
+        const QuerySpec element = where({{"marks", FilterOp::ArrayContains, "m1"}});
+        const QuerySpec nested = where({{"o.k", FilterOp::Equal, "v"}});
+        m_store->transaction([&] {
+            m_store->put({"items/p", {{"marks", ValueList{"m1", "m2"}}, {"o", ValueMap{{"k", "v"}}}}, {}, {}});
+        });
+        QCOMPARE(paths(m_store->query(element, QueryMatcher(element))), QStringList{"p"});
+        m_store->transaction([&] { m_store->put({"items/p", {{"marks", ValueList{"m2"}}}, {}, {}}); });
+        QCOMPARE(paths(m_store->query(element, QueryMatcher(element))), QStringList{});
+        QCOMPARE(paths(m_store->query(nested, QueryMatcher(nested))), QStringList{});
+        m_store->transaction([&] { m_store->remove("items/p"); });
     }
 
     // A failed transaction leaves no document and no index entry behind, and the store goes on working.

@@ -84,21 +84,19 @@ std::optional<QByteArray> compositeKey(const QList<QStringList> &points, const Q
     return key;
 }
 
-// The index read of the driving range, with EXISTS checks of probes more ranges in the index.
+// The index read of the driving range, with an EXISTS check in the index for each probed point.
 QByteArray lookupSql(const char *columns, const char *from, int probes)
 {
     QByteArray sql =
         QByteArray("SELECT ") + columns + " FROM " + from + " WHERE i.field_id = ?1 AND i.key >= ?2 AND i.key < ?3";
     for (int p = 0; p < probes; ++p) {
-        const int base = 4 + 3 * p;
-        sql +=
-            QStringLiteral(" AND EXISTS (SELECT 1 FROM document_index j%1 WHERE j%1.doc = i.doc AND j%1.field_id = ?%2"
-                           " AND j%1.key >= ?%3 AND j%1.key < ?%4)")
-                .arg(p)
-                .arg(base)
-                .arg(base + 1)
-                .arg(base + 2)
-                .toLatin1();
+        const int base = 4 + 2 * p;
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM document_index j%1 WHERE j%1.field_id = ?%2"
+                              " AND j%1.key = ?%3 AND j%1.doc = i.doc)")
+                   .arg(p)
+                   .arg(base)
+                   .arg(base + 1)
+                   .toLatin1();
     }
     return sql;
 }
@@ -118,6 +116,13 @@ const QByteArray &documentsSql(int probes)
 void bindLookup(SqliteDatabase::Statement &statement, qint64 fieldId, const IndexPlan::Range &range, int first)
 {
     statement.bind(first, fieldId).bind(first + 1, range.low).bind(first + 2, range.high);
+}
+
+template<typename Probes>
+void bindProbes(SqliteDatabase::Statement &statement, const Probes &probes)
+{
+    for (qsizetype p = 0; p < probes.size(); ++p)
+        statement.bind(int(4 + 2 * p), probes[p]->fieldId).bind(int(5 + 2 * p), probes[p]->ranges.first().low);
 }
 
 } // namespace
@@ -145,12 +150,18 @@ void DocumentStore::createSchema()
             " UNIQUE (collection, field, entry));"
             "CREATE TABLE IF NOT EXISTS document_index ("
             " field_id INTEGER NOT NULL, key BLOB NOT NULL, doc INTEGER NOT NULL,"
-            " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;"
-            "CREATE INDEX IF NOT EXISTS document_index_by_doc ON document_index(doc, field_id, key);");
-        auto version = m_database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
-        const qint64 found = version.step() ? version.int64(0) : 0;
+            " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;");
+        qint64 found = 0;
+        {
+            // Reset before the schema changes below: a statement still running locks the tables.
+            auto version = m_database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
+            if (version.step())
+                found = version.int64(0);
+        }
         if (found == 0 || found == 1) {
-            // Version 1 differs only by having no composite entries yet.
+            // Version 1 had no composite entries yet, and an index of the entries by document, which
+            // writes now do without (they remove the entries of the stored fields).
+            m_database->exec("DROP INDEX IF EXISTS document_index_by_doc");
             m_database
                 ->prepare("INSERT INTO document_meta (key, value) VALUES ('schema_version', ?1)"
                           " ON CONFLICT (key) DO UPDATE SET value = excluded.value")
@@ -248,37 +259,37 @@ qint64 DocumentStore::ensureFieldId(const QString &collection, const QString &fi
     return id;
 }
 
-void DocumentStore::insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields,
-                                  const QStringList &prefix)
+void DocumentStore::forEachEntry(const cloud::ValueMap &fields, const QStringList &prefix,
+                                 const std::function<void(const QString &, IndexPlan::Entry, const cloud::Value &)> &f)
 {
     for (const auto &[key, value] : fields) {
         QStringList path = prefix;
         path.append(key);
         if (value.type() == cloud::Value::Type::Map) {
-            insertEntries(document, collection, value.toMap(), path);
+            forEachEntry(value.toMap(), path, f);
             continue;
         }
         const QString field = indexFieldName(path);
-        const auto add = [&](IndexPlan::Entry entry, const cloud::Value &indexed) {
-            m_database->prepare("INSERT OR IGNORE INTO document_index (field_id, key, doc) VALUES (?1, ?2, ?3)")
-                .bind(1, ensureFieldId(collection, field, entry))
-                .bind(2, IndexKey::encode(indexed))
-                .bind(3, document)
-                .run();
-        };
         if (value.type() == cloud::Value::Type::Array) {
             for (const cloud::Value &element : value.toList()) {
                 if (IndexKey::isIndexable(element))
-                    add(IndexPlan::Entry::ArrayElement, element);
+                    f(field, IndexPlan::Entry::ArrayElement, element);
             }
         } else if (IndexKey::isIndexable(value)) {
-            add(IndexPlan::Entry::Value, value);
+            f(field, IndexPlan::Entry::Value, value);
         }
     }
 }
 
-void DocumentStore::insertCompositeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields)
+void DocumentStore::insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields)
 {
+    forEachEntry(fields, {}, [&](const QString &field, IndexPlan::Entry entry, const cloud::Value &value) {
+        m_database->prepare("INSERT OR IGNORE INTO document_index (field_id, key, doc) VALUES (?1, ?2, ?3)")
+            .bind(1, ensureFieldId(collection, field, entry))
+            .bind(2, IndexKey::encode(value))
+            .bind(3, document)
+            .run();
+    });
     const auto found = m_composites.constFind(collection);
     if (found == m_composites.constEnd())
         return;
@@ -290,6 +301,28 @@ void DocumentStore::insertCompositeEntries(qint64 document, const QString &colle
                 .bind(3, document)
                 .run();
         }
+    }
+}
+
+void DocumentStore::removeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields)
+{
+    const auto remove = [&](qint64 fieldId, const QByteArray &key) {
+        m_database->prepare("DELETE FROM document_index WHERE field_id = ?1 AND key = ?2 AND doc = ?3")
+            .bind(1, fieldId)
+            .bind(2, key)
+            .bind(3, document)
+            .run();
+    };
+    forEachEntry(fields, {}, [&](const QString &field, IndexPlan::Entry entry, const cloud::Value &value) {
+        if (const std::optional<qint64> id = fieldId(collection, {field, entry, {}}))
+            remove(*id, IndexKey::encode(value));
+    });
+    const auto found = m_composites.constFind(collection);
+    if (found == m_composites.constEnd())
+        return;
+    for (const Composite &composite : *found) {
+        if (const std::optional<QByteArray> key = compositeKey(composite.points, composite.range, fields))
+            remove(composite.fieldId, *key);
     }
 }
 
@@ -389,7 +422,7 @@ std::optional<DocumentStore::Lookup> DocumentStore::compositeLookup(const QStrin
     const IndexPlan::Range bounds = range
         ? IndexPlan::Range{prefix + range->ranges.first().low, prefix + range->ranges.first().high}
         : IndexPlan::Range{prefix, prefix + QByteArray(1, '\0')};
-    return Lookup{composite->fieldId, {bounds}, false};
+    return Lookup{composite->fieldId, {bounds}, false, false};
 }
 
 std::optional<QList<DocumentStore::Lookup>> DocumentStore::lookups(const QString &collection, const IndexPlan &plan)
@@ -404,7 +437,8 @@ std::optional<QList<DocumentStore::Lookup>> DocumentStore::lookups(const QString
         if (!id)
             return std::nullopt; // no document ever had an entry there
         result.append({*id, condition->ranges,
-                       condition->ranges.size() > 1 || condition->entry == IndexPlan::Entry::ArrayElement});
+                       condition->ranges.size() > 1 || condition->entry == IndexPlan::Entry::ArrayElement,
+                       !condition->inequality && condition->ranges.size() == 1});
     }
     if (composite || result.size() < 2)
         return result; // a composite is at least as narrow as any of its fields
@@ -441,10 +475,13 @@ void DocumentStore::put(const cloud::DocumentData &document)
     const QByteArray data = ValueCodec::encodeFields(document.fields);
     qint64 id = -1;
     {
-        auto existing = m_database->prepare("SELECT id FROM documents WHERE path = ?1");
+        // The entries to replace are those of the stored fields.
+        auto existing = m_database->prepare("SELECT id, data FROM documents WHERE path = ?1");
         existing.bind(1, document.path);
-        if (existing.step())
+        if (existing.step()) {
             id = existing.int64(0);
+            removeEntries(id, collection, ValueCodec::decodeFields(existing.blob(1)));
+        }
     }
     if (id >= 0) {
         m_database->prepare("UPDATE documents SET data = ?2, create_time = ?3, update_time = ?4 WHERE id = ?1")
@@ -453,7 +490,6 @@ void DocumentStore::put(const cloud::DocumentData &document)
             .bind(3, document.createTime.toMicros())
             .bind(4, document.updateTime.toMicros())
             .run();
-        m_database->prepare("DELETE FROM document_index WHERE doc = ?1").bind(1, id).run();
     } else {
         auto insert = m_database->prepare("INSERT INTO documents (path, collection, data, create_time, update_time)"
                                           " VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
@@ -466,18 +502,17 @@ void DocumentStore::put(const cloud::DocumentData &document)
             m_database->fail("insert document");
         id = insert.int64(0);
     }
-    insertEntries(id, collection, document.fields, {});
-    insertCompositeEntries(id, collection, document.fields);
+    insertEntries(id, collection, document.fields);
 }
 
 void DocumentStore::remove(const QString &path)
 {
-    auto existing = m_database->prepare("SELECT id FROM documents WHERE path = ?1");
+    auto existing = m_database->prepare("SELECT id, data FROM documents WHERE path = ?1");
     existing.bind(1, path);
     if (!existing.step())
         return;
     const qint64 id = existing.int64(0);
-    m_database->prepare("DELETE FROM document_index WHERE doc = ?1").bind(1, id).run();
+    removeEntries(id, cloud::parentPath(path), ValueCodec::decodeFields(existing.blob(1)));
     m_database->prepare("DELETE FROM documents WHERE id = ?1").bind(1, id).run();
 }
 
@@ -545,17 +580,19 @@ qint64 DocumentStore::indexCount(const cloud::QuerySpec &query, const IndexPlan 
     if (!reads)
         return 0;
     const Lookup &lead = reads->first();
-    const QList<Lookup> probes = reads->mid(1);
-    if (std::any_of(probes.begin(), probes.end(), [](const Lookup &probe) { return probe.ranges.size() != 1; }))
-        return -1;
+    QList<const Lookup *> probes;
+    for (qsizetype i = 1; i < reads->size(); ++i) {
+        if (!(*reads)[i].point)
+            return -1;
+        probes.append(&(*reads)[i]);
+    }
     const QByteArray sql = lookupSql(lead.mayRepeat ? "i.doc" : "count(*)", "document_index i", int(probes.size()));
     QSet<qint64> seen;
     qint64 total = 0;
     for (const IndexPlan::Range &range : lead.ranges) {
         auto row = m_database->prepare(sql.constData());
         bindLookup(row, lead.fieldId, range, 1);
-        for (qsizetype p = 0; p < probes.size(); ++p)
-            bindLookup(row, probes[p].fieldId, probes[p].ranges.first(), int(4 + 3 * p));
+        bindProbes(row, probes);
         while (row.step()) {
             if (lead.mayRepeat)
                 seen.insert(row.int64(0));
@@ -568,10 +605,10 @@ qint64 DocumentStore::indexCount(const cloud::QuerySpec &query, const IndexPlan 
 
 QList<cloud::DocumentData> DocumentStore::candidates(const QList<Lookup> &lookups)
 {
-    // The other single-range reads are checked in the index per candidate; the matcher does the rest.
+    // The other points are checked in the index per candidate; the matcher does the rest.
     QList<const Lookup *> probes;
     for (qsizetype i = 1; i < lookups.size() && probes.size() < kMaxProbes; ++i) {
-        if (lookups[i].ranges.size() == 1)
+        if (lookups[i].point)
             probes.append(&lookups[i]);
     }
     QList<cloud::DocumentData> documents;
@@ -580,8 +617,7 @@ QList<cloud::DocumentData> DocumentStore::candidates(const QList<Lookup> &lookup
     for (const IndexPlan::Range &range : lead.ranges) {
         auto row = m_database->prepare(documentsSql(int(probes.size())).constData());
         bindLookup(row, lead.fieldId, range, 1);
-        for (qsizetype p = 0; p < probes.size(); ++p)
-            bindLookup(row, probes[p]->fieldId, probes[p]->ranges.first(), int(4 + 3 * p));
+        bindProbes(row, probes);
         while (row.step()) {
             if (lead.mayRepeat) {
                 if (seen.contains(row.int64(0)))

@@ -58,15 +58,18 @@ private:
         qint64 fieldId;
         QList<IndexPlan::Range> ranges;
         bool mayRepeat; // a document can have entries in several of the ranges
+        bool point; // one key
     };
 
     void createSchema();
     void loadComposites();
     std::optional<qint64> fieldId(const QString &collection, const IndexPlan::Condition &condition);
     qint64 ensureFieldId(const QString &collection, const QString &field, IndexPlan::Entry entry);
-    void insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields,
-                       const QStringList &prefix);
-    void insertCompositeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields);
+    // Every field value that has an entry (array elements each their own), by indexed field name.
+    static void forEachEntry(const cloud::ValueMap &fields, const QStringList &prefix,
+                             const std::function<void(const QString &, IndexPlan::Entry, const cloud::Value &)> &f);
+    void insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields);
+    void removeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields);
     const Composite *ensureComposite(const QString &collection, const QList<QStringList> &points,
                                      const QStringList &range);
     std::optional<Lookup> compositeLookup(const QString &collection, const IndexPlan &plan,
