@@ -138,6 +138,9 @@ void DocumentStore::createSchema()
     // The index is several times the documents' size; with SQLite's 2 MB default, large
     // commits spill pages to the log and read them back.
     m_database->exec("PRAGMA cache_size = -65536");
+    // Bulk writes dirty the same index pages commit after commit: copied back to the file
+    // every 4 MB of log (the default), each was written twice per commit.
+    m_database->exec("PRAGMA wal_autocheckpoint = 8192");
     m_database->transaction([&] {
         m_database->exec(
             "CREATE TABLE IF NOT EXISTS document_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
@@ -491,8 +494,11 @@ void DocumentStore::put(const cloud::DocumentData &document)
             .bind(4, document.updateTime.toMicros())
             .run();
     } else {
-        auto insert = m_database->prepare("INSERT INTO documents (path, collection, data, create_time, update_time)"
-                                          " VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
+        // The path is known to be free. OR IGNORE spares SQLite a statement journal, whose
+        // allocation per row made up a fifth of a large collection's bulk writes.
+        auto insert =
+            m_database->prepare("INSERT OR IGNORE INTO documents (path, collection, data, create_time, update_time)"
+                                " VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
         insert.bind(1, document.path)
             .bind(2, collection)
             .bind(3, data)
