@@ -36,8 +36,12 @@ constexpr qint64 kYearStart = 1'767'225'600; // 2026-01-01T00:00:00Z
 constexpr qint64 kDay = 86'400;
 constexpr int kBatch = 500;
 constexpr int kBusyDay = 100; // the busy shape's probe day, counted from the year's start
-// Google's Firestore emulator on this machine, 500-document commits (README.md).
-constexpr double kEmulatorWritesPerSecond = 15'000;
+// Google's Firestore emulator's bulk-write rate on this machine, 500-document commits: the
+// higher of its two shapes at each size (README.md).
+double emulatorWritesPerSecond(int count)
+{
+    return count <= 1'000 ? 2'681 : count <= 10'000 ? 6'927 : 4'828;
+}
 const QStringList kStatuses{"upcoming", "completed", "cancelled", "no-show"};
 
 struct Shape
@@ -429,8 +433,8 @@ int runOne(const Shape &shape, int count)
                     r.queryMicros / r.plainQueryMicros, r.liveMicros, r.plainLiveMicros,
                     r.liveMicros / r.plainLiveMicros, r.countSalonMillis, r.countAllMillis, r.writesPerSecond,
                     r.lastWritesPerSecond, r.plainWritesPerSecond,
-                    std::min(r.writesPerSecond, r.lastWritesPerSecond) / kEmulatorWritesPerSecond, r.peakMegabytes,
-                    r.fileMegabytes);
+                    std::min(r.writesPerSecond, r.lastWritesPerSecond) / emulatorWritesPerSecond(count),
+                    r.peakMegabytes, r.fileMegabytes);
         return 0;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s, %d rows: %s\n", shape.name, count, error.what());
@@ -475,9 +479,9 @@ int main(int argc, char **argv)
         "  then the SELECT;\n"
         "n salon / n all: runCount of salonId == X / of the whole collection, median;\n"
         "docs/s: bulk writes in %d-document commits, all of them / the last 10 commits; plain: the same rows\n"
-        "  in %d-row transactions; x emu: the lower of the two beside the emulator's %.0f documents/s;\n"
+        "  in %d-row transactions; x emu: the lower of the two beside the emulator's rate at that size;\n"
         "peak: the process's peak resident memory through populating and counting; file: the store's pages.\n"
         "Each shape and size in a process of its own; every commit durable (WAL, synchronous FULL).\n",
-        kBatch, kBatch, kEmulatorWritesPerSecond);
+        kBatch, kBatch);
     return 0;
 }

@@ -202,13 +202,18 @@ private Q_SLOTS:
         }
         // As that version left it: the entries indexed by document too.
         database->exec("UPDATE document_meta SET value = 1 WHERE key = 'schema_version';"
-                       "CREATE INDEX document_index_by_doc ON document_index(doc, field_id, key)");
+                       "CREATE INDEX document_index_by_doc ON document_index(doc, field_id, key);"
+                       "DROP INDEX documents_in_collection;"
+                       "CREATE INDEX documents_by_collection ON documents(collection, path);"
+                       "DROP TABLE document_counts");
         DocumentStore store(database);
         const QuerySpec query{
             QStringLiteral("shifts"), {{"salon", FilterOp::Equal, "s1"}, {"day", FilterOp::Less, 4}}, {}, {}};
         QCOMPARE(paths(store.query(query, QueryMatcher(query))), QStringList{"a"});
         store.transaction([&] { store.put({"shifts/a", {{"salon", "s1"}, {"day", 5}}, {}, {}}); });
         QCOMPARE(paths(store.query(query, QueryMatcher(query))), QStringList{});
+        const QuerySpec all{QStringLiteral("shifts"), {}, {}, {}};
+        QCOMPARE(store.count(all, QueryMatcher(all)), qint64(1));
         auto version = database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
         QVERIFY(version.step());
         QCOMPARE(version.int64(0), qint64(2));
@@ -245,15 +250,20 @@ private Q_SLOTS:
     void failedTransactionLeavesNothing()
     {
         const QuerySpec query = where({{"fresh", FilterOp::Equal, 1}});
+        const QuerySpec all = where({});
+        const qint64 stored = m_store->count(all, QueryMatcher(all));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_store->transaction([&] {
             m_store->put({"items/q", {{"fresh", 1}}, {}, {}});
             throw std::runtime_error("stop");
         }));
         QVERIFY(!m_store->get("items/q"));
         QCOMPARE(paths(m_store->query(query, QueryMatcher(query))), QStringList{});
+        QCOMPARE(m_store->count(all, QueryMatcher(all)), stored);
         m_store->transaction([&] { m_store->put({"items/q", {{"fresh", 1}}, {}, {}}); });
         QCOMPARE(paths(m_store->query(query, QueryMatcher(query))), QStringList{"q"});
+        QCOMPARE(m_store->count(all, QueryMatcher(all)), stored + 1);
         m_store->transaction([&] { m_store->remove("items/q"); });
+        QCOMPARE(m_store->count(all, QueryMatcher(all)), stored);
     }
 
 private:

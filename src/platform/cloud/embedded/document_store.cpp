@@ -136,8 +136,9 @@ DocumentStore::DocumentStore(std::shared_ptr<SqliteDatabase> database) : m_datab
 void DocumentStore::createSchema()
 {
     // The index is several times the documents' size; with SQLite's 2 MB default, large
-    // commits spill pages to the log and read them back.
-    m_database->exec("PRAGMA cache_size = -65536");
+    // commits spill pages to the log and read them back. 32 MB holds a 500-document commit
+    // at 100,000 documents, and keeps the process well under 100 MB.
+    m_database->exec("PRAGMA cache_size = -32768");
     // Bulk writes dirty the same index pages commit after commit: copied back to the file
     // every 4 MB of log (the default), each was written twice per commit.
     m_database->exec("PRAGMA wal_autocheckpoint = 8192");
@@ -147,7 +148,8 @@ void DocumentStore::createSchema()
             "CREATE TABLE IF NOT EXISTS documents ("
             " id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, collection TEXT NOT NULL,"
             " data BLOB NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
-            "CREATE INDEX IF NOT EXISTS documents_by_collection ON documents(collection, path);"
+            "CREATE INDEX IF NOT EXISTS documents_in_collection ON documents(collection);"
+            "CREATE TABLE IF NOT EXISTS document_counts (collection TEXT PRIMARY KEY, count INTEGER NOT NULL);"
             "CREATE TABLE IF NOT EXISTS document_fields ("
             " id INTEGER PRIMARY KEY, collection TEXT NOT NULL, field TEXT NOT NULL, entry INTEGER NOT NULL,"
             " UNIQUE (collection, field, entry));"
@@ -162,9 +164,14 @@ void DocumentStore::createSchema()
                 found = version.int64(0);
         }
         if (found == 0 || found == 1) {
-            // Version 1 had no composite entries yet, and an index of the entries by document, which
-            // writes now do without (they remove the entries of the stored fields).
-            m_database->exec("DROP INDEX IF EXISTS document_index_by_doc");
+            // Version 1 had no composite entries yet, an index of the entries by document, which
+            // writes now do without (they remove the entries of the stored fields), its
+            // collections indexed with their paths, and no count per collection.
+            m_database->exec("DROP INDEX IF EXISTS document_index_by_doc;"
+                             "DROP INDEX IF EXISTS documents_by_collection;"
+                             "DELETE FROM document_counts;"
+                             "INSERT INTO document_counts (collection, count)"
+                             " SELECT collection, count(*) FROM documents GROUP BY collection");
             m_database
                 ->prepare("INSERT INTO document_meta (key, value) VALUES ('schema_version', ?1)"
                           " ON CONFLICT (key) DO UPDATE SET value = excluded.value")
@@ -507,8 +514,19 @@ void DocumentStore::put(const cloud::DocumentData &document)
         if (!insert.step())
             m_database->fail("insert document");
         id = insert.int64(0);
+        changeCount(collection, 1);
     }
     insertEntries(id, collection, document.fields);
+}
+
+void DocumentStore::changeCount(const QString &collection, qint64 change)
+{
+    m_database
+        ->prepare("INSERT INTO document_counts (collection, count) VALUES (?1, ?2)"
+                  " ON CONFLICT (collection) DO UPDATE SET count = count + excluded.count")
+        .bind(1, collection)
+        .bind(2, change)
+        .run();
 }
 
 void DocumentStore::remove(const QString &path)
@@ -520,6 +538,7 @@ void DocumentStore::remove(const QString &path)
     const qint64 id = existing.int64(0);
     removeEntries(id, cloud::parentPath(path), ValueCodec::decodeFields(existing.blob(1)));
     m_database->prepare("DELETE FROM documents WHERE id = ?1").bind(1, id).run();
+    changeCount(cloud::parentPath(path), -1);
 }
 
 QList<cloud::DocumentData> DocumentStore::scan(const cloud::QuerySpec &query, const QueryMatcher &matcher)
@@ -578,7 +597,7 @@ qint64 DocumentStore::indexCount(const cloud::QuerySpec &query, const IndexPlan 
             return -1;
     }
     if (plan.conditions.isEmpty()) {
-        auto row = m_database->prepare("SELECT count(*) FROM documents WHERE collection = ?1");
+        auto row = m_database->prepare("SELECT count FROM document_counts WHERE collection = ?1");
         row.bind(1, query.collection);
         return row.step() ? row.int64(0) : 0;
     }

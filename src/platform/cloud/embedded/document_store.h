@@ -70,6 +70,7 @@ private:
                              const std::function<void(const QString &, IndexPlan::Entry, const cloud::Value &)> &f);
     void insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields);
     void removeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields);
+    void changeCount(const QString &collection, qint64 change);
     const Composite *ensureComposite(const QString &collection, const QList<QStringList> &points,
                                      const QStringList &range);
     std::optional<Lookup> compositeLookup(const QString &collection, const IndexPlan &plan,
