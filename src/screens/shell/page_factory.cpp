@@ -1,6 +1,8 @@
 #include "screens/shell/page_factory.h"
 
 #include "screens/dashboard/dashboard_screen.h"
+#include "screens/promotions/promotions_screen.h"
+#include "screens/services_packs/services_packs_screen.h"
 #include "screens/shell/placeholder_screen.h"
 
 #include <QString>
@@ -41,6 +43,8 @@ QWidget *PageFactory::create(int index, state::Container &container, QWidget *pa
         return nullptr;
     switch (index) {
     case 0: return new DashboardScreen(container, parent);
+    case 4: return new ServicesPacksScreen(container, parent);
+    case 9: return new PromotionsScreen(container, parent);
     default: break;
     }
     const PageTitle &title = kTitles[std::size_t(index)];

@@ -25,7 +25,11 @@ cloud::DocumentData readDocument(SqliteDatabase::Statement &row, int first)
 {
     cloud::DocumentData document;
     document.path = row.text(first + 1);
-    document.fields = ValueCodec::decodeFields(row.blob(first + 2));
+    try {
+        document.fields = ValueCodec::decodeFields(row.blob(first + 2));
+    } catch (const cloud::CloudError &error) {
+        throw cloud::CloudError(error.code(), QStringLiteral("%1: %2").arg(document.path, error.message()));
+    }
     document.createTime = cloud::Timestamp::fromMicros(row.int64(first + 3));
     document.updateTime = cloud::Timestamp::fromMicros(row.int64(first + 4));
     return document;
@@ -133,6 +137,15 @@ DocumentStore::DocumentStore(std::shared_ptr<SqliteDatabase> database) : m_datab
     loadComposites();
 }
 
+std::optional<qint64> DocumentStore::storedSchemaVersion()
+{
+    auto table = m_database->prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'document_meta'");
+    if (!table.step())
+        return std::nullopt;
+    auto version = m_database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
+    return version.step() ? std::optional<qint64>(version.int64(0)) : std::nullopt;
+}
+
 void DocumentStore::createSchema()
 {
     // The index is several times the documents' size; with SQLite's 2 MB default, large
@@ -142,49 +155,51 @@ void DocumentStore::createSchema()
     // Bulk writes dirty the same index pages commit after commit: copied back to the file
     // every 4 MB of log (the default), each was written twice per commit.
     m_database->exec("PRAGMA wal_autocheckpoint = 8192");
-    m_database->transaction([&] {
-        m_database->exec(
-            "CREATE TABLE IF NOT EXISTS document_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-            "CREATE TABLE IF NOT EXISTS documents ("
-            " id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, collection TEXT NOT NULL,"
-            " data BLOB NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
-            "CREATE INDEX IF NOT EXISTS documents_in_collection ON documents(collection);"
-            "CREATE TABLE IF NOT EXISTS document_counts (collection TEXT PRIMARY KEY, count INTEGER NOT NULL);"
-            "CREATE TABLE IF NOT EXISTS document_fields ("
-            " id INTEGER PRIMARY KEY, collection TEXT NOT NULL, field TEXT NOT NULL, entry INTEGER NOT NULL,"
-            " UNIQUE (collection, field, entry));"
-            "CREATE TABLE IF NOT EXISTS document_index ("
-            " field_id INTEGER NOT NULL, key BLOB NOT NULL, doc INTEGER NOT NULL,"
-            " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;");
-        qint64 found = 0;
-        {
-            // Reset before the schema changes below: a statement still running locks the tables.
-            auto version = m_database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
-            if (version.step())
-                found = version.int64(0);
-        }
-        if (found == 0 || found == 1) {
-            // Version 1 had no composite entries yet, an index of the entries by document, which
-            // writes now do without (they remove the entries of the stored fields), its
-            // collections indexed with their paths, and no count per collection.
-            m_database->exec("DROP INDEX IF EXISTS document_index_by_doc;"
-                             "DROP INDEX IF EXISTS documents_by_collection;"
-                             "DELETE FROM document_counts;"
-                             "INSERT INTO document_counts (collection, count)"
-                             " SELECT collection, count(*) FROM documents GROUP BY collection");
+    // A store that has its schema is only read, so that it opens while another program writes.
+    std::optional<qint64> version = storedSchemaVersion();
+    if (!version || *version == 1) {
+        version = m_database->transaction([&] {
+            m_database->exec(
+                "CREATE TABLE IF NOT EXISTS document_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                "CREATE TABLE IF NOT EXISTS documents ("
+                " id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, collection TEXT NOT NULL,"
+                " data BLOB NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
+                "CREATE INDEX IF NOT EXISTS documents_in_collection ON documents(collection);"
+                "CREATE TABLE IF NOT EXISTS document_counts (collection TEXT PRIMARY KEY, count INTEGER NOT NULL);"
+                "CREATE TABLE IF NOT EXISTS document_fields ("
+                " id INTEGER PRIMARY KEY, collection TEXT NOT NULL, field TEXT NOT NULL, entry INTEGER NOT NULL,"
+                " UNIQUE (collection, field, entry));"
+                "CREATE TABLE IF NOT EXISTS document_index ("
+                " field_id INTEGER NOT NULL, key BLOB NOT NULL, doc INTEGER NOT NULL,"
+                " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;");
+            // Another program may have created or migrated the schema between the check and the lock.
+            const std::optional<qint64> stored = storedSchemaVersion();
+            if (stored && *stored != 1)
+                return *stored;
+            if (stored) {
+                // Version 1 had no composite entries yet, an index of the entries by document, which
+                // writes now do without (they remove the entries of the stored fields), its
+                // collections indexed with their paths, and no count per collection.
+                m_database->exec("DROP INDEX IF EXISTS document_index_by_doc;"
+                                 "DROP INDEX IF EXISTS documents_by_collection;"
+                                 "DELETE FROM document_counts;"
+                                 "INSERT INTO document_counts (collection, count)"
+                                 " SELECT collection, count(*) FROM documents GROUP BY collection");
+            }
             m_database
                 ->prepare("INSERT INTO document_meta (key, value) VALUES ('schema_version', ?1)"
                           " ON CONFLICT (key) DO UPDATE SET value = excluded.value")
                 .bind(1, SchemaVersion)
                 .run();
-        } else if (found != SchemaVersion) {
-            throw cloud::CloudError(
-                cloud::ErrorCode::FailedPrecondition,
-                QStringLiteral("The local database has document schema version %1; this program reads version %2")
-                    .arg(found)
-                    .arg(SchemaVersion));
-        }
-    });
+            return SchemaVersion;
+        });
+    }
+    if (*version != SchemaVersion)
+        throw cloud::CloudError(
+            cloud::ErrorCode::FailedPrecondition,
+            QStringLiteral("The local database has document schema version %1; this program reads version %2")
+                .arg(*version)
+                .arg(SchemaVersion));
 }
 
 void DocumentStore::loadComposites()

@@ -63,6 +63,7 @@ private:
 
     void createSchema();
     void loadComposites();
+    std::optional<qint64> storedSchemaVersion();
     std::optional<qint64> fieldId(const QString &collection, const IndexPlan::Condition &condition);
     qint64 ensureFieldId(const QString &collection, const QString &field, IndexPlan::Entry entry);
     // Every field value that has an entry (array elements each their own), by indexed field name.
