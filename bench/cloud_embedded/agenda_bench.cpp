@@ -1,14 +1,27 @@
-// The agenda's day query (appointments of one salon in a dateTime range) and the live
-// re-emission after one write, on the embedded backend and on a plain SQLite table with
-// an index on (salonId, dateTime) holding the same rows.
+// The embedded store's figures through the public backend API, beside a plain SQLite table
+// with an index on (salonId, dateTime) holding the same rows: bulk writes in 500-document
+// commits, the agenda's day query (one salon, one day), the live day query's next snapshot
+// after a write, counts, peak memory and the file's size.
+//
+// Two shapes of data: "spread" (100 salons, the day of the first appointment, a status
+// change of a document already in the result) and "busy" (50 salons, a day with 7
+// appointments, a new appointment entering the live result).
+//
+// With VELORA_FIRESTORE_EMULATOR=host:port the same figures are taken on the Firestore
+// emulator instead (see README.md).
 
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/cloud/write.h"
+#ifdef VELORA_HAVE_FIREBASE
+#include "platform/cloud/firebase/firestore_backend.h"
+#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -19,10 +32,26 @@ using cloud::ValueMap;
 
 namespace {
 
-constexpr int kSalons = 100;
-constexpr qint64 YearStart = 1'767'225'600; // 2026-01-01T00:00:00Z
-constexpr qint64 Day = 86'400;
+constexpr qint64 kYearStart = 1'767'225'600; // 2026-01-01T00:00:00Z
+constexpr qint64 kDay = 86'400;
+constexpr int kBatch = 500;
+constexpr int kBusyDay = 100; // the busy shape's probe day, counted from the year's start
+// Google's Firestore emulator's bulk-write rate on this machine, 500-document commits: the
+// higher of its two shapes at each size (README.md).
+double emulatorWritesPerSecond(int count)
+{
+    return count <= 1'000 ? 2'681 : count <= 10'000 ? 6'927 : 4'828;
+}
 const QStringList kStatuses{"upcoming", "completed", "cancelled", "no-show"};
+
+struct Shape
+{
+    const char *name;
+    int salons;
+    int probeHits; // appointments of the probe salon on its probe day; 0: as they fall
+};
+
+const Shape kShapes[] = {{"spread", 100, 0}, {"busy", 50, 7}};
 
 struct Appointment
 {
@@ -37,10 +66,44 @@ struct Appointment
     QString memberId;
 };
 
-struct PlainRow
+// The same appointments, in the same order, each time it is started with the same seed.
+class Generator
 {
-    QString id, salonId, clientId, serviceName, status, memberId;
-    qint64 dateTime, price, duration;
+public:
+    Generator(const Shape &shape, int seed) : m_shape(shape), m_random(quint32(seed)) {}
+
+    Appointment next()
+    {
+        Appointment a;
+        a.id = QStringLiteral("a%1").arg(m_index, 7, 10, QLatin1Char('0'));
+        int salon = m_random.bounded(m_shape.salons);
+        int day = m_random.bounded(365);
+        int slot = m_random.bounded(20);
+        if (m_index < m_shape.probeHits) {
+            salon = 0;
+            day = kBusyDay;
+            slot = m_index;
+        } else if (m_shape.probeHits > 0 && salon == 0 && day == kBusyDay) {
+            day = kBusyDay + 1; // the probe day keeps its appointments
+        }
+        a.salonId = salonName(salon);
+        a.dateTime = kYearStart + day * kDay + 9 * 3600 + slot * 1800;
+        a.clientId = QStringLiteral("client%1").arg(m_random.bounded(5000));
+        a.serviceName = QStringLiteral("Coupe brushing");
+        a.price = 150 + m_random.bounded(300);
+        a.duration = 30 + 15 * m_random.bounded(6);
+        a.status = kStatuses[m_random.bounded(kStatuses.size())];
+        a.memberId = QStringLiteral("member%1").arg(m_random.bounded(5));
+        ++m_index;
+        return a;
+    }
+
+    static QString salonName(int salon) { return QStringLiteral("salon%1").arg(salon, 3, 10, QLatin1Char('0')); }
+
+private:
+    const Shape &m_shape;
+    QRandomGenerator m_random;
+    int m_index = 0;
 };
 
 ValueMap fieldsOf(const Appointment &a)
@@ -54,7 +117,7 @@ ValueMap fieldsOf(const Appointment &a)
                     {"status", a.status},
                     {"assignedMemberId", a.memberId},
                     {"selectedOptions", cloud::ValueList{"shampoo", "brushing"}},
-                    {"createdAt", Value(cloud::Timestamp{a.dateTime - 7 * Day, 123'000})}};
+                    {"createdAt", Value(cloud::Timestamp{a.dateTime - 7 * kDay, 123'000})}};
 }
 
 double median(QList<double> samples)
@@ -63,100 +126,199 @@ double median(QList<double> samples)
     return samples[samples.size() / 2];
 }
 
-QList<PlainRow> plainDay(embedded::SqliteDatabase &db, const QString &salon, qint64 from, qint64 to)
+// The process's peak resident memory, in MB.
+double peakMegabytes()
 {
-    auto row = db.prepare(
-        "SELECT id, salonId, dateTime, clientId, serviceName, price, durationMinutes, status, assignedMemberId"
-        " FROM plain_appointments WHERE salonId = ?1 AND dateTime >= ?2 AND dateTime < ?3 ORDER BY dateTime, id");
-    row.bind(1, salon).bind(2, from * 1'000'000).bind(3, to * 1'000'000);
-    QList<PlainRow> result;
-    while (row.step())
-        result.append({row.text(0), row.text(1), row.text(3), row.text(4), row.text(7), row.text(8), row.int64(2),
-                       row.int64(5), row.int64(6)});
-    return result;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
 }
+
+struct PlainRow
+{
+    QString id, salonId, clientId, serviceName, status, memberId;
+    qint64 dateTime, price, duration;
+};
+
+class PlainTable
+{
+public:
+    explicit PlainTable(const QString &file) : m_db(embedded::SqliteDatabase::open(file))
+    {
+        m_db->exec("CREATE TABLE plain_appointments (id TEXT PRIMARY KEY, salonId TEXT, dateTime INTEGER,"
+                   " clientId TEXT, serviceName TEXT, price INTEGER, durationMinutes INTEGER, status TEXT,"
+                   " assignedMemberId TEXT);"
+                   "CREATE INDEX plain_by_salon_day ON plain_appointments(salonId, dateTime)");
+    }
+
+    void insert(const QList<Appointment> &batch)
+    {
+        m_db->transaction([&] {
+            for (const Appointment &a : batch) {
+                m_db->prepare("INSERT INTO plain_appointments VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
+                    .bind(1, a.id)
+                    .bind(2, a.salonId)
+                    .bind(3, a.dateTime * 1'000'000)
+                    .bind(4, a.clientId)
+                    .bind(5, a.serviceName)
+                    .bind(6, a.price)
+                    .bind(7, a.duration)
+                    .bind(8, a.status)
+                    .bind(9, a.memberId)
+                    .run();
+            }
+        });
+    }
+
+    QList<PlainRow> day(const QString &salon, qint64 from, qint64 to)
+    {
+        auto row = m_db->prepare("SELECT id, salonId, dateTime, clientId, serviceName, price, durationMinutes, status,"
+                                 " assignedMemberId FROM plain_appointments"
+                                 " WHERE salonId = ?1 AND dateTime >= ?2 AND dateTime < ?3 ORDER BY dateTime, id");
+        row.bind(1, salon).bind(2, from * 1'000'000).bind(3, to * 1'000'000);
+        QList<PlainRow> result;
+        while (row.step())
+            result.append({row.text(0), row.text(1), row.text(3), row.text(4), row.text(7), row.text(8), row.int64(2),
+                           row.int64(5), row.int64(6)});
+        return result;
+    }
+
+    void setStatus(const QString &id, const QString &status)
+    {
+        m_db->transaction([&] {
+            m_db->prepare("UPDATE plain_appointments SET status = ?2 WHERE id = ?1").bind(1, id).bind(2, status).run();
+        });
+    }
+
+    void remove(const QString &id)
+    {
+        m_db->transaction([&] { m_db->prepare("DELETE FROM plain_appointments WHERE id = ?1").bind(1, id).run(); });
+    }
+
+private:
+    std::shared_ptr<embedded::SqliteDatabase> m_db;
+};
 
 struct Result
 {
-    int rows;
-    double populateSeconds, plainPopulateSeconds;
-    double queryMicros, plainQueryMicros;
-    double emitMicros, plainEmitMicros;
-    qsizetype dayResults;
+    qsizetype hits = 0;
+    double writesPerSecond = 0, lastWritesPerSecond = 0, plainWritesPerSecond = 0;
+    double queryMicros = 0, plainQueryMicros = 0;
+    double liveMicros = 0, plainLiveMicros = 0;
+    double countSalonMillis = 0, countAllMillis = 0;
+    qint64 countSalon = 0, countAll = 0;
+    double peakMegabytes = 0, fileMegabytes = 0;
 };
 
-Result run(int count, const QString &directory)
+struct Target
 {
-    const QString file = QStringLiteral("%1/agenda-%2.db").arg(directory).arg(count);
-    auto db = embedded::SqliteDatabase::open(file);
-    auto backend = embedded::EmbeddedBackend::create(db);
-    db->exec("CREATE TABLE plain_appointments (id TEXT PRIMARY KEY, salonId TEXT, dateTime INTEGER, clientId TEXT,"
-             " serviceName TEXT, price INTEGER, durationMinutes INTEGER, status TEXT, assignedMemberId TEXT);"
-             "CREATE INDEX plain_by_salon_day ON plain_appointments(salonId, dateTime)");
+    std::shared_ptr<cloud::Backend> backend;
+    std::shared_ptr<embedded::SqliteDatabase> database; // null on the emulator
+    int queryRuns;
+};
 
-    QRandomGenerator random(count);
-    QList<Appointment> appointments;
-    appointments.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        Appointment a;
-        a.id = QStringLiteral("a%1").arg(i, 7, 10, QLatin1Char('0'));
-        a.salonId = QStringLiteral("salon%1").arg(random.bounded(kSalons), 3, 10, QLatin1Char('0'));
-        a.dateTime = YearStart + random.bounded(365) * Day + 9 * 3600 + random.bounded(20) * 1800;
-        a.clientId = QStringLiteral("client%1").arg(random.bounded(5000));
-        a.serviceName = QStringLiteral("Coupe brushing");
-        a.price = 150 + random.bounded(300);
-        a.duration = 30 + 15 * random.bounded(6);
-        a.status = kStatuses[random.bounded(kStatuses.size())];
-        a.memberId = QStringLiteral("member%1").arg(random.bounded(5));
-        appointments.append(a);
-    }
-
+double populate(cloud::Backend &backend, const Shape &shape, int count, double *lastRate)
+{
+    Generator generator(shape, count);
     QElapsedTimer timer;
-    timer.start();
-    QList<cloud::Write> writes;
-    writes.reserve(count);
-    for (const Appointment &a : std::as_const(appointments))
-        writes.append(cloud::makeSetWrite(QStringLiteral("appointments/") + a.id, fieldsOf(a)));
-    QCoro::waitFor(backend->commit(writes));
-    const double populateSeconds = timer.nsecsElapsed() / 1e9;
-    timer.restart();
-    db->transaction([&] {
-        for (const Appointment &a : std::as_const(appointments)) {
-            db->prepare("INSERT INTO plain_appointments VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)")
-                .bind(1, a.id)
-                .bind(2, a.salonId)
-                .bind(3, a.dateTime * 1'000'000)
-                .bind(4, a.clientId)
-                .bind(5, a.serviceName)
-                .bind(6, a.price)
-                .bind(7, a.duration)
-                .bind(8, a.status)
-                .bind(9, a.memberId)
-                .run();
+    QList<double> batchSeconds;
+    for (int done = 0; done < count;) {
+        QList<cloud::Write> writes;
+        for (; done < count && writes.size() < kBatch; ++done) {
+            const Appointment a = generator.next();
+            writes.append(cloud::makeSetWrite(QStringLiteral("appointments/") + a.id, fieldsOf(a)));
         }
-    });
-    const double plainPopulateSeconds = timer.nsecsElapsed() / 1e9;
+        timer.start();
+        QCoro::waitFor(backend.commit(writes));
+        batchSeconds.append(timer.nsecsElapsed() / 1e9);
+    }
+    double total = 0;
+    for (const double seconds : std::as_const(batchSeconds))
+        total += seconds;
+    const qsizetype last = std::min<qsizetype>(10, batchSeconds.size());
+    double lastTotal = 0;
+    for (qsizetype i = batchSeconds.size() - last; i < batchSeconds.size(); ++i)
+        lastTotal += batchSeconds[i];
+    *lastRate = std::min<qsizetype>(count, last * kBatch) / lastTotal;
+    return count / total;
+}
 
-    // The day of the first appointment, in its salon.
-    const Appointment &probe = appointments.first();
-    const qint64 dayStart = probe.dateTime - (probe.dateTime - YearStart) % Day;
-    const qint64 dayEnd = dayStart + Day;
+template<typename F>
+double medianMicros(int runs, F &&f)
+{
+    QList<double> samples;
+    QElapsedTimer timer;
+    for (int i = 0; i < runs; ++i) {
+        timer.start();
+        f();
+        samples.append(timer.nsecsElapsed() / 1e3);
+    }
+    return median(samples);
+}
+
+Result run(const Shape &shape, int count, const Target &target, const QString &directory)
+{
+    cloud::Backend &backend = *target.backend;
+    Result result;
+
+    result.writesPerSecond = populate(backend, shape, count, &result.lastWritesPerSecond);
+
+    Generator generator(shape, count);
+    const Appointment probe = generator.next();
+    const qint64 dayStart = probe.dateTime - (probe.dateTime - kYearStart) % kDay;
+    const qint64 dayEnd = dayStart + kDay;
     const cloud::QuerySpec day{QStringLiteral("appointments"),
                                {{"salonId", cloud::FilterOp::Equal, probe.salonId},
                                 {"dateTime", cloud::FilterOp::GreaterOrEqual, Value(cloud::Timestamp{dayStart, 0})},
                                 {"dateTime", cloud::FilterOp::Less, Value(cloud::Timestamp{dayEnd, 0})}},
                                {},
                                {}};
+    const cloud::QuerySpec salon{
+        QStringLiteral("appointments"), {{"salonId", cloud::FilterOp::Equal, probe.salonId}}, {}, {}};
+    const cloud::QuerySpec all{QStringLiteral("appointments"), {}, {}, {}};
+    const int countRuns = std::max(5, target.queryRuns / 10);
+    result.countSalonMillis =
+        medianMicros(countRuns, [&] { result.countSalon = QCoro::waitFor(backend.runCount(salon)); }) / 1e3;
+    result.countAllMillis =
+        medianMicros(countRuns, [&] { result.countAll = QCoro::waitFor(backend.runCount(all)); }) / 1e3;
+    result.peakMegabytes = peakMegabytes();
+    if (target.database) {
+        auto pages = target.database->prepare("PRAGMA page_count");
+        auto size = target.database->prepare("PRAGMA page_size");
+        if (pages.step() && size.step())
+            result.fileMegabytes = double(pages.int64(0)) * double(size.int64(0)) / 1e6;
+    }
 
-    Result result{count, populateSeconds, plainPopulateSeconds, 0, 0, 0, 0, 0};
+    PlainTable plain(QStringLiteral("%1/plain-%2-%3.db").arg(directory, QLatin1String(shape.name)).arg(count));
+    {
+        Generator again(shape, count);
+        QElapsedTimer timer;
+        double seconds = 0;
+        for (int done = 0; done < count;) {
+            QList<Appointment> batch;
+            for (; done < count && batch.size() < kBatch; ++done)
+                batch.append(again.next());
+            timer.start();
+            plain.insert(batch);
+            seconds += timer.nsecsElapsed() / 1e9;
+        }
+        result.plainWritesPerSecond = count / seconds;
+    }
+
     QList<double> samples, plainSamples;
-    for (int i = 0; i < 201; ++i) {
-        timer.restart();
-        const QList<cloud::DocumentData> documents = QCoro::waitFor(backend->runQuery(day));
+    QElapsedTimer timer;
+    for (int i = 0; i < target.queryRuns; ++i) {
+        timer.start();
+        const QList<cloud::DocumentData> documents = QCoro::waitFor(backend.runQuery(day));
         samples.append(timer.nsecsElapsed() / 1e3);
-        result.dayResults = documents.size();
-        timer.restart();
-        const QList<PlainRow> rows = plainDay(*db, probe.salonId, dayStart, dayEnd);
+        result.hits = documents.size();
+        timer.start();
+        const QList<PlainRow> rows = plain.day(probe.salonId, dayStart, dayEnd);
         plainSamples.append(timer.nsecsElapsed() / 1e3);
         if (rows.size() != documents.size())
             std::fprintf(stderr, "result sizes differ: %lld vs %lld\n", qlonglong(rows.size()),
@@ -165,46 +327,119 @@ Result run(int count, const QString &directory)
     result.queryMicros = median(samples);
     result.plainQueryMicros = median(plainSamples);
 
-    // Commit of one status change until the live day query has delivered its new snapshot.
+    // One write until the live day query has delivered the snapshot that shows it: spread,
+    // a status change of a document in the result; busy, a new appointment of that day
+    // (removed again, unmeasured, before the next one).
     QEventLoop loop;
     qint64 delivered = -1;
-    Subscription live = backend->listenQuery(
+    qsizetype seen = 0;
+    Subscription live = backend.listenQuery(
         day,
-        [&](const QList<cloud::DocumentData> &) {
+        [&](const QList<cloud::DocumentData> &documents) {
             delivered = timer.nsecsElapsed();
+            seen = documents.size();
             loop.quit();
         },
         [](std::exception_ptr) {});
-    timer.restart();
     loop.exec();
+    const auto waitFor = [&](qsizetype size) {
+        while (delivered < 0 || (size >= 0 && seen != size)) {
+            delivered = -1;
+            loop.exec();
+        }
+    };
     samples.clear();
     plainSamples.clear();
-    for (int i = 0; i < 41; ++i) {
+    const int liveRuns = std::max(5, target.queryRuns / 5);
+    for (int i = 0; i < liveRuns; ++i) {
+        Appointment extra = probe;
+        extra.id = QStringLiteral("extra%1").arg(i);
+        extra.dateTime = dayStart + 20 * 3600;
         const QString status = kStatuses[i % kStatuses.size()] + QString::number(i);
+        const bool entering = shape.probeHits > 0;
+        const QString path = QStringLiteral("appointments/") + (entering ? extra.id : probe.id);
         delivered = -1;
-        timer.restart();
-        backend->commit(
-            {cloud::makeUpdateWrite(QStringLiteral("appointments/") + probe.id, ValueMap{{"status", status}})});
-        if (delivered < 0)
-            loop.exec();
+        timer.start();
+        if (entering) {
+            backend.commit({cloud::makeSetWrite(path, fieldsOf(extra))});
+            waitFor(result.hits + 1);
+        } else {
+            backend.commit({cloud::makeUpdateWrite(path, ValueMap{{"status", status}})});
+            waitFor(-1);
+        }
         samples.append(delivered / 1e3);
 
-        timer.restart();
-        db->transaction([&] {
-            db->prepare("UPDATE plain_appointments SET status = ?2 WHERE id = ?1")
-                .bind(1, probe.id)
-                .bind(2, status)
-                .run();
-        });
-        const QList<PlainRow> rows = plainDay(*db, probe.salonId, dayStart, dayEnd);
+        timer.start();
+        if (entering)
+            plain.insert({extra});
+        else
+            plain.setStatus(probe.id, status);
+        Q_UNUSED(plain.day(probe.salonId, dayStart, dayEnd));
         plainSamples.append(timer.nsecsElapsed() / 1e3);
-        Q_UNUSED(rows);
+
+        if (entering) {
+            delivered = -1;
+            backend.commit({cloud::makeDeleteWrite(path)});
+            waitFor(result.hits);
+            plain.remove(extra.id);
+        }
     }
     // Let the last commit's coroutine finish.
     QCoreApplication::processEvents();
-    result.emitMicros = median(samples);
-    result.plainEmitMicros = median(plainSamples);
+    result.liveMicros = median(samples);
+    result.plainLiveMicros = median(plainSamples);
     return result;
+}
+
+Target makeTarget(const Shape &shape, int count, const QString &directory)
+{
+    const QString emulator = qEnvironmentVariable("VELORA_FIRESTORE_EMULATOR");
+    if (!emulator.isEmpty()) {
+#ifdef VELORA_HAVE_FIREBASE
+        firebase::FirestoreOptions options;
+        options.host = emulator;
+        options.projectId = QStringLiteral("velora-bench-%1-%2-%3")
+                                .arg(QCoreApplication::applicationPid())
+                                .arg(QLatin1String(shape.name))
+                                .arg(count);
+        options.idToken = []() -> QCoro::Task<QString> { co_return QStringLiteral("owner"); };
+        return {std::make_shared<firebase::FirestoreBackend>(std::move(options)), nullptr, 11};
+#else
+        qFatal("This build has no Firestore backend");
+#endif
+    }
+    auto database = embedded::SqliteDatabase::open(
+        QStringLiteral("%1/agenda-%2-%3.db").arg(directory, QLatin1String(shape.name)).arg(count));
+    return {embedded::EmbeddedBackend::create(database), database, 201};
+}
+
+// One shape at one size, in a process of its own so that its peak memory is its own.
+int runOne(const Shape &shape, int count)
+{
+    QTemporaryDir directory;
+    if (!directory.isValid())
+        return 1;
+    try {
+        Result r;
+        {
+            const Target target = makeTarget(shape, count, directory.path());
+            r = run(shape, count, target, directory.path());
+        }
+        if (r.countAll != count)
+            std::fprintf(stderr, "count of the collection: %lld, not %d\n", qlonglong(r.countAll), count);
+        std::printf("%-6s %-7d %-4lld | %-9.1f %-9.1f %-5.1f | %-9.1f %-9.1f %-5.2f | %-8.2f %-8.2f | %-9.0f "
+                    "%-9.0f %-9.0f %-5.2f | %-6.1f %-6.1f\n",
+                    shape.name, count, qlonglong(r.hits), r.queryMicros, r.plainQueryMicros,
+                    r.queryMicros / r.plainQueryMicros, r.liveMicros, r.plainLiveMicros,
+                    r.liveMicros / r.plainLiveMicros, r.countSalonMillis, r.countAllMillis, r.writesPerSecond,
+                    r.lastWritesPerSecond, r.plainWritesPerSecond,
+                    std::min(r.writesPerSecond, r.lastWritesPerSecond) / emulatorWritesPerSecond(count),
+                    r.peakMegabytes, r.fileMegabytes);
+        return 0;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s, %d rows: %s\n", shape.name, count, error.what());
+        return 1;
+    }
 }
 
 } // namespace
@@ -212,30 +447,41 @@ Result run(int count, const QString &directory)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    QTemporaryDir directory;
-    if (!directory.isValid())
+    const QStringList arguments = application.arguments();
+    if (arguments.size() == 4 && arguments[1] == QLatin1String("--run")) {
+        for (const Shape &shape : kShapes) {
+            if (arguments[2] == QLatin1String(shape.name))
+                return runOne(shape, arguments[3].toInt());
+        }
         return 1;
-    std::printf("%-8s %-15s %-6s | %-14s %-14s %-7s | %-16s %-16s %-7s\n", "rows", "populate (s)", "hits",
-                "day query (us)", "plain (us)", "ratio", "re-emission (us)", "plain (us)", "ratio");
-    for (const int count : {1'000, 10'000, 100'000}) {
-        try {
-            const Result r = run(count, directory.path());
-            std::printf(
-                "%-8d %-15s %-6lld | %-14.1f %-14.1f %-7.1f | %-16.1f %-16.1f %-7.2f\n", r.rows,
-                qPrintable(
-                    QStringLiteral("%1 / %2").arg(r.populateSeconds, 0, 'f', 2).arg(r.plainPopulateSeconds, 0, 'f', 2)),
-                qlonglong(r.dayResults), r.queryMicros, r.plainQueryMicros, r.queryMicros / r.plainQueryMicros,
-                r.emitMicros, r.plainEmitMicros, r.emitMicros / r.plainEmitMicros);
-            std::fflush(stdout);
-        } catch (const std::exception &error) {
-            std::fprintf(stderr, "%d rows: %s\n", count, error.what());
-            return 1;
+    }
+    std::printf("%-6s %-7s %-4s | %-9s %-9s %-5s | %-9s %-9s %-5s | %-8s %-8s | %-9s %-9s %-9s %-5s | %-6s %-6s\n",
+                "shape", "rows", "hits", "day (us)", "plain", "ratio", "live (us)", "plain", "ratio", "n salon",
+                "n all", "docs/s", "last 5k", "plain", "x emu", "peak", "file");
+    std::printf("%-6s %-7s %-4s | %-9s %-9s %-5s | %-9s %-9s %-5s | %-8s %-8s | %-9s %-9s %-9s %-5s | %-6s %-6s\n", "",
+                "", "", "", "", "", "", "", "", "(ms)", "(ms)", "", "", "", "", "(MB)", "(MB)");
+    std::fflush(stdout);
+    for (const Shape &shape : kShapes) {
+        for (const int count : {1'000, 10'000, 100'000}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--run"), QLatin1String(shape.name), QString::number(count)});
+            if (!child.waitForFinished(-1) || child.exitCode() != 0)
+                return 1;
         }
     }
     std::printf(
-        "populate: embedded (one commit) / plain table (one transaction);\n"
-        "day query: salonId == X and dateTime in one day, median of 201 runs through Backend::runQuery;\n"
-        "re-emission: commit of one field update until the live day query's snapshot arrives (median of 41),\n"
-        "plain: UPDATE in its own transaction, then the indexed SELECT. Both durable (WAL, synchronous FULL).\n");
+        "day: salonId == X and dateTime in one day, median of 201 runs (11 on the emulator) through runQuery;\n"
+        "plain: the same rows in a table with an index on (salonId, dateTime), the indexed SELECT;\n"
+        "live: one write until the live day query's snapshot shows it (spread: a status change of a document\n"
+        "  in the result; busy: a new appointment of that day), median; plain: the write in its own transaction,\n"
+        "  then the SELECT;\n"
+        "n salon / n all: runCount of salonId == X / of the whole collection, median;\n"
+        "docs/s: bulk writes in %d-document commits, all of them / the last 10 commits; plain: the same rows\n"
+        "  in %d-row transactions; x emu: the lower of the two beside the emulator's rate at that size;\n"
+        "peak: the process's peak resident memory through populating and counting; file: the store's pages.\n"
+        "Each shape and size in a process of its own; every commit durable (WAL, synchronous FULL).\n",
+        kBatch, kBatch);
     return 0;
 }

@@ -132,6 +132,25 @@ private Q_SLOTS:
             << where({eq("s", "x"), {"tags", FilterOp::ArrayContains, "red"}}) << QStringList{"a"};
         QTest::newRow("equality and in") << where({{"n", FilterOp::In, ValueList{1, 2.5}}, eq("s", "y")})
                                          << QStringList{"b"};
+        QTest::newRow("equality and exclusive range")
+            << where({eq("s", "y"), {"n", FilterOp::Greater, 2.5}}) << QStringList{};
+        QTest::newRow("equality and range of two filters")
+            << where({eq("s", "x"), {"n", FilterOp::GreaterOrEqual, 1}, {"n", FilterOp::Less, 2}}) << QStringList{"a"};
+        QTest::newRow("equality and 2^53 range")
+            << where({eq("big", true), {"n", FilterOp::Greater, TwoPow53}}) << QStringList{"f"};
+        QTest::newRow("nested equality and range")
+            << where({eq("m.k", 1), {"n", FilterOp::LessOrEqual, 1}}) << QStringList{"a"};
+        QTest::newRow("two equalities and a range")
+            << where({eq("s", "y"), eq("m.k", 2), {"n", FilterOp::Less, 3}}) << QStringList{"b"};
+        QTest::newRow("equality on a string holding a key's terminator")
+            << where({eq("s", QString::fromUtf8("y\0\1", 3)), {"n", FilterOp::GreaterOrEqual, 0}}) << QStringList{};
+        QTest::newRow("equalities on one field") << where({eq("s", "y"), eq("s", "x")}) << QStringList{};
+        QTest::newRow("equality and range on one field")
+            << where({eq("n", 1), {"n", FilterOp::Less, 2}}) << QStringList{"a", "a2"};
+        QTest::newRow("equality ordered by another field") << where({eq("s", "y")}, {{"n"}}) << QStringList{"b", "j"};
+        QTest::newRow("equality and array-contains-any")
+            << where({eq("s", "x"), {"tags", FilterOp::ArrayContainsAny, ValueList{"red", "blue"}}})
+            << QStringList{"a"};
         QTest::newRow("order drops documents lacking the field") << where({}, {{"n"}}, 3) << QStringList{"d", "c", "h"};
         QTest::newRow("order descending") << where({}, {{"n", true}}, 2) << QStringList{"k", "j"};
         QTest::newRow("range ordered descending by path too")
@@ -150,6 +169,60 @@ private Q_SLOTS:
         const QueryMatcher matcher(query);
         QCOMPARE(paths(m_store->scan(query, matcher)), expected);
         QCOMPARE(paths(m_store->query(query, matcher)), expected);
+        QCOMPARE(m_store->count(query, matcher), qint64(expected.size()));
+    }
+
+    // Entries over several fields are made from the documents already there, follow every
+    // change after, and stay in the file.
+    void compositeFollowsChanges()
+    {
+        const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
+        auto store = std::make_unique<DocumentStore>(database);
+        const auto put = [&](const QString &path, ValueMap fields) {
+            store->transaction([&] { store->put({path, fields, {}, {}}); });
+        };
+        put("shifts/a", {{"salon", "s1"}, {"day", 3}});
+        put("shifts/b", {{"salon", "s2"}, {"day", 3}});
+        const QuerySpec query{
+            QStringLiteral("shifts"), {{"salon", FilterOp::Equal, "s1"}, {"day", FilterOp::GreaterOrEqual, 2}}, {}, {}};
+        const QueryMatcher matcher(query);
+        QCOMPARE(paths(store->query(query, matcher)), QStringList{"a"});
+        put("shifts/c", {{"salon", "s1"}, {"day", 5}});
+        put("shifts/a", {{"salon", "s1"}, {"day", 1}});
+        put("shifts/d", {{"salon", "s1"}});
+        QCOMPARE(paths(store->query(query, matcher)), QStringList{"c"});
+        store = std::make_unique<DocumentStore>(database);
+        put("shifts/e", {{"salon", "s1"}, {"day", 4}});
+        store->transaction([&] { store->remove("shifts/c"); });
+        QCOMPARE(paths(store->query(query, matcher)), QStringList{"e"});
+        QCOMPARE(store->count(query, matcher), qint64(1));
+    }
+
+    // A file written before composite entries existed opens, and its queries see every document.
+    void olderFileIsMigrated()
+    {
+        const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
+        {
+            DocumentStore store(database);
+            store.transaction([&] { store.put({"shifts/a", {{"salon", "s1"}, {"day", 3}}, {}, {}}); });
+        }
+        // As that version left it: the entries indexed by document too.
+        database->exec("UPDATE document_meta SET value = 1 WHERE key = 'schema_version';"
+                       "CREATE INDEX document_index_by_doc ON document_index(doc, field_id, key);"
+                       "DROP INDEX documents_in_collection;"
+                       "CREATE INDEX documents_by_collection ON documents(collection, path);"
+                       "DROP TABLE document_counts");
+        DocumentStore store(database);
+        const QuerySpec query{
+            QStringLiteral("shifts"), {{"salon", FilterOp::Equal, "s1"}, {"day", FilterOp::Less, 4}}, {}, {}};
+        QCOMPARE(paths(store.query(query, QueryMatcher(query))), QStringList{"a"});
+        store.transaction([&] { store.put({"shifts/a", {{"salon", "s1"}, {"day", 5}}, {}, {}}); });
+        QCOMPARE(paths(store.query(query, QueryMatcher(query))), QStringList{});
+        const QuerySpec all{QStringLiteral("shifts"), {}, {}, {}};
+        QCOMPARE(store.count(all, QueryMatcher(all)), qint64(1));
+        auto version = database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
+        QVERIFY(version.step());
+        QCOMPARE(version.int64(0), qint64(2));
     }
 
     // The index follows rewrites and deletions.
@@ -165,21 +238,38 @@ private Q_SLOTS:
         m_store->transaction([&] { m_store->remove("items/p"); });
         QCOMPARE(paths(m_store->query(query, matcher)), QStringList{});
         QVERIFY(!m_store->get("items/p"));
+
+        // Array elements and nested fields lose their entries with the value that held them.
+        const QuerySpec element = where({{"marks", FilterOp::ArrayContains, "m1"}});
+        const QuerySpec nested = where({{"o.k", FilterOp::Equal, "v"}});
+        m_store->transaction([&] {
+            m_store->put({"items/p", {{"marks", ValueList{"m1", "m2"}}, {"o", ValueMap{{"k", "v"}}}}, {}, {}});
+        });
+        QCOMPARE(paths(m_store->query(element, QueryMatcher(element))), QStringList{"p"});
+        m_store->transaction([&] { m_store->put({"items/p", {{"marks", ValueList{"m2"}}}, {}, {}}); });
+        QCOMPARE(paths(m_store->query(element, QueryMatcher(element))), QStringList{});
+        QCOMPARE(paths(m_store->query(nested, QueryMatcher(nested))), QStringList{});
+        m_store->transaction([&] { m_store->remove("items/p"); });
     }
 
     // A failed transaction leaves no document and no index entry behind, and the store goes on working.
     void failedTransactionLeavesNothing()
     {
         const QuerySpec query = where({{"fresh", FilterOp::Equal, 1}});
+        const QuerySpec all = where({});
+        const qint64 stored = m_store->count(all, QueryMatcher(all));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_store->transaction([&] {
             m_store->put({"items/q", {{"fresh", 1}}, {}, {}});
             throw std::runtime_error("stop");
         }));
         QVERIFY(!m_store->get("items/q"));
         QCOMPARE(paths(m_store->query(query, QueryMatcher(query))), QStringList{});
+        QCOMPARE(m_store->count(all, QueryMatcher(all)), stored);
         m_store->transaction([&] { m_store->put({"items/q", {{"fresh", 1}}, {}, {}}); });
         QCOMPARE(paths(m_store->query(query, QueryMatcher(query))), QStringList{"q"});
+        QCOMPARE(m_store->count(all, QueryMatcher(all)), stored + 1);
         m_store->transaction([&] { m_store->remove("items/q"); });
+        QCOMPARE(m_store->count(all, QueryMatcher(all)), stored);
     }
 
 private:

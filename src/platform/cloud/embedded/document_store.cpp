@@ -1,6 +1,7 @@
 #include "platform/cloud/embedded/document_store.h"
 
 #include "platform/cloud/cloud_error.h"
+#include "platform/cloud/embedded/document_fields.h"
 #include "platform/cloud/embedded/index_key.h"
 #include "platform/cloud/embedded/query_matcher.h"
 #include "platform/cloud/embedded/sqlite_database.h"
@@ -8,12 +9,17 @@
 #include "platform/cloud/path.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace embedded {
 
 namespace {
 
-constexpr qint64 SchemaVersion = 1;
+// 2: composite entries (field entry kind 2), which a program of version 1 would not keep up to date.
+constexpr qint64 SchemaVersion = 2;
+constexpr int kCompositeEntry = 2;
+// Each composite costs every write of the collection one more entry.
+constexpr int kMaxComposites = 8;
 
 cloud::DocumentData readDocument(SqliteDatabase::Statement &row, int first)
 {
@@ -38,11 +44,97 @@ QString fieldKey(const QString &collection, const QString &field, IndexPlan::Ent
 constexpr qint64 CountCaps[] = {64, 512, 4096, 32768, -1};
 constexpr int kMaxProbes = 3;
 
+const QChar kPointSeparator(0x1d);
+const QChar kRangeSeparator(0x1c);
+
+// A point's key inside a composite key: no encoding is the start of another.
+void appendTerminated(QByteArray &out, const QByteArray &key)
+{
+    for (const char c : key) {
+        out.append(c);
+        if (c == '\0')
+            out.append('\xff');
+    }
+    out.append('\0').append('\1');
+}
+
+QString compositeName(const QList<QStringList> &points, const QStringList &range)
+{
+    QStringList names;
+    for (const QStringList &point : points)
+        names.append(indexFieldName(point));
+    QString name = names.join(kPointSeparator);
+    if (!range.isEmpty())
+        name += kRangeSeparator + indexFieldName(range);
+    return name;
+}
+
+std::optional<QByteArray> compositeKey(const QList<QStringList> &points, const QStringList &range,
+                                       const cloud::ValueMap &fields)
+{
+    QByteArray key;
+    for (const QStringList &point : points) {
+        const cloud::Value *value = DocumentFields::find(fields, point);
+        if (!value || !IndexKey::isIndexable(*value))
+            return std::nullopt;
+        appendTerminated(key, IndexKey::encode(*value));
+    }
+    if (!range.isEmpty()) {
+        const cloud::Value *value = DocumentFields::find(fields, range);
+        if (!value || !IndexKey::isIndexable(*value))
+            return std::nullopt;
+        key.append(IndexKey::encode(*value));
+    }
+    return key;
+}
+
+// The index read of the driving range, with an EXISTS check in the index for each probed point.
+QByteArray lookupSql(const char *columns, const char *from, int probes)
+{
+    QByteArray sql =
+        QByteArray("SELECT ") + columns + " FROM " + from + " WHERE i.field_id = ?1 AND i.key >= ?2 AND i.key < ?3";
+    for (int p = 0; p < probes; ++p) {
+        const int base = 4 + 2 * p;
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM document_index j%1 WHERE j%1.field_id = ?%2"
+                              " AND j%1.key = ?%3 AND j%1.doc = i.doc)")
+                   .arg(p)
+                   .arg(base)
+                   .arg(base + 1)
+                   .toLatin1();
+    }
+    return sql;
+}
+
+const QByteArray &documentsSql(int probes)
+{
+    static const QList<QByteArray> sql = [] {
+        QList<QByteArray> all;
+        for (int p = 0; p <= kMaxProbes; ++p)
+            all.append(lookupSql("d.id, d.path, d.data, d.create_time, d.update_time",
+                                 "document_index i CROSS JOIN documents d ON d.id = i.doc", p));
+        return all;
+    }();
+    return sql[probes];
+}
+
+void bindLookup(SqliteDatabase::Statement &statement, qint64 fieldId, const IndexPlan::Range &range, int first)
+{
+    statement.bind(first, fieldId).bind(first + 1, range.low).bind(first + 2, range.high);
+}
+
+template<typename Probes>
+void bindProbes(SqliteDatabase::Statement &statement, const Probes &probes)
+{
+    for (qsizetype p = 0; p < probes.size(); ++p)
+        statement.bind(int(4 + 2 * p), probes[p]->fieldId).bind(int(5 + 2 * p), probes[p]->ranges.first().low);
+}
+
 } // namespace
 
 DocumentStore::DocumentStore(std::shared_ptr<SqliteDatabase> database) : m_database(std::move(database))
 {
     createSchema();
+    loadComposites();
 }
 
 std::optional<qint64> DocumentStore::storedSchemaVersion()
@@ -57,29 +149,46 @@ std::optional<qint64> DocumentStore::storedSchemaVersion()
 void DocumentStore::createSchema()
 {
     // The index is several times the documents' size; with SQLite's 2 MB default, large
-    // commits spill pages to the log and read them back.
-    m_database->exec("PRAGMA cache_size = -65536");
+    // commits spill pages to the log and read them back. 32 MB holds a 500-document commit
+    // at 100,000 documents, and keeps the process well under 100 MB.
+    m_database->exec("PRAGMA cache_size = -32768");
+    // Bulk writes dirty the same index pages commit after commit: copied back to the file
+    // every 4 MB of log (the default), each was written twice per commit.
+    m_database->exec("PRAGMA wal_autocheckpoint = 8192");
     // A store that has its schema is only read, so that it opens while another program writes.
     std::optional<qint64> version = storedSchemaVersion();
-    if (!version) {
+    if (!version || *version == 1) {
         version = m_database->transaction([&] {
             m_database->exec(
                 "CREATE TABLE IF NOT EXISTS document_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
                 "CREATE TABLE IF NOT EXISTS documents ("
                 " id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, collection TEXT NOT NULL,"
                 " data BLOB NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
-                "CREATE INDEX IF NOT EXISTS documents_by_collection ON documents(collection, path);"
+                "CREATE INDEX IF NOT EXISTS documents_in_collection ON documents(collection);"
+                "CREATE TABLE IF NOT EXISTS document_counts (collection TEXT PRIMARY KEY, count INTEGER NOT NULL);"
                 "CREATE TABLE IF NOT EXISTS document_fields ("
                 " id INTEGER PRIMARY KEY, collection TEXT NOT NULL, field TEXT NOT NULL, entry INTEGER NOT NULL,"
                 " UNIQUE (collection, field, entry));"
                 "CREATE TABLE IF NOT EXISTS document_index ("
                 " field_id INTEGER NOT NULL, key BLOB NOT NULL, doc INTEGER NOT NULL,"
-                " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;"
-                "CREATE INDEX IF NOT EXISTS document_index_by_doc ON document_index(doc, field_id, key);");
-            // Another program may have created the schema between the check and the lock.
-            if (const std::optional<qint64> stored = storedSchemaVersion())
+                " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;");
+            // Another program may have created or migrated the schema between the check and the lock.
+            const std::optional<qint64> stored = storedSchemaVersion();
+            if (stored && *stored != 1)
                 return *stored;
-            m_database->prepare("INSERT INTO document_meta (key, value) VALUES ('schema_version', ?1)")
+            if (stored) {
+                // Version 1 had no composite entries yet, an index of the entries by document, which
+                // writes now do without (they remove the entries of the stored fields), its
+                // collections indexed with their paths, and no count per collection.
+                m_database->exec("DROP INDEX IF EXISTS document_index_by_doc;"
+                                 "DROP INDEX IF EXISTS documents_by_collection;"
+                                 "DELETE FROM document_counts;"
+                                 "INSERT INTO document_counts (collection, count)"
+                                 " SELECT collection, count(*) FROM documents GROUP BY collection");
+            }
+            m_database
+                ->prepare("INSERT INTO document_meta (key, value) VALUES ('schema_version', ?1)"
+                          " ON CONFLICT (key) DO UPDATE SET value = excluded.value")
                 .bind(1, SchemaVersion)
                 .run();
             return SchemaVersion;
@@ -93,13 +202,30 @@ void DocumentStore::createSchema()
                 .arg(SchemaVersion));
 }
 
+void DocumentStore::loadComposites()
+{
+    m_composites.clear();
+    auto row = m_database->prepare("SELECT id, collection, field FROM document_fields WHERE entry = ?1");
+    row.bind(1, kCompositeEntry);
+    while (row.step()) {
+        Composite composite{row.int64(0), row.text(2), {}, {}};
+        const QStringList parts = composite.name.split(kRangeSeparator);
+        for (const QString &point : parts.first().split(kPointSeparator))
+            composite.points.append(point.split(QChar(0x1f)));
+        if (parts.size() > 1)
+            composite.range = parts[1].split(QChar(0x1f));
+        m_composites[row.text(1)].append(std::move(composite));
+    }
+}
+
 void DocumentStore::runTransaction(const std::function<void()> &f)
 {
     try {
         m_database->transaction(f);
     } catch (...) {
-        // Field ids created by the rolled-back transaction no longer exist.
+        // Field ids and composites created by the rolled-back transaction no longer exist.
         m_fieldIds.clear();
+        loadComposites();
         throw;
     }
 }
@@ -158,33 +284,214 @@ qint64 DocumentStore::ensureFieldId(const QString &collection, const QString &fi
     return id;
 }
 
-void DocumentStore::insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields,
-                                  const QStringList &prefix)
+void DocumentStore::forEachEntry(const cloud::ValueMap &fields, const QStringList &prefix,
+                                 const std::function<void(const QString &, IndexPlan::Entry, const cloud::Value &)> &f)
 {
     for (const auto &[key, value] : fields) {
         QStringList path = prefix;
         path.append(key);
         if (value.type() == cloud::Value::Type::Map) {
-            insertEntries(document, collection, value.toMap(), path);
+            forEachEntry(value.toMap(), path, f);
             continue;
         }
         const QString field = indexFieldName(path);
-        const auto add = [&](IndexPlan::Entry entry, const cloud::Value &indexed) {
-            m_database->prepare("INSERT OR IGNORE INTO document_index (field_id, key, doc) VALUES (?1, ?2, ?3)")
-                .bind(1, ensureFieldId(collection, field, entry))
-                .bind(2, IndexKey::encode(indexed))
-                .bind(3, document)
-                .run();
-        };
         if (value.type() == cloud::Value::Type::Array) {
             for (const cloud::Value &element : value.toList()) {
                 if (IndexKey::isIndexable(element))
-                    add(IndexPlan::Entry::ArrayElement, element);
+                    f(field, IndexPlan::Entry::ArrayElement, element);
             }
         } else if (IndexKey::isIndexable(value)) {
-            add(IndexPlan::Entry::Value, value);
+            f(field, IndexPlan::Entry::Value, value);
         }
     }
+}
+
+void DocumentStore::insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields)
+{
+    forEachEntry(fields, {}, [&](const QString &field, IndexPlan::Entry entry, const cloud::Value &value) {
+        m_database->prepare("INSERT OR IGNORE INTO document_index (field_id, key, doc) VALUES (?1, ?2, ?3)")
+            .bind(1, ensureFieldId(collection, field, entry))
+            .bind(2, IndexKey::encode(value))
+            .bind(3, document)
+            .run();
+    });
+    const auto found = m_composites.constFind(collection);
+    if (found == m_composites.constEnd())
+        return;
+    for (const Composite &composite : *found) {
+        if (const std::optional<QByteArray> key = compositeKey(composite.points, composite.range, fields)) {
+            m_database->prepare("INSERT OR IGNORE INTO document_index (field_id, key, doc) VALUES (?1, ?2, ?3)")
+                .bind(1, composite.fieldId)
+                .bind(2, *key)
+                .bind(3, document)
+                .run();
+        }
+    }
+}
+
+void DocumentStore::removeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields)
+{
+    const auto remove = [&](qint64 fieldId, const QByteArray &key) {
+        m_database->prepare("DELETE FROM document_index WHERE field_id = ?1 AND key = ?2 AND doc = ?3")
+            .bind(1, fieldId)
+            .bind(2, key)
+            .bind(3, document)
+            .run();
+    };
+    forEachEntry(fields, {}, [&](const QString &field, IndexPlan::Entry entry, const cloud::Value &value) {
+        if (const std::optional<qint64> id = fieldId(collection, {field, entry, {}}))
+            remove(*id, IndexKey::encode(value));
+    });
+    const auto found = m_composites.constFind(collection);
+    if (found == m_composites.constEnd())
+        return;
+    for (const Composite &composite : *found) {
+        if (const std::optional<QByteArray> key = compositeKey(composite.points, composite.range, fields))
+            remove(composite.fieldId, *key);
+    }
+}
+
+const DocumentStore::Composite *
+DocumentStore::ensureComposite(const QString &collection, const QList<QStringList> &points, const QStringList &range)
+{
+    const QString name = compositeName(points, range);
+    QList<Composite> &composites = m_composites[collection];
+    for (const Composite &composite : std::as_const(composites)) {
+        if (composite.name == name)
+            return &composite;
+    }
+    if (composites.size() >= kMaxComposites)
+        return nullptr;
+    Composite composite{-1, name, points, range};
+    try {
+        // Made once, from the documents already there; put() keeps it up to date from then on.
+        m_database->transaction([&] {
+            auto insert = m_database->prepare(
+                "INSERT INTO document_fields (collection, field, entry) VALUES (?1, ?2, ?3) RETURNING id");
+            insert.bind(1, collection).bind(2, name).bind(3, kCompositeEntry);
+            if (!insert.step())
+                m_database->fail("insert composite field");
+            composite.fieldId = insert.int64(0);
+            QList<std::pair<QByteArray, qint64>> entries;
+            {
+                auto row = m_database->prepare("SELECT id, data FROM documents WHERE collection = ?1");
+                row.bind(1, collection);
+                while (row.step()) {
+                    if (auto key = compositeKey(points, range, ValueCodec::decodeFields(row.blob(1))))
+                        entries.append({std::move(*key), row.int64(0)});
+                }
+            }
+            std::sort(entries.begin(), entries.end());
+            for (const auto &[key, document] : std::as_const(entries)) {
+                m_database->prepare("INSERT INTO document_index (field_id, key, doc) VALUES (?1, ?2, ?3)")
+                    .bind(1, composite.fieldId)
+                    .bind(2, key)
+                    .bind(3, document)
+                    .run();
+            }
+        });
+    } catch (const cloud::CloudError &) {
+        // A file that cannot take the entries now (read-only, busy) is still read through the single fields.
+        return nullptr;
+    }
+    composites.append(std::move(composite));
+    return &composites.last();
+}
+
+std::optional<DocumentStore::Lookup> DocumentStore::compositeLookup(const QString &collection, const IndexPlan &plan,
+                                                                    QList<const IndexPlan::Condition *> &rest)
+{
+    QList<const IndexPlan::Condition *> points;
+    const IndexPlan::Condition *range = nullptr;
+    for (const IndexPlan::Condition &condition : plan.conditions) {
+        const bool duplicate = std::any_of(points.begin(), points.end(), [&](const IndexPlan::Condition *point) {
+            return point->field == condition.field;
+        });
+        if (!condition.plainName || duplicate)
+            rest.append(&condition);
+        else if (condition.isPoint())
+            points.append(&condition);
+        else if (!range && condition.inequality && condition.ranges.size() == 1)
+            range = &condition;
+        else
+            rest.append(&condition);
+    }
+    if (range && std::any_of(points.begin(), points.end(), [&](const IndexPlan::Condition *point) {
+            return point->field == range->field;
+        })) {
+        rest.append(range);
+        range = nullptr;
+    }
+    if (points.isEmpty() || (points.size() == 1 && !range)) {
+        rest.clear();
+        for (const IndexPlan::Condition &condition : plan.conditions)
+            rest.append(&condition);
+        return std::nullopt;
+    }
+    std::sort(points.begin(), points.end(),
+              [](const IndexPlan::Condition *a, const IndexPlan::Condition *b) { return a->field < b->field; });
+    QList<QStringList> pointPaths;
+    QByteArray prefix;
+    for (const IndexPlan::Condition *point : std::as_const(points)) {
+        pointPaths.append(point->field.split(QChar(0x1f)));
+        appendTerminated(prefix, point->ranges.first().low);
+    }
+    const Composite *composite =
+        ensureComposite(collection, pointPaths, range ? range->field.split(QChar(0x1f)) : QStringList());
+    if (!composite) {
+        rest.clear();
+        for (const IndexPlan::Condition &condition : plan.conditions)
+            rest.append(&condition);
+        return std::nullopt;
+    }
+    const IndexPlan::Range bounds = range
+        ? IndexPlan::Range{prefix + range->ranges.first().low, prefix + range->ranges.first().high}
+        : IndexPlan::Range{prefix, prefix + QByteArray(1, '\0')};
+    return Lookup{composite->fieldId, {bounds}, false, false};
+}
+
+std::optional<QList<DocumentStore::Lookup>> DocumentStore::lookups(const QString &collection, const IndexPlan &plan)
+{
+    QList<Lookup> result;
+    QList<const IndexPlan::Condition *> rest;
+    const std::optional<Lookup> composite = compositeLookup(collection, plan, rest);
+    if (composite)
+        result.append(*composite);
+    for (const IndexPlan::Condition *condition : std::as_const(rest)) {
+        const std::optional<qint64> id = fieldId(collection, *condition);
+        if (!id)
+            return std::nullopt; // no document ever had an entry there
+        result.append({*id, condition->ranges,
+                       condition->ranges.size() > 1 || condition->entry == IndexPlan::Entry::ArrayElement,
+                       !condition->inequality && condition->ranges.size() == 1});
+    }
+    if (composite || result.size() < 2)
+        return result; // a composite is at least as narrow as any of its fields
+
+    // The narrowest range drives; counting stops early so that wide ones cost little.
+    for (const qint64 cap : CountCaps) {
+        qint64 best = -1;
+        qsizetype driver = 0;
+        for (qsizetype i = 0; i < result.size(); ++i) {
+            qint64 total = 0;
+            for (const IndexPlan::Range &range : std::as_const(result[i].ranges)) {
+                auto count = m_database->prepare("SELECT count(*) FROM (SELECT 1 FROM document_index"
+                                                 " WHERE field_id = ?1 AND key >= ?2 AND key < ?3 LIMIT ?4)");
+                bindLookup(count, result[i].fieldId, range, 1);
+                count.bind(4, cap < 0 ? qint64(-1) : cap + 1);
+                total += count.step() ? count.int64(0) : 0;
+            }
+            if ((cap < 0 || total <= cap) && (best < 0 || total < best)) {
+                best = total;
+                driver = i;
+            }
+        }
+        if (best >= 0) {
+            result.move(driver, 0);
+            break;
+        }
+    }
+    return result;
 }
 
 void DocumentStore::put(const cloud::DocumentData &document)
@@ -193,10 +500,13 @@ void DocumentStore::put(const cloud::DocumentData &document)
     const QByteArray data = ValueCodec::encodeFields(document.fields);
     qint64 id = -1;
     {
-        auto existing = m_database->prepare("SELECT id FROM documents WHERE path = ?1");
+        // The entries to replace are those of the stored fields.
+        auto existing = m_database->prepare("SELECT id, data FROM documents WHERE path = ?1");
         existing.bind(1, document.path);
-        if (existing.step())
+        if (existing.step()) {
             id = existing.int64(0);
+            removeEntries(id, collection, ValueCodec::decodeFields(existing.blob(1)));
+        }
     }
     if (id >= 0) {
         m_database->prepare("UPDATE documents SET data = ?2, create_time = ?3, update_time = ?4 WHERE id = ?1")
@@ -205,10 +515,12 @@ void DocumentStore::put(const cloud::DocumentData &document)
             .bind(3, document.createTime.toMicros())
             .bind(4, document.updateTime.toMicros())
             .run();
-        m_database->prepare("DELETE FROM document_index WHERE doc = ?1").bind(1, id).run();
     } else {
-        auto insert = m_database->prepare("INSERT INTO documents (path, collection, data, create_time, update_time)"
-                                          " VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
+        // The path is known to be free. OR IGNORE spares SQLite a statement journal, whose
+        // allocation per row made up a fifth of a large collection's bulk writes.
+        auto insert =
+            m_database->prepare("INSERT OR IGNORE INTO documents (path, collection, data, create_time, update_time)"
+                                " VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
         insert.bind(1, document.path)
             .bind(2, collection)
             .bind(3, data)
@@ -217,19 +529,31 @@ void DocumentStore::put(const cloud::DocumentData &document)
         if (!insert.step())
             m_database->fail("insert document");
         id = insert.int64(0);
+        changeCount(collection, 1);
     }
-    insertEntries(id, collection, document.fields, {});
+    insertEntries(id, collection, document.fields);
+}
+
+void DocumentStore::changeCount(const QString &collection, qint64 change)
+{
+    m_database
+        ->prepare("INSERT INTO document_counts (collection, count) VALUES (?1, ?2)"
+                  " ON CONFLICT (collection) DO UPDATE SET count = count + excluded.count")
+        .bind(1, collection)
+        .bind(2, change)
+        .run();
 }
 
 void DocumentStore::remove(const QString &path)
 {
-    auto existing = m_database->prepare("SELECT id FROM documents WHERE path = ?1");
+    auto existing = m_database->prepare("SELECT id, data FROM documents WHERE path = ?1");
     existing.bind(1, path);
     if (!existing.step())
         return;
     const qint64 id = existing.int64(0);
-    m_database->prepare("DELETE FROM document_index WHERE doc = ?1").bind(1, id).run();
+    removeEntries(id, cloud::parentPath(path), ValueCodec::decodeFields(existing.blob(1)));
     m_database->prepare("DELETE FROM documents WHERE id = ?1").bind(1, id).run();
+    changeCount(cloud::parentPath(path), -1);
 }
 
 QList<cloud::DocumentData> DocumentStore::scan(const cloud::QuerySpec &query, const QueryMatcher &matcher)
@@ -254,90 +578,88 @@ QList<cloud::DocumentData> DocumentStore::query(const cloud::QuerySpec &query, c
         return {};
     if (plan.conditions.isEmpty())
         return scan(query, matcher);
-    QList<cloud::DocumentData> documents = candidates(query, plan);
+    const std::optional<QList<Lookup>> reads = lookups(query.collection, plan);
+    if (!reads)
+        return {};
+    QList<cloud::DocumentData> documents = candidates(*reads);
     documents.removeIf([&](const cloud::DocumentData &document) { return !matcher.matches(document.fields); });
     matcher.orderAndLimit(documents);
     return documents;
 }
 
-QList<cloud::DocumentData> DocumentStore::candidates(const cloud::QuerySpec &query, const IndexPlan &plan)
+qint64 DocumentStore::count(const cloud::QuerySpec &query, const QueryMatcher &matcher)
 {
-    struct Resolved
-    {
-        qint64 fieldId;
-        const IndexPlan::Condition *condition;
-    };
-    QList<Resolved> conditions;
-    for (const IndexPlan::Condition &condition : plan.conditions) {
-        const std::optional<qint64> id = fieldId(query.collection, condition);
-        if (!id)
-            return {}; // no document ever had an entry there
-        conditions.append({*id, &condition});
-    }
+    const IndexPlan plan = IndexPlan::build(query);
+    if (plan.matchesNothing)
+        return 0;
+    qint64 total = indexCount(query, plan, matcher);
+    if (total < 0)
+        return this->query(query, matcher).size();
+    if (query.limit)
+        total = std::min(total, std::max<qint64>(0, *query.limit));
+    return total;
+}
 
-    // The narrowest filter drives; counting stops early so that wide filters cost little.
-    qsizetype driver = 0;
-    if (conditions.size() > 1) {
-        for (const qint64 cap : CountCaps) {
-            qint64 best = -1;
-            for (qsizetype i = 0; i < conditions.size(); ++i) {
-                qint64 total = 0;
-                for (const IndexPlan::Range &range : conditions[i].condition->ranges) {
-                    auto count = m_database->prepare("SELECT count(*) FROM (SELECT 1 FROM document_index"
-                                                     " WHERE field_id = ?1 AND key >= ?2 AND key <= ?3 LIMIT ?4)");
-                    count.bind(1, conditions[i].fieldId)
-                        .bind(2, range.low)
-                        .bind(3, range.high)
-                        .bind(4, cap < 0 ? qint64(-1) : cap + 1);
-                    total += count.step() ? count.int64(0) : 0;
-                }
-                if ((cap < 0 || total <= cap) && (best < 0 || total < best)) {
-                    best = total;
-                    driver = i;
-                }
-            }
-            if (best >= 0)
-                break;
+qint64 DocumentStore::indexCount(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher)
+{
+    if (!plan.exact)
+        return -1;
+    // Every ordered field must be present, which only a condition on it guarantees.
+    for (const QueryMatcher::Order &order : matcher.orders()) {
+        const QString field = indexFieldName(order.field);
+        if (std::none_of(plan.conditions.begin(), plan.conditions.end(),
+                         [&](const IndexPlan::Condition &condition) { return condition.field == field; }))
+            return -1;
+    }
+    if (plan.conditions.isEmpty()) {
+        auto row = m_database->prepare("SELECT count FROM document_counts WHERE collection = ?1");
+        row.bind(1, query.collection);
+        return row.step() ? row.int64(0) : 0;
+    }
+    const std::optional<QList<Lookup>> reads = lookups(query.collection, plan);
+    if (!reads)
+        return 0;
+    const Lookup &lead = reads->first();
+    QList<const Lookup *> probes;
+    for (qsizetype i = 1; i < reads->size(); ++i) {
+        if (!(*reads)[i].point)
+            return -1;
+        probes.append(&(*reads)[i]);
+    }
+    const QByteArray sql = lookupSql(lead.mayRepeat ? "i.doc" : "count(*)", "document_index i", int(probes.size()));
+    QSet<qint64> seen;
+    qint64 total = 0;
+    for (const IndexPlan::Range &range : lead.ranges) {
+        auto row = m_database->prepare(sql.constData());
+        bindLookup(row, lead.fieldId, range, 1);
+        bindProbes(row, probes);
+        while (row.step()) {
+            if (lead.mayRepeat)
+                seen.insert(row.int64(0));
+            else
+                total += row.int64(0);
         }
     }
+    return lead.mayRepeat ? seen.size() : total;
+}
 
-    // The other single-range filters are checked in the index per candidate; the matcher does the rest.
-    QList<Resolved> probes;
-    for (qsizetype i = 0; i < conditions.size() && probes.size() < kMaxProbes; ++i) {
-        if (i != driver && conditions[i].condition->ranges.size() == 1)
-            probes.append(conditions[i]);
+QList<cloud::DocumentData> DocumentStore::candidates(const QList<Lookup> &lookups)
+{
+    // The other points are checked in the index per candidate; the matcher does the rest.
+    QList<const Lookup *> probes;
+    for (qsizetype i = 1; i < lookups.size() && probes.size() < kMaxProbes; ++i) {
+        if (lookups[i].point)
+            probes.append(&lookups[i]);
     }
-    QByteArray sql = "SELECT d.id, d.path, d.data, d.create_time, d.update_time"
-                     " FROM document_index i CROSS JOIN documents d ON d.id = i.doc"
-                     " WHERE i.field_id = ?1 AND i.key >= ?2 AND i.key <= ?3";
-    for (qsizetype p = 0; p < probes.size(); ++p) {
-        const int base = int(4 + 3 * p);
-        sql +=
-            QStringLiteral(" AND EXISTS (SELECT 1 FROM document_index j%1 WHERE j%1.doc = i.doc AND j%1.field_id = ?%2"
-                           " AND j%1.key >= ?%3 AND j%1.key <= ?%4)")
-                .arg(p)
-                .arg(base)
-                .arg(base + 1)
-                .arg(base + 2)
-                .toLatin1();
-    }
-
     QList<cloud::DocumentData> documents;
     QSet<qint64> seen;
-    const Resolved &lead = conditions[driver];
-    // One document can have entries in several of the driver's ranges (array elements, in-lists).
-    const bool mayRepeat = lead.condition->ranges.size() > 1 || lead.condition->entry == IndexPlan::Entry::ArrayElement;
-    for (const IndexPlan::Range &range : lead.condition->ranges) {
-        auto row = m_database->prepare(sql.constData());
-        row.bind(1, lead.fieldId).bind(2, range.low).bind(3, range.high);
-        for (qsizetype p = 0; p < probes.size(); ++p) {
-            const IndexPlan::Range &probe = probes[p].condition->ranges.first();
-            row.bind(int(4 + 3 * p), probes[p].fieldId)
-                .bind(int(5 + 3 * p), probe.low)
-                .bind(int(6 + 3 * p), probe.high);
-        }
+    const Lookup &lead = lookups.first();
+    for (const IndexPlan::Range &range : lead.ranges) {
+        auto row = m_database->prepare(documentsSql(int(probes.size())).constData());
+        bindLookup(row, lead.fieldId, range, 1);
+        bindProbes(row, probes);
         while (row.step()) {
-            if (mayRepeat) {
+            if (lead.mayRepeat) {
                 if (seen.contains(row.int64(0)))
                     continue;
                 seen.insert(row.int64(0));

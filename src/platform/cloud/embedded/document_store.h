@@ -28,6 +28,8 @@ public:
     QList<cloud::DocumentData> query(const cloud::QuerySpec &query, const QueryMatcher &matcher);
     // The same, reading the whole collection.
     QList<cloud::DocumentData> scan(const cloud::QuerySpec &query, const QueryMatcher &matcher);
+    // How many documents query() returns; counted in the index alone where it decides the filters.
+    qint64 count(const cloud::QuerySpec &query, const QueryMatcher &matcher);
 
     // Writes happen inside transaction().
     void put(const cloud::DocumentData &document);
@@ -40,17 +42,50 @@ public:
     void transaction(F &&f);
 
 private:
+    // Entries over several fields at once, made for the queries that compare fields by
+    // equality (and one more by range): their key is the points' keys, each escaped and
+    // terminated, then the range field's key. A document has one when it has all the fields.
+    struct Composite
+    {
+        qint64 fieldId;
+        QString name;
+        QList<QStringList> points; // field paths
+        QStringList range; // empty: none
+    };
+    // One range read from the index: a field's entries or a composite's.
+    struct Lookup
+    {
+        qint64 fieldId;
+        QList<IndexPlan::Range> ranges;
+        bool mayRepeat; // a document can have entries in several of the ranges
+        bool point; // one key
+    };
+
     void createSchema();
+    void loadComposites();
     std::optional<qint64> storedSchemaVersion();
     std::optional<qint64> fieldId(const QString &collection, const IndexPlan::Condition &condition);
     qint64 ensureFieldId(const QString &collection, const QString &field, IndexPlan::Entry entry);
-    void insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields,
-                       const QStringList &prefix);
-    QList<cloud::DocumentData> candidates(const cloud::QuerySpec &query, const IndexPlan &plan);
+    // Every field value that has an entry (array elements each their own), by indexed field name.
+    static void forEachEntry(const cloud::ValueMap &fields, const QStringList &prefix,
+                             const std::function<void(const QString &, IndexPlan::Entry, const cloud::Value &)> &f);
+    void insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields);
+    void removeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields);
+    void changeCount(const QString &collection, qint64 change);
+    const Composite *ensureComposite(const QString &collection, const QList<QStringList> &points,
+                                     const QStringList &range);
+    std::optional<Lookup> compositeLookup(const QString &collection, const IndexPlan &plan,
+                                          QList<const IndexPlan::Condition *> &rest);
+    // The index reads of a plan, the narrowest first; nullopt when no document can match.
+    std::optional<QList<Lookup>> lookups(const QString &collection, const IndexPlan &plan);
+    QList<cloud::DocumentData> candidates(const QList<Lookup> &lookups);
+    // -1 when the index alone cannot count them.
+    qint64 indexCount(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher);
     void runTransaction(const std::function<void()> &f);
 
     std::shared_ptr<SqliteDatabase> m_database;
     QHash<QString, qint64> m_fieldIds;
+    QHash<QString, QList<Composite>> m_composites; // by collection
 };
 
 template<typename F>

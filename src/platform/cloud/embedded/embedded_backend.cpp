@@ -114,7 +114,11 @@ QCoro::Task<qint64> EmbeddedBackend::runCount(cloud::QuerySpec query)
     qint64 count = 0;
     std::exception_ptr failure;
     try {
-        count = co_await whenUnlocked(m_database, [&] { return readQuery(query, {}).size(); });
+        count = co_await whenUnlocked(m_database, [&] {
+            cloud::checkCollectionPath(query.collection);
+            cloud::validateQuery(query);
+            return m_store->count(query, QueryMatcher(query));
+        });
     } catch (...) {
         failure = std::current_exception();
     }

@@ -8,8 +8,8 @@ namespace embedded {
 
 // Keys of the field index: byte strings whose memcmp order agrees with compareValues for
 // the scalar values (everything but arrays and maps). Integers and reals share one numeric
-// key, so a key may stand for several exact values: lookups use inclusive bounds and the
-// query matcher re-checks every candidate.
+// key, so beyond 2^53 a key may stand for several exact values: lookups keep the operand's
+// key inside their bounds there, and the query matcher re-checks every candidate.
 namespace IndexKey {
 
 // Null, booleans, numbers other than NaN, timestamps, strings, bytes, references, geopoints.

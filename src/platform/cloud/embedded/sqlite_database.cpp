@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace embedded {
@@ -211,12 +212,14 @@ void SqliteDatabase::exec(const char *sql)
 
 SqliteDatabase::Statement SqliteDatabase::prepare(const char *sql)
 {
-    const QByteArray key(sql);
-    sqlite3_stmt *&statement = m_cache->statements[key];
-    if (!statement && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
-        m_cache->statements.remove(key);
+    // Looked up without copying the text: statements run once per index entry.
+    if (const auto found = m_cache->statements.constFind(QByteArray::fromRawData(sql, qsizetype(std::strlen(sql))));
+        found != m_cache->statements.constEnd())
+        return Statement(this, *found);
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
         fail(sql);
-    }
+    m_cache->statements.insert(QByteArray(sql), statement);
     return Statement(this, statement);
 }
 
