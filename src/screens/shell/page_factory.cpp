@@ -1,7 +1,10 @@
 #include "screens/shell/page_factory.h"
 
 #include "screens/dashboard/dashboard_screen.h"
+#include "screens/salon/salon_screen.h"
+#include "screens/settings/settings_screen.h"
 #include "screens/shell/placeholder_screen.h"
+#include "screens/statistics/statistics_screen.h"
 
 #include <QString>
 #include <array>
@@ -41,6 +44,9 @@ QWidget *PageFactory::create(int index, state::Container &container, QWidget *pa
         return nullptr;
     switch (index) {
     case 0: return new DashboardScreen(container, parent);
+    case 3: return new SalonScreen(container, parent);
+    case 12: return new StatisticsScreen(container, parent);
+    case 13: return new SettingsScreen(container, parent);
     default: break;
     }
     const PageTitle &title = kTitles[std::size_t(index)];

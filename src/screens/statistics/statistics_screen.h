@@ -1,0 +1,77 @@
+#pragma once
+
+#include "utils/statistics_figures.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class StatCard;
+class StatisticsPeriodChips;
+class TitledCard;
+
+namespace state {
+class Container;
+}
+
+// Page 12: the statistics of the chosen period and the state of the shop. It writes nothing
+// but the period; every change of its sources computes every figure again.
+class StatisticsScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    // The rows a card shows before its list dialog, and the dialog's cap where it has one.
+    static constexpr int kShortCardRows = 5; // popular services, new clients
+    static constexpr int kCardRows = 8;
+    static constexpr int kDialogRows = 50;
+
+    explicit StatisticsScreen(state::Container &container, QWidget *parent = nullptr);
+
+    // What the last computation found.
+    const StatisticsFigures &figures() const { return *m_figures; }
+    // Shows these figures; the sources' next change replaces them.
+    void showFigures(StatisticsFigures figures);
+
+private:
+    void scheduleRefresh();
+    void refresh();
+    void showError();
+    void showFigureCards();
+    void showMonthComparison();
+    void showPopularServices();
+    void showReviews();
+    void showNewClients();
+    void showTopClients();
+    void showRecurringClients();
+    void showSalesByEmployee();
+    void showShop();
+    void showTopProducts();
+    // "Voir plus" on `card` when the list is longer than it shows; the dialog's rows come from
+    // the figures of this computation.
+    void offerList(TitledCard *card, qsizetype length, int shown, std::optional<int> cap, bool countInTitle,
+                   std::function<QWidget *(const StatisticsFigures &, int)> dialogRow);
+
+    state::Container &m_container;
+    std::shared_ptr<const StatisticsFigures> m_figures;
+    bool m_refreshPending = false;
+
+    QLabel *m_title;
+    StatisticsPeriodChips *m_chips;
+    QLabel *m_error;
+    StatCard *m_revenueCard;
+    StatCard *m_ticketCard;
+    StatCard *m_appointmentsCard;
+    StatCard *m_upcomingCard;
+    TitledCard *m_compareCard;
+    TitledCard *m_servicesCard;
+    TitledCard *m_reviewsCard;
+    TitledCard *m_newClientsCard;
+    TitledCard *m_topClientsCard;
+    TitledCard *m_recurringCard;
+    TitledCard *m_employeesCard;
+    TitledCard *m_shopCard;
+    TitledCard *m_productsCard;
+};
