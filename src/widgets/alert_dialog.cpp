@@ -88,8 +88,8 @@ QCoro::Task<std::optional<QVariant>> showAlertDialog(QWidget *context, AlertDial
     co_return value;
 }
 
-QCoro::Task<bool> showConfirmDialog(QWidget *context, const QString &name, const QString &title, const QString &text,
-                                    const QString &cancelText, const QString &confirmText, bool destructive)
+QCoro::Task<bool> showConfirmDialog(QWidget *context, QString name, QString title, QString text, QString cancelText,
+                                    QString confirmText, bool destructive)
 {
     auto *message = new QLabel(text);
     message->setObjectName(name + QStringLiteral("Text"));
@@ -119,6 +119,7 @@ QCoro::Task<bool> showConfirmDialog(QWidget *context, const QString &name, const
     dialog->addAction(cancel);
     dialog->addAction(confirm);
 
-    const std::optional<QVariant> answer = co_await showAlertDialog(context, dialog);
+    QCoro::Task<std::optional<QVariant>> asking = showAlertDialog(context, dialog);
+    const std::optional<QVariant> answer = co_await std::move(asking);
     co_return answer && answer->toBool();
 }

@@ -50,5 +50,5 @@ QCoro::Task<std::optional<QVariant>> showAlertDialog(QWidget *context, AlertDial
 // A question with a text button that answers no and a filled one that answers yes, red when
 // `destructive`. True only for the yes button; a click outside and Escape answer no.
 // The buttons are named "<name>Cancel" and "<name>Confirm", the dialog `name`.
-QCoro::Task<bool> showConfirmDialog(QWidget *context, const QString &name, const QString &title, const QString &text,
-                                    const QString &cancelText, const QString &confirmText, bool destructive);
+QCoro::Task<bool> showConfirmDialog(QWidget *context, QString name, QString title, QString text, QString cancelText,
+                                    QString confirmText, bool destructive);

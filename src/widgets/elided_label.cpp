@@ -35,6 +35,8 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     // The layout's direction places the text, not the direction of its first letters.
     const Qt::Alignment placement =
         QStyle::visualAlignment(layoutDirection(), alignment() & ~Qt::AlignAbsolute) | Qt::AlignAbsolute;
+    // Within its place the text keeps its own direction: "+212 6..." reads the same in Arabic.
+    painter.setLayoutDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     style()->drawItemText(&painter, area, int(placement), palette(), isEnabled(), shown, foregroundRole());
 }
 

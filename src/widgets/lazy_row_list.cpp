@@ -1,6 +1,6 @@
 #include "widgets/lazy_row_list.h"
 
-#include <QResizeEvent>
+#include <QEvent>
 #include <QScrollBar>
 
 LazyRowList::LazyRowList(RowBuilder builder, int rowCount, int rowHeight, QWidget *parent)
@@ -29,12 +29,15 @@ QSize LazyRowList::sizeHint() const
     return {QScrollArea::sizeHint().width(), m_preferredHeight};
 }
 
-void LazyRowList::resizeEvent(QResizeEvent *event)
+bool LazyRowList::viewportEvent(QEvent *event)
 {
-    QScrollArea::resizeEvent(event);
-    m_canvas->setFixedWidth(viewport()->width());
-    placeRows();
-    buildVisibleRows();
+    // The viewport also changes size when a scroll bar comes or goes.
+    if (event->type() == QEvent::Resize) {
+        m_canvas->setFixedWidth(viewport()->width());
+        placeRows();
+        buildVisibleRows();
+    }
+    return QScrollArea::viewportEvent(event);
 }
 
 void LazyRowList::scrollContentsBy(int dx, int dy)

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr QRgb kTitleColor = 0xFF1E293B;
+constexpr int kHeaderHeight = 36;
 
 // Later, not now: the widget may be the sender of what led here.
 void discard(QWidget *widget)
@@ -31,6 +32,8 @@ TitledCard::TitledCard(const QString &objectName, QWidget *parent)
     setObjectName(objectName);
     setRadius(16);
     m_title->setWordWrap(true);
+    // Cards side by side keep their first lines level, with or without a trailing button.
+    m_title->setMinimumHeight(kHeaderHeight);
     m_column->setContentsMargins(20, 18, 20, 20);
     m_column->setSpacing(16);
     m_header->setSpacing(8);

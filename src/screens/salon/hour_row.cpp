@@ -12,7 +12,6 @@ namespace {
 
 constexpr QRgb kText = 0xFF1E293B;
 constexpr QRgb kGrey = 0xFF94A3B8;
-constexpr int kDayWidth = 100;
 
 } // namespace
 
@@ -22,7 +21,6 @@ HourRow::HourRow(const QString &dayKey, QWidget *parent)
       m_hours(ui::plainLabel(QStringLiteral("hourRowHours"), AppFonts::text(14), kText, this))
 {
     setObjectName(QStringLiteral("hourRow_") + dayKey);
-    m_day->setFixedWidth(kDayWidth);
     auto *line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
@@ -43,4 +41,14 @@ void HourRow::setDay(const QString &label, const cloud::Value &storedDay)
 QString HourRow::hoursText() const
 {
     return m_hours->text();
+}
+
+int HourRow::dayTextWidth() const
+{
+    return m_day->fontMetrics().horizontalAdvance(m_day->text());
+}
+
+void HourRow::setDayWidth(int width)
+{
+    m_day->setFixedWidth(width);
 }

@@ -16,6 +16,8 @@ public:
     // `storedDay` is the day's value in the salon's hours, null when there is none.
     void setDay(const QString &label, const cloud::Value &storedDay);
     QString hoursText() const;
+    int dayTextWidth() const;
+    void setDayWidth(int width);
 
 private:
     QLabel *m_day;

@@ -6,6 +6,7 @@
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "widgets/desktop_dialog.h"
+#include "widgets/elided_label.h"
 #include "widgets/write_guard.h"
 
 #include <QGridLayout>
@@ -43,8 +44,8 @@ OpeningHoursEditor::OpeningHoursEditor(WorkingWeek week, Save save, QWidget *par
         const QString &key = WorkingWeek::kDayKeys[i];
         const int row = int(i);
         // The stored day names, in every interface language.
-        QLabel *name =
-            ui::plainLabel(QStringLiteral("hoursDay_") + key, AppFonts::text(14, QFont::DemiBold), kText, this);
+        auto *name =
+            new ElidedLabel(QStringLiteral("hoursDay_") + key, AppFonts::text(14, QFont::DemiBold), kText, this);
         name->setText(capitalised(key));
         grid->addWidget(name, row, 0);
 
@@ -108,7 +109,9 @@ QCoro::Task<void> OpeningHoursEditor::saveWeek()
     try {
         const WorkingWeek week = m_week;
         const Save save = m_save;
-        const bool saved = co_await m_guard->run([save, week]() -> QCoro::Task<void> { co_await save(week); });
+        // Tasks are made in statements of their own, never inside a co_await expression.
+        QCoro::Task<bool> running = m_guard->run([save, week] { return save(week); });
+        const bool saved = co_await std::move(running);
         if (self && saved)
             DesktopDialog::close(self);
     } catch (...) {}

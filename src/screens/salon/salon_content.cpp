@@ -23,6 +23,7 @@
 #include "theme/material_icon.h"
 #include "utils/fixed_point.h"
 #include "widgets/desktop_dialog.h"
+#include "widgets/elided_label.h"
 #include "widgets/titled_card.h"
 #include "widgets/write_guard.h"
 
@@ -49,6 +50,7 @@ constexpr int kPaymentsPage = 14;
 constexpr int kBlockGap = 24;
 constexpr int kInfoLabelWidth = 110;
 constexpr int kPhotoGap = 12;
+constexpr int kHoursCardMinimumWidth = 270;
 constexpr std::chrono::milliseconds kSaveWait{10};
 
 const std::array<const char *, 7> kDayLabelKeys{"day_monday", "day_tuesday",  "day_wednesday", "day_thursday",
@@ -83,7 +85,8 @@ void setTip(QWidget *widget, const QString &text)
 QCoro::Task<void> openDialog(QWidget *context, QString title, QWidget *body, int width)
 {
     try {
-        co_await showDesktopDialog(context, title, body, width);
+        QCoro::Task<std::optional<QVariant>> dialog = showDesktopDialog(context, title, body, width);
+        co_await std::move(dialog);
     } catch (...) {}
 }
 
@@ -99,6 +102,8 @@ SalonContent::SalonContent(state::Container &container, SalonModel salon, QWidge
 
     // Title line.
     auto *titleLine = new QHBoxLayout;
+    // Level with the cards' panels, inside their shadows.
+    titleLine->setContentsMargins(ui::Card::kShadowMargin, 0, ui::Card::kShadowMargin, 0);
     m_title = ui::plainLabel(QStringLiteral("salonTitle"), AppFonts::display(28, QFont::Bold), kText, this);
     titleLine->addWidget(m_title, 1);
     m_editButton = new QPushButton(this);
@@ -126,9 +131,8 @@ SalonContent::SalonContent(state::Container &container, SalonModel salon, QWidge
                                          kGrey, infoBody);
         m_infoLabels[i]->setFixedWidth(kInfoLabelWidth);
         infoGrid->addWidget(m_infoLabels[i], int(i), 1);
-        m_infoValues[i] = ui::plainLabel(QStringLiteral("salonInfo") + QLatin1String(names[i]),
-                                         AppFonts::text(14, QFont::DemiBold), kText, infoBody);
-        m_infoValues[i]->setWordWrap(true);
+        m_infoValues[i] = new ElidedLabel(QStringLiteral("salonInfo") + QLatin1String(names[i]),
+                                          AppFonts::text(14, QFont::DemiBold), kText, infoBody);
         infoGrid->addWidget(m_infoValues[i], int(i), 2);
     }
     m_infoCard->setContent(infoBody);
@@ -149,8 +153,10 @@ SalonContent::SalonContent(state::Container &container, SalonModel salon, QWidge
 
     auto *cards = new QHBoxLayout;
     cards->setSpacing(kBlockGap);
+    // Two thirds and one third, the hours keeping room for their longest line.
     m_infoCard->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_hoursCard->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_hoursCard->setMinimumWidth(kHoursCardMinimumWidth);
     cards->addWidget(m_infoCard, 2, Qt::AlignTop);
     cards->addWidget(m_hoursCard, 1, Qt::AlignTop);
     layout->addLayout(cards);
@@ -283,10 +289,15 @@ void SalonContent::showInfo()
 
 void SalonContent::showHours()
 {
+    // One column for the day names, as wide as the longest of them.
+    int dayWidth = 0;
     for (std::size_t i = 0; i < m_hourRows.size(); ++i) {
         const QString label = dayLabel(i);
         m_hourRows[i]->setDay(label, m_salon.workingHours.value(dayKey(label)));
+        dayWidth = qMax(dayWidth, m_hourRows[i]->dayTextWidth());
     }
+    for (HourRow *row : m_hourRows)
+        row->setDayWidth(dayWidth + 12);
 }
 
 void SalonContent::showPhotos()
@@ -312,16 +323,9 @@ void SalonContent::showPhotos()
 
 void SalonContent::editSalonInfo()
 {
-    auto *form = new SalonInfoForm(
-        m_salon,
-        [self = QPointer<SalonContent>(this)](QString name, QString address, QString city) -> QCoro::Task<void> {
-            if (!self)
-                co_return;
-            co_await self->saveEdited([name, address, city](SalonModel &salon) {
-                salon.name = name;
-                salon.address = address;
-                salon.city = city;
-            });
+    auto *form =
+        new SalonInfoForm(m_salon, [self = QPointer<SalonContent>(this)](QString name, QString address, QString city) {
+            return saveInfo(self, std::move(name), std::move(address), std::move(city));
         });
     openDialog(this, translate("salon_edit_salon", QStringLiteral("Modifier le salon")), form,
                DesktopDialog::kDefaultWidth);
@@ -329,16 +333,52 @@ void SalonContent::editSalonInfo()
 
 void SalonContent::showEditHoursDialog()
 {
-    auto *editor = new OpeningHoursEditor(WorkingWeek::fromStored(m_salon.workingHours),
-                                          [self = QPointer<SalonContent>(this)](WorkingWeek week) -> QCoro::Task<void> {
-                                              if (!self)
-                                                  co_return;
-                                              co_await self->saveEdited([week](SalonModel &salon) {
-                                                  salon.workingHours = week.mergedInto(salon.workingHours);
-                                              });
-                                          });
+    auto *editor = new OpeningHoursEditor(
+        WorkingWeek::fromStored(m_salon.workingHours),
+        [self = QPointer<SalonContent>(this)](WorkingWeek week) { return saveHours(self, std::move(week)); });
     openDialog(this, translate("salon_edit_hours", QStringLiteral("Modifier les horaires")), editor,
                OpeningHoursEditor::kDialogWidth);
+}
+
+QCoro::Task<void> SalonContent::saveInfo(QPointer<SalonContent> content, QString name, QString address, QString city)
+{
+    if (!content)
+        co_return;
+    QCoro::Task<void> saving = content->saveEdited([name, address, city](SalonModel &salon) {
+        salon.name = name;
+        salon.address = address;
+        salon.city = city;
+    });
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> SalonContent::saveHours(QPointer<SalonContent> content, WorkingWeek week)
+{
+    if (!content)
+        co_return;
+    QCoro::Task<void> saving =
+        content->saveEdited([week](SalonModel &salon) { salon.workingHours = week.mergedInto(salon.workingHours); });
+    co_await std::move(saving);
+}
+
+QCoro::Task<void> SalonContent::uploadTo(QPointer<SalonContent> content, QString objectPath, QString localFile)
+{
+    try {
+        const storage::Storage store = storage::Storage::instance();
+        QCoro::Task<QString> upload = store.putFile(objectPath, localFile);
+        const QString address = co_await std::move(upload);
+        if (!content)
+            co_return;
+        QCoro::Task<void> saving = content->saveEdited([address](SalonModel &salon) { salon.images.append(address); });
+        co_await std::move(saving);
+    } catch (...) {
+        // An object already uploaded stays in storage, unreferenced.
+        if (content)
+            ui::showTransientMessage(content,
+                                     translate("salon_upload_error", QStringLiteral("Erreur upload"))
+                                         + QStringLiteral(": ") + state::errorText(std::current_exception()),
+                                     ui::MessageKind::Error);
+    }
 }
 
 void SalonContent::addImage()
@@ -359,22 +399,10 @@ QCoro::Task<void> SalonContent::uploadImage()
         const QString objectPath =
             QStringLiteral("salon_images/%1/%2.jpg").arg(self->m_salon.id).arg(Clock::now().toMSecsSinceEpoch());
         const QString localFile = *file;
-        co_await self->m_uploads->run([self, objectPath, localFile]() -> QCoro::Task<void> {
-            try {
-                const storage::Storage store = storage::Storage::instance();
-                const QString address = co_await store.putFile(objectPath, localFile);
-                if (!self)
-                    co_return;
-                co_await self->saveEdited([address](SalonModel &salon) { salon.images.append(address); });
-            } catch (...) {
-                // An object already uploaded stays in storage, unreferenced.
-                if (self)
-                    ui::showTransientMessage(self,
-                                             translate("salon_upload_error", QStringLiteral("Erreur upload"))
-                                                 + QStringLiteral(": ") + state::errorText(std::current_exception()),
-                                             ui::MessageKind::Error);
-            }
-        });
+        // Tasks are made in statements of their own, never inside a co_await expression.
+        QCoro::Task<bool> running =
+            self->m_uploads->run([self, objectPath, localFile] { return uploadTo(self, objectPath, localFile); });
+        co_await std::move(running);
     } catch (...) {}
 }
 
@@ -391,7 +419,9 @@ QCoro::Task<void> SalonContent::saveEdited(std::function<void(SalonModel &)> edi
     edit(copy);
     std::exception_ptr failure;
     try {
-        co_await DatabaseService().saveSalon(copy);
+        const DatabaseService database;
+        QCoro::Task<void> saving = database.saveSalon(copy);
+        co_await std::move(saving);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "models/salon_model.h"
+#include "screens/salon/working_week.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -47,6 +49,10 @@ public:
 
 private:
     QCoro::Task<void> uploadImage();
+    // Coroutines with their arguments copied into their frames, so that no lambda has to outlive them.
+    static QCoro::Task<void> saveInfo(QPointer<SalonContent> content, QString name, QString address, QString city);
+    static QCoro::Task<void> saveHours(QPointer<SalonContent> content, WorkingWeek week);
+    static QCoro::Task<void> uploadTo(QPointer<SalonContent> content, QString objectPath, QString localFile);
     // Writes a copy of the salon as last known, with `edit` applied, once every earlier save
     // of this page is done; the page then shows the copy until the next value arrives.
     QCoro::Task<void> saveEdited(std::function<void(SalonModel &)> edit);

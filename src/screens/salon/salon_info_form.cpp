@@ -65,8 +65,9 @@ QCoro::Task<void> SalonInfoForm::submit()
         const QString address = m_address->text().trimmed();
         const QString city = m_city->text().trimmed();
         const Save save = m_save;
-        const bool saved = co_await m_guard->run(
-            [save, name, address, city]() -> QCoro::Task<void> { co_await save(name, address, city); });
+        // Tasks are made in statements of their own, never inside a co_await expression.
+        QCoro::Task<bool> running = m_guard->run([save, name, address, city] { return save(name, address, city); });
+        const bool saved = co_await std::move(running);
         if (self && saved)
             DesktopDialog::close(self);
     } catch (...) {}

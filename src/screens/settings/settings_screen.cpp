@@ -16,6 +16,7 @@
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "widgets/alert_dialog.h"
+#include "widgets/elided_label.h"
 #include "widgets/titled_card.h"
 
 #include <QFrame>
@@ -86,6 +87,8 @@ SettingsScreen::SettingsScreen(state::Container &container, QWidget *parent) : Q
     layout->setSpacing(kBlockGap);
 
     m_title = ui::plainLabel(QStringLiteral("settingsTitle"), AppFonts::text(26, QFont::Bold), kText, page);
+    // The title and the danger zone stand level with the cards' panels, inside their shadows.
+    m_title->setContentsMargins(ui::Card::kShadowMargin, 0, ui::Card::kShadowMargin, 0);
     layout->addWidget(m_title);
 
     // Account.
@@ -101,10 +104,8 @@ SettingsScreen::SettingsScreen(state::Container &container, QWidget *parent) : Q
         m_accountLabels[i] = ui::plainLabel(QStringLiteral("settingsLabel") + QLatin1String(names[i]),
                                             AppFonts::text(14), kGrey, accountBody);
         m_accountLabels[i]->setFixedWidth(kLabelWidth);
-        m_accountValues[i] = ui::plainLabel(QStringLiteral("settings") + QLatin1String(names[i]),
-                                            AppFonts::text(14, QFont::DemiBold), kText, accountBody);
-        m_accountValues[i]->setWordWrap(true);
-        m_accountValues[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_accountValues[i] = new ElidedLabel(QStringLiteral("settings") + QLatin1String(names[i]),
+                                             AppFonts::text(14, QFont::DemiBold), kText, accountBody);
         grid->addWidget(m_accountLabels[i], int(i), 0);
         grid->addWidget(m_accountValues[i], int(i), 1);
     }
@@ -169,7 +170,10 @@ SettingsScreen::SettingsScreen(state::Container &container, QWidget *parent) : Q
     m_deleteProgress->hide();
     dangerColumn->addSpacing(6);
     dangerColumn->addWidget(m_deleteButton, 0, Qt::AlignLeading);
-    layout->addWidget(danger);
+    auto *dangerLine = new QHBoxLayout;
+    dangerLine->setContentsMargins(ui::Card::kShadowMargin, 0, ui::Card::kShadowMargin, 0);
+    dangerLine->addWidget(danger);
+    layout->addLayout(dangerLine);
     layout->addStretch(1);
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteAccount(); });
 
@@ -260,7 +264,8 @@ QCoro::Task<void> SettingsScreen::resetPassword()
         const std::shared_ptr<AuthService> service = m_container.read(authServiceProvider);
         std::exception_ptr failure;
         try {
-            co_await service->sendPasswordResetEmail(email);
+            QCoro::Task<void> sending = service->sendPasswordResetEmail(email);
+            co_await std::move(sending);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -286,7 +291,7 @@ QCoro::Task<void> SettingsScreen::deleteAccount()
     try {
         if (m_deleting)
             co_return;
-        const bool first = co_await showConfirmDialog(
+        QCoro::Task<bool> firstQuestion = showConfirmDialog(
             this, QStringLiteral("deleteAccountConfirm"),
             translate("settings_delete_confirm", QStringLiteral("Supprimer le compte ?")),
             translate("settings_delete_desc",
@@ -294,15 +299,17 @@ QCoro::Task<void> SettingsScreen::deleteAccount()
                                      "seront definitivement supprimees.")),
             translate("common_cancel", QStringLiteral("Annuler")),
             translate("settings_continue", QStringLiteral("Continuer")), true);
+        const bool first = co_await std::move(firstQuestion);
         if (!self || !first)
             co_return;
-        const bool second = co_await showConfirmDialog(
+        QCoro::Task<bool> secondQuestion = showConfirmDialog(
             self, QStringLiteral("deleteAccountFinalConfirm"),
             translate("settings_final_confirm", QStringLiteral("Confirmation finale")),
             translate("settings_final_desc",
                       QStringLiteral("Etes-vous absolument sur ? Il n'y a aucun retour en arriere possible.")),
             translate("settings_no_cancel", QStringLiteral("Non, annuler")),
             translate("settings_yes_delete", QStringLiteral("Oui, supprimer")), true);
+        const bool second = co_await std::move(secondQuestion);
         if (!self || !second || self->m_deleting)
             co_return;
         self->setDeleting(true);
@@ -311,7 +318,8 @@ QCoro::Task<void> SettingsScreen::deleteAccount()
         AuthService service;
         std::exception_ptr failure;
         try {
-            co_await service.deleteAccount();
+            QCoro::Task<void> deletion = service.deleteAccount();
+            co_await std::move(deletion);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -13,7 +13,8 @@ constexpr int kListSide = 500;
 QCoro::Task<void> runListDialog(AlertDialog *dialog, QWidget *context)
 {
     try {
-        co_await showAlertDialog(context, dialog);
+        QCoro::Task<std::optional<QVariant>> showing = showAlertDialog(context, dialog);
+        co_await std::move(showing);
     } catch (...) {}
 }
 

@@ -17,6 +17,7 @@
 #include "widgets/titled_card.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -130,21 +131,26 @@ StatisticsScreen::StatisticsScreen(state::Container &container, QWidget *parent)
     layout->setContentsMargins(28, 24, 28, 28);
     layout->setSpacing(kGap);
 
+    // The lines above the cards stand level with the cards' panels, inside their shadows.
+    auto *head = new QVBoxLayout;
+    head->setContentsMargins(ui::Card::kShadowMargin, 0, ui::Card::kShadowMargin, 0);
+    head->setSpacing(kGap);
+    layout->addLayout(head);
     m_title = ui::plainLabel(QStringLiteral("statisticsTitle"), AppFonts::text(26, QFont::Bold), kText, page);
-    layout->addWidget(m_title);
+    head->addWidget(m_title);
 
     m_chips = new StatisticsPeriodChips(page);
-    layout->addWidget(m_chips);
+    head->addWidget(m_chips);
     connect(m_chips, &StatisticsPeriodChips::periodChosen, this,
             [this](StatisticsPeriod period) { m_container.set(statisticsPeriodProvider, period); });
 
     m_error = ui::plainLabel(QStringLiteral("statisticsError"), AppFonts::text(14), kError, page);
     m_error->setWordWrap(true);
     m_error->hide();
-    layout->addWidget(m_error);
+    head->addWidget(m_error);
 
-    auto *figures = new QHBoxLayout;
-    figures->setSpacing(12);
+    m_figureGrid = new QGridLayout;
+    m_figureGrid->setSpacing(12);
     m_revenueCard = new StatCard({}, {}, QStringLiteral("payments"), QColor::fromRgba(kGreen), std::nullopt, page);
     m_revenueCard->setObjectName(QStringLiteral("statisticsRevenueCard"));
     m_ticketCard = new StatCard({}, {}, QStringLiteral("receipt"), QColor::fromRgba(kBlue), std::nullopt, page);
@@ -153,11 +159,10 @@ StatisticsScreen::StatisticsScreen(state::Container &container, QWidget *parent)
     m_appointmentsCard->setObjectName(QStringLiteral("statisticsAppointmentsCard"));
     m_upcomingCard = new StatCard({}, {}, QStringLiteral("upcoming"), QColor::fromRgba(kOrange), std::nullopt, page);
     m_upcomingCard->setObjectName(QStringLiteral("statisticsUpcomingCard"));
-    for (StatCard *figure : {m_revenueCard, m_ticketCard, m_appointmentsCard, m_upcomingCard}) {
+    for (StatCard *figure : {m_revenueCard, m_ticketCard, m_appointmentsCard, m_upcomingCard})
         figure->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        figures->addWidget(figure, 1);
-    }
-    layout->addLayout(figures);
+    arrangeFigureCards(4);
+    layout->addLayout(m_figureGrid);
 
     m_compareCard = card(QStringLiteral("monthComparisonCard"), page);
     m_servicesCard = card(QStringLiteral("popularServicesCard"), page);
@@ -181,6 +186,27 @@ StatisticsScreen::StatisticsScreen(state::Container &container, QWidget *parent)
     m_container.listen(ownerOrdersProvider, this, changed);
     m_container.listen(statisticsPeriodProvider, this, changed);
     ui::retranslateWith(this, [this] { refresh(); });
+}
+
+void StatisticsScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Four figures side by side need room for their amounts; a narrower page shows two rows of two.
+    arrangeFigureCards(width() >= kFourFiguresWidth ? 4 : 2);
+}
+
+void StatisticsScreen::arrangeFigureCards(int columns)
+{
+    if (columns == m_figureColumns)
+        return;
+    m_figureColumns = columns;
+    const std::array<StatCard *, 4> cards{m_revenueCard, m_ticketCard, m_appointmentsCard, m_upcomingCard};
+    for (StatCard *figure : cards)
+        m_figureGrid->removeWidget(figure);
+    for (int column = 0; column < 4; ++column)
+        m_figureGrid->setColumnStretch(column, column < columns ? 1 : 0);
+    for (int i = 0; i < 4; ++i)
+        m_figureGrid->addWidget(cards[std::size_t(i)], i / columns, i % columns);
 }
 
 void StatisticsScreen::scheduleRefresh()
@@ -294,6 +320,7 @@ void StatisticsScreen::offerList(TitledCard *target, qsizetype length, int shown
     button->setProperty("variant", QStringLiteral("text"));
     button->setIcon(MaterialIcon::icon(QStringLiteral("open_in_new"), AppTheme::scheme().primary, 16));
     button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 8px; }"));
     QString title = target->title();
     if (countInTitle)
         title += QStringLiteral(" (") + QString::number(length) + QLatin1Char(')');

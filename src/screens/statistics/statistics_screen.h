@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QGridLayout;
 class QLabel;
 class StatCard;
 class StatisticsPeriodChips;
@@ -35,7 +36,14 @@ public:
     // Shows these figures; the sources' next change replaces them.
     void showFigures(StatisticsFigures figures);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Below this width the four figure cards take two rows.
+    static constexpr int kFourFiguresWidth = 1000;
+
+    void arrangeFigureCards(int columns);
     void scheduleRefresh();
     void refresh();
     void showError();
@@ -59,6 +67,8 @@ private:
     bool m_refreshPending = false;
 
     QLabel *m_title;
+    QGridLayout *m_figureGrid;
+    int m_figureColumns = 0;
     StatisticsPeriodChips *m_chips;
     QLabel *m_error;
     StatCard *m_revenueCard;

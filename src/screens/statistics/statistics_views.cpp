@@ -86,7 +86,8 @@ Row makeRow(const QString &objectName, std::optional<int> rank)
     auto *widget = new QWidget;
     widget->setObjectName(objectName);
     auto *column = new QVBoxLayout(widget);
-    column->setContentsMargins(0, rank ? 4 : 2, 0, rank ? 4 : 2);
+    const int side = rank ? 8 : 0;
+    column->setContentsMargins(side, rank ? 4 : 2, side, rank ? 4 : 2);
     column->setSpacing(6);
     auto *line = new QHBoxLayout;
     line->setSpacing(10);
