@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace {
 
 using Figures = StatisticsFigures;
@@ -44,7 +46,10 @@ TitledCard *card(const QWidget *root, const QString &name)
 int rowsOf(const QWidget *root, const QString &cardName, const QString &rowName)
 {
     TitledCard *titled = card(root, cardName);
-    return titled && titled->content() ? int(titled->content()->findChildren<QWidget *>(rowName).size()) : -1;
+    if (!titled || !titled->content())
+        return -1;
+    const QList<QWidget *> rows = titled->content()->findChildren<QWidget *>(rowName);
+    return int(std::count_if(rows.cbegin(), rows.cend(), [titled](QWidget *row) { return row->isVisibleTo(titled); }));
 }
 
 QAbstractButton *seeMoreButton(const QWidget *root, const QString &cardName)
@@ -116,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(cardLine(screen, QStringLiteral("statisticsTicketCard"), "statCardValue"), QStringLiteral("0 MAD"));
         QCOMPARE(cardLine(screen, QStringLiteral("statisticsAppointmentsCard"), "statCardSubtitle"),
                  QStringLiteral("0 terminés · 0 annulés"));
-        QCOMPARE(labelText(screen, QStringLiteral("changeIndicator")), QStringLiteral("N/A"));
+        QCOMPARE(labelText(screen, QStringLiteral("changeText")), QStringLiteral("N/A"));
         // Without a salon there are no reviews, and the new clients take the whole row.
         QVERIFY(card(screen, QStringLiteral("reviewsCard"))->isHidden());
         QVERIFY(card(screen, QStringLiteral("newClientsCard"))->width() > screen->width() / 2);
@@ -159,7 +164,7 @@ private Q_SLOTS:
                  QStringLiteral("3 terminés · 2 annulés"));
         QCOMPARE(cardLine(screen, QStringLiteral("statisticsUpcomingCard"), "statCardValue"), QStringLiteral("1"));
         // The current month starts on the 1st: no previous month in the period.
-        QCOMPARE(labelText(screen, QStringLiteral("changeIndicator")), QStringLiteral("N/A"));
+        QCOMPARE(labelText(screen, QStringLiteral("changeText")), QStringLiteral("N/A"));
         QVERIFY(!card(screen, QStringLiteral("reviewsCard"))->isHidden());
         QCOMPARE(labelText(screen, QStringLiteral("reviewsRating")), QStringLiteral("4.0"));
         QCOMPARE(labelText(screen, QStringLiteral("reviewsCount")), QStringLiteral("(12 avis)"));
@@ -307,9 +312,9 @@ private Q_SLOTS:
         StatisticsScreen *screen = open();
         screen->showFigures(figures);
         auto *pending = screen->findChild<QWidget *>(QStringLiteral("shopPendingTile"));
-        QCOMPARE(pending != nullptr, tiles);
-        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("shopSalesEmpty")) != nullptr, !tiles);
-        if (!pending)
+        QCOMPARE(pending->isVisibleTo(screen), tiles);
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("shopSalesEmpty"))->isVisibleTo(screen), !tiles);
+        if (!tiles)
             return;
         QCOMPARE(pending->property("highlighted").toBool(), highlighted);
         QCOMPARE(labelText(screen->findChild<QWidget *>(QStringLiteral("pickupBadge")), QStringLiteral("badgeCount")),

@@ -18,10 +18,13 @@ void blur(QImage &alpha, int radius)
 {
     const int w = alpha.width();
     const int h = alpha.height();
+    // One detach, then raw rows: scanLine() checks for sharing on every call.
+    uchar *const bits = alpha.bits();
+    const qsizetype stride = alpha.bytesPerLine();
     std::vector<int> line(std::max(w, h));
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < h; ++y) {
-            uchar *row = alpha.scanLine(y);
+            uchar *row = bits + y * stride;
             for (int x = 0; x < w; ++x)
                 line[x] = row[x];
             int sum = 0;
@@ -33,13 +36,14 @@ void blur(QImage &alpha, int radius)
             }
         }
         for (int x = 0; x < w; ++x) {
+            uchar *column = bits + x;
             for (int y = 0; y < h; ++y)
-                line[y] = alpha.scanLine(y)[x];
+                line[y] = column[y * stride];
             int sum = 0;
             for (int y = -radius; y <= radius; ++y)
                 sum += line[std::clamp(y, 0, h - 1)];
             for (int y = 0; y < h; ++y) {
-                alpha.scanLine(y)[x] = uchar(sum / (2 * radius + 1));
+                column[y * stride] = uchar(sum / (2 * radius + 1));
                 sum += line[std::min(y + radius + 1, h - 1)] - line[std::max(y - radius, 0)];
             }
         }

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kMarkTransitionMs = 180;
+
 const ui::ChoiceChip::Colors kSelected{QColor::fromRgb(0xF3F8F1), QColor::fromRgb(0x558148), QColor::fromRgb(0x446838),
                                        2};
 const ui::ChoiceChip::Colors kOther{Qt::white, QColor::fromRgb(0xE2E8F0), QColor::fromRgb(0x64748B), 1};
@@ -44,6 +46,7 @@ StatisticsPeriodChips::StatisticsPeriodChips(QWidget *parent) : QWidget(parent)
         chip->setObjectName(objectNameOf(period));
         chip->setFont(AppFonts::text(13));
         chip->setColors(kSelected, kOther);
+        chip->setTransitionDuration(kMarkTransitionMs);
         // A click toggles the chip; marking again makes the mark follow the selected period.
         connect(chip, &ui::ChoiceChip::clicked, this, [this, period] {
             setSelected(period);

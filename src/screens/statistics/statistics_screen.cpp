@@ -5,8 +5,14 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
 #include "providers/owner_providers.h"
+#include "screens/statistics/change_indicator.h"
+#include "screens/statistics/compare_row.h"
+#include "screens/statistics/delivery_badge.h"
+#include "screens/statistics/shop_tile.h"
+#include "screens/statistics/statistics_list.h"
 #include "screens/statistics/statistics_list_dialog.h"
 #include "screens/statistics/statistics_period_chips.h"
+#include "screens/statistics/statistics_row.h"
 #include "screens/statistics/statistics_views.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
@@ -52,35 +58,6 @@ QString withCount(const char *key, const QString &fallback, qint64 n)
     return fillPlaceholders(translate(key, fallback), {{QStringLiteral("n"), QString::number(n)}});
 }
 
-// A column of rows, or the card's empty text.
-QWidget *column(const QList<QWidget *> &rows, const QString &objectName, const QString &emptyText)
-{
-    auto *content = new QWidget;
-    content->setObjectName(objectName);
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    if (rows.isEmpty()) {
-        QLabel *empty = ui::plainLabel(objectName + QStringLiteral("Empty"), AppFonts::text(14), kLightGrey, content);
-        empty->setText(emptyText);
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setContentsMargins(0, 16, 0, 16);
-        layout->addWidget(empty);
-    }
-    for (QWidget *row : rows)
-        layout->addWidget(row);
-    return content;
-}
-
-template<typename Row, typename Make>
-QList<QWidget *> firstRows(const QList<Row> &rows, int limit, Make make)
-{
-    QList<QWidget *> widgets;
-    for (qsizetype i = 0; i < rows.size() && i < limit; ++i)
-        widgets.append(make(rows[i]));
-    return widgets;
-}
-
 TitledCard *card(const QString &objectName, QWidget *parent)
 {
     auto *result = new TitledCard(objectName, parent);
@@ -97,11 +74,30 @@ QHBoxLayout *pair(QWidget *first, QWidget *second)
     return row;
 }
 
+QLabel *iconLabel(const QString &icon, QRgb color, int size, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(MaterialIcon::pixmap(icon, QColor::fromRgba(color), size));
+    return label;
+}
+
 // Without a value yet a source counts as empty; after a failure it keeps its last value.
 template<typename T>
 T valueOr(const state::AsyncValue<T> &value, T empty = {})
 {
     return value.hasValue() ? *value.value() : empty;
+}
+
+// A dialog row of a list: made with its rank, then filled.
+template<typename Make, typename Fill>
+StatisticsScreen::DialogRow dialogRowOf(Make make, Fill fill)
+{
+    return [make, fill](const Figures &figures, int index) {
+        StatisticsRow *row = make();
+        row->setRank(index);
+        fill(row, figures, index);
+        return row;
+    };
 }
 
 } // namespace
@@ -164,15 +160,7 @@ StatisticsScreen::StatisticsScreen(state::Container &container, QWidget *parent)
     arrangeFigureCards(4);
     layout->addLayout(m_figureGrid);
 
-    m_compareCard = card(QStringLiteral("monthComparisonCard"), page);
-    m_servicesCard = card(QStringLiteral("popularServicesCard"), page);
-    m_reviewsCard = card(QStringLiteral("reviewsCard"), page);
-    m_newClientsCard = card(QStringLiteral("newClientsCard"), page);
-    m_topClientsCard = card(QStringLiteral("topClientsCard"), page);
-    m_recurringCard = card(QStringLiteral("recurringClientsCard"), page);
-    m_employeesCard = card(QStringLiteral("salesByEmployeeCard"), page);
-    m_shopCard = card(QStringLiteral("shopSalesCard"), page);
-    m_productsCard = card(QStringLiteral("topProductsCard"), page);
+    buildCards(page);
     layout->addLayout(pair(m_compareCard, m_servicesCard));
     layout->addLayout(pair(m_reviewsCard, m_newClientsCard));
     layout->addLayout(pair(m_topClientsCard, m_recurringCard));
@@ -279,59 +267,175 @@ void StatisticsScreen::showFigureCards()
     m_upcomingCard->setValue(QString::number(f.upcomingCount));
 }
 
+void StatisticsScreen::buildCards(QWidget *page)
+{
+    m_compareCard = card(QStringLiteral("monthComparisonCard"), page);
+    m_servicesCard = card(QStringLiteral("popularServicesCard"), page);
+    m_reviewsCard = card(QStringLiteral("reviewsCard"), page);
+    m_newClientsCard = card(QStringLiteral("newClientsCard"), page);
+    m_topClientsCard = card(QStringLiteral("topClientsCard"), page);
+    m_recurringCard = card(QStringLiteral("recurringClientsCard"), page);
+    m_employeesCard = card(QStringLiteral("salesByEmployeeCard"), page);
+    m_shopCard = card(QStringLiteral("shopSalesCard"), page);
+    m_productsCard = card(QStringLiteral("topProductsCard"), page);
+
+    auto *comparison = new QWidget;
+    comparison->setObjectName(QStringLiteral("monthComparison"));
+    auto *compareLayout = new QVBoxLayout(comparison);
+    compareLayout->setContentsMargins(0, 0, 0, 0);
+    compareLayout->setSpacing(14);
+    m_thisMonth = new CompareRow(QStringLiteral("thisMonthRow"), QColor::fromRgba(kAccent), comparison);
+    m_previousMonth = new CompareRow(QStringLiteral("previousMonthRow"), QColor::fromRgba(kGreyBar), comparison);
+    compareLayout->addWidget(m_thisMonth);
+    compareLayout->addWidget(m_previousMonth);
+    auto *divider = new QFrame(comparison);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: #F1F5F9;"));
+    compareLayout->addWidget(divider);
+    auto *evolution = new QHBoxLayout;
+    m_evolution =
+        ui::plainLabel(QStringLiteral("evolutionLabel"), AppFonts::text(14, QFont::DemiBold), kText, comparison);
+    evolution->addWidget(m_evolution, 1);
+    m_change = new ChangeIndicator(comparison);
+    evolution->addWidget(m_change);
+    compareLayout->addLayout(evolution);
+    m_compareCard->setContent(comparison);
+
+    m_services = new StatisticsList(QStringLiteral("popularServices"),
+                                    [](QWidget *parent) { return views::makeServiceRow(false, parent); });
+    m_servicesCard->setContent(m_services);
+
+    auto *reviews = new QWidget;
+    reviews->setObjectName(QStringLiteral("reviews"));
+    auto *reviewsLine = new QHBoxLayout(reviews);
+    reviewsLine->setContentsMargins(0, 0, 0, 0);
+    reviewsLine->setSpacing(10);
+    reviewsLine->addWidget(iconLabel(QStringLiteral("star"), kStar, 32, reviews));
+    m_rating = ui::plainLabel(QStringLiteral("reviewsRating"), AppFonts::text(30, QFont::Bold), kText, reviews);
+    reviewsLine->addWidget(m_rating);
+    m_reviewCount = ui::plainLabel(QStringLiteral("reviewsCount"), AppFonts::text(14), kGrey, reviews);
+    reviewsLine->addWidget(m_reviewCount);
+    reviewsLine->addStretch(1);
+    m_reviewsCard->setContent(reviews);
+
+    auto *newHeader = new QWidget;
+    newHeader->setObjectName(QStringLiteral("newClientsHeader"));
+    auto *newLine = new QHBoxLayout(newHeader);
+    newLine->setContentsMargins(0, 0, 0, 4);
+    newLine->setSpacing(10);
+    newLine->addWidget(iconLabel(QStringLiteral("person_add"), kAccent, 28, newHeader));
+    m_newClientsCount =
+        ui::plainLabel(QStringLiteral("newClientsCount"), AppFonts::text(28, QFont::Bold), kText, newHeader);
+    newLine->addWidget(m_newClientsCount);
+    m_newClientsText = ui::plainLabel(QStringLiteral("newClientsText"), AppFonts::text(14), kGrey, newHeader);
+    newLine->addWidget(m_newClientsText, 1);
+    m_newClients = new StatisticsList(
+        QStringLiteral("newClients"), [](QWidget *parent) { return views::makeNewClientRow(parent); }, newHeader);
+    m_newClientsCard->setContent(m_newClients);
+
+    m_topClients = new StatisticsList(QStringLiteral("topClients"),
+                                      [](QWidget *parent) { return views::makeTopClientRow(false, parent); });
+    m_topClientsCard->setContent(m_topClients);
+
+    auto *recurringHeader = new QFrame;
+    recurringHeader->setObjectName(QStringLiteral("recurringHeader"));
+    recurringHeader->setStyleSheet(
+        QStringLiteral("QFrame#recurringHeader { background: #F3F8F1; border-radius: 12px; }"));
+    auto *recurringLine = new QHBoxLayout(recurringHeader);
+    recurringLine->setContentsMargins(14, 10, 14, 10);
+    recurringLine->setSpacing(10);
+    recurringLine->addWidget(iconLabel(QStringLiteral("repeat"), kAccent, 22, recurringHeader));
+    m_recurringCount =
+        ui::plainLabel(QStringLiteral("recurringCount"), AppFonts::text(14, QFont::DemiBold), kText, recurringHeader);
+    recurringLine->addWidget(m_recurringCount, 1);
+    m_recurringShare =
+        ui::plainLabel(QStringLiteral("recurringShare"), AppFonts::text(18, QFont::Bold), kAccent, recurringHeader);
+    recurringLine->addWidget(m_recurringShare);
+    m_recurring = new StatisticsList(
+        QStringLiteral("recurringClients"),
+        [](QWidget *parent) { return views::makeRecurringClientRow(false, parent); }, recurringHeader);
+    m_recurringCard->setContent(m_recurring);
+
+    m_employees = new StatisticsList(QStringLiteral("salesByEmployee"),
+                                     [](QWidget *parent) { return views::makeMemberRow(false, parent); });
+    m_employeesCard->setContent(m_employees);
+
+    auto *shop = new QWidget;
+    shop->setObjectName(QStringLiteral("shopSales"));
+    auto *shopLayout = new QVBoxLayout(shop);
+    shopLayout->setContentsMargins(0, 0, 0, 0);
+    m_noOrders = ui::plainLabel(QStringLiteral("shopSalesEmpty"), AppFonts::text(14), kLightGrey, shop);
+    m_noOrders->setAlignment(Qt::AlignCenter);
+    m_noOrders->setContentsMargins(0, 16, 0, 16);
+    shopLayout->addWidget(m_noOrders);
+    m_shopFigures = new QWidget(shop);
+    shopLayout->addWidget(m_shopFigures);
+    auto *figuresLayout = new QVBoxLayout(m_shopFigures);
+    figuresLayout->setContentsMargins(0, 0, 0, 0);
+    figuresLayout->setSpacing(12);
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(10);
+    m_shopRevenue = new ShopTile(QStringLiteral("shopRevenueTile"), m_shopFigures);
+    m_shopOrders = new ShopTile(QStringLiteral("shopOrdersTile"), m_shopFigures);
+    m_shopPending = new ShopTile(QStringLiteral("shopPendingTile"), m_shopFigures);
+    for (ShopTile *tile : {m_shopRevenue, m_shopOrders, m_shopPending})
+        tiles->addWidget(tile, 1);
+    figuresLayout->addLayout(tiles);
+    auto *badges = new QHBoxLayout;
+    badges->setSpacing(10);
+    m_pickup = new DeliveryBadge(QStringLiteral("pickupBadge"), QStringLiteral("storefront"), m_shopFigures);
+    m_delivery = new DeliveryBadge(QStringLiteral("deliveryBadge"), QStringLiteral("local_shipping"), m_shopFigures);
+    badges->addWidget(m_pickup, 1);
+    badges->addWidget(m_delivery, 1);
+    figuresLayout->addLayout(badges);
+    m_shopCard->setContent(shop);
+
+    m_products = new StatisticsList(QStringLiteral("topProducts"),
+                                    [](QWidget *parent) { return views::makeProductRow(false, parent); });
+    m_productsCard->setContent(m_products);
+}
+
 void StatisticsScreen::showMonthComparison()
 {
     const Figures &f = *m_figures;
     m_compareCard->setTitle(translate("stats_monthly_comparison", QStringLiteral("Comparaison mensuelle")));
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("monthComparison"));
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
-    layout->addWidget(views::compareRow(
-        QStringLiteral("thisMonthRow"), translate("stats_this_month", QStringLiteral("Ce mois")),
-        money(f.thisMonth.revenue, f), views::appointmentsText(f.thisMonth.count), QColor::fromRgba(kAccent)));
-    layout->addWidget(views::compareRow(
-        QStringLiteral("previousMonthRow"), translate("stats_previous_month", QStringLiteral("Mois précédent")),
-        money(f.previousMonth.revenue, f), views::appointmentsText(f.previousMonth.count), QColor::fromRgba(kGreyBar)));
-    auto *divider = new QFrame(content);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: #F1F5F9;"));
-    layout->addWidget(divider);
-    auto *evolution = new QHBoxLayout;
-    QLabel *label =
-        ui::plainLabel(QStringLiteral("evolutionLabel"), AppFonts::text(14, QFont::DemiBold), kText, content);
-    label->setText(translate("stats_evolution", QStringLiteral("Évolution")));
-    evolution->addWidget(label, 1);
-    evolution->addWidget(views::changeIndicator(f.change));
-    layout->addLayout(evolution);
-    m_compareCard->setContent(content);
+    m_thisMonth->setMonth(translate("stats_this_month", QStringLiteral("Ce mois")), money(f.thisMonth.revenue, f),
+                          views::appointmentsText(f.thisMonth.count));
+    m_previousMonth->setMonth(translate("stats_previous_month", QStringLiteral("Mois précédent")),
+                              money(f.previousMonth.revenue, f), views::appointmentsText(f.previousMonth.count));
+    m_evolution->setText(translate("stats_evolution", QStringLiteral("Évolution")));
+    m_change->setChange(f.change);
 }
 
 void StatisticsScreen::offerList(TitledCard *target, qsizetype length, int shown, std::optional<int> cap,
-                                 bool countInTitle, std::function<QWidget *(const StatisticsFigures &, int)> dialogRow)
+                                 bool countInTitle, DialogRow dialogRow)
 {
     if (length <= shown) {
         target->setTrailing(nullptr);
         return;
     }
-    auto *button = new QPushButton(translate("common_see_more", QStringLiteral("Voir plus")));
-    button->setObjectName(target->objectName() + QStringLiteral("SeeMore"));
-    button->setProperty("variant", QStringLiteral("text"));
-    button->setIcon(MaterialIcon::icon(QStringLiteral("open_in_new"), AppTheme::scheme().primary, 16));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 8px; }"));
+    auto *button = qobject_cast<QPushButton *>(target->trailing());
+    if (!button) {
+        button = new QPushButton;
+        button->setObjectName(target->objectName() + QStringLiteral("SeeMore"));
+        button->setProperty("variant", QStringLiteral("text"));
+        button->setIcon(MaterialIcon::icon(QStringLiteral("open_in_new"), AppTheme::scheme().primary, 16));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 8px; }"));
+        target->setTrailing(button);
+    }
+    button->setText(translate("common_see_more", QStringLiteral("Voir plus")));
     QString title = target->title();
     if (countInTitle)
         title += QStringLiteral(" (") + QString::number(length) + QLatin1Char(')');
     const int rows = int(cap ? qMin<qsizetype>(length, *cap) : length);
     // The dialog keeps the figures of this computation, whatever comes later.
     std::shared_ptr<const Figures> snapshot = m_figures;
+    button->disconnect(this);
     connect(button, &QPushButton::clicked, this, [this, snapshot, rows, title, dialogRow] {
         showListDialog(
-            this, [snapshot, dialogRow](int index) { return dialogRow(*snapshot, index); }, rows, title);
+            this, [snapshot, dialogRow](int index) -> QWidget * { return dialogRow(*snapshot, index); }, rows, title);
     });
-    target->setTrailing(button);
 }
 
 void StatisticsScreen::showPopularServices()
@@ -339,14 +443,17 @@ void StatisticsScreen::showPopularServices()
     const Figures &f = *m_figures;
     m_servicesCard->setTitle(translate("stats_popular_services", QStringLiteral("Services populaires")));
     const qint64 largest = f.popularServices.isEmpty() ? 0 : f.popularServices.first().count;
-    m_servicesCard->setContent(column(firstRows(f.popularServices, kShortCardRows,
-                                                [&](const Figures::ServiceRow &row) {
-                                                    return views::serviceRow(row, f.currency, std::nullopt, largest);
-                                                }),
-                                      QStringLiteral("popularServices"),
-                                      translate("stats_no_data", QStringLiteral("Pas de données"))));
+    m_services->showRows(
+        int(qMin<qsizetype>(f.popularServices.size(), kShortCardRows)),
+        [&f, largest](StatisticsRow *row, int i) {
+            views::fillServiceRow(row, f.popularServices[i], f.currency, largest);
+        },
+        translate("stats_no_data", QStringLiteral("Pas de données")));
     offerList(m_servicesCard, f.popularServices.size(), kShortCardRows, std::nullopt, false,
-              [](const Figures &s, int i) { return views::serviceRow(s.popularServices[i], s.currency, i, 0); });
+              dialogRowOf([] { return views::makeServiceRow(true); },
+                          [](StatisticsRow *row, const Figures &s, int i) {
+                              views::fillServiceRow(row, s.popularServices[i], s.currency, 0);
+                          }));
 }
 
 void StatisticsScreen::showReviews()
@@ -354,104 +461,60 @@ void StatisticsScreen::showReviews()
     const Figures &f = *m_figures;
     m_reviewsCard->setVisible(f.reviews.has_value());
     m_reviewsCard->setTitle(translate("stats_reviews", QStringLiteral("Avis clients")));
-    if (!f.reviews) {
-        m_reviewsCard->setContent(nullptr);
+    if (!f.reviews)
         return;
-    }
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("reviews"));
-    auto *line = new QHBoxLayout(content);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
-    auto *star = new QLabel(content);
-    star->setPixmap(MaterialIcon::pixmap(QStringLiteral("star"), QColor::fromRgba(kStar), 32));
-    line->addWidget(star);
-    QLabel *rating = ui::plainLabel(QStringLiteral("reviewsRating"), AppFonts::text(30, QFont::Bold), kText, content);
-    rating->setText(f.reviews->ratingText());
-    line->addWidget(rating);
-    QLabel *count = ui::plainLabel(QStringLiteral("reviewsCount"), AppFonts::text(14), kGrey, content);
-    count->setText(withCount("stats_n_reviews", QStringLiteral("({n} avis)"), f.reviews->count));
-    line->addWidget(count);
-    line->addStretch(1);
-    m_reviewsCard->setContent(content);
+    m_rating->setText(f.reviews->ratingText());
+    m_reviewCount->setText(withCount("stats_n_reviews", QStringLiteral("({n} avis)"), f.reviews->count));
 }
 
 void StatisticsScreen::showNewClients()
 {
     const Figures &f = *m_figures;
-    const QString title = translate("stats_new_clients", QStringLiteral("Nouveaux clients ce mois"));
-    m_newClientsCard->setTitle(title);
-    QList<QWidget *> rows;
-    if (!f.newClients.isEmpty()) {
-        auto *header = new QWidget;
-        header->setObjectName(QStringLiteral("newClientsHeader"));
-        auto *line = new QHBoxLayout(header);
-        line->setContentsMargins(0, 0, 0, 4);
-        line->setSpacing(10);
-        auto *icon = new QLabel(header);
-        icon->setPixmap(MaterialIcon::pixmap(QStringLiteral("person_add"), QColor::fromRgba(kAccent), 28));
-        line->addWidget(icon);
-        QLabel *count =
-            ui::plainLabel(QStringLiteral("newClientsCount"), AppFonts::text(28, QFont::Bold), kText, header);
-        count->setText(QString::number(f.newClients.size()));
-        line->addWidget(count);
-        QLabel *text = ui::plainLabel(QStringLiteral("newClientsText"), AppFonts::text(14), kGrey, header);
-        text->setText(views::newClientsText(f.newClients.size()));
-        line->addWidget(text, 1);
-        rows.append(header);
-        rows.append(firstRows(f.newClients, kShortCardRows,
-                              [](const Figures::ClientRow &row) { return views::newClientRow(row); }));
-    }
-    m_newClientsCard->setContent(column(rows, QStringLiteral("newClients"),
-                                        translate("stats_no_new_clients", QStringLiteral("Aucun nouveau client"))));
-    offerList(m_newClientsCard, f.newClients.size(), kShortCardRows, kDialogRows, true,
-              [](const Figures &s, int i) { return views::newClientRow(s.newClients[i]); });
+    m_newClientsCard->setTitle(translate("stats_new_clients", QStringLiteral("Nouveaux clients ce mois")));
+    m_newClientsCount->setText(QString::number(f.newClients.size()));
+    m_newClientsText->setText(views::newClientsText(f.newClients.size()));
+    m_newClients->showRows(
+        int(qMin<qsizetype>(f.newClients.size(), kShortCardRows)),
+        [&f](StatisticsRow *row, int i) { views::fillNewClientRow(row, f.newClients[i]); },
+        translate("stats_no_new_clients", QStringLiteral("Aucun nouveau client")));
+    // New clients keep the order they came in: their dialog rows have no rank.
+    offerList(m_newClientsCard, f.newClients.size(), kShortCardRows, kDialogRows, true, [](const Figures &s, int i) {
+        StatisticsRow *row = views::makeNewClientRow();
+        views::fillNewClientRow(row, s.newClients[i]);
+        return row;
+    });
 }
 
 void StatisticsScreen::showTopClients()
 {
     const Figures &f = *m_figures;
     m_topClientsCard->setTitle(translate("stats_top_clients", QStringLiteral("Top clients")));
-    m_topClientsCard->setContent(column(
-        firstRows(f.topClients, kCardRows,
-                  [&](const Figures::ClientRow &row) { return views::topClientRow(row, f.currency, std::nullopt); }),
-        QStringLiteral("topClients"), translate("stats_no_data", QStringLiteral("Pas de données"))));
+    m_topClients->showRows(
+        int(qMin<qsizetype>(f.topClients.size(), kCardRows)),
+        [&f](StatisticsRow *row, int i) { views::fillTopClientRow(row, f.topClients[i], f.currency); },
+        translate("stats_no_data", QStringLiteral("Pas de données")));
     offerList(m_topClientsCard, f.topClients.size(), kCardRows, kDialogRows, true,
-              [](const Figures &s, int i) { return views::topClientRow(s.topClients[i], s.currency, i); });
+              dialogRowOf([] { return views::makeTopClientRow(true); },
+                          [](StatisticsRow *row, const Figures &s, int i) {
+                              views::fillTopClientRow(row, s.topClients[i], s.currency);
+                          }));
 }
 
 void StatisticsScreen::showRecurringClients()
 {
     const Figures &f = *m_figures;
     m_recurringCard->setTitle(translate("stats_recurring_clients", QStringLiteral("Clients récurrents")));
-    QList<QWidget *> rows;
-    if (!f.recurringClients.isEmpty()) {
-        auto *header = new QFrame;
-        header->setObjectName(QStringLiteral("recurringHeader"));
-        header->setStyleSheet(QStringLiteral("QFrame#recurringHeader { background: #F3F8F1; border-radius: 12px; }"));
-        auto *line = new QHBoxLayout(header);
-        line->setContentsMargins(14, 10, 14, 10);
-        line->setSpacing(10);
-        auto *icon = new QLabel(header);
-        icon->setPixmap(MaterialIcon::pixmap(QStringLiteral("repeat"), QColor::fromRgba(kAccent), 22));
-        line->addWidget(icon);
-        QLabel *loyal =
-            ui::plainLabel(QStringLiteral("recurringCount"), AppFonts::text(14, QFont::DemiBold), kText, header);
-        loyal->setText(withCount("stats_n_loyal", QStringLiteral("{n} client(s) fidèle(s)"), f.recurringCount));
-        line->addWidget(loyal, 1);
-        QLabel *share =
-            ui::plainLabel(QStringLiteral("recurringShare"), AppFonts::text(18, QFont::Bold), kAccent, header);
-        share->setText(QString::number(f.recurringShare) + QLatin1Char('%'));
-        line->addWidget(share);
-        rows.append(header);
-        rows.append(firstRows(f.recurringClients, kCardRows, [&](const Figures::ClientRow &row) {
-            return views::recurringClientRow(row, f.currency, std::nullopt);
-        }));
-    }
-    m_recurringCard->setContent(
-        column(rows, QStringLiteral("recurringClients"), translate("stats_no_data", QStringLiteral("Pas de données"))));
+    m_recurringCount->setText(withCount("stats_n_loyal", QStringLiteral("{n} client(s) fidèle(s)"), f.recurringCount));
+    m_recurringShare->setText(QString::number(f.recurringShare) + QLatin1Char('%'));
+    m_recurring->showRows(
+        int(qMin<qsizetype>(f.recurringClients.size(), kCardRows)),
+        [&f](StatisticsRow *row, int i) { views::fillRecurringClientRow(row, f.recurringClients[i], f.currency); },
+        translate("stats_no_data", QStringLiteral("Pas de données")));
     offerList(m_recurringCard, f.recurringClients.size(), kCardRows, kDialogRows, true,
-              [](const Figures &s, int i) { return views::recurringClientRow(s.recurringClients[i], s.currency, i); });
+              dialogRowOf([] { return views::makeRecurringClientRow(true); },
+                          [](StatisticsRow *row, const Figures &s, int i) {
+                              views::fillRecurringClientRow(row, s.recurringClients[i], s.currency);
+                          }));
 }
 
 void StatisticsScreen::showSalesByEmployee()
@@ -459,59 +522,38 @@ void StatisticsScreen::showSalesByEmployee()
     const Figures &f = *m_figures;
     m_employeesCard->setTitle(translate("stats_sales_by_employee", QStringLiteral("Ventes par employé")));
     const double largest = f.salesByEmployee.isEmpty() ? 0.0 : f.salesByEmployee.first().revenue;
-    m_employeesCard->setContent(column(firstRows(f.salesByEmployee, kCardRows,
-                                                 [&](const Figures::MemberRow &row) {
-                                                     return views::memberRow(row, f.currency, std::nullopt, largest);
-                                                 }),
-                                       QStringLiteral("salesByEmployee"),
-                                       translate("stats_no_assigned", QStringLiteral("Aucun RDV assigné"))));
+    m_employees->showRows(
+        int(qMin<qsizetype>(f.salesByEmployee.size(), kCardRows)),
+        [&f, largest](StatisticsRow *row, int i) {
+            views::fillMemberRow(row, f.salesByEmployee[i], f.currency, largest);
+        },
+        translate("stats_no_assigned", QStringLiteral("Aucun RDV assigné")));
     offerList(m_employeesCard, f.salesByEmployee.size(), kCardRows, std::nullopt, true,
-              [](const Figures &s, int i) { return views::memberRow(s.salesByEmployee[i], s.currency, i, 0); });
+              dialogRowOf([] { return views::makeMemberRow(true); },
+                          [](StatisticsRow *row, const Figures &s, int i) {
+                              views::fillMemberRow(row, s.salesByEmployee[i], s.currency, 0);
+                          }));
 }
 
 void StatisticsScreen::showShop()
 {
     const Figures &f = *m_figures;
     m_shopCard->setTitle(translate("stats_boutique_sales", QStringLiteral("Ventes Boutique")));
-    if (!f.shop) {
-        m_shopCard->setContent(
-            column({}, QStringLiteral("shopSales"), translate("stats_no_orders", QStringLiteral("Aucune commande"))));
+    m_noOrders->setText(translate("stats_no_orders", QStringLiteral("Aucune commande")));
+    m_noOrders->setVisible(!f.shop);
+    m_shopFigures->setVisible(f.shop.has_value());
+    if (!f.shop)
         return;
-    }
     const Figures::Shop &shop = *f.shop;
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("shopSales"));
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    auto *tiles = new QHBoxLayout;
-    tiles->setSpacing(10);
     const std::optional<QColor> waiting =
         shop.pendingCount > 0 ? std::optional<QColor>(QColor::fromRgba(kOrange)) : std::nullopt;
-    for (QWidget *tile :
-         {views::shopTile(QStringLiteral("shopRevenueTile"),
-                          translate("stats_boutique_revenue", QStringLiteral("CA Boutique")), money(shop.revenue, f),
-                          std::nullopt),
-          views::shopTile(QStringLiteral("shopOrdersTile"), translate("stats_orders", QStringLiteral("Commandes")),
-                          QString::number(shop.soldCount), std::nullopt),
-          views::shopTile(QStringLiteral("shopPendingTile"), translate("status_pending", QStringLiteral("En attente")),
-                          QString::number(shop.pendingCount), waiting)}) {
-        tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        tiles->addWidget(tile, 1);
-    }
-    layout->addLayout(tiles);
-    auto *badges = new QHBoxLayout;
-    badges->setSpacing(10);
-    for (QWidget *badge :
-         {views::deliveryBadge(QStringLiteral("pickupBadge"), QStringLiteral("storefront"),
-                               translate("stats_pickup", QStringLiteral("Retrait")), shop.pickupCount),
-          views::deliveryBadge(QStringLiteral("deliveryBadge"), QStringLiteral("local_shipping"),
-                               translate("stats_delivery", QStringLiteral("Livraison")), shop.deliveryCount)}) {
-        badge->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        badges->addWidget(badge, 1);
-    }
-    layout->addLayout(badges);
-    m_shopCard->setContent(content);
+    m_shopRevenue->setFigure(translate("stats_boutique_revenue", QStringLiteral("CA Boutique")),
+                             money(shop.revenue, f));
+    m_shopOrders->setFigure(translate("stats_orders", QStringLiteral("Commandes")), QString::number(shop.soldCount));
+    m_shopPending->setFigure(translate("status_pending", QStringLiteral("En attente")),
+                             QString::number(shop.pendingCount), waiting);
+    m_pickup->setCount(translate("stats_pickup", QStringLiteral("Retrait")), shop.pickupCount);
+    m_delivery->setCount(translate("stats_delivery", QStringLiteral("Livraison")), shop.deliveryCount);
 }
 
 void StatisticsScreen::showTopProducts()
@@ -520,12 +562,15 @@ void StatisticsScreen::showTopProducts()
     m_productsCard->setTitle(translate("stats_top_products", QStringLiteral("Top produits vendus")));
     const QList<Figures::ProductRow> products = f.shop ? f.shop->topProducts : QList<Figures::ProductRow>();
     const qint64 largest = products.isEmpty() ? 0 : products.first().quantity;
-    m_productsCard->setContent(column(firstRows(products, kCardRows,
-                                                [&](const Figures::ProductRow &row) {
-                                                    return views::productRow(row, f.currency, std::nullopt, largest);
-                                                }),
-                                      QStringLiteral("topProducts"),
-                                      translate("stats_no_sales", QStringLiteral("Aucune vente"))));
+    m_products->showRows(
+        int(qMin<qsizetype>(products.size(), kCardRows)),
+        [&products, &f, largest](StatisticsRow *row, int i) {
+            views::fillProductRow(row, products[i], f.currency, largest);
+        },
+        translate("stats_no_sales", QStringLiteral("Aucune vente")));
     offerList(m_productsCard, products.size(), kCardRows, kDialogRows, true,
-              [](const Figures &s, int i) { return views::productRow(s.shop->topProducts[i], s.currency, i, 0); });
+              dialogRowOf([] { return views::makeProductRow(true); },
+                          [](StatisticsRow *row, const Figures &s, int i) {
+                              views::fillProductRow(row, s.shop->topProducts[i], s.currency, 0);
+                          }));
 }

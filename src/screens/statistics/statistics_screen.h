@@ -8,10 +8,17 @@
 #include <memory>
 #include <optional>
 
+class ChangeIndicator;
+class CompareRow;
+class DeliveryBadge;
 class QGridLayout;
 class QLabel;
+class QPushButton;
+class ShopTile;
 class StatCard;
+class StatisticsList;
 class StatisticsPeriodChips;
+class StatisticsRow;
 class TitledCard;
 
 namespace state {
@@ -29,6 +36,9 @@ public:
     static constexpr int kCardRows = 8;
     static constexpr int kDialogRows = 50;
 
+    // A row of a list dialog, made from the figures the dialog was opened on.
+    using DialogRow = std::function<StatisticsRow *(const StatisticsFigures &, int index)>;
+
     explicit StatisticsScreen(state::Container &container, QWidget *parent = nullptr);
 
     // What the last computation found.
@@ -43,6 +53,7 @@ private:
     // Below this width the four figure cards take two rows.
     static constexpr int kFourFiguresWidth = 1000;
 
+    void buildCards(QWidget *page);
     void arrangeFigureCards(int columns);
     void scheduleRefresh();
     void refresh();
@@ -60,7 +71,7 @@ private:
     // "Voir plus" on `card` when the list is longer than it shows; the dialog's rows come from
     // the figures of this computation.
     void offerList(TitledCard *card, qsizetype length, int shown, std::optional<int> cap, bool countInTitle,
-                   std::function<QWidget *(const StatisticsFigures &, int)> dialogRow);
+                   DialogRow dialogRow);
 
     state::Container &m_container;
     std::shared_ptr<const StatisticsFigures> m_figures;
@@ -84,4 +95,29 @@ private:
     TitledCard *m_employeesCard;
     TitledCard *m_shopCard;
     TitledCard *m_productsCard;
+
+    // The cards' contents, made once and filled again by each computation.
+    CompareRow *m_thisMonth;
+    CompareRow *m_previousMonth;
+    QLabel *m_evolution;
+    ChangeIndicator *m_change;
+    StatisticsList *m_services;
+    QLabel *m_rating;
+    QLabel *m_reviewCount;
+    StatisticsList *m_newClients;
+    QLabel *m_newClientsCount;
+    QLabel *m_newClientsText;
+    StatisticsList *m_topClients;
+    StatisticsList *m_recurring;
+    QLabel *m_recurringCount;
+    QLabel *m_recurringShare;
+    StatisticsList *m_employees;
+    QWidget *m_shopFigures;
+    QLabel *m_noOrders;
+    ShopTile *m_shopRevenue;
+    ShopTile *m_shopOrders;
+    ShopTile *m_shopPending;
+    DeliveryBadge *m_pickup;
+    DeliveryBadge *m_delivery;
+    StatisticsList *m_products;
 };
