@@ -94,7 +94,11 @@ void runImport(const CommandLine &line)
     line.expectPositional(0, {});
     line.allowOptions({QStringLiteral("json")});
     const QString file = line.requiredOption(QStringLiteral("json"));
-    const QList<ImportedDocument> documents = readExport(parseJson(readWholeFile(file)));
+    QByteArray json = readWholeFile(file);
+    // Editors on Windows often save UTF-8 with a byte-order mark.
+    if (json.startsWith("\xEF\xBB\xBF"))
+        json.remove(0, 3);
+    const QList<ImportedDocument> documents = readExport(parseJson(json));
     QList<cloud::Write> writes;
     for (const ImportedDocument &document : documents)
         writes.append(cloud::makeSetWrite(document.path, document.fields));
