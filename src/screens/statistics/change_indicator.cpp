@@ -38,24 +38,20 @@ ChangeIndicator::ChangeIndicator(QWidget *parent)
 void ChangeIndicator::setChange(const std::optional<StatisticsFigures::Change> &change)
 {
     setProperty("rising", change && change->isRising());
+    const bool rising = change && change->isRising();
+    const QColor color = QColor::fromRgba(!change ? kLightGrey : rising ? kGreen : kRed);
+    // The frame's style sheet first: setting it polishes the text again, palette included.
+    setStyleSheet(
+        change ? QStringLiteral("QFrame#changeIndicator { background: %1; border-radius: 14px; }").arg(veil(color))
+               : QString());
+    m_text->setText(change ? change->text() : QStringLiteral("N/A"));
     QPalette palette = m_text->palette();
-    if (!change) {
-        m_text->setText(QStringLiteral("N/A"));
-        palette.setColor(QPalette::WindowText, QColor::fromRgba(kLightGrey));
-        m_text->setPalette(palette);
-        m_icon->hide();
-        setStyleSheet(QString());
-        return;
-    }
-    const bool rising = change->isRising();
-    const QColor color = QColor::fromRgba(rising ? kGreen : kRed);
-    m_text->setText(change->text());
     palette.setColor(QPalette::WindowText, color);
     m_text->setPalette(palette);
-    m_icon->setPixmap(
-        MaterialIcon::pixmap(rising ? QStringLiteral("trending_up") : QStringLiteral("trending_down"), color, 18));
-    m_icon->show();
-    setStyleSheet(QStringLiteral("QFrame#changeIndicator { background: %1; border-radius: 14px; }").arg(veil(color)));
+    m_icon->setVisible(change.has_value());
+    if (change)
+        m_icon->setPixmap(
+            MaterialIcon::pixmap(rising ? QStringLiteral("trending_up") : QStringLiteral("trending_down"), color, 18));
 }
 
 QString ChangeIndicator::text() const

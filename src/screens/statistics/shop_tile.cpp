@@ -1,8 +1,10 @@
 #include "screens/statistics/shop_tile.h"
 
+#include "platform/ui/plain_label.h"
 #include "theme/app_fonts.h"
 #include "widgets/elided_label.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,7 +26,7 @@ QString fillOf(const std::optional<QColor> &highlight)
 
 ShopTile::ShopTile(const QString &objectName, QWidget *parent)
     : QFrame(parent), m_label(new ElidedLabel(QStringLiteral("tileLabel"), AppFonts::text(12), kGrey, this)),
-      m_value(new ElidedLabel(QStringLiteral("tileValue"), AppFonts::text(18, QFont::Bold), kText, this))
+      m_value(ui::plainLabel(QStringLiteral("tileValue"), AppFonts::text(18, QFont::Bold), kText, this))
 {
     setObjectName(objectName);
     auto *column = new QVBoxLayout(this);
@@ -32,7 +34,8 @@ ShopTile::ShopTile(const QString &objectName, QWidget *parent)
     column->setSpacing(4);
     column->addWidget(m_label);
     column->addWidget(m_value);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The label may shorten; the number is always shown whole.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }").arg(objectName, fillOf({})));
     setProperty("highlighted", false);
 }

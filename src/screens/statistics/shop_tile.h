@@ -6,6 +6,7 @@
 #include <optional>
 
 class ElidedLabel;
+class QLabel;
 
 // A figure of the shop card: its label over its number, on neutral grey, or tinted with its
 // number in the colour when it asks for attention.
@@ -19,6 +20,6 @@ public:
 
 private:
     ElidedLabel *m_label;
-    ElidedLabel *m_value;
+    QLabel *m_value;
     std::optional<QColor> m_highlight;
 };

@@ -87,7 +87,7 @@ StatisticsRow::StatisticsRow(const QString &objectName, const Parts &parts, QWid
         m_pill->setContentsMargins(10, 3, 10, 3);
         m_pill->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
                                   .arg(QColor::fromRgba(parts.avatar ? kAvatarFill : kPillFill).name()));
-        line->addWidget(m_pill);
+        line->addWidget(m_pill, 0, Qt::AlignVCenter);
     }
     if (parts.amount) {
         m_amount = ui::plainLabel(QStringLiteral("rowAmount"), AppFonts::text(14, QFont::Bold), kText, this);
