@@ -15,6 +15,10 @@ namespace velora_cloud {
 
 class CommandLine;
 
+// The project in the full names the tool writes (references, query parents); on reading, any
+// project's default database is accepted.
+inline const QString kProjectId = QStringLiteral("demo-velora");
+
 // The file of --db, else the application's own database file.
 QString databaseFileOf(const CommandLine &line);
 

@@ -1,7 +1,9 @@
 #include "screens/shell/page_factory.h"
 
 #include "screens/dashboard/dashboard_screen.h"
+#include "screens/promotions/promotions_screen.h"
 #include "screens/salon/salon_screen.h"
+#include "screens/services_packs/services_packs_screen.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/shell/placeholder_screen.h"
 #include "screens/statistics/statistics_screen.h"
@@ -45,6 +47,8 @@ QWidget *PageFactory::create(int index, state::Container &container, QWidget *pa
     switch (index) {
     case 0: return new DashboardScreen(container, parent);
     case 3: return new SalonScreen(container, parent);
+    case 4: return new ServicesPacksScreen(container, parent);
+    case 9: return new PromotionsScreen(container, parent);
     case 12: return new StatisticsScreen(container, parent);
     case 13: return new SettingsScreen(container, parent);
     default: break;

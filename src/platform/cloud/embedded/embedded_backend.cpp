@@ -73,7 +73,9 @@ QList<cloud::DocumentData> EmbeddedBackend::readQuery(const cloud::QuerySpec &qu
     return documents;
 }
 
-QCoro::Task<std::optional<cloud::DocumentData>> EmbeddedBackend::getDocument(QString path, TransactionId transaction)
+// A read answers on the next turn of the event loop: there is nothing to give up.
+QCoro::Task<std::optional<cloud::DocumentData>> EmbeddedBackend::getDocument(QString path, TransactionId transaction,
+                                                                             std::stop_token)
 {
     const auto self = shared_from_this();
     std::optional<cloud::DocumentData> document;
