@@ -61,7 +61,8 @@ QString AppTheme::styleSheet()
     const ColorScheme &s = scheme();
     QString sheet = QStringLiteral(R"(
 QToolTip { background: @inverseSurface; color: @inverseOnSurface; border: none; padding: 4px 8px; border-radius: 4px; }
-QPushButton { background: @primary; color: @onPrimary; border: none; border-radius: 8px; padding: 9px 18px; font-weight: 600; }
+/* text-align spelled out: without it a wide button with an icon draws its text at the far end in right to left. */
+QPushButton { background: @primary; color: @onPrimary; border: none; border-radius: 8px; padding: 9px 18px; font-weight: 600; text-align: center; }
 QPushButton:hover { background: @primaryHover; }
 QPushButton:pressed { background: @primaryPressed; }
 QPushButton:disabled { background: @disabledFill; color: @disabledText; }

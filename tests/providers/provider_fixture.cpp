@@ -7,6 +7,7 @@
 #include "platform/auth/memory_credential_store.h"
 #include "platform/clock.h"
 #include "platform/cloud/embedded/embedded_backend.h"
+#include "platform/cloud/embedded/outbox.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/cloud/embedded/web_interface.h"
 #include "platform/http/http_client.h"
@@ -86,6 +87,11 @@ void ProviderFixture::patch(const QString &path, const cloud::ValueMap &fields)
 cloud::Database ProviderFixture::database() const
 {
     return cloud::Database(m_documents);
+}
+
+QList<embedded::OutboxMessage> ProviderFixture::outbox() const
+{
+    return embedded::Outbox(m_sqlite).messages();
 }
 
 void ProviderFixture::setNow(const QDateTime &now)

@@ -6,10 +6,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QList>
 #include <QTemporaryDir>
 #include <memory>
 
 namespace embedded {
+struct OutboxMessage;
 class AuthAccounts;
 class EmbeddedBackend;
 class SqliteDatabase;
@@ -39,6 +41,8 @@ public:
     void patch(const QString &path, const cloud::ValueMap &fields);
 
     cloud::Database database() const;
+    // What the embedded services sent (reset e-mails, WhatsApp codes), oldest first.
+    QList<embedded::OutboxMessage> outbox() const;
     auth::Auth &auth() const { return *m_auth; }
 
     // The application clock reads this instant from now on.

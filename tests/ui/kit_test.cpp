@@ -435,6 +435,29 @@ private Q_SLOTS:
         QCOMPARE(chip.sizeHint().width(), withTick);
         QVERIFY(withTick > width);
     }
+
+    void choiceChipMovesBetweenItsLooks()
+    {
+        ui::ChoiceChip chip(QStringLiteral("Ce mois"), m_window->centralWidget());
+        const QColor white(Qt::white);
+        const QColor checkedFill(0x33, 0x99, 0x33);
+        chip.setColors({checkedFill, QColor(0xF3, 0xF8, 0xF1), Qt::black, 1}, {white, white, Qt::black, 1});
+        chip.setTransitionDuration(180);
+        chip.show();
+        QCoreApplication::processEvents();
+        // The pointer may rest over it from an earlier test: no hover shade.
+        chip.setAttribute(Qt::WA_UnderMouse, false);
+        const auto fillAtCentre = [&chip] { return chip.grab().toImage().pixelColor(chip.width() / 2, 2); };
+        QCOMPARE(fillAtCentre(), white);
+        chip.setChecked(true);
+        // The look starts from where it was and reaches the checked one.
+        QCOMPARE(fillAtCentre(), white);
+        QTRY_COMPARE(fillAtCentre(), checkedFill);
+        // Without a duration the look changes at once.
+        chip.setTransitionDuration(0);
+        chip.setChecked(false);
+        QCOMPARE(fillAtCentre(), white);
+    }
 };
 
 QTEST_MAIN(KitTest)

@@ -1,8 +1,10 @@
 #include "platform/ui/card.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <vector>
 
 namespace ui {
@@ -18,10 +20,13 @@ void blur(QImage &alpha, int radius)
 {
     const int w = alpha.width();
     const int h = alpha.height();
+    // One detach, then raw rows: scanLine() checks for sharing on every call.
+    uchar *const bits = alpha.bits();
+    const qsizetype stride = alpha.bytesPerLine();
     std::vector<int> line(std::max(w, h));
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < h; ++y) {
-            uchar *row = alpha.scanLine(y);
+            uchar *row = bits + y * stride;
             for (int x = 0; x < w; ++x)
                 line[x] = row[x];
             int sum = 0;
@@ -33,13 +38,14 @@ void blur(QImage &alpha, int radius)
             }
         }
         for (int x = 0; x < w; ++x) {
+            uchar *column = bits + x;
             for (int y = 0; y < h; ++y)
-                line[y] = alpha.scanLine(y)[x];
+                line[y] = column[y * stride];
             int sum = 0;
             for (int y = -radius; y <= radius; ++y)
                 sum += line[std::clamp(y, 0, h - 1)];
             for (int y = 0; y < h; ++y) {
-                alpha.scanLine(y)[x] = uchar(sum / (2 * radius + 1));
+                column[y * stride] = uchar(sum / (2 * radius + 1));
                 sum += line[std::min(y + radius + 1, h - 1)] - line[std::max(y - radius, 0)];
             }
         }
@@ -57,7 +63,6 @@ Card::Card(QWidget *parent) : QWidget(parent)
 void Card::setRadius(qreal radius)
 {
     m_radius = radius;
-    m_shadow = QImage();
     update();
 }
 
@@ -76,7 +81,6 @@ void Card::setBorderColor(const QColor &color)
 void Card::setShadowVisible(bool visible)
 {
     m_shadowVisible = visible;
-    m_shadow = QImage();
     update();
 }
 
@@ -85,10 +89,42 @@ QRect Card::panelRect() const
     return rect().adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
 }
 
-void Card::resizeEvent(QResizeEvent *event)
+QImage Card::shadowTile(qreal radius)
 {
-    m_shadow = QImage();
-    QWidget::resizeEvent(event);
+    // The corners and edges of the shadow of any panel of this radius: the blurred shape of a
+    // panel just large enough for its middle row and column to lie in the flat inside.
+    static QHash<int, QImage> tiles;
+    const int key = int(std::lround(radius * 4));
+    const auto found = tiles.constFind(key);
+    if (found != tiles.constEnd())
+        return *found;
+    const int border = shadowBorder(radius);
+    const QSize size(2 * border + 1, 2 * border + 1);
+    QImage alpha(size, QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter shape(&alpha);
+        shape.setRenderHint(QPainter::Antialiasing);
+        shape.setPen(Qt::NoPen);
+        shape.setBrush(QColor(0, 0, 0, kShadowAlpha));
+        const QRectF panel =
+            QRectF(QPointF(0, 0), QSizeF(size)).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+        shape.drawRoundedRect(panel.translated(0, kOffsetY), radius, radius);
+    }
+    blur(alpha, kBlur);
+    QImage tile(size, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::black);
+    QPainter mask(&tile);
+    mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    mask.drawImage(0, 0, alpha);
+    mask.end();
+    tiles.insert(key, tile);
+    return tile;
+}
+
+int Card::shadowBorder(qreal radius)
+{
+    return kShadowMargin + int(std::ceil(radius)) + 3 * kBlur + kOffsetY + 1;
 }
 
 void Card::paintEvent(QPaintEvent *)
@@ -98,25 +134,30 @@ void Card::paintEvent(QPaintEvent *)
     const QRectF panel = panelRect();
     if (panel.isEmpty())
         return;
-    if (m_shadowVisible && (m_shadow.isNull() || m_shadow.size() != size())) {
-        QImage alpha(size(), QImage::Format_Alpha8);
-        alpha.fill(0);
-        {
-            QPainter shape(&alpha);
-            shape.setRenderHint(QPainter::Antialiasing);
-            shape.setPen(Qt::NoPen);
-            shape.setBrush(QColor(0, 0, 0, kShadowAlpha));
-            shape.drawRoundedRect(panel.translated(0, kOffsetY), m_radius, m_radius);
+    if (m_shadowVisible) {
+        // Nine slices of one small tile: the cost of the shadow does not grow with the card.
+        const QImage tile = shadowTile(m_radius);
+        const int border = shadowBorder(m_radius);
+        const int w = width();
+        const int h = height();
+        const int left = qMin(border, w / 2);
+        const int right = qMin(border, w - left);
+        const int top = qMin(border, h / 2);
+        const int bottom = qMin(border, h - top);
+        const int tileSide = tile.width();
+        const int xs[] = {0, left, w - right, w};
+        const int ys[] = {0, top, h - bottom, h};
+        const int sxs[] = {0, left, tileSide - right, tileSide};
+        const int sys[] = {0, top, tileSide - bottom, tileSide};
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const QRect target(QPoint(xs[column], ys[row]), QPoint(xs[column + 1] - 1, ys[row + 1] - 1));
+                const QRect source(QPoint(sxs[column], sys[row]), QPoint(sxs[column + 1] - 1, sys[row + 1] - 1));
+                if (!target.isEmpty() && !source.isEmpty())
+                    painter.drawImage(target, tile, source);
+            }
         }
-        blur(alpha, kBlur);
-        m_shadow = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        m_shadow.fill(Qt::black);
-        QPainter mask(&m_shadow);
-        mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        mask.drawImage(0, 0, alpha);
     }
-    if (m_shadowVisible)
-        painter.drawImage(0, 0, m_shadow);
     QPainterPath shape;
     shape.addRoundedRect(panel, m_radius, m_radius);
     painter.fillPath(shape, m_fill);

@@ -30,10 +30,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QImage m_shadow;
+    static QImage shadowTile(qreal radius);
+    // The tile's corner size: shadow margin, rounded corner and blur.
+    static int shadowBorder(qreal radius);
+
     QColor m_fill = Qt::white;
     QColor m_border;
     qreal m_radius = 12;

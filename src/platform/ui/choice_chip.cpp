@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui {
 
 namespace {
@@ -29,7 +32,22 @@ ChoiceChip::ChoiceChip(const QString &text, QWidget *parent) : QAbstractButton(p
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setIconSize(QSize(kLeading, kLeading));
-    connect(this, &QAbstractButton::toggled, this, [this] { updateGeometry(); });
+    m_transition.setDuration(0);
+    connect(&m_transition, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_checkedLook = value.toReal();
+        update();
+    });
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        updateGeometry();
+        m_transition.stop();
+        if (m_transition.duration() <= 0) {
+            m_checkedLook = checked ? 1 : 0;
+            return;
+        }
+        m_transition.setStartValue(m_checkedLook);
+        m_transition.setEndValue(checked ? 1.0 : 0.0);
+        m_transition.start();
+    });
 }
 
 void ChoiceChip::setColors(const Colors &checked, const Colors &unchecked)
@@ -66,11 +84,29 @@ QSize ChoiceChip::minimumSizeHint() const
     return sizeHint();
 }
 
+void ChoiceChip::setTransitionDuration(int milliseconds)
+{
+    m_transition.setDuration(qMax(0, milliseconds));
+}
+
 ChoiceChip::Colors ChoiceChip::effective() const
 {
+    const Colors from = resolved(false);
+    const Colors to = resolved(true);
+    const qreal t = std::clamp(m_checkedLook, 0.0, 1.0);
+    const auto mix = [t](const QColor &a, const QColor &b) {
+        return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                                a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+    };
+    return {mix(from.fill, to.fill), mix(from.border, to.border), mix(from.text, to.text),
+            int(std::lround(from.borderWidth + (to.borderWidth - from.borderWidth) * t))};
+}
+
+ChoiceChip::Colors ChoiceChip::resolved(bool checked) const
+{
     const QPalette &p = palette();
-    Colors c = isChecked() ? m_checked : m_unchecked;
-    if (isChecked()) {
+    Colors c = checked ? m_checked : m_unchecked;
+    if (checked) {
         if (!c.fill.isValid())
             c.fill = p.color(QPalette::Active, QPalette::Highlight);
         if (!c.border.isValid())

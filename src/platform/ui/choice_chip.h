@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QVariantAnimation>
 
 namespace ui {
 
@@ -23,6 +24,9 @@ public:
     // Invalid colours fall back to the palette.
     void setColors(const Colors &checked, const Colors &unchecked);
     void setShowCheckmark(bool show);
+    // The colours move between the two looks over this time when the chip is checked or
+    // unchecked; 0 (the default) changes them at once.
+    void setTransitionDuration(int milliseconds);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -32,11 +36,14 @@ protected:
 
 private:
     Colors effective() const;
+    Colors resolved(bool checked) const;
     bool hasLeading() const;
 
     Colors m_checked;
     Colors m_unchecked;
     bool m_showCheckmark = false;
+    QVariantAnimation m_transition;
+    qreal m_checkedLook = 0; // 0 the unchecked colours, 1 the checked ones
 };
 
 } // namespace ui

@@ -17,6 +17,7 @@
 #include "utils/currency_helper.h"
 #include "utils/timezone_helper.h"
 #include "widgets/appointment_tile.h"
+#include "widgets/ratio_bar.h"
 #include "widgets/stat_card.h"
 
 #include <QFrame>
@@ -36,7 +37,6 @@ namespace {
 constexpr QRgb kAccent = 0xFF558148;
 constexpr QRgb kTodayBar = 0xFF6A9B5C;
 constexpr QRgb kOtherBar = 0xFFA3C898;
-constexpr QRgb kTrack = 0xFFEEF2F6;
 constexpr QRgb kText = 0xFF1E293B;
 constexpr QRgb kGrey = 0xFF64748B;
 constexpr QRgb kLightGrey = 0xFF94A3B8;
@@ -60,49 +60,6 @@ void setTextColor(QLabel *label, QRgb color)
     palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
     label->setPalette(palette);
 }
-
-// A day's bar: a rounded track, filled from the start of the reading direction.
-class WeekBar : public QWidget
-{
-public:
-    explicit WeekBar(QWidget *parent) : QWidget(parent)
-    {
-        setFixedHeight(8);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-    void setFill(double ratio, const QColor &color)
-    {
-        m_ratio = std::clamp(ratio, 0.0, 1.0);
-        m_color = color;
-        setProperty("fillRatio", m_ratio);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        const QRectF track = rect();
-        const qreal radius = track.height() / 2;
-        painter.setBrush(QColor::fromRgba(kTrack));
-        painter.drawRoundedRect(track, radius, radius);
-        if (m_ratio <= 0)
-            return;
-        QRectF filled = track;
-        filled.setWidth(std::max(track.width() * m_ratio, track.height()));
-        if (layoutDirection() == Qt::RightToLeft)
-            filled.moveRight(track.right());
-        painter.setBrush(m_color);
-        painter.drawRoundedRect(filled, radius, radius);
-    }
-
-private:
-    double m_ratio = 0;
-    QColor m_color;
-};
 
 // A white card with an icon and a title over a divider, then its body.
 ui::Card *sectionCard(const QString &objectName, const QString &icon, QLabel **title, QVBoxLayout **body,
@@ -299,7 +256,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
         row->setSpacing(12);
         m_dayNames[i] = ui::plainLabel(QStringLiteral("weekDay_%1").arg(i), AppFonts::text(13), kGrey, weekSection);
         m_dayNames[i]->setFixedWidth(44);
-        auto *bar = new WeekBar(weekSection);
+        auto *bar = new RatioBar(weekSection);
         bar->setObjectName(QStringLiteral("weekBar_%1").arg(i));
         m_bars[i] = bar;
         m_dayCounts[i] = ui::plainLabel(QStringLiteral("weekCount_%1").arg(i), AppFonts::text(13, QFont::DemiBold),
@@ -551,7 +508,7 @@ void DashboardScreen::refreshWeek()
         m_dayNames[i]->setFont(AppFonts::text(13, isToday ? QFont::Bold : QFont::Normal));
         setTextColor(m_dayNames[i], isToday ? kAccent : kGrey);
         const double ratio = largest > 0 ? double(counts[i]) / double(largest) : 0.0;
-        static_cast<WeekBar *>(m_bars[i])->setFill(ratio, QColor::fromRgba(isToday ? kTodayBar : kOtherBar));
+        static_cast<RatioBar *>(m_bars[i])->setFill(ratio, QColor::fromRgba(isToday ? kTodayBar : kOtherBar));
         m_dayCounts[i]->setText(QString::number(counts[i]));
     }
 }

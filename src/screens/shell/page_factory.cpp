@@ -6,8 +6,11 @@
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/inventory/inventory_screen.h"
 #include "screens/promotions/promotions_screen.h"
+#include "screens/salon/salon_screen.h"
 #include "screens/services_packs/services_packs_screen.h"
+#include "screens/settings/settings_screen.h"
 #include "screens/shell/placeholder_screen.h"
+#include "screens/statistics/statistics_screen.h"
 
 #include <QString>
 #include <array>
@@ -51,8 +54,11 @@ QWidget *PageFactory::create(int index, state::Container &container, QWidget *pa
     case 2: return new AppointmentsScreen(container, parent);
     case 8: return new InventoryScreen(container, parent);
     case 10: return new BoutiqueScreen(container, parent);
+    case 3: return new SalonScreen(container, parent);
     case 4: return new ServicesPacksScreen(container, parent);
     case 9: return new PromotionsScreen(container, parent);
+    case 12: return new StatisticsScreen(container, parent);
+    case 13: return new SettingsScreen(container, parent);
     default: break;
     }
     const PageTitle &title = kTitles[std::size_t(index)];
