@@ -1,7 +1,10 @@
 #include "screens/shell/page_factory.h"
 
+#include "screens/clients/clients_screen.h"
 #include "screens/dashboard/dashboard_screen.h"
+#include "screens/messages/messages_screen.h"
 #include "screens/shell/placeholder_screen.h"
+#include "screens/team/team_screen.h"
 
 #include <QString>
 #include <array>
@@ -41,6 +44,9 @@ QWidget *PageFactory::create(int index, state::Container &container, QWidget *pa
         return nullptr;
     switch (index) {
     case 0: return new DashboardScreen(container, parent);
+    case 5: return new TeamScreen(container, parent);
+    case 6: return new ClientsScreen(container, parent);
+    case 11: return new MessagesScreen(container, parent);
     default: break;
     }
     const PageTitle &title = kTitles[std::size_t(index)];
