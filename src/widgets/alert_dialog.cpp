@@ -73,6 +73,8 @@ AlertDialog::AlertDialog(const QString &title, QWidget *content, int contentWidt
 void AlertDialog::addAction(QPushButton *action)
 {
     action->setParent(m_actions);
+    // One height for every action, whatever the script of its text.
+    action->setFixedHeight(40);
     m_actionRow->addWidget(action);
     m_actions->show();
     updateGeometry();

@@ -16,6 +16,7 @@
 #include "theme/page_colors.h"
 #include "widgets/alert_dialog.h"
 #include "widgets/styled_buttons.h"
+#include "widgets/text_painting.h"
 #include "widgets/write_guard.h"
 
 #include <QHBoxLayout>
@@ -113,21 +114,19 @@ void BlacklistDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         QStyle::visualRect(direction, row,
                            QRect(textStart, row.top() + 10,
                                  qMax(0, row.right() - 8 - (button.width() + 12) - textStart), row.height() - 20));
-    const Qt::Alignment leading = QStyle::visualAlignment(direction, Qt::AlignLeft | Qt::AlignVCenter);
-    const QFont nameFont = AppFonts::text(14, QFont::DemiBold);
-    const QFont small = AppFonts::text(12);
+    const Qt::Alignment leading = Qt::AlignLeft | Qt::AlignVCenter;
     const int third = texts.height() / 3;
-    painter->setFont(nameFont);
+    painter->setFont(AppFonts::text(14, QFont::DemiBold));
     painter->setPen(QColor::fromRgba(PageColors::kText));
-    painter->drawText(QRect(texts.left(), texts.top(), texts.width(), third), int(leading) | Qt::TextSingleLine,
-                      QFontMetrics(nameFont).elidedText(shownName(entry), Qt::ElideRight, texts.width()));
-    painter->setFont(small);
+    drawPlainText(*painter, QRect(texts.left(), texts.top(), texts.width(), third), leading, direction,
+                  shownName(entry));
+    painter->setFont(AppFonts::text(12));
     painter->setPen(QColor::fromRgba(PageColors::kGrey));
-    painter->drawText(QRect(texts.left(), texts.top() + third, texts.width(), third), int(leading) | Qt::TextSingleLine,
-                      QFontMetrics(small).elidedText(entry.phone, Qt::ElideRight, texts.width()));
+    drawPlainText(*painter, QRect(texts.left(), texts.top() + third, texts.width(), third), leading, direction,
+                  entry.phone);
     painter->setPen(QColor::fromRgba(PageColors::kLightGrey));
-    painter->drawText(QRect(texts.left(), texts.top() + 2 * third, texts.width(), third),
-                      int(leading) | Qt::TextSingleLine, blockedOn(entry));
+    drawPlainText(*painter, QRect(texts.left(), texts.top() + 2 * third, texts.width(), third), leading, direction,
+                  blockedOn(entry));
 
     const bool enabled = option.state & QStyle::State_Enabled;
     if ((option.state & QStyle::State_MouseOver) && enabled && option.widget

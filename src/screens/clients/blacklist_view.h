@@ -31,7 +31,7 @@ class BlacklistDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    static constexpr int kRowHeight = 72;
+    static constexpr int kRowHeight = 78;
 
     explicit BlacklistDelegate(BlacklistModel *model, QObject *parent = nullptr);
 

@@ -9,6 +9,7 @@
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
 #include "utils/currency_helper.h"
+#include "widgets/text_painting.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -37,9 +38,7 @@ void drawText(QPainter *painter, const QRect &box, const QString &text, const QF
 {
     painter->setFont(font);
     painter->setPen(QColor::fromRgba(color));
-    const QRect inner = box.adjusted(6, 0, -6, 0);
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, inner.width());
-    painter->drawText(inner, int(QStyle::visualAlignment(direction, alignment)) | Qt::TextSingleLine, shown);
+    drawPlainText(*painter, box.adjusted(6, 0, -6, 0), alignment, direction, text);
 }
 
 } // namespace

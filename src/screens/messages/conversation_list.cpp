@@ -2,6 +2,7 @@
 
 #include "theme/app_fonts.h"
 #include "theme/page_colors.h"
+#include "widgets/text_painting.h"
 
 #include <QPainter>
 
@@ -73,7 +74,7 @@ void ConversationDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const int textWidth = qMax(0, textRight - textLeft);
     const bool hasLast = !conversation.lastMessage.isEmpty();
     const int nameTop = hasLast ? row.top() + 14 : row.center().y() - 10;
-    const Qt::Alignment leading = QStyle::visualAlignment(direction, Qt::AlignLeft) | Qt::AlignVCenter;
+    const Qt::Alignment leading = Qt::AlignLeft | Qt::AlignVCenter;
 
     QString badge;
     int badgeWidth = 0;
@@ -88,7 +89,7 @@ void ConversationDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const int nameWidth = QFontMetrics(nameFont).horizontalAdvance(name);
     painter->setFont(nameFont);
     painter->setPen(QColor::fromRgba(PageColors::kText));
-    painter->drawText(place(QRect(textLeft, nameTop, nameRoom, 20)), int(leading) | Qt::TextSingleLine, name);
+    drawPlainText(*painter, place(QRect(textLeft, nameTop, nameRoom, 20)), leading, direction, name);
     if (badgeWidth) {
         const QRect pill = place(QRect(textLeft + nameWidth + 8, nameTop, badgeWidth, 20));
         painter->setPen(Qt::NoPen);
@@ -102,9 +103,8 @@ void ConversationDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         const QFont small = AppFonts::text(12);
         painter->setFont(small);
         painter->setPen(QColor::fromRgba(PageColors::kGrey));
-        painter->drawText(
-            place(QRect(textLeft, nameTop + 22, textWidth, 18)), int(leading) | Qt::TextSingleLine,
-            QFontMetrics(small).elidedText(conversation.lastMessage.simplified(), Qt::ElideRight, textWidth));
+        drawPlainText(*painter, place(QRect(textLeft, nameTop + 22, textWidth, 18)), leading, direction,
+                      conversation.lastMessage.simplified());
     }
     painter->setFont(timeFont);
     painter->setPen(QColor::fromRgba(PageColors::kLightGrey));

@@ -7,6 +7,7 @@
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
 #include "utils/currency_helper.h"
+#include "widgets/text_painting.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
@@ -288,7 +289,7 @@ void MessageBubbleDelegate::paintBot(QPainter *painter, const MessageModel &mess
     if (!l.text.isNull()) {
         painter->setPen(QColor::fromRgba(PageColors::kText));
         painter->setFont(textFont());
-        painter->drawText(l.text, Qt::TextWordWrap | Qt::AlignHCenter, message.text);
+        drawPlainText(*painter, l.text, Qt::AlignHCenter, Qt::LeftToRight, message.text, Qt::TextWordWrap);
     }
     painter->setPen(QColor::fromRgba(PageColors::kLightGrey));
     painter->setFont(timeFont());
@@ -371,17 +372,18 @@ void MessageBubbleDelegate::paintMessage(QPainter *painter, const MessageModel &
                 + QStringLiteral(" min");
             painter->setPen(QColor::fromRgba(PageColors::kText));
             painter->setFont(AppFonts::text(12));
-            painter->drawText(QStyle::visualRect(direction, l.status,
-                                                 QRect(l.status.left() + 10, l.status.top() + kStatusLine + 2,
-                                                       l.status.width() - 20, 18)),
-                              int(leading) | Qt::AlignVCenter, price);
+            drawPlainText(*painter,
+                          QStyle::visualRect(
+                              direction, l.status,
+                              QRect(l.status.left() + 10, l.status.top() + kStatusLine + 2, l.status.width() - 20, 18)),
+                          leading | Qt::AlignVCenter, direction, price);
         }
     }
 
     if (!l.text.isNull()) {
         painter->setPen(mine ? QColor(Qt::white) : QColor::fromRgba(PageColors::kText));
         painter->setFont(textFont());
-        painter->drawText(l.text, Qt::TextWordWrap | int(side), message.text);
+        drawPlainText(*painter, l.text, side, direction, message.text, Qt::TextWordWrap);
     }
 
     painter->setPen(mine ? QColor(255, 255, 255, 190) : QColor::fromRgba(PageColors::kLightGrey));

@@ -64,7 +64,10 @@ int MemberGridLayout::arrange(const QRect &rect, bool apply) const
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
-        const int height = item->hasHeightForWidth() ? item->heightForWidth(columnWidth) : item->sizeHint().height();
+        // Asked of the widget itself: a widget item would ask the widget's own layout instead.
+        const QWidget *widget = item->widget();
+        const int height =
+            widget && widget->hasHeightForWidth() ? widget->heightForWidth(columnWidth) : item->sizeHint().height();
         if (apply) {
             int x = area.left() + column * (columnWidth + m_gap);
             if (rtl)
