@@ -357,9 +357,12 @@ QCoro::Task<QList<TeamMemberModel>> DatabaseService::getActiveTeamMembers(QStrin
 {
     const cloud::Database database = m_database;
     const QString members = documentPath(QStringLiteral("salons"), salonId) + QStringLiteral("/teamMembers");
-    const QuerySnapshot result =
-        co_await database.collection(members).where(QStringLiteral("isActive"), FilterOp::Equal, true).get();
-    co_return records<TeamMemberModel>(result);
+    // Filtered on the record, not in the query: a member stored without the flag is active, as
+    // everywhere else.
+    const QuerySnapshot result = co_await database.collection(members).get();
+    QList<TeamMemberModel> active = records<TeamMemberModel>(result);
+    active.removeIf([](const TeamMemberModel &member) { return !member.isActive; });
+    co_return active;
 }
 
 QCoro::Task<TeamMemberModel> DatabaseService::addTeamMember(TeamMemberModel member) const

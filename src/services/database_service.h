@@ -43,7 +43,8 @@ public:
     QCoro::Task<void> setServiceMemberPriority(QString salonId, qsizetype serviceIndex, QString serviceName,
                                                QStringList priority) const;
     Stream<QList<TeamMemberModel>> getTeamMembers(const QString &salonId) const;
-    // One read of the members whose isActive is true, in the order the database returns them.
+    // One read of the active members (a member stored without isActive is active), in the order
+    // the database returns them.
     QCoro::Task<QList<TeamMemberModel>> getActiveTeamMembers(QString salonId) const;
     QCoro::Task<TeamMemberModel> addTeamMember(TeamMemberModel member) const;
     QCoro::Task<void> updateTeamMember(QString salonId, QString memberId, cloud::ValueMap fields) const;
