@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <utility>
@@ -30,19 +31,13 @@ public:
     const QList<T> &rows() const { return m_rows; }
     const T &at(int row) const { return m_rows.at(row); }
     // -1 when no row has that key.
-    int rowOf(const QString &key) const
-    {
-        for (int row = 0; row < m_rows.size(); ++row) {
-            if (m_keyOf(m_rows.at(row)) == key)
-                return row;
-        }
-        return -1;
-    }
+    int rowOf(const QString &key) const { return int(m_keys.indexOf(key)); }
 
     // Starts again from `rows`: the view goes back to its top and drops its selection.
     void reset(QList<T> rows)
     {
         beginResetModel();
+        m_keys = keysOf(rows);
         m_rows = std::move(rows);
         endResetModel();
     }
@@ -50,14 +45,15 @@ public:
     // Changes the rows in place into `rows`.
     void update(QList<T> rows)
     {
+        QStringList keys = keysOf(rows);
         QHash<QString, int> wanted;
-        wanted.reserve(rows.size());
-        for (int i = 0; i < rows.size(); ++i)
-            wanted.insert(m_keyOf(rows.at(i)), i);
+        wanted.reserve(keys.size());
+        for (int i = 0; i < keys.size(); ++i)
+            wanted.insert(keys.at(i), i);
         removeRowsNotIn(wanted);
-        insertNewRows(rows);
-        if (!sameOrder(rows))
-            reorder(rows);
+        insertNewRows(rows, keys);
+        if (m_keys != keys)
+            reorder(std::move(rows), std::move(keys));
         else
             m_rows = std::move(rows);
         if (!m_rows.isEmpty())
@@ -65,19 +61,29 @@ public:
     }
 
 private:
+    QStringList keysOf(const QList<T> &rows) const
+    {
+        QStringList keys;
+        keys.reserve(rows.size());
+        for (const T &row : rows)
+            keys.append(m_keyOf(row));
+        return keys;
+    }
+
     void removeRowsNotIn(const QHash<QString, int> &wanted)
     {
         int row = int(m_rows.size()) - 1;
         while (row >= 0) {
-            if (wanted.contains(m_keyOf(m_rows.at(row)))) {
+            if (wanted.contains(m_keys.at(row))) {
                 --row;
                 continue;
             }
             const int last = row;
-            while (row > 0 && !wanted.contains(m_keyOf(m_rows.at(row - 1))))
+            while (row > 0 && !wanted.contains(m_keys.at(row - 1)))
                 --row;
             beginRemoveRows(QModelIndex(), row, last);
             m_rows.remove(row, last - row + 1);
+            m_keys.remove(row, last - row + 1);
             endRemoveRows();
             --row;
         }
@@ -85,18 +91,18 @@ private:
 
     // New rows go where they belong when the kept ones are already in order, else at the end
     // (the reordering then moves them).
-    void insertNewRows(const QList<T> &rows)
+    void insertNewRows(const QList<T> &rows, const QStringList &keys)
     {
-        QHash<QString, int> kept;
-        kept.reserve(m_rows.size());
-        for (int i = 0; i < m_rows.size(); ++i)
-            kept.insert(m_keyOf(m_rows.at(i)), i);
-        if (kept.size() == rows.size())
+        if (m_keys.size() == keys.size())
             return;
+        QHash<QString, int> kept;
+        kept.reserve(m_keys.size());
+        for (int i = 0; i < m_keys.size(); ++i)
+            kept.insert(m_keys.at(i), i);
         bool keptInOrder = true;
         int next = 0;
-        for (const T &row : rows) {
-            const auto found = kept.constFind(m_keyOf(row));
+        for (const QString &key : keys) {
+            const auto found = kept.constFind(key);
             if (found == kept.constEnd())
                 continue;
             if (*found != next) {
@@ -107,20 +113,25 @@ private:
         }
         int position = 0;
         int i = 0;
-        while (i < rows.size()) {
-            if (kept.contains(m_keyOf(rows.at(i)))) {
+        while (i < keys.size()) {
+            if (kept.contains(keys.at(i))) {
                 ++i;
                 ++position;
                 continue;
             }
             int last = i;
-            while (last + 1 < rows.size() && !kept.contains(m_keyOf(rows.at(last + 1))))
+            while (last + 1 < keys.size() && !kept.contains(keys.at(last + 1)))
                 ++last;
             const int count = last - i + 1;
             const int at = keptInOrder ? position : int(m_rows.size());
             beginInsertRows(QModelIndex(), at, at + count - 1);
-            for (int k = 0; k < count; ++k)
-                m_rows.insert(at + k, rows.at(i + k));
+            // One insertion of the whole block: the rows after it move once, not once per row.
+            m_rows.insert(at, count, T{});
+            m_keys.insert(at, count, QString());
+            for (int k = 0; k < count; ++k) {
+                m_rows[at + k] = rows.at(i + k);
+                m_keys[at + k] = keys.at(i + k);
+            }
             endInsertRows();
             if (keptInOrder)
                 position += count;
@@ -128,34 +139,25 @@ private:
         }
     }
 
-    bool sameOrder(const QList<T> &rows) const
-    {
-        if (rows.size() != m_rows.size())
-            return false;
-        for (int i = 0; i < rows.size(); ++i) {
-            if (m_keyOf(rows.at(i)) != m_keyOf(m_rows.at(i)))
-                return false;
-        }
-        return true;
-    }
-
-    void reorder(QList<T> rows)
+    void reorder(QList<T> rows, QStringList keys)
     {
         Q_EMIT layoutAboutToBeChanged();
         QHash<QString, int> target;
-        target.reserve(rows.size());
-        for (int i = 0; i < rows.size(); ++i)
-            target.insert(m_keyOf(rows.at(i)), i);
+        target.reserve(keys.size());
+        for (int i = 0; i < keys.size(); ++i)
+            target.insert(keys.at(i), i);
         const QModelIndexList before = persistentIndexList();
         QModelIndexList after;
         after.reserve(before.size());
         for (const QModelIndex &old : before)
-            after.append(index(target.value(m_keyOf(m_rows.at(old.row())))));
+            after.append(index(target.value(m_keys.at(old.row()))));
         m_rows = std::move(rows);
+        m_keys = std::move(keys);
         changePersistentIndexList(before, after);
         Q_EMIT layoutChanged();
     }
 
     KeyOf m_keyOf;
     QList<T> m_rows;
+    QStringList m_keys; // m_keyOf of each row, in the rows' order
 };

@@ -53,11 +53,11 @@ ClientSummaryModel summary(const QString &id, const QString &type, const QString
     return s;
 }
 
-QStringList ids(const QList<ClientSummaryModel> &rows)
+QStringList ids(const QList<const ClientSummaryModel *> &rows)
 {
     QStringList result;
-    for (const ClientSummaryModel &row : rows)
-        result.append(row.id);
+    for (const ClientSummaryModel *row : rows)
+        result.append(row->id);
     return result;
 }
 

@@ -168,7 +168,8 @@ private Q_SLOTS:
             QCOMPARE(chat->model()->rowCount(), expected);
             QCOMPARE(chat->model()->at(0).kind, ChatRow::Kind::Message);
             // What was at the top stays where it was.
-            const int row = chat->model()->rowOf(QStringLiteral("m:") + oldestShown);
+            const int row = chat->model()->rowOf(oldestShown);
+            QVERIFY(row > 0);
             QVERIFY(qAbs(chat->list()->visualRect(chat->model()->index(row)).top()) <= 2);
         }
         bar->setValue(0);

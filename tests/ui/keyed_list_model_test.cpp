@@ -64,6 +64,9 @@ private Q_SLOTS:
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         model.update(after);
         QCOMPARE(model.rows(), after);
+        for (int row = 0; row < after.size(); ++row)
+            QCOMPARE(model.rowOf(after.at(row).left(1)), row);
+        QCOMPARE(model.rowOf(QStringLiteral("z")), -1);
         QCOMPARE(removed.count(), removals);
         QCOMPARE(inserted.count(), insertions);
         QCOMPARE(moved.count(), moves);

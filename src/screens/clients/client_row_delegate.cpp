@@ -63,7 +63,7 @@ void ClientRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 {
     if (!index.isValid() || index.row() >= m_model->rowCount())
         return;
-    const ClientSummaryModel &summary = m_model->at(index.row());
+    const ClientSummaryModel &summary = m_model->summary(index.row());
     const int rank = index.row() + 1;
     const Qt::LayoutDirection direction = option.direction;
     const QRect row = option.rect;
@@ -131,7 +131,7 @@ bool ClientRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const Q
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() != Qt::LeftButton)
         return false;
-    const ClientSummaryModel &summary = m_model->at(index.row());
+    const ClientSummaryModel &summary = m_model->summary(index.row());
     if (!summary.clientPhone.isEmpty()
         && whatsappButton(option.rect, option.direction).contains(mouse->position().toPoint()))
         Q_EMIT whatsappClicked(index.row());
@@ -144,7 +144,7 @@ bool ClientRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, co
                                   const QModelIndex &index)
 {
     if (event->type() == QEvent::ToolTip && index.isValid() && index.row() < m_model->rowCount()
-        && !m_model->at(index.row()).clientPhone.isEmpty()
+        && !m_model->summary(index.row()).clientPhone.isEmpty()
         && whatsappButton(option.rect, option.direction).contains(event->pos())) {
         QToolTip::showText(event->globalPos(), translate("clients_whatsapp", QStringLiteral("Contacter sur WhatsApp")),
                            view);

@@ -4,40 +4,47 @@
 
 void ClientDirectory::setSummaries(const QList<ClientSummaryModel> &summaries)
 {
-    m_entries.clear();
-    m_entries.reserve(summaries.size());
-    for (const ClientSummaryModel &summary : summaries)
-        m_entries.append({summary, summary.clientName.toLower(), summary.clientPhone.toLower()});
+    m_summaries = summaries;
+    m_lowerNames.clear();
+    m_lowerPhones.clear();
+    m_lowerNames.reserve(summaries.size());
+    m_lowerPhones.reserve(summaries.size());
+    for (const ClientSummaryModel &summary : std::as_const(m_summaries)) {
+        m_lowerNames.append(summary.clientName.toLower());
+        m_lowerPhones.append(summary.clientPhone.toLower());
+    }
 }
 
-QList<ClientSummaryModel> ClientDirectory::rows(ClientsTab tab, ClientSort sort, const QString &search) const
+QList<const ClientSummaryModel *> ClientDirectory::rows(ClientsTab tab, ClientSort sort, const QString &search) const
 {
     if (tab == ClientsTab::Blacklist)
         return {};
     const QString needle = search.toLower();
-    QList<const Entry *> kept;
-    kept.reserve(m_entries.size());
-    for (const Entry &entry : m_entries) {
-        if (entry.summary.isWalkIn() != (tab == ClientsTab::WalkIn))
+    QList<qsizetype> kept;
+    kept.reserve(m_summaries.size());
+    for (qsizetype i = 0; i < m_summaries.size(); ++i) {
+        if (m_summaries.at(i).isWalkIn() != (tab == ClientsTab::WalkIn))
             continue;
-        if (!needle.isEmpty() && !entry.lowerName.contains(needle) && !entry.lowerPhone.contains(needle))
+        if (!needle.isEmpty() && !m_lowerNames.at(i).contains(needle) && !m_lowerPhones.at(i).contains(needle))
             continue;
-        kept.append(&entry);
+        kept.append(i);
     }
-    const auto order = [sort](const Entry *a, const Entry *b) {
+    const auto order = [this, sort](qsizetype a, qsizetype b) {
+        const ClientSummaryModel &x = m_summaries.at(a);
+        const ClientSummaryModel &y = m_summaries.at(b);
         switch (sort) {
-        case ClientSort::Revenue: return a->summary.totalSpent > b->summary.totalSpent;
-        case ClientSort::Visits: return a->summary.visitCount > b->summary.visitCount;
-        case ClientSort::Recent: return b->summary.lastVisit < a->summary.lastVisit;
+        case ClientSort::Revenue: return x.totalSpent > y.totalSpent;
+        case ClientSort::Visits: return x.visitCount > y.visitCount;
+        case ClientSort::Recent: return y.lastVisit < x.lastVisit;
         case ClientSort::Name: break;
         }
         // Code-unit order: no collation, so accented letters come after "z".
-        return a->lowerName < b->lowerName;
+        return m_lowerNames.at(a) < m_lowerNames.at(b);
     };
     std::stable_sort(kept.begin(), kept.end(), order);
-    QList<ClientSummaryModel> result;
+    QList<const ClientSummaryModel *> result;
     result.reserve(kept.size());
-    for (const Entry *entry : kept)
-        result.append(entry->summary);
+    for (const qsizetype i : std::as_const(kept))
+        result.append(&m_summaries.at(i));
     return result;
 }

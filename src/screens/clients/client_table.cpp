@@ -1,6 +1,5 @@
 #include "screens/clients/client_table.h"
 
-#include "platform/ui/card.h"
 #include "platform/ui/retranslation.h"
 #include "screens/clients/client_columns.h"
 #include "screens/clients/client_row_delegate.h"
@@ -10,6 +9,7 @@
 #include "theme/app_fonts.h"
 #include "theme/page_colors.h"
 
+#include <QFrame>
 #include <QListView>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -63,8 +63,12 @@ ClientTable::ClientTable(QWidget *parent)
       m_view(new QListView)
 {
     setObjectName(QStringLiteral("clientsTableCard"));
-    auto *card = new ui::Card(this);
-    card->setRadius(16);
+    // A plain bordered panel: a shadow would be drawn again at every resize of a table this size.
+    auto *card = new QFrame(this);
+    card->setObjectName(QStringLiteral("clientsTablePanel"));
+    card->setStyleSheet(
+        QStringLiteral("#clientsTablePanel { background: white; border: 1px solid %1; border-radius: 16px; }")
+            .arg(QColor::fromRgba(PageColors::kBorder).name()));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
@@ -94,9 +98,9 @@ ClientTable::ClientTable(QWidget *parent)
     column->addWidget(m_view, 1);
 
     connect(m_delegate, &ClientRowDelegate::rowClicked, this,
-            [this](int row) { Q_EMIT detailRequested(m_model->at(row)); });
+            [this](int row) { Q_EMIT detailRequested(m_model->summary(row)); });
     connect(m_delegate, &ClientRowDelegate::whatsappClicked, this,
-            [this](int row) { openWhatsappChat(m_model->at(row).clientPhone); });
+            [this](int row) { openWhatsappChat(m_model->summary(row).clientPhone); });
 }
 
 void ClientTable::setCurrency(const QString &currency)

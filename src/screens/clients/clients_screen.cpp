@@ -239,12 +239,9 @@ void ClientsScreen::refreshRows(bool inPlace)
 {
     if (m_tab == ClientsTab::Blacklist)
         return;
-    QList<ClientSummaryModel> rows = m_directory.rows(m_tab, m_sort, m_search);
+    QList<const ClientSummaryModel *> rows = m_directory.rows(m_tab, m_sort, m_search);
     const qsizetype count = rows.size();
-    if (inPlace)
-        m_table->model()->update(std::move(rows));
-    else
-        m_table->model()->reset(std::move(rows));
+    m_table->model()->show(m_directory.summaries(), std::move(rows), inPlace);
     m_count->setText(fillPlaceholders(translate("clients_n_total", QStringLiteral("{count} client(s) au total")),
                                       {{QStringLiteral("count"), QString::number(count)}}));
     m_emptyText->setText(m_search.isEmpty()

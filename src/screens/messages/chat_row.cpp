@@ -2,11 +2,8 @@
 
 ChatRowModel::ChatRowModel(QObject *parent)
     : KeyedListModel<ChatRow>(
-        [](const ChatRow &row) {
-            return row.kind == ChatRow::Kind::Progress ? QStringLiteral("progress")
-                                                       : QStringLiteral("m:") + row.message.id;
-        },
-        parent)
+        // A message's key is its identifier, never empty; the progress row's is the empty text.
+        [](const ChatRow &row) { return row.kind == ChatRow::Kind::Progress ? QString() : row.message.id; }, parent)
 {}
 
 QVariant ChatRowModel::data(const QModelIndex &index, int role) const

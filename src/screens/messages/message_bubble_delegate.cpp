@@ -194,7 +194,8 @@ BubbleLayout MessageBubbleDelegate::layout(const MessageModel &message, const QR
         textSize.setWidth(qMin(textSize.width() + 1, maxInner));
         parts.append({&l.text, textSize});
     }
-    const QSize timeSize(advance(timeFont(), timeText(message)) + 1, 14);
+    // Every time reads "HH:mm": measured once, not converted to local time for each row laid out.
+    const QSize timeSize(advance(timeFont(), QStringLiteral("00:00")) + 2, 14);
     parts.append({&l.time, timeSize});
     if (showsAnswers(message)) {
         const int accept = 12 + 18 + 6 + advance(buttonFont(), acceptText()) + 14;
@@ -242,7 +243,23 @@ QSize MessageBubbleDelegate::sizeHint(const QStyleOptionViewItem &option, const 
     const ChatRow &row = m_model->at(index.row());
     if (row.kind == ChatRow::Kind::Progress)
         return {width, kProgressRowHeight};
-    return {width, layout(row.message, QRect(0, 0, width, 0), option.direction).height};
+    // Every row is measured at each layout of the list: a bubble is laid out again only when
+    // something that sets its height changed.
+    const MessageModel &message = row.message;
+    const CachedHeight wanted{width,
+                              option.direction,
+                              statusOf(message),
+                              message.proposedPrice.has_value(),
+                              hasImage(message) ? imageSize(message).height() : 0,
+                              qHash(message.text),
+                              0};
+    const auto cached = m_heights.constFind(message.id);
+    if (cached != m_heights.constEnd() && cached->sameAs(wanted))
+        return {width, cached->height};
+    CachedHeight computed = wanted;
+    computed.height = layout(message, QRect(0, 0, width, 0), option.direction).height;
+    m_heights.insert(message.id, computed);
+    return {width, computed.height};
 }
 
 void MessageBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -3,6 +3,7 @@
 #include "screens/messages/chat_row.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRect>
 #include <QStyledItemDelegate>
 
@@ -57,7 +58,25 @@ private:
     void paintProgress(QPainter *painter, const QRect &row) const;
     QSize imageSize(const MessageModel &message) const;
 
+    struct CachedHeight
+    {
+        int width;
+        Qt::LayoutDirection direction;
+        QString status;
+        bool hasPrice;
+        int imageHeight;
+        size_t textHash;
+        int height;
+
+        bool sameAs(const CachedHeight &other) const
+        {
+            return width == other.width && direction == other.direction && status == other.status
+                && hasPrice == other.hasPrice && imageHeight == other.imageHeight && textHash == other.textHash;
+        }
+    };
+
     ChatRowModel *m_model;
     const ChatContext *m_context;
     QElapsedTimer m_spin;
+    mutable QHash<QString, CachedHeight> m_heights;
 };
