@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Starts the Auth and Functions emulators of firebase-tools (offline, project demo-velora) with
-# the callable doubles of tests/firebase_services, and waits until both serve.
-# Usage: start-auth-functions.sh STATE_DIR   (project copy, log and PID file go to STATE_DIR)
+# the callable doubles of tests/firebase_services, and waits until both serve. CONFIG is the
+# firebase.json that names the ports (the build writes one per build tree from firebase.json.in).
+# Usage: start-auth-functions.sh STATE_DIR CONFIG   (project copy, log and PID file go to STATE_DIR)
 set -euo pipefail
 state="${1:?state directory}"
+config="${2:?firebase.json with the ports}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 source_dir="$root/tests/firebase_services"
@@ -18,7 +20,8 @@ project="$state/project"
 [ -x "$firebase" ] || { echo "start-auth-functions: $firebase not found: run scripts/setup.sh" >&2; exit 1; }
 
 "$here/stop-auth-functions.sh" "$state" >/dev/null 2>&1 || true
-ports=$(sed -n 's/.*"port": *\([0-9]*\).*/\1/p' "$source_dir/firebase.json")
+[ -f "$config" ] || { echo "start-auth-functions: $config not found" >&2; exit 1; }
+ports=$(sed -n 's/.*"port": *\([0-9]*\).*/\1/p' "$config")
 for port in $ports; do
   if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
     echo "start-auth-functions: 127.0.0.1:$port is already in use" >&2
@@ -28,7 +31,7 @@ done
 
 # The emulators run a copy, so that neither their state nor node_modules land in the sources.
 mkdir -p "$project/functions"
-cp "$source_dir/firebase.json" "$project/"
+cp "$config" "$project/firebase.json"
 cp "$source_dir/functions/index.js" "$source_dir/functions/package.json" "$source_dir/functions/package-lock.json" "$project/functions/"
 rm -f "$project/functions/.doubles-state.json"
 stamp="$project/functions/node_modules/.velora-lock"

@@ -17,7 +17,8 @@ std::optional<double> parseAmount(const QString &text)
 std::optional<qint64> parseWholeNumber(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || !std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
+    if (trimmed.isEmpty()
+        || !std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; }))
         return std::nullopt;
     bool ok = false;
     const qint64 value = trimmed.toLongLong(&ok);

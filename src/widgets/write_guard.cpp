@@ -32,9 +32,9 @@ void WriteGuard::setBusy(bool busy)
 
 void WriteGuard::showFailure(QWidget *context, std::exception_ptr error)
 {
-    ui::showTransientMessage(context, translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                                          + state::errorText(error),
-                             ui::MessageKind::Error);
+    ui::showTransientMessage(
+        context, translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + state::errorText(error),
+        ui::MessageKind::Error);
 }
 
 QCoro::Task<bool> WriteGuard::run(std::function<QCoro::Task<void>()> write)

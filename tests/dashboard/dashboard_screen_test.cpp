@@ -279,8 +279,9 @@ private Q_SLOTS:
                      QStringLiteral("125.50 €"));
         QTRY_COMPARE(cardLine(screen, QStringLiteral("monthlyRevenueCard"), "statCardSubtitle"),
                      QStringLiteral("2 prestations"));
-        QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"),
-                 QStringLiteral("125.50 € de CA"));
+        // The week comes from its own live query, which may answer after the month's figures.
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"),
+                     QStringLiteral("125.50 € de CA"));
         QTRY_COMPARE(tilesOf(screen).size(), 1);
         QCOMPARE(labelText(tilesOf(screen).first(), QStringLiteral("tilePrice")), QStringLiteral("45.50 €"));
         QCOMPARE(labelText(tilesOf(screen).first(), QStringLiteral("tileBadge")), QStringLiteral("Acompte 10.00 €"));

@@ -1,6 +1,6 @@
-#include "json_value.h"
+#include "platform/json/json_value.h"
 
-namespace velora_cloud {
+namespace json {
 
 JsonValue JsonValue::boolean(bool value)
 {
@@ -64,4 +64,4 @@ QString JsonValue::typeName(Type type)
     return {};
 }
 
-} // namespace velora_cloud
+} // namespace json

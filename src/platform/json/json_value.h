@@ -4,7 +4,7 @@
 #include <QString>
 #include <utility>
 
-namespace velora_cloud {
+namespace json {
 
 // A JSON value whose objects keep their members in document order (QJsonObject sorts them,
 // and the order of a stored map matters). Numbers keep their source text so that no digit
@@ -51,4 +51,4 @@ private:
     QList<Member> m_members;
 };
 
-} // namespace velora_cloud
+} // namespace json

@@ -1,6 +1,6 @@
-#include "json_writer.h"
+#include "platform/json/json_writer.h"
 
-namespace velora_cloud {
+namespace json {
 
 namespace {
 
@@ -78,4 +78,4 @@ QByteArray writeJson(const JsonValue &value)
     return out;
 }
 
-} // namespace velora_cloud
+} // namespace json

@@ -1,11 +1,9 @@
-#include "json_reader.h"
-
-#include "tool_error.h"
+#include "platform/json/json_reader.h"
 
 #include <QSet>
 #include <QStringDecoder>
 
-namespace velora_cloud {
+namespace json {
 
 namespace {
 
@@ -41,7 +39,8 @@ private:
                 ++column;
             }
         }
-        throw ToolError(QStringLiteral("malformed JSON at line %1, column %2: %3").arg(line).arg(column).arg(what));
+        throw ParseError(
+            QStringLiteral("malformed JSON at line %1, column %2: %3").arg(line).arg(column).arg(what).toStdString());
     }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
@@ -284,4 +283,4 @@ JsonValue parseJson(const QByteArray &utf8)
     return Reader(utf8).document();
 }
 
-} // namespace velora_cloud
+} // namespace json
