@@ -18,9 +18,11 @@
 #include "widgets/write_guard.h"
 
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -118,7 +120,6 @@ MessagesScreen::MessagesScreen(state::Container &container, QWidget *parent)
                                           "padding: 10px 18px; } QLineEdit:focus { border: none; padding: 10px 18px; }")
                                .arg(QColor::fromRgba(PageColors::kDivider).name()));
     m_sendButton->setObjectName(QStringLiteral("messageSendButton"));
-    m_sendButton->setIcon(MaterialIcon::icon(QStringLiteral("send"), QColor::fromRgba(PageColors::kAccent), 22));
     m_sendButton->setIconSize(QSize(22, 22));
     m_sendButton->setFixedSize(44, 44);
     m_sendButton->setCursor(Qt::PointingHandCursor);
@@ -171,6 +172,10 @@ MessagesScreen::MessagesScreen(state::Container &container, QWidget *parent)
         m_input->setPlaceholderText(translate("messages_write", QStringLiteral("Écrire un message...")));
         m_input->setAccessibleName(m_input->placeholderText());
         m_sendButton->setAccessibleName(m_input->placeholderText());
+        // The arrow points the way the text runs.
+        const QPixmap send = MaterialIcon::pixmap(QStringLiteral("send"), QColor::fromRgba(PageColors::kAccent), 22);
+        m_sendButton->setIcon(
+            layoutDirection() == Qt::RightToLeft ? QPixmap::fromImage(send.toImage().mirrored(true, false)) : send);
         if (m_listStates->currentIndex() == kListMessage && m_model->rowCount() == 0)
             m_listMessage->setText(translate("messages_none", QStringLiteral("Aucune conversation.")));
     });

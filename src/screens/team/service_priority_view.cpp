@@ -170,8 +170,11 @@ QWidget *ServicePriorityView::serviceCard(qsizetype serviceIndex, const cloud::V
     badge->setMinimumWidth(26);
     badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding: 2px 8px;")
                              .arg(QColor::fromRgba(PageColors::kAvatarGreen).name()));
+    // Labels keep their own width and the free space goes after them: a Latin name in a right to
+    // left window then still starts at the leading edge.
     header->addWidget(title);
-    header->addWidget(details, 1);
+    header->addWidget(details);
+    header->addStretch(1);
     header->addWidget(badge);
     column->addLayout(header);
 
@@ -198,7 +201,8 @@ QWidget *ServicePriorityView::serviceCard(qsizetype serviceIndex, const cloud::V
         auto *member = ui::plainLabel(QStringLiteral("priorityMemberName"), AppFonts::text(14), PageColors::kText, row);
         member->setText(rows.at(i));
         line->addWidget(position);
-        line->addWidget(member, 1);
+        line->addWidget(member);
+        line->addStretch(1);
         if (i > 0) {
             QToolButton *button =
                 arrowButton(QStringLiteral("priorityUp_%1").arg(i), QStringLiteral("arrow_upward"), up, row);
