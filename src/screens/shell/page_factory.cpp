@@ -3,6 +3,8 @@
 #include "screens/clients/clients_screen.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/messages/messages_screen.h"
+#include "screens/promotions/promotions_screen.h"
+#include "screens/services_packs/services_packs_screen.h"
 #include "screens/shell/placeholder_screen.h"
 #include "screens/team/team_screen.h"
 
@@ -47,6 +49,8 @@ QWidget *PageFactory::create(int index, state::Container &container, QWidget *pa
     case 5: return new TeamScreen(container, parent);
     case 6: return new ClientsScreen(container, parent);
     case 11: return new MessagesScreen(container, parent);
+    case 4: return new ServicesPacksScreen(container, parent);
+    case 9: return new PromotionsScreen(container, parent);
     default: break;
     }
     const PageTitle &title = kTitles[std::size_t(index)];
