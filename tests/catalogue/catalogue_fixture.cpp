@@ -36,9 +36,10 @@ std::shared_ptr<RecordingFunctions> &recorder()
 
 } // namespace
 
-QCoro::Task<std::optional<cloud::DocumentData>> FailingBackend::getDocument(QString path, TransactionId transaction)
+QCoro::Task<std::optional<cloud::DocumentData>> FailingBackend::getDocument(QString path, TransactionId transaction,
+                                                                            std::stop_token stop)
 {
-    return m_inner->getDocument(std::move(path), std::move(transaction));
+    return m_inner->getDocument(std::move(path), std::move(transaction), std::move(stop));
 }
 
 QCoro::Task<QList<cloud::DocumentData>> FailingBackend::runQuery(cloud::QuerySpec query, TransactionId transaction)

@@ -27,7 +27,8 @@ public:
     void failWritesTo(std::optional<QString> prefix) { m_failing = std::move(prefix); }
     int failedCommits() const { return m_failedCommits; }
 
-    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString path, TransactionId transaction = {}) override;
+    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString path, TransactionId transaction = {},
+                                                                std::stop_token stop = {}) override;
     QCoro::Task<QList<cloud::DocumentData>> runQuery(cloud::QuerySpec query, TransactionId transaction = {}) override;
     QCoro::Task<qint64> runCount(cloud::QuerySpec query) override;
     QCoro::Task<cloud::Timestamp> commit(QList<cloud::Write> writes, TransactionId transaction = {}) override;
