@@ -24,3 +24,16 @@ ConversationModel ConversationModel::read(const DocumentReader &r, const QString
     c.unreadByOwner = r.integer(QStringLiteral("unreadByOwner"), 0);
     return c;
 }
+
+QString ConversationModel::clientIdOf(const QString &conversationId)
+{
+    return conversationId.section(QLatin1Char('_'), 0, 0);
+}
+
+std::optional<QString> ConversationModel::salonIdOf(const QString &conversationId)
+{
+    const qsizetype separator = conversationId.indexOf(QLatin1Char('_'));
+    if (separator < 0 || separator == conversationId.size() - 1)
+        return std::nullopt;
+    return conversationId.mid(separator + 1);
+}

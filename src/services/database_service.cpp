@@ -4,6 +4,7 @@
 #include "services/order_stock_moves.h"
 #include "services/private_contact_merge.h"
 #include "services/salon_lists.h"
+#include "services/salon_services_edit.h"
 #include "services/user_profile_cache.h"
 
 #include "models/document_reader.h"
@@ -325,6 +326,35 @@ QCoro::Task<void> DatabaseService::saveSalon(SalonModel salon) const
     co_await database.doc(documentPath(QStringLiteral("salons"), salon.id)).set(document, cloud::SetOptions{true});
 }
 
+namespace {
+ValueList withMemberPriority(ValueList services, qsizetype index, const QString &name, const QStringList &priority)
+{
+    const Value *entry = index >= 0 && index < services.size() ? &services.at(index) : nullptr;
+    const Value *storedName =
+        entry && entry->type() == Value::Type::Map ? entry->toMap().find(QStringLiteral("name")) : nullptr;
+    if (!storedName || storedName->type() != Value::Type::String || storedName->toString() != name)
+        throw CloudError(ErrorCode::FailedPrecondition,
+                         QStringLiteral("The service \"%1\" changed meanwhile; try again").arg(name));
+    ValueMap changed = entry->toMap();
+    changed.insert(QStringLiteral("memberPriority"), toValueList(priority));
+    services[index] = changed;
+    return services;
+}
+} // namespace
+
+QCoro::Task<void> DatabaseService::setServiceMemberPriority(QString salonId, qsizetype serviceIndex,
+                                                            QString serviceName, QStringList priority) const
+{
+    const cloud::Database database = m_database;
+    const DocumentReference salon = database.doc(documentPath(QStringLiteral("salons"), salonId));
+    const TransactionBody body = [salon, serviceIndex, serviceName, priority](Transaction &transaction) {
+        return editStoredServices(transaction, salon, [=](ValueList services) {
+            return withMemberPriority(std::move(services), serviceIndex, serviceName, priority);
+        });
+    };
+    co_await database.runTransaction<void>(body);
+}
+
 Stream<QList<TeamMemberModel>> DatabaseService::getTeamMembers(const QString &salonId) const
 {
     QString path;
@@ -335,6 +365,18 @@ Stream<QList<TeamMemberModel>> DatabaseService::getTeamMembers(const QString &sa
     }
     return m_database.collection(path).snapshots().map(
         [](const QuerySnapshot &result) { return byName(records<TeamMemberModel>(result)); });
+}
+
+QCoro::Task<QList<TeamMemberModel>> DatabaseService::getActiveTeamMembers(QString salonId) const
+{
+    const cloud::Database database = m_database;
+    const QString members = documentPath(QStringLiteral("salons"), salonId) + QStringLiteral("/teamMembers");
+    // Filtered on the record, not in the query: a member stored without the flag is active, as
+    // everywhere else.
+    const QuerySnapshot result = co_await database.collection(members).get();
+    QList<TeamMemberModel> active = records<TeamMemberModel>(result);
+    active.removeIf([](const TeamMemberModel &member) { return !member.isActive; });
+    co_return active;
 }
 
 QCoro::Task<TeamMemberModel> DatabaseService::addTeamMember(TeamMemberModel member) const

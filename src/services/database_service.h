@@ -43,7 +43,14 @@ public:
     QCoro::Task<void> saveSalon(SalonModel salon) const;
     // The salon's packs as stored now, read once; none when the key is absent.
     QCoro::Task<QList<cloud::ValueMap>> getServicePacks(QString salonId) const;
+    // Sets memberPriority of the entry at serviceIndex of the stored services, every other entry
+    // kept as stored; fails with failed-precondition when that entry is no longer the named one.
+    QCoro::Task<void> setServiceMemberPriority(QString salonId, qsizetype serviceIndex, QString serviceName,
+                                               QStringList priority) const;
     Stream<QList<TeamMemberModel>> getTeamMembers(const QString &salonId) const;
+    // One read of the active members (a member stored without isActive is active), in the order
+    // the database returns them.
+    QCoro::Task<QList<TeamMemberModel>> getActiveTeamMembers(QString salonId) const;
     QCoro::Task<TeamMemberModel> addTeamMember(TeamMemberModel member) const;
     QCoro::Task<void> updateTeamMember(QString salonId, QString memberId, cloud::ValueMap fields) const;
     // Also takes the member out of every service's assignedMembers and memberPriority.

@@ -1,6 +1,7 @@
 #include "services/message_service.h"
 
 #include "services/document_id.h"
+#include "services/salon_services_edit.h"
 
 #include "models/document_reader.h"
 #include "platform/cloud/field_value.h"
@@ -60,6 +61,20 @@ ValueMap customRequestAnswer(const QString &status, const std::optional<double> 
     if (serviceName)
         fields.insert(QStringLiteral("proposedServiceName"), *serviceName);
     return fields;
+}
+
+QCoro::Task<void> approveIn(cloud::Transaction &transaction, cloud::DocumentReference salon,
+                            cloud::DocumentReference message, ValueMap service, ValueMap answer)
+{
+    const DocumentSnapshot request = co_await transaction.get(message);
+    if (!request.exists())
+        throw cloud::CloudError(cloud::ErrorCode::NotFound, QStringLiteral("No message at %1").arg(message.path()));
+    const ServicesEdit append = [service](cloud::ValueList services) {
+        services.append(service);
+        return services;
+    };
+    co_await editStoredServices(transaction, salon, append);
+    transaction.update(message, answer);
 }
 
 ValueMap readByOwner()
@@ -141,4 +156,21 @@ QCoro::Task<void> MessageService::updateCustomRequest(QString conversationId, QS
     const cloud::Database database = m_database;
     co_await database.doc(documentPath(conversationPath(conversationId) + QStringLiteral("/messages"), messageId))
         .update(customRequestAnswer(status, proposedPrice, proposedDuration, proposedServiceName));
+}
+
+QCoro::Task<void> MessageService::approveCustomRequest(QString conversationId, QString messageId, QString salonId,
+                                                       ValueMap service, double proposedPrice, qint64 proposedDuration,
+                                                       QString proposedServiceName) const
+{
+    const cloud::Database database = m_database;
+    const cloud::DocumentReference salon = database.doc(documentPath(QStringLiteral("salons"), salonId));
+    const cloud::DocumentReference message =
+        database.doc(documentPath(conversationPath(conversationId) + QStringLiteral("/messages"), messageId));
+    const ValueMap answer =
+        customRequestAnswer(QStringLiteral("approved"), proposedPrice, proposedDuration, proposedServiceName);
+    const std::function<QCoro::Task<void>(cloud::Transaction &)> body = [salon, message, service,
+                                                                         answer](cloud::Transaction &transaction) {
+        return approveIn(transaction, salon, message, service, answer);
+    };
+    co_await database.runTransaction<void>(body);
 }

@@ -38,6 +38,13 @@ public:
                                           std::optional<qint64> proposedDuration = std::nullopt,
                                           std::optional<QString> proposedServiceName = std::nullopt) const;
 
+    // In one transaction: appends `service` to the stored services of salons/{salonId} and marks
+    // the request approved with its price, duration and service name. Fails, writing nothing,
+    // when the salon or the message does not exist.
+    QCoro::Task<void> approveCustomRequest(QString conversationId, QString messageId, QString salonId,
+                                           cloud::ValueMap service, double proposedPrice, qint64 proposedDuration,
+                                           QString proposedServiceName) const;
+
 private:
     cloud::Database m_database;
 };

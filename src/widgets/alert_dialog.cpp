@@ -1,70 +1,117 @@
 #include "widgets/alert_dialog.h"
 
 #include "platform/ui/modal_overlay.h"
+#include "platform/ui/plain_label.h"
 #include "theme/app_fonts.h"
-#include "theme/app_theme.h"
+#include "theme/page_colors.h"
+#include "widgets/styled_buttons.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
 
-constexpr qreal kCornerRadius = 24;
-constexpr int kMargin = 24;
+constexpr qreal kCornerRadius = 20;
+constexpr int kPadding = 24;
+
+QCoro::Task<std::optional<QVariant>> nothing()
+{
+    co_return std::nullopt;
+}
 
 } // namespace
 
-AlertDialog::AlertDialog(const QString &title, QWidget *content, QWidget *parent)
-    : QWidget(parent), m_title(new QLabel(title, this)), m_content(content), m_actions(new QHBoxLayout)
+AlertDialog::AlertDialog(const QString &title, QWidget *content, int contentWidth, QWidget *parent)
+    : QWidget(parent), m_title(ui::plainLabel(QStringLiteral("alertDialogTitle"), AppFonts::text(20, QFont::DemiBold),
+                                              PageColors::kText, this)),
+      m_scroll(new QScrollArea(this)), m_body(new QWidget), m_content(content), m_actions(new QWidget(this)),
+      m_actionRow(new QHBoxLayout(m_actions)), m_width(contentWidth + 2 * kPadding)
 {
     setObjectName(QStringLiteral("alertDialog"));
-    m_title->setObjectName(QStringLiteral("alertDialogTitle"));
-    m_title->setTextFormat(Qt::PlainText);
+    m_title->setText(title);
     m_title->setWordWrap(true);
-    m_title->setFont(AppFonts::text(22, QFont::Normal));
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, AppTheme::scheme().onSurface);
-    m_title->setPalette(palette);
+    m_title->setVisible(!title.isEmpty());
+
+    auto *bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    if (content)
+        bodyLayout->addWidget(content);
+    m_body->setObjectName(QStringLiteral("alertDialogBody"));
+    m_body->installEventFilter(this);
+    m_scroll->setObjectName(QStringLiteral("alertDialogScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(m_body);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_body->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea#alertDialogScroll, #alertDialogScroll > QWidget, "
+                                           "#alertDialogBody { background: transparent; }"));
+
+    m_actions->setObjectName(QStringLiteral("alertDialogActions"));
+    m_actionRow->setContentsMargins(0, 0, 0, 0);
+    m_actionRow->setSpacing(8);
+    m_actionRow->addStretch(1);
+    m_actions->hide();
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, 20);
     layout->setSpacing(16);
     layout->addWidget(m_title);
-    if (content)
-        layout->addWidget(content, 1);
-    m_actions->setSpacing(8);
-    m_actions->addStretch(1);
-    layout->addSpacing(4);
-    layout->addLayout(m_actions);
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_actions);
 }
 
 void AlertDialog::addAction(QPushButton *action)
 {
-    action->setParent(this);
-    m_actions->addWidget(action);
+    action->setParent(m_actions);
+    // One height for every action, whatever the script of its text.
+    action->setFixedHeight(40);
+    m_actionRow->addWidget(action);
+    m_actions->show();
+    updateGeometry();
+}
+
+int AlertDialog::preferredHeight() const
+{
+    const int inner = m_width - 2 * kPadding;
+    int height = kPadding + 20;
+    int parts = 0;
+    for (const QWidget *part : std::initializer_list<const QWidget *>{m_title, m_body, m_actions}) {
+        if (part->isHidden())
+            continue;
+        height += part->hasHeightForWidth() ? part->heightForWidth(inner) : part->sizeHint().height();
+        ++parts;
+    }
+    return height + 16 * qMax(0, parts - 1);
 }
 
 QSize AlertDialog::sizeHint() const
 {
-    const int contentWidth = m_content ? qMax(m_content->sizeHint().width(), m_content->minimumWidth()) : kTextWidth;
-    const int width = contentWidth + 2 * kMargin;
-    const int preferred =
-        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height();
     const QWidget *host = parentWidget();
-    const int limit = host ? int(std::floor(host->height() * kMaxHeightShare)) : preferred;
-    return {width, qMin(preferred, limit)};
+    const int limit = host ? int(std::floor(host->height() * kMaxHeightShare)) : preferredHeight();
+    return {m_width, qMin(preferredHeight(), limit)};
 }
 
 void AlertDialog::close(QWidget *widget, std::optional<QVariant> value)
 {
     if (ui::ModalOverlay *overlay = ui::ModalOverlay::of(widget))
         overlay->finish(std::move(value));
+}
+
+bool AlertDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_body && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AlertDialog::paintEvent(QPaintEvent *)
@@ -80,46 +127,30 @@ QCoro::Task<std::optional<QVariant>> showAlertDialog(QWidget *context, AlertDial
 {
     if (!context) {
         delete dialog;
-        co_return std::nullopt;
+        return nothing();
     }
     auto *overlay = new ui::ModalOverlay(context);
     overlay->setPanel(dialog);
-    const std::optional<QVariant> value = co_await overlay->result();
-    co_return value;
+    return overlay->result();
 }
 
-QCoro::Task<bool> showConfirmDialog(QWidget *context, QString name, QString title, QString text, QString cancelText,
-                                    QString confirmText, bool destructive)
+QCoro::Task<bool> showConfirmDialog(QWidget *context, QString title, QString text, QString cancelText,
+                                    QString confirmText, bool destructive, QString name)
 {
-    auto *message = new QLabel(text);
-    message->setObjectName(name + QStringLiteral("Text"));
-    message->setTextFormat(Qt::PlainText);
+    auto *message = ui::plainLabel(name + QStringLiteral("Text"), AppFonts::text(14), PageColors::kGrey, nullptr);
+    message->setText(text);
     message->setWordWrap(true);
-    message->setFont(AppFonts::text(15));
-    message->setFixedWidth(AlertDialog::kTextWidth);
-    QPalette palette = message->palette();
-    palette.setColor(QPalette::WindowText, AppTheme::scheme().onSurfaceVariant);
-    message->setPalette(palette);
-
     auto *dialog = new AlertDialog(title, message);
     dialog->setObjectName(name);
-    auto *cancel = new QPushButton(cancelText);
-    cancel->setObjectName(name + QStringLiteral("Cancel"));
-    cancel->setProperty("variant", QStringLiteral("text"));
-    auto *confirm = new QPushButton(confirmText);
-    confirm->setObjectName(name + QStringLiteral("Confirm"));
-    if (destructive) {
-        const QColor red = AppTheme::scheme().error;
-        confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }"
-                                              "QPushButton:hover { background: %2; }")
-                                   .arg(red.name(), red.lighter(112).name()));
-    }
-    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { AlertDialog::close(dialog, false); });
-    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog] { AlertDialog::close(dialog, true); });
+    QPushButton *cancel = textButton(name + QStringLiteral("Cancel"), PageColors::kAccent, dialog);
+    cancel->setText(cancelText);
+    QPushButton *confirm =
+        filledButton(name + QStringLiteral("Confirm"), destructive ? PageColors::kRed : PageColors::kAccent, dialog);
+    confirm->setText(confirmText);
     dialog->addAction(cancel);
     dialog->addAction(confirm);
-
-    QCoro::Task<std::optional<QVariant>> asking = showAlertDialog(context, dialog);
-    const std::optional<QVariant> answer = co_await std::move(asking);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { AlertDialog::close(dialog, false); });
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog] { AlertDialog::close(dialog, true); });
+    const std::optional<QVariant> answer = co_await showAlertDialog(context, dialog);
     co_return answer && answer->toBool();
 }

@@ -161,6 +161,56 @@ private Q_SLOTS:
         QCOMPARE(list.first().id, QStringLiteral("c54_salon1"));
         QCOMPARE(list.last().id, QStringLiteral("c05_salon1"));
     }
+
+    // The service and the request's answer are one transaction: both or neither.
+    void approvalAppendsTheServiceAndAnswersTogether_data()
+    {
+        QTest::addColumn<bool>("salonExists");
+        QTest::addColumn<bool>("messageExists");
+        QTest::newRow("both there") << true << true;
+        QTest::newRow("no salon") << false << true;
+        QTest::newRow("no message") << true << false;
+    }
+
+    void approvalAppendsTheServiceAndAnswersTogether()
+    {
+        QFETCH(bool, salonExists);
+        QFETCH(bool, messageExists);
+        test::ServiceDatabase db;
+        const ValueMap existing{{QStringLiteral("name"), QStringLiteral("Coupe")}};
+        if (salonExists)
+            db.put(QStringLiteral("salons/salon1"), ValueMap{{QStringLiteral("services"), cloud::ValueList{existing}}});
+        db.put(conversationPath, conversationDoc(at("2025-01-01T10:00:00Z")));
+        const QString messagePath = conversationPath + QStringLiteral("/messages/r1");
+        if (messageExists)
+            db.put(messagePath, ValueMap{{QStringLiteral("type"), QStringLiteral("custom_request")}});
+        const ValueMap added{{QStringLiteral("name"), QStringLiteral("Tresses")},
+                             {QStringLiteral("visibleTo"), cloud::ValueList{Value(QStringLiteral("client1"))}}};
+        const MessageService service(db.database);
+        bool failed = false;
+        try {
+            test::await(service.approveCustomRequest(conversationId, QStringLiteral("r1"), QStringLiteral("salon1"),
+                                                     added, 150.0, 45, QStringLiteral("Tresses")));
+        } catch (const cloud::CloudError &) {
+            failed = true;
+        }
+        QCOMPARE(failed, !(salonExists && messageExists));
+        if (salonExists) {
+            const cloud::ValueList services =
+                db.read(QStringLiteral("salons/salon1")).get(QStringLiteral("services")).toList();
+            QCOMPARE(services, failed ? cloud::ValueList{existing} : (cloud::ValueList{existing, added}));
+        }
+        if (messageExists) {
+            const auto message = db.read(messagePath);
+            QCOMPARE(message.get(QStringLiteral("customRequestStatus")),
+                     failed ? Value() : Value(QStringLiteral("approved")));
+            if (!failed) {
+                QCOMPARE(message.get(QStringLiteral("proposedPrice")), Value(150.0));
+                QCOMPARE(message.get(QStringLiteral("proposedDuration")), Value(qint64(45)));
+                QCOMPARE(message.get(QStringLiteral("proposedServiceName")), Value(QStringLiteral("Tresses")));
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(MessageServiceTest)

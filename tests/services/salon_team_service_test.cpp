@@ -49,6 +49,12 @@ QStringList listAt(const cloud::DocumentSnapshot &salon, int index, const QStrin
     return result;
 }
 
+QCoro::Task<void> setPriority(DatabaseService service, QStringList priority, bool *done)
+{
+    co_await service.setServiceMemberPriority(QStringLiteral("s1"), 1, QStringLiteral("Brushing"), priority);
+    *done = true;
+}
+
 QCoro::Task<void> deleteMember(DatabaseService service, bool *done)
 {
     co_await service.deleteTeamMember(QStringLiteral("s1"), QStringLiteral("m1"));
@@ -271,6 +277,78 @@ private Q_SLOTS:
         QCOMPARE(listAt(salon, 1, QStringLiteral("memberPriority")), QStringList{QStringLiteral("m2")});
         QCOMPARE(listAt(salon, 0, QStringLiteral("memberPriority")), QStringList{});
         QVERIFY(!db.read(memberPath).exists());
+    }
+
+    // The priority is set on the services as stored when the write commits: an entry another
+    // page changed after this one read the list keeps that change.
+    void priorityKeepsAConcurrentEditOfAnotherEntry()
+    {
+        test::ServiceDatabase db;
+        const ValueMap clientOnly{{QStringLiteral("name"), QStringLiteral("Tresses")},
+                                  {QStringLiteral("visibleTo"), texts({QStringLiteral("c1")})}};
+        db.put(salonPath,
+               salonDoc({clientOnly,
+                         service(QStringLiteral("Brushing"), {QStringLiteral("Sara"), QStringLiteral("Lina")}, {})}));
+        db.backend->hold(salonPath);
+        bool done = false;
+        auto write = setPriority(DatabaseService(db.database), {QStringLiteral("Lina"), QStringLiteral("Sara")}, &done);
+        QTRY_COMPARE(db.backend->waitingReads(salonPath), 1);
+        ValueMap renamed = clientOnly;
+        renamed.insert(QStringLiteral("price"), 120.0);
+        db.patch(salonPath,
+                 ValueMap{{QStringLiteral("services"),
+                           ValueList{renamed,
+                                     service(QStringLiteral("Brushing"),
+                                             {QStringLiteral("Sara"), QStringLiteral("Lina")}, {})}}});
+        db.backend->release(salonPath);
+        QTRY_VERIFY(done);
+
+        const auto salon = db.read(salonPath);
+        QCOMPARE(salon.get(QStringLiteral("services")).toList().at(0), Value(renamed));
+        QCOMPARE(listAt(salon, 1, QStringLiteral("memberPriority")),
+                 (QStringList{QStringLiteral("Lina"), QStringLiteral("Sara")}));
+    }
+
+    void priorityOfAServiceNoLongerThereWritesNothing_data()
+    {
+        QTest::addColumn<ValueList>("stored");
+        QTest::newRow("entry renamed") << ValueList{service(QStringLiteral("Coupe"), {}, {}),
+                                                    service(QStringLiteral("Brushing 2"), {}, {})};
+        QTest::newRow("entry removed") << ValueList{service(QStringLiteral("Coupe"), {}, {})};
+        QTest::newRow("entry not a map") << ValueList{service(QStringLiteral("Coupe"), {}, {}), Value(3)};
+    }
+
+    void priorityOfAServiceNoLongerThereWritesNothing()
+    {
+        QFETCH(ValueList, stored);
+        test::ServiceDatabase db;
+        db.put(salonPath, salonDoc(stored));
+        const DatabaseService service(db.database);
+        try {
+            test::await(service.setServiceMemberPriority(QStringLiteral("s1"), 1, QStringLiteral("Brushing"),
+                                                         {QStringLiteral("Sara")}));
+            QFAIL("a changed list must be refused");
+        } catch (const cloud::CloudError &error) {
+            QCOMPARE(error.code(), cloud::ErrorCode::FailedPrecondition);
+        }
+        QCOMPARE(db.read(salonPath).get(QStringLiteral("services")), Value(stored));
+    }
+
+    void activeMembersOnly()
+    {
+        test::ServiceDatabase db;
+        db.put(QStringLiteral("salons/s1/teamMembers/m1"), ValueMap{{QStringLiteral("name"), QStringLiteral("Sara")}});
+        db.put(QStringLiteral("salons/s1/teamMembers/m2"),
+               ValueMap{{QStringLiteral("name"), QStringLiteral("Lina")}, {QStringLiteral("isActive"), true}});
+        db.put(QStringLiteral("salons/s1/teamMembers/m3"),
+               ValueMap{{QStringLiteral("name"), QStringLiteral("Nora")}, {QStringLiteral("isActive"), false}});
+        const QList<TeamMemberModel> active =
+            test::await(DatabaseService(db.database).getActiveTeamMembers(QStringLiteral("s1")));
+        QStringList names;
+        for (const TeamMemberModel &member : active)
+            names << member.name;
+        // A member stored without the flag counts as active, as the record reads it.
+        QCOMPARE(names, (QStringList{QStringLiteral("Sara"), QStringLiteral("Lina")}));
     }
 
     void updateSalonFieldNeedsTheDocument()

@@ -549,13 +549,33 @@ private Q_SLOTS:
         const QList<cloud::DocumentData> conversations =
             db.where(QStringLiteral("conversations"), QStringLiteral("salonId"), salonId);
         QVERIFY(conversations.size() >= 2);
-        int customRequests = 0;
+        // The messages page lists the conversations whose owner is the salon's document.
+        QSet<QString> requestStatuses;
+        QString approvedClient;
         for (const cloud::DocumentData &c : conversations) {
             QVERIFY(c.path.endsWith(QLatin1Char('_') + salonId));
-            for (const cloud::DocumentData &m : db.all(c.path + QStringLiteral("/messages")))
-                customRequests += m.fields.value("type").toString() == QLatin1String("custom_request");
+            QCOMPARE(c.fields.value("ownerId").toString(), salonId);
+            for (const cloud::DocumentData &m : db.all(c.path + QStringLiteral("/messages"))) {
+                if (m.fields.value("type").toString() != QLatin1String("custom_request"))
+                    continue;
+                const QString status = m.fields.value("customRequestStatus").toString();
+                QVERIFY2(!requestStatuses.contains(status), qPrintable(status));
+                requestStatuses.insert(status);
+                if (status == QLatin1String("approved"))
+                    approvedClient = c.path.section(QLatin1Char('/'), 1).section(QLatin1Char('_'), 0, 0);
+            }
         }
-        QCOMPARE(customRequests, 1);
+        QCOMPARE(requestStatuses, (QSet<QString>{"pending", "approved", "rejected"}));
+        // The accepted request's service is reserved to its client.
+        int clientOnly = 0;
+        for (const cloud::Value &service : salon.value("services").toList()) {
+            const cloud::ValueList visibleTo = service.toMap().value("visibleTo").toList();
+            if (!visibleTo.isEmpty()) {
+                ++clientOnly;
+                QCOMPARE(visibleTo, (cloud::ValueList{cloud::Value(approvedClient)}));
+            }
+        }
+        QCOMPARE(clientOnly, 1);
     }
 
     void seedDemoTwiceIsRefused()

@@ -320,6 +320,9 @@ private:
             if (!categories.contains(s.category))
                 categories.append(s.category);
         }
+        const ValueMap clientOnly = demoClientOnlyService(m_ctx);
+        services.append(clientOnly);
+        categories.append(clientOnly.value(QStringLiteral("category")).toString());
         const ValueList packs{
             pack(QStringLiteral("Pack Mariée"), QStringLiteral("Coiffure, maquillage et manucure pour le grand jour."),
                  {QStringLiteral("Coupe & brushing"), QStringLiteral("Maquillage de soirée"),
@@ -580,6 +583,32 @@ private:
             const QString id = walkIn ? QStringLiteral("walkin_") + digits : client.id;
             set(salonPath() + QStringLiteral("/clientSummaries/") + id, fields);
         }
+        // Clients not seen for a while: one within the year, one only under "all".
+        addPastClient(QStringLiteral("Nawal Tahiri"), QStringLiteral("+212678990011"), 240, 4, 1260.0,
+                      {{QStringLiteral("Coloration complète"), 3}, {QStringLiteral("Brushing"), 1}});
+        addPastClient(QStringLiteral("Rim Benchekroun"), QStringLiteral("+212679001122"), 560, 2, 300.0,
+                      {{QStringLiteral("Soin visage hydratant"), 1}, {QStringLiteral("Épilation sourcils"), 1}});
+    }
+
+    void addPastClient(const QString &name, const QString &phone, qint64 daysAgoLast, qint64 visits, double total,
+                       const QList<std::pair<QString, qint64>> &services)
+    {
+        ValueMap counts;
+        for (const auto &[service, count] : services)
+            counts.insert(service, count);
+        const QString id = accountId();
+        set(salonPath() + QStringLiteral("/clientSummaries/") + id,
+            {
+                {QStringLiteral("type"), QStringLiteral("registered")},
+                {QStringLiteral("clientName"), name},
+                {QStringLiteral("clientPhone"), phone},
+                {QStringLiteral("firstVisit"), daysAgo(daysAgoLast + 120)},
+                {QStringLiteral("lastVisit"), daysAgo(daysAgoLast)},
+                {QStringLiteral("visitCount"), visits},
+                {QStringLiteral("totalSpent"), total},
+                {QStringLiteral("servicesCount"), counts},
+                {QStringLiteral("clientId"), id},
+            });
     }
 
     DemoContext m_ctx;

@@ -292,23 +292,22 @@ QCoro::Task<void> SettingsScreen::deleteAccount()
         if (m_deleting)
             co_return;
         QCoro::Task<bool> firstQuestion = showConfirmDialog(
-            this, QStringLiteral("deleteAccountConfirm"),
-            translate("settings_delete_confirm", QStringLiteral("Supprimer le compte ?")),
+            this, translate("settings_delete_confirm", QStringLiteral("Supprimer le compte ?")),
             translate("settings_delete_desc",
                       QStringLiteral("Cette action est irreversible. Toutes vos donnees (salon, rendez-vous, messages) "
                                      "seront definitivement supprimees.")),
             translate("common_cancel", QStringLiteral("Annuler")),
-            translate("settings_continue", QStringLiteral("Continuer")), true);
+            translate("settings_continue", QStringLiteral("Continuer")), true, QStringLiteral("deleteAccountConfirm"));
         const bool first = co_await std::move(firstQuestion);
         if (!self || !first)
             co_return;
         QCoro::Task<bool> secondQuestion = showConfirmDialog(
-            self, QStringLiteral("deleteAccountFinalConfirm"),
-            translate("settings_final_confirm", QStringLiteral("Confirmation finale")),
+            self, translate("settings_final_confirm", QStringLiteral("Confirmation finale")),
             translate("settings_final_desc",
                       QStringLiteral("Etes-vous absolument sur ? Il n'y a aucun retour en arriere possible.")),
             translate("settings_no_cancel", QStringLiteral("Non, annuler")),
-            translate("settings_yes_delete", QStringLiteral("Oui, supprimer")), true);
+            translate("settings_yes_delete", QStringLiteral("Oui, supprimer")), true,
+            QStringLiteral("deleteAccountFinalConfirm"));
         const bool second = co_await std::move(secondQuestion);
         if (!self || !second || self->m_deleting)
             co_return;
