@@ -24,17 +24,10 @@ StatCard::StatCard(const QString &title, const QString &value, const QString &ic
       m_subtitle(ui::plainLabel(QStringLiteral("statCardSubtitle"), AppFonts::text(11), kSubtitleGrey, this))
 {
     setObjectName(QStringLiteral("statCard"));
-    QColor tint = color;
-    tint.setAlphaF(0.10);
     m_iconTile->setObjectName(QStringLiteral("statCardIcon"));
     m_iconTile->setFixedSize(48, 48);
     m_iconTile->setAlignment(Qt::AlignCenter);
-    m_iconTile->setPixmap(MaterialIcon::pixmap(icon, color, 24));
-    m_iconTile->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
-                                  .arg(tint.red())
-                                  .arg(tint.green())
-                                  .arg(tint.blue())
-                                  .arg(tint.alpha()));
+    setIcon(icon, color);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -61,6 +54,19 @@ void StatCard::setTitle(const QString &title)
 void StatCard::setValue(const QString &value)
 {
     m_value->setText(value);
+}
+
+void StatCard::setIcon(const QString &icon, const QColor &color)
+{
+    QColor tint = color;
+    tint.setAlphaF(0.10);
+    m_iconTile->setPixmap(MaterialIcon::pixmap(icon, color, 24));
+    m_iconTile->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
+                                  .arg(tint.red())
+                                  .arg(tint.green())
+                                  .arg(tint.blue())
+                                  .arg(tint.alpha()));
+    m_iconTile->setProperty("iconColor", color);
 }
 
 void StatCard::setSubtitle(std::optional<QString> subtitle)

@@ -20,6 +20,7 @@ public:
 
     void setTitle(const QString &title);
     void setValue(const QString &value);
+    void setIcon(const QString &icon, const QColor &color);
     // An empty text still takes its line; only nothing removes it.
     void setSubtitle(std::optional<QString> subtitle);
 

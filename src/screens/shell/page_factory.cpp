@@ -1,7 +1,9 @@
 #include "screens/shell/page_factory.h"
 
 #include "screens/dashboard/dashboard_screen.h"
+#include "screens/finances/finances_screen.h"
 #include "screens/shell/placeholder_screen.h"
+#include "screens/stripe_connect/stripe_connect_screen.h"
 
 #include <QString>
 #include <array>
@@ -41,6 +43,8 @@ QWidget *PageFactory::create(int index, state::Container &container, QWidget *pa
         return nullptr;
     switch (index) {
     case 0: return new DashboardScreen(container, parent);
+    case 7: return new FinancesScreen(container, parent);
+    case 14: return new StripeConnectScreen(container, parent);
     default: break;
     }
     const PageTitle &title = kTitles[std::size_t(index)];
