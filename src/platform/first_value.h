@@ -58,7 +58,8 @@ QCoro::Task<T> firstValue(Stream<T> stream)
             held->error = error;
             settleLater(weak);
         });
-    co_await Awaiter{state.get()};
+    Awaiter awaiter{state.get()}; // a temporary awaiter that suspends is mishandled by g++ 12
+    co_await awaiter;
     state->subscription.cancel();
     if (state->error)
         std::rethrow_exception(state->error);

@@ -34,8 +34,7 @@ std::optional<double> coordinate(const QJsonValue &value)
 
 } // namespace
 
-Geocoder::Geocoder()
-    : Geocoder(http::HttpClient::instance(), settings::DeploymentSettings::current().geocodingBase())
+Geocoder::Geocoder() : Geocoder(http::HttpClient::instance(), settings::DeploymentSettings::current().geocodingBase())
 {}
 
 Geocoder::Geocoder(std::shared_ptr<http::HttpClient> client, QString base, std::chrono::milliseconds timeout)

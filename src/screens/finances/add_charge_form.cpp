@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 constexpr QRgb kLabel = 0xFF475569;
@@ -38,7 +40,7 @@ struct Choice
 // Stored in French whatever the interface language; shown translated.
 constexpr Choice kCategories[] = {{"Fixe", "finances_fixed"}, {"Variable", "finances_variable"}};
 constexpr Choice kTypes[] = {
-    {"Salaire", "finances_salary"},     {"Loyer", "finances_rent"},         {"Produits", "finances_products"},
+    {"Salaire", "finances_salary"},       {"Loyer", "finances_rent"},        {"Produits", "finances_products"},
     {"Équipement", "finances_equipment"}, {"Factures", "finances_invoices"}, {"Marketing", "finances_marketing"},
     {"Autre", "finances_other"},
 };
@@ -65,8 +67,8 @@ QLabel *fieldLabel(const QString &objectName, QWidget *parent)
 AddChargeForm::AddChargeForm(QString salonId, int month, int year, const QString &currency, QWidget *parent)
     : QWidget(parent), m_salonId(std::move(salonId)), m_month(month), m_year(year), m_category(new QComboBox(this)),
       m_type(new QComboBox(this)), m_description(new QLineEdit(this)), m_amount(new QLineEdit(this)),
-      m_errorBox(new QFrame(this)), m_errorText(ui::plainLabel(QStringLiteral("addChargeErrorText"), AppFonts::text(13),
-                                                               kRed, m_errorBox)),
+      m_errorBox(new QFrame(this)),
+      m_errorText(ui::plainLabel(QStringLiteral("addChargeErrorText"), AppFonts::text(13), kRed, m_errorBox)),
       m_addButton(new QPushButton(this)), m_guard(new WriteGuard(this))
 {
     setObjectName(QStringLiteral("addChargeForm"));
@@ -80,8 +82,8 @@ AddChargeForm::AddChargeForm(QString salonId, int month, int year, const QString
     m_guard->addControl(m_addButton);
 
     m_errorBox->setObjectName(QStringLiteral("addChargeError"));
-    m_errorBox->setStyleSheet(
-        QStringLiteral("QFrame#addChargeError { background: #FFEBEE; border: 1px solid #FFCDD2; border-radius: 8px; }"));
+    m_errorBox->setStyleSheet(QStringLiteral(
+        "QFrame#addChargeError { background: #FFEBEE; border: 1px solid #FFCDD2; border-radius: 8px; }"));
     auto *errorRow = new QHBoxLayout(m_errorBox);
     errorRow->setContentsMargins(12, 10, 12, 10);
     errorRow->setSpacing(8);
@@ -167,15 +169,16 @@ void AddChargeForm::save()
 
     [](QPointer<AddChargeForm> form, ChargeModel added) -> QCoro::Task<void> {
         try {
-            const bool saved = co_await form->m_guard->run([added]() -> QCoro::Task<void> {
+            const std::function<QCoro::Task<void>()> write = [added]() -> QCoro::Task<void> {
                 const DatabaseService service;
                 co_await service.addCharge(added);
-            });
+            };
+            QCoro::Task<bool> running = form->m_guard->run(write);
+            const bool saved = co_await running;
             if (!saved || !form)
                 co_return;
             Q_EMIT form->added();
             DesktopDialog::close(form);
-        } catch (...) {
-        }
+        } catch (...) {}
     }(this, std::move(charge));
 }

@@ -89,8 +89,8 @@ void ChargeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     painter->setFont(subtitleFont);
     painter->setPen(QColor::fromRgba(kGrey));
     painter->drawText(subtitleBox, leading,
-                      QFontMetrics(subtitleFont).elidedText(index.data(ChargeListModel::SubtitleRole).toString(),
-                                                            Qt::ElideRight, textWidth));
+                      QFontMetrics(subtitleFont)
+                          .elidedText(index.data(ChargeListModel::SubtitleRole).toString(), Qt::ElideRight, textWidth));
     painter->restore();
 }
 

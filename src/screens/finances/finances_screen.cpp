@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 constexpr QRgb kText = 0xFF1E293B;
@@ -94,7 +96,8 @@ FinancesScreen::FinancesScreen(state::Container &container, QWidget *parent)
     head->addWidget(m_title, 1);
     m_prevButton = monthButton(QStringLiteral("financesPrevMonth"), page);
     m_nextButton = monthButton(QStringLiteral("financesNextMonth"), page);
-    m_monthLabel = ui::plainLabel(QStringLiteral("financesMonthLabel"), AppFonts::text(16, QFont::DemiBold), kText, page);
+    m_monthLabel =
+        ui::plainLabel(QStringLiteral("financesMonthLabel"), AppFonts::text(16, QFont::DemiBold), kText, page);
     m_monthLabel->setAlignment(Qt::AlignCenter);
     m_monthLabel->setMinimumWidth(150);
     head->addWidget(m_prevButton);
@@ -177,9 +180,8 @@ FinancesScreen::FinancesScreen(state::Container &container, QWidget *parent)
     connect(m_prevButton, &QToolButton::clicked, this, &FinancesScreen::prevMonth);
     connect(m_nextButton, &QToolButton::clicked, this, &FinancesScreen::nextMonth);
     connect(m_addButton, &QPushButton::clicked, this, &FinancesScreen::showAddCharge);
-    connect(delegate, &ChargeRowDelegate::deleteRequested, this, [this](const QModelIndex &index) {
-        deleteCharge(index.data(ChargeListModel::IdRole).toString());
-    });
+    connect(delegate, &ChargeRowDelegate::deleteRequested, this,
+            [this](const QModelIndex &index) { deleteCharge(index.data(ChargeListModel::IdRole).toString()); });
 
     container.listen(
         ownerSalonProvider, this,
@@ -222,7 +224,9 @@ void FinancesScreen::loadData(const QString &salonId)
         try {
             const DatabaseService service;
             const double revenue = co_await service.getMonthlyRevenue(salon, year, month);
-            const QList<ChargeModel> charges = co_await firstValue(service.getCharges(salon, month, year));
+            const Stream<QList<ChargeModel>> live = service.getCharges(salon, month, year);
+            QCoro::Task<QList<ChargeModel>> first = firstValue(live);
+            const QList<ChargeModel> charges = co_await first;
             if (!self || self->m_loadSerial != load)
                 co_return;
             self->m_revenue = revenue;
@@ -281,14 +285,15 @@ void FinancesScreen::deleteCharge(const QString &chargeId)
 {
     [](QPointer<FinancesScreen> self, QString id) -> QCoro::Task<void> {
         try {
-            const bool deleted = co_await self->m_deleteGuard->run([id]() -> QCoro::Task<void> {
+            const std::function<QCoro::Task<void>()> write = [id]() -> QCoro::Task<void> {
                 const DatabaseService service;
                 co_await service.deleteCharge(id);
-            });
+            };
+            QCoro::Task<bool> running = self->m_deleteGuard->run(write);
+            const bool deleted = co_await running;
             if (deleted && self && self->m_salonId)
                 self->loadData(*self->m_salonId);
-        } catch (...) {
-        }
+        } catch (...) {}
     }(this, chargeId);
 }
 
@@ -297,10 +302,10 @@ void FinancesScreen::refresh()
     m_title->setText(translate("finances_title", QStringLiteral("Finances")));
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     // The arrows point the way the months go in the reading direction.
-    m_prevButton->setIcon(MaterialIcon::icon(rightToLeft ? QStringLiteral("chevron_right") : QStringLiteral("chevron_left"),
-                                             QColor::fromRgba(kText), 24));
-    m_nextButton->setIcon(MaterialIcon::icon(rightToLeft ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"),
-                                             QColor::fromRgba(kText), 24));
+    m_prevButton->setIcon(MaterialIcon::icon(
+        rightToLeft ? QStringLiteral("chevron_right") : QStringLiteral("chevron_left"), QColor::fromRgba(kText), 24));
+    m_nextButton->setIcon(MaterialIcon::icon(
+        rightToLeft ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), QColor::fromRgba(kText), 24));
     m_prevButton->setAccessibleName(QStringLiteral("‹"));
     m_nextButton->setAccessibleName(QStringLiteral("›"));
     m_monthLabel->setText(QLocale(languageCode()).toString(QDate(m_year, m_month, 1), QStringLiteral("MMMM yyyy")));
@@ -309,7 +314,8 @@ void FinancesScreen::refresh()
     m_ring->setVisible(m_loading && !failed);
     m_errorLabel->setVisible(failed);
     if (failed)
-        m_errorLabel->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + *m_loadError);
+        m_errorLabel->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
+                              + *m_loadError);
     m_content->setVisible(!m_loading);
     if (m_loading)
         return;

@@ -61,8 +61,8 @@ CartDepositCard::CartDepositCard(QString salonId, QString currency, double thres
       m_amountCtrl(new QLineEdit),
       m_title(ui::plainLabel(QStringLiteral("cartDepositTitle"), AppFonts::text(16, QFont::Bold), kText, this)),
       m_subtitle(ui::plainLabel(QStringLiteral("cartDepositSubtitle"), AppFonts::text(13), kGrey, this)),
-      m_thresholdLabel(
-          ui::plainLabel(QStringLiteral("cartDepositThresholdLabel"), AppFonts::text(13, QFont::DemiBold), kLabel, this)),
+      m_thresholdLabel(ui::plainLabel(QStringLiteral("cartDepositThresholdLabel"), AppFonts::text(13, QFont::DemiBold),
+                                      kLabel, this)),
       m_amountLabel(
           ui::plainLabel(QStringLiteral("cartDepositAmountLabel"), AppFonts::text(13, QFont::DemiBold), kLabel, this)),
       m_saveButton(new BusyButton(BusyButton::RingPlace::Text, this))
@@ -99,12 +99,12 @@ CartDepositCard::CartDepositCard(QString salonId, QString currency, double thres
         m_subtitle->setText(translate("stripe_connect.cart_deposit.subtitle",
                                       QStringLiteral("Acompte fixe demandé si le total de la réservation atteint le "
                                                      "seuil. Laissez vide pour désactiver.")));
-        m_thresholdLabel->setText(
-            fillPlaceholders(translate("stripe_connect.cart_deposit.threshold_label", QStringLiteral("Seuil ({symbol})")),
-                             {{QStringLiteral("symbol"), symbol}}));
-        m_amountLabel->setText(
-            fillPlaceholders(translate("stripe_connect.cart_deposit.amount_label", QStringLiteral("Acompte ({symbol})")),
-                             {{QStringLiteral("symbol"), symbol}}));
+        m_thresholdLabel->setText(fillPlaceholders(
+            translate("stripe_connect.cart_deposit.threshold_label", QStringLiteral("Seuil ({symbol})")),
+            {{QStringLiteral("symbol"), symbol}}));
+        m_amountLabel->setText(fillPlaceholders(
+            translate("stripe_connect.cart_deposit.amount_label", QStringLiteral("Acompte ({symbol})")),
+            {{QStringLiteral("symbol"), symbol}}));
         m_thresholdCtrl->setAccessibleName(m_thresholdLabel->text());
         m_amountCtrl->setAccessibleName(m_amountLabel->text());
         if (!m_saving)
@@ -162,10 +162,12 @@ void CartDepositCard::save()
         if (!self)
             co_return;
         if (failure)
-            ui::showTransientMessage(self, QStringLiteral("Erreur: ") + state::errorText(failure), ui::MessageKind::Error);
+            ui::showTransientMessage(self, QStringLiteral("Erreur: ") + state::errorText(failure),
+                                     ui::MessageKind::Error);
         else
-            ui::showTransientMessage(self, translate("stripe_connect.cart_deposit.saved",
-                                                     QStringLiteral("Politique d'acompte enregistrée.")));
+            ui::showTransientMessage(
+                self,
+                translate("stripe_connect.cart_deposit.saved", QStringLiteral("Politique d'acompte enregistrée.")));
         self->setSaving(false);
     }(this, m_salonId, fields);
 }

@@ -31,9 +31,9 @@ constexpr int kMaxWidth = 560;
 LocationGate::LocationGate(QString salonId, QWidget *parent) : LocationGate(std::move(salonId), Geocoder(), parent) {}
 
 LocationGate::LocationGate(QString salonId, Geocoder geocoder, QWidget *parent)
-    : QWidget(parent), m_salonId(std::move(salonId)), m_geocoder(std::move(geocoder)),
-      m_countryCtrl(new QLineEdit), m_streetCtrl(new QLineEdit), m_cityCtrl(new QLineEdit),
-      m_postalCodeCtrl(new QLineEdit), m_errorLabel(nullptr), m_saveButton(nullptr)
+    : QWidget(parent), m_salonId(std::move(salonId)), m_geocoder(std::move(geocoder)), m_countryCtrl(new QLineEdit),
+      m_streetCtrl(new QLineEdit), m_cityCtrl(new QLineEdit), m_postalCodeCtrl(new QLineEdit), m_errorLabel(nullptr),
+      m_saveButton(nullptr)
 {
     setObjectName(QStringLiteral("locationGate"));
     auto *scroll = new QScrollArea(this);
@@ -86,15 +86,15 @@ LocationGate::LocationGate(QString salonId, Geocoder geocoder, QWidget *parent)
     column->addWidget(body);
     column->addSpacing(4);
 
-    column->addWidget(field(m_countryCtrl, QStringLiteral("locationCountry"), QStringLiteral("Pays"),
-                            QStringLiteral("ex. Maroc")));
+    column->addWidget(
+        field(m_countryCtrl, QStringLiteral("locationCountry"), QStringLiteral("Pays"), QStringLiteral("ex. Maroc")));
     column->addWidget(field(m_streetCtrl, QStringLiteral("locationStreet"), QStringLiteral("Adresse (rue et numéro)"),
                             QStringLiteral("ex. 12 rue Ibnou Mounir")));
     auto *cityRow = new QHBoxLayout;
     cityRow->setSpacing(12);
-    cityRow->addWidget(field(m_cityCtrl, QStringLiteral("locationCity"), QStringLiteral("Ville"),
-                             QStringLiteral("ex. Casablanca")),
-                       3);
+    cityRow->addWidget(
+        field(m_cityCtrl, QStringLiteral("locationCity"), QStringLiteral("Ville"), QStringLiteral("ex. Casablanca")),
+        3);
     cityRow->addWidget(field(m_postalCodeCtrl, QStringLiteral("locationPostalCode"), QStringLiteral("Code postal"),
                              QStringLiteral("ex. 20000")),
                        2);
@@ -119,7 +119,8 @@ QWidget *LocationGate::field(QLineEdit *edit, const QString &objectName, const Q
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    auto *caption = ui::plainLabel(objectName + QStringLiteral("Label"), AppFonts::text(13, QFont::DemiBold), kLabel, box);
+    auto *caption =
+        ui::plainLabel(objectName + QStringLiteral("Label"), AppFonts::text(13, QFont::DemiBold), kLabel, box);
     caption->setText(label);
     column->addWidget(caption);
     edit->setParent(box);
@@ -164,9 +165,8 @@ void LocationGate::save()
     setSaving(true);
     setError(std::nullopt);
 
-    const cloud::ValueMap typed{{QStringLiteral("address"), address},
-                                  {QStringLiteral("city"), city},
-                                  {QStringLiteral("country"), country}};
+    const cloud::ValueMap typed{
+        {QStringLiteral("address"), address}, {QStringLiteral("city"), city}, {QStringLiteral("country"), country}};
     [](QPointer<LocationGate> self, Geocoder geocoder, QString salonId, QString addressText,
        cloud::ValueMap located) -> QCoro::Task<void> {
         try {

@@ -128,10 +128,12 @@ void NoShowDepositCard::save()
     // Below 1 % is refused as the message says, and so is a non-finite number.
     if (m_enabled && !(rate >= 1 && rate <= 100)) {
         ui::showTransientMessage(
-            this, translate("no_show_deposit.invalid_rate", QStringLiteral("Le pourcentage doit être entre 1 et 100.")));
+            this,
+            translate("no_show_deposit.invalid_rate", QStringLiteral("Le pourcentage doit être entre 1 et 100.")));
         return;
     }
-    const cloud::ValueMap fields{{QStringLiteral("noShowDepositRate"), m_enabled ? cloud::Value(rate) : cloud::Value(0)}};
+    const cloud::ValueMap fields{
+        {QStringLiteral("noShowDepositRate"), m_enabled ? cloud::Value(rate) : cloud::Value(0)}};
     setSaving(true);
     [](QPointer<NoShowDepositCard> self, QString salonId, cloud::ValueMap update) -> QCoro::Task<void> {
         std::exception_ptr failure;
@@ -145,8 +147,9 @@ void NoShowDepositCard::save()
         if (!self)
             co_return;
         if (failure)
-            ui::showTransientMessage(self, translate("common_error_short", QStringLiteral("Erreur"))
-                                               + QStringLiteral(": ") + state::errorText(failure));
+            ui::showTransientMessage(self,
+                                     translate("common_error_short", QStringLiteral("Erreur")) + QStringLiteral(": ")
+                                         + state::errorText(failure));
         else
             ui::showTransientMessage(self, translate("common_saved", QStringLiteral("Enregistré ✅")),
                                      ui::MessageKind::Success);

@@ -26,7 +26,11 @@ constexpr QRgb kText = 0xFF1E293B;
 QString tinted(QRgb rgb, double alpha)
 {
     QColor color = QColor::fromRgba(rgb);
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(int(alpha * 255));
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(int(alpha * 255));
 }
 
 } // namespace
@@ -83,8 +87,8 @@ StatusCard::StatusCard(QWidget *parent)
     m_continueButton->setIdleIcon(MaterialIcon::icon(QStringLiteral("open_in_new"), Qt::white, 18));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    for (QPushButton *button : {static_cast<QPushButton *>(m_connectButton), m_refreshButton,
-                                static_cast<QPushButton *>(m_continueButton)}) {
+    for (QPushButton *button :
+         {static_cast<QPushButton *>(m_connectButton), m_refreshButton, static_cast<QPushButton *>(m_continueButton)}) {
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         buttons->addWidget(button, 1);
     }

@@ -57,7 +57,8 @@ QWidget *buildIntro(QWidget *parent)
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
-    auto *title = ui::plainLabel(QStringLiteral("connectIntroTitle"), AppFonts::text(18, QFont::Bold), 0xFFFFFFFF, banner);
+    auto *title =
+        ui::plainLabel(QStringLiteral("connectIntroTitle"), AppFonts::text(18, QFont::Bold), 0xFFFFFFFF, banner);
     auto *body = ui::plainLabel(QStringLiteral("connectIntroBody"), AppFonts::text(13), 0xF2FFFFFF, banner);
     title->setWordWrap(true);
     body->setWordWrap(true);
@@ -99,9 +100,8 @@ QWidget *buildSupportHelpCard(QWidget *parent, QPushButton **action)
     auto *button = new QPushButton(card);
     button->setObjectName(QStringLiteral("connectSupportButton"));
     button->setIcon(MaterialIcon::icon(QStringLiteral("chat"), Qt::white, 18));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; } QPushButton:hover { background: #1EBE5A; }")
-            .arg(QColor::fromRgba(kWhatsappGreen).name()));
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; } QPushButton:hover { background: #1EBE5A; }")
+                              .arg(QColor::fromRgba(kWhatsappGreen).name()));
     column->addWidget(button);
     ui::retranslateWith(card, [title, body, button] {
         title->setText(
@@ -187,7 +187,8 @@ StripeConnectScreen::StripeConnectScreen(state::Container &container, QWidget *p
     connect(m_statusCard, &StatusCard::onboardRequested, this, &StripeConnectScreen::onboard);
     connect(m_statusCard, &StatusCard::refreshRequested, this, &StripeConnectScreen::refresh);
     connect(supportButton, &QPushButton::clicked, this, &StripeConnectScreen::contactSupport);
-    ui::retranslateWith(this, [this] { m_title->setText(translate("stripe_connect.title", QStringLiteral("Paiements par carte"))); });
+    ui::retranslateWith(
+        this, [this] { m_title->setText(translate("stripe_connect.title", QStringLiteral("Paiements par carte"))); });
 
     syncStatusSilently();
     container.listen(
@@ -261,8 +262,7 @@ void StripeConnectScreen::showStatusContent(const QString &salonId)
                                   if (self)
                                       self->showDocument({});
                               });
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void StripeConnectScreen::stopSalonRead()
@@ -278,8 +278,8 @@ void StripeConnectScreen::showDocument(const cloud::ValueMap &salon)
     m_supportCard->setVisible(!account.chargesEnabled);
     if (!account.chargesEnabled) {
         // The cards' typed values go with them; they start afresh when payments come back on.
-        for (QWidget *card : {static_cast<QWidget *>(m_cartDepositCard.data()),
-                              static_cast<QWidget *>(m_noShowDepositCard.data())}) {
+        for (QWidget *card :
+             {static_cast<QWidget *>(m_cartDepositCard.data()), static_cast<QWidget *>(m_noShowDepositCard.data())}) {
             if (card) {
                 card->hide();
                 card->deleteLater();
@@ -293,9 +293,11 @@ void StripeConnectScreen::showDocument(const cloud::ValueMap &salon)
         return;
     QWidget *column = m_statusCard->parentWidget();
     const QString salonId = m_readSalonId.value_or(QString());
-    m_cartDepositCard = new CartDepositCard(salonId, m_currency, depositValue(salon, QStringLiteral("cartDepositThreshold")),
-                                            depositValue(salon, QStringLiteral("cartDepositAmount")), column);
-    m_noShowDepositCard = new NoShowDepositCard(salonId, depositValue(salon, QStringLiteral("noShowDepositRate")), column);
+    m_cartDepositCard =
+        new CartDepositCard(salonId, m_currency, depositValue(salon, QStringLiteral("cartDepositThreshold")),
+                            depositValue(salon, QStringLiteral("cartDepositAmount")), column);
+    m_noShowDepositCard =
+        new NoShowDepositCard(salonId, depositValue(salon, QStringLiteral("noShowDepositRate")), column);
     m_depositColumn->addWidget(m_cartDepositCard);
     m_depositColumn->addWidget(m_noShowDepositCard);
 }
@@ -310,9 +312,9 @@ void StripeConnectScreen::syncStatusSilently()
 {
     []() -> QCoro::Task<void> {
         try {
-            co_await functions::Functions::instance().call(kStatusFunction);
-        } catch (...) {
-        }
+            const functions::Functions callables = functions::Functions::instance();
+            co_await callables.call(kStatusFunction);
+        } catch (...) {}
     }();
 }
 
@@ -324,7 +326,8 @@ void StripeConnectScreen::refresh()
     [](QPointer<StripeConnectScreen> self) -> QCoro::Task<void> {
         std::exception_ptr failure;
         try {
-            co_await functions::Functions::instance().call(kStatusFunction);
+            const functions::Functions callables = functions::Functions::instance();
+            co_await callables.call(kStatusFunction);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -347,14 +350,15 @@ void StripeConnectScreen::onboard()
         std::optional<functions::FunctionError> functionFailure;
         std::exception_ptr failure;
         try {
-            const QVariantMap answer = co_await functions::Functions::instance().call(kOnboardingFunction);
+            const functions::Functions callables = functions::Functions::instance();
+            const QVariantMap answer = co_await callables.call(kOnboardingFunction);
             const QString url = answer.value(QStringLiteral("url")).toString();
             if (url.isEmpty())
                 throw std::runtime_error("No URL returned");
             const bool opened = settings::UrlLauncher::open(QUrl(url));
             if (!opened && self)
-                ui::showTransientMessage(self,
-                                         translate("stripe_connect.launch_failed", QStringLiteral("Impossible d'ouvrir Stripe.")));
+                ui::showTransientMessage(
+                    self, translate("stripe_connect.launch_failed", QStringLiteral("Impossible d'ouvrir Stripe.")));
         } catch (const functions::FunctionError &error) {
             functionFailure = error;
         } catch (...) {
@@ -383,8 +387,7 @@ void StripeConnectScreen::contactSupport()
             const bool opened = settings::UrlLauncher::open(QUrl::fromEncoded(address, QUrl::StrictMode));
             if (!opened && self)
                 ui::showTransientMessage(self, QStringLiteral("Impossible d'ouvrir WhatsApp."));
-        } catch (...) {
-        }
+        } catch (...) {}
         co_return;
     }(this);
 }
