@@ -36,8 +36,10 @@ QString cardValue(const QWidget *root, const QString &card)
 
 QColor cardColor(const QWidget *root, const QString &card)
 {
-    return root->findChild<StatCard *>(card)->findChild<QLabel *>(QStringLiteral("statCardIcon"))->property(
-        "iconColor").value<QColor>();
+    return root->findChild<StatCard *>(card)
+        ->findChild<QLabel *>(QStringLiteral("statCardIcon"))
+        ->property("iconColor")
+        .value<QColor>();
 }
 
 QString text(const QWidget *root, const QString &name)
@@ -152,13 +154,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("spent");
         QTest::addColumn<QString>("net");
         QTest::addColumn<bool>("netGreen");
-        QTest::newRow("profit") << QList<double>{300, 150.5} << QList<double>{120, 30.25} << "451 MAD" << "150 MAD"
+        QTest::newRow("profit") << QList<double>{300, 150.5} << QList<double>{120, 30.25} << "451 MAD"
+                                << "150 MAD"
                                 << "300 MAD" << true;
-        QTest::newRow("exactly even is green") << QList<double>{200} << QList<double>{200} << "200 MAD" << "200 MAD"
+        QTest::newRow("exactly even is green") << QList<double>{200} << QList<double>{200} << "200 MAD"
+                                               << "200 MAD"
                                                << "0 MAD" << true;
-        QTest::newRow("no revenue is a loss") << QList<double>{} << QList<double>{80} << "0 MAD" << "80 MAD"
+        QTest::newRow("no revenue is a loss") << QList<double>{} << QList<double>{80} << "0 MAD"
+                                              << "80 MAD"
                                               << "-80 MAD" << false;
-        QTest::newRow("nothing at all") << QList<double>{} << QList<double>{} << "0 MAD" << "0 MAD" << "0 MAD" << true;
+        QTest::newRow("nothing at all") << QList<double>{} << QList<double>{} << "0 MAD"
+                                        << "0 MAD"
+                                        << "0 MAD" << true;
     }
 
     void monthFigures()
@@ -175,7 +182,8 @@ private Q_SLOTS:
         m_fixture->addAppointment(salonId, DashboardFixture::wallClock(QDate(2025, 12, 20), QTime(11, 0)),
                                   QStringLiteral("completed"), 999);
         for (double amount : charges)
-            addCharge(salonId, QStringLiteral("Loyer"), QStringLiteral("Fixe"), QStringLiteral("Loyer"), amount, 1, 2026);
+            addCharge(salonId, QStringLiteral("Loyer"), QStringLiteral("Fixe"), QStringLiteral("Loyer"), amount, 1,
+                      2026);
         addCharge(salonId, QStringLiteral("Autre mois"), QStringLiteral("Fixe"), QStringLiteral("Loyer"), 999, 2, 2026);
 
         FinancesScreen *screen = open();
@@ -199,8 +207,8 @@ private Q_SLOTS:
                   1, 2026, 1767400000);
         FinancesScreen *screen = open();
         QTRY_VERIFY(contentShown(screen));
-        QCOMPARE(rowTitles(screen), (QStringList{"Produits|Variable · Shampoings|13 MAD",
-                                                 "Loyer|Fixe · Loyer du local|9000 MAD"}));
+        QCOMPARE(rowTitles(screen),
+                 (QStringList{"Produits|Variable · Shampoings|13 MAD", "Loyer|Fixe · Loyer du local|9000 MAD"}));
         const auto *model = screen->findChild<QListView *>(QStringLiteral("financesChargesList"))->model();
         QCOMPARE(model->index(0, 0).data(ChargeListModel::FixedRole).toBool(), false);
         QCOMPARE(model->index(1, 0).data(ChargeListModel::FixedRole).toBool(), true);
@@ -269,14 +277,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString label = QStringLiteral("Veuillez saisir un libellé.");
         const QString bad = QStringLiteral("Veuillez saisir un montant valide.");
-        QTest::newRow("blank description") << "   " << "50" << label;
-        QTest::newRow("label tested first") << "" << "abc" << label;
-        QTest::newRow("decimal comma") << "Loyer" << "12,5" << bad;
-        QTest::newRow("zero") << "Loyer" << "0" << bad;
-        QTest::newRow("negative") << "Loyer" << "-5" << bad;
-        QTest::newRow("empty") << "Loyer" << "" << bad;
-        QTest::newRow("infinity") << "Loyer" << "inf" << bad;
-        QTest::newRow("not a number") << "Loyer" << "nan" << bad;
+        QTest::newRow("blank description") << "   "
+                                           << "50" << label;
+        QTest::newRow("label tested first") << ""
+                                            << "abc" << label;
+        QTest::newRow("decimal comma") << "Loyer"
+                                       << "12,5" << bad;
+        QTest::newRow("zero") << "Loyer"
+                              << "0" << bad;
+        QTest::newRow("negative") << "Loyer"
+                                  << "-5" << bad;
+        QTest::newRow("empty") << "Loyer"
+                               << "" << bad;
+        QTest::newRow("infinity") << "Loyer"
+                                  << "inf" << bad;
+        QTest::newRow("not a number") << "Loyer"
+                                      << "nan" << bad;
     }
 
     void addDialogRefusals()
@@ -293,8 +309,12 @@ private Q_SLOTS:
         QTEST(text(form, QStringLiteral("addChargeErrorText")), "message");
         QVERIFY(form->findChild<QWidget *>(QStringLiteral("addChargeError"))->isVisible());
         settle();
-        const cloud::QuerySnapshot stored = test::await(
-            m_fixture->backend().database().collection(QStringLiteral("charges")).where(QStringLiteral("salonId"), cloud::FilterOp::Equal, salonId).get());
+        const cloud::QuerySnapshot stored =
+            test::await(m_fixture->backend()
+                            .database()
+                            .collection(QStringLiteral("charges"))
+                            .where(QStringLiteral("salonId"), cloud::FilterOp::Equal, salonId)
+                            .get());
         QVERIFY(stored.isEmpty());
     }
 
@@ -318,11 +338,12 @@ private Q_SLOTS:
         QTRY_COMPARE(rowTitles(screen), (QStringList{"Équipement|Fixe · Bac|1251 MAD"}));
         QTRY_VERIFY(!m_window->findChild<QWidget *>(QStringLiteral("addChargeForm")));
 
-        const cloud::QuerySnapshot stored = test::await(m_fixture->backend()
-                                                            .database()
-                                                            .collection(QStringLiteral("charges"))
-                                                            .where(QStringLiteral("salonId"), cloud::FilterOp::Equal, salonId)
-                                                            .get());
+        const cloud::QuerySnapshot stored =
+            test::await(m_fixture->backend()
+                            .database()
+                            .collection(QStringLiteral("charges"))
+                            .where(QStringLiteral("salonId"), cloud::FilterOp::Equal, salonId)
+                            .get());
         QCOMPARE(stored.size(), 1);
         const cloud::ValueMap &data = stored.docs().first().data();
         QCOMPARE(data.value(QStringLiteral("label")), cloud::Value(QStringLiteral("Bac")));
