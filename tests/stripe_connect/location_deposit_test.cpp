@@ -101,14 +101,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("postalCode");
         QTest::addColumn<QByteArray>("query");
         QTest::addColumn<QString>("address");
-        QTest::newRow("city and country") << " Maroc " << "" << "  Casablanca" << " " << QByteArray("Casablanca%2C%20Maroc")
-                                          << "Casablanca, Maroc";
+        QTest::newRow("city and country") << " Maroc "
+                                          << ""
+                                          << "  Casablanca"
+                                          << " " << QByteArray("Casablanca%2C%20Maroc") << "Casablanca, Maroc";
         QTest::newRow("all four, in their order")
-            << "Maroc" << "12 rue Ibnou Mounir" << "Casablanca" << "20000"
-            << QByteArray("12%20rue%20Ibnou%20Mounir%2C%2020000%2C%20Casablanca%2C%20Maroc")
+            << "Maroc"
+            << "12 rue Ibnou Mounir"
+            << "Casablanca"
+            << "20000" << QByteArray("12%20rue%20Ibnou%20Mounir%2C%2020000%2C%20Casablanca%2C%20Maroc")
             << "12 rue Ibnou Mounir, 20000, Casablanca, Maroc";
         QTest::newRow("accents and delimiters")
-            << "Algérie" << "5 place Émir & fils #3 + 1" << "Béjaïa" << ""
+            << "Algérie"
+            << "5 place Émir & fils #3 + 1"
+            << "Béjaïa"
+            << ""
             << QByteArray("5%20place%20%C3%89mir%20%26%20fils%20%233%20%2B%201%2C%20B%C3%A9ja%C3%AFa%2C%20Alg%C3%A9rie")
             << "5 place Émir & fils #3 + 1, Béjaïa, Algérie";
     }
@@ -157,7 +164,8 @@ private Q_SLOTS:
                                       << "Localisation impossible pour cette adresse.";
         QTest::newRow("not a list") << 200 << QByteArray(R"({"lat": "1"})")
                                     << "Erreur : la réponse du service de recherche n'est pas une liste";
-        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "Erreur : la réponse du service de recherche n'est pas du JSON";
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>")
+                                  << "Erreur : la réponse du service de recherche n'est pas du JSON";
     }
 
     void lookUpFailures()
@@ -209,16 +217,26 @@ private Q_SLOTS:
         const QString both =
             QStringLiteral("Renseignez le seuil ET l'acompte, ou laissez les deux vides pour désactiver.");
         const QString over = QStringLiteral("L'acompte ne peut pas dépasser le seuil.");
-        QTest::newRow("500 and 100") << "500" << "100" << saved << Value(500.0) << Value(100.0);
-        QTest::newRow("equal") << "100" << "100" << saved << Value(100.0) << Value(100.0);
-        QTest::newRow("decimals") << " 250.5 " << "99.9" << saved << Value(250.5) << Value(99.9);
-        QTest::newRow("over the threshold") << "100" << "150" << over << Value() << Value();
-        QTest::newRow("both empty switches off") << "" << "" << saved << Value(0.0) << Value(0.0);
-        QTest::newRow("amount missing") << "500" << "" << both << Value() << Value();
-        QTest::newRow("decimal comma reads 0") << "500" << "12,5" << both << Value() << Value();
-        QTest::newRow("negative") << "-500" << "-100" << both << Value() << Value();
-        QTest::newRow("infinite threshold") << "inf" << "100" << both << Value() << Value();
-        QTest::newRow("not a number") << "nan" << "nan" << both << Value() << Value();
+        QTest::newRow("500 and 100") << "500"
+                                     << "100" << saved << Value(500.0) << Value(100.0);
+        QTest::newRow("equal") << "100"
+                               << "100" << saved << Value(100.0) << Value(100.0);
+        QTest::newRow("decimals") << " 250.5 "
+                                  << "99.9" << saved << Value(250.5) << Value(99.9);
+        QTest::newRow("over the threshold") << "100"
+                                            << "150" << over << Value() << Value();
+        QTest::newRow("both empty switches off") << ""
+                                                 << "" << saved << Value(0.0) << Value(0.0);
+        QTest::newRow("amount missing") << "500"
+                                        << "" << both << Value() << Value();
+        QTest::newRow("decimal comma reads 0") << "500"
+                                               << "12,5" << both << Value() << Value();
+        QTest::newRow("negative") << "-500"
+                                  << "-100" << both << Value() << Value();
+        QTest::newRow("infinite threshold") << "inf"
+                                            << "100" << both << Value() << Value();
+        QTest::newRow("not a number") << "nan"
+                                      << "nan" << both << Value() << Value();
     }
 
     void cartDepositRules()

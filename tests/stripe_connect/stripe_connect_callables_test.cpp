@@ -37,8 +37,7 @@ private:
 
     StripeConnectScreen *open()
     {
-        m_salonId =
-            m_fixture->signInOwner({{QStringLiteral("latitude"), 33.59}, {QStringLiteral("longitude"), -7.63}});
+        m_salonId = m_fixture->signInOwner({{QStringLiteral("latitude"), 33.59}, {QStringLiteral("longitude"), -7.63}});
         m_window = std::make_unique<QMainWindow>();
         m_window->resize(1100, 800);
         auto *screen = new StripeConnectScreen(*m_container);

@@ -110,8 +110,8 @@ private Q_SLOTS:
         QTest::newRow("true only as a boolean")
             << Value(ValueMap{{"accountId", "acct_1"}, {"chargesEnabled", "true"}, {"payoutsEnabled", 1}})
             << int(S::Pending);
-        QTest::newRow("charges without account") << Value(ValueMap{{"chargesEnabled", true}, {"payoutsEnabled", true}})
-                                                 << int(S::NotConnected);
+        QTest::newRow("charges without account")
+            << Value(ValueMap{{"chargesEnabled", true}, {"payoutsEnabled", true}}) << int(S::NotConnected);
     }
 
     void statusDerivation()
@@ -127,14 +127,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("language"); // empty: no table
         QTest::addColumn<QString>("expected");
-        QTest::newRow("requirement, French table") << false << "individual.dob.day" << "" << "Date de naissance";
-        QTest::newRow("requirement, translated") << false << "individual.dob.day" << "en" << "Date of birth";
-        QTest::newRow("requirement unknown") << false << "company.tax_id" << "en" << "company.tax_id";
-        QTest::newRow("reason, French table") << true << "rejected.fraud" << ""
+        QTest::newRow("requirement, French table") << false << "individual.dob.day"
+                                                   << ""
+                                                   << "Date de naissance";
+        QTest::newRow("requirement, translated") << false << "individual.dob.day"
+                                                 << "en"
+                                                 << "Date of birth";
+        QTest::newRow("requirement unknown") << false << "company.tax_id"
+                                             << "en"
+                                             << "company.tax_id";
+        QTest::newRow("reason, French table") << true << "rejected.fraud"
+                                              << ""
                                               << "Compte rejeté pour suspicion de fraude. Contactez le support Stripe.";
-        QTest::newRow("reason, translated") << true << "under_review" << "en"
+        QTest::newRow("reason, translated") << true << "under_review"
+                                            << "en"
                                             << "Your account is being reviewed by Stripe.";
-        QTest::newRow("reason unknown") << true << "platform_paused" << "fr" << "Stripe : platform_paused";
+        QTest::newRow("reason unknown") << true << "platform_paused"
+                                        << "fr"
+                                        << "Stripe : platform_paused";
     }
 
     void codeTexts()
@@ -147,7 +157,8 @@ private Q_SLOTS:
             table = std::make_shared<AppLocalizations>(language);
             table->load();
         }
-        QTEST(reason ? translateDisabledReason(code, table.get()) : translateRequirement(code, table.get()), "expected");
+        QTEST(reason ? translateDisabledReason(code, table.get()) : translateRequirement(code, table.get()),
+              "expected");
     }
 
     void opensNotConnectedAndSyncsOnce()
@@ -165,12 +176,12 @@ private Q_SLOTS:
     void pendingListsTheFirstSixRequirements()
     {
         StripeConnectScreen *screen = open();
-        writeAccount(ValueMap{{"accountId", "acct_1"},
-                              {"chargesEnabled", true},
-                              {"requirementsCurrentlyDue",
-                               codes({"individual.first_name", "individual.last_name", "individual.dob.day",
-                                      "external_account", "individual.phone", "business_profile.url",
-                                      "individual.email"})}});
+        writeAccount(
+            ValueMap{{"accountId", "acct_1"},
+                     {"chargesEnabled", true},
+                     {"requirementsCurrentlyDue",
+                      codes({"individual.first_name", "individual.last_name", "individual.dob.day", "external_account",
+                             "individual.phone", "business_profile.url", "individual.email"})}});
         QTRY_COMPARE(labelText(screen, QStringLiteral("connectStatusTitle")), QStringLiteral("Configuration en cours"));
         QCOMPARE(labelText(screen, QStringLiteral("connectStatusSubtitle")),
                  QStringLiteral("Complétez les informations demandées par Stripe."));
@@ -208,16 +219,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("red");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("opened") << QVariantMap{{"url", "https://connect.example/onboarding/1"}} << "" << "" << true
-                                << "" << false << true;
-        QTest::newRow("browser fails") << QVariantMap{{"url", "https://connect.example/onboarding/1"}} << "" << ""
-                                       << false << "Impossible d'ouvrir Stripe." << false << true;
-        QTest::newRow("no url") << QVariantMap{{"other", 1}} << "" << "" << true << "Erreur: No URL returned" << false
-                                << false;
-        QTest::newRow("function error") << QVariantMap() << "failed-precondition" << "Compte Stripe indisponible."
-                                        << true << "Compte Stripe indisponible." << true << false;
-        QTest::newRow("function error without message")
-            << QVariantMap() << "internal" << "" << true << "Erreur Stripe." << true << false;
+        QTest::newRow("opened") << QVariantMap{{"url", "https://connect.example/onboarding/1"}} << ""
+                                << "" << true << "" << false << true;
+        QTest::newRow("browser fails") << QVariantMap{{"url", "https://connect.example/onboarding/1"}} << ""
+                                       << "" << false << "Impossible d'ouvrir Stripe." << false << true;
+        QTest::newRow("no url") << QVariantMap{{"other", 1}} << ""
+                                << "" << true << "Erreur: No URL returned" << false << false;
+        QTest::newRow("function error") << QVariantMap() << "failed-precondition"
+                                        << "Compte Stripe indisponible." << true << "Compte Stripe indisponible."
+                                        << true << false;
+        QTest::newRow("function error without message") << QVariantMap() << "internal"
+                                                        << "" << true << "Erreur Stripe." << true << false;
     }
 
     void onboarding()
@@ -245,7 +257,8 @@ private Q_SLOTS:
         if (!message.isEmpty())
             QCOMPARE(shownMessage(m_window.get())->kind() == ui::MessageKind::Error, red);
         QFETCH(bool, opens);
-        QCOMPARE(m_opened, opens ? QList<QUrl>{QUrl(QStringLiteral("https://connect.example/onboarding/1"))} : QList<QUrl>());
+        QCOMPARE(m_opened,
+                 opens ? QList<QUrl>{QUrl(QStringLiteral("https://connect.example/onboarding/1"))} : QList<QUrl>());
     }
 
     void refreshReportsItsOutcome_data()
@@ -283,9 +296,10 @@ private Q_SLOTS:
         m_launcherWorks = false;
         QTest::mouseClick(button(QStringLiteral("connectSupportButton")), Qt::LeftButton);
         QTRY_COMPARE(m_opened.size(), 1);
-        QCOMPARE(m_opened.first().toEncoded(),
-                 QByteArray("https://wa.me/212600000000?text=Bonjour%2C%20je%20souhaite%20recevoir%20de%20l%27aide%20pour%"
-                            "20configurer%20les%20paiements%20par%20carte%20sur%20Velora."));
+        QCOMPARE(
+            m_opened.first().toEncoded(),
+            QByteArray("https://wa.me/212600000000?text=Bonjour%2C%20je%20souhaite%20recevoir%20de%20l%27aide%20pour%"
+                       "20configurer%20les%20paiements%20par%20carte%20sur%20Velora."));
         QTRY_COMPARE(shownMessageText(m_window.get()), QStringLiteral("Impossible d'ouvrir WhatsApp."));
     }
 
