@@ -77,16 +77,15 @@ void seedMonth(cloud::Backend &backend, const QString &salonId, int year, int mo
     QList<cloud::Write> writes;
     static const QStringList types{"Salaire", "Loyer", "Produits", "Équipement", "Factures", "Marketing", "Autre"};
     for (int i = 0; i < kChargesPerMonth; ++i) {
-        writes.append(cloud::makeSetWrite(
-            QStringLiteral("charges/") + cloud::generateDocumentId(),
-            ValueMap{{"salonId", salonId},
-                     {"label", QStringLiteral("Dépense %1").arg(i)},
-                     {"category", i % 3 == 0 ? "Fixe" : "Variable"},
-                     {"type", types[i % types.size()]},
-                     {"amount", 10.0 + i % 97},
-                     {"month", month},
-                     {"year", year},
-                     {"createdAt", cloud::Timestamp{1'760'000'000 + i, 0}}}));
+        writes.append(cloud::makeSetWrite(QStringLiteral("charges/") + cloud::generateDocumentId(),
+                                          ValueMap{{"salonId", salonId},
+                                                   {"label", QStringLiteral("Dépense %1").arg(i)},
+                                                   {"category", i % 3 == 0 ? "Fixe" : "Variable"},
+                                                   {"type", types[i % types.size()]},
+                                                   {"amount", 10.0 + i % 97},
+                                                   {"month", month},
+                                                   {"year", year},
+                                                   {"createdAt", cloud::Timestamp{1'760'000'000 + i, 0}}}));
     }
     const QDateTime first(QDate(year, month, 1), QTime(10, 0), QTimeZone::utc());
     for (int i = 0; i < kAppointmentsPerMonth; ++i) {
@@ -127,16 +126,16 @@ int main(int argc, char **argv)
     const QString password = QStringLiteral("Bench-Password-1");
     const QString uid = accounts->createAccount(QStringLiteral("owner@bench.test"), password);
     const QString salonId = QStringLiteral("benchSalon");
-    commitAll(*documents,
-              {cloud::makeSetWrite(QStringLiteral("users/") + uid,
-                                   ValueMap{{"email", "owner@bench.test"},
-                                            {"fullName", "Bench Owner"},
-                                            {"userType", "owner"},
-                                            {"createdAt", cloud::Timestamp{1'700'000'000, 0}}}),
-               cloud::makeSetWrite(QStringLiteral("salons/") + salonId,
-                                   ValueMap{{"ownerId", uid},
-                                            {"name", "Salon Bench"},
-                                            {"createdAt", cloud::Timestamp{1'700'000'000, 0}}})});
+    commitAll(
+        *documents,
+        {cloud::makeSetWrite(QStringLiteral("users/") + uid,
+                             ValueMap{{"email", "owner@bench.test"},
+                                      {"fullName", "Bench Owner"},
+                                      {"userType", "owner"},
+                                      {"createdAt", cloud::Timestamp{1'700'000'000, 0}}}),
+         cloud::makeSetWrite(
+             QStringLiteral("salons/") + salonId,
+             ValueMap{{"ownerId", uid}, {"name", "Salon Bench"}, {"createdAt", cloud::Timestamp{1'700'000'000, 0}}})});
     // The month shown first and the one after it, both full; their neighbours too, so that the
     // queries have other months' rows to pass over.
     const QDate today = QDate::currentDate();

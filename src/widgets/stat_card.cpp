@@ -4,6 +4,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,6 +29,9 @@ StatCard::StatCard(const QString &title, const QString &value, const QString &ic
     m_iconTile->setFixedSize(48, 48);
     m_iconTile->setAlignment(Qt::AlignCenter);
     setIcon(icon, color);
+
+    // The value takes the room the card gives it; fitValue() sizes its type to that room.
+    m_value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -54,6 +58,25 @@ void StatCard::setTitle(const QString &title)
 void StatCard::setValue(const QString &value)
 {
     m_value->setText(value);
+    fitValue();
+}
+
+void StatCard::resizeEvent(QResizeEvent *event)
+{
+    ui::Card::resizeEvent(event);
+    fitValue();
+}
+
+void StatCard::fitValue()
+{
+    constexpr int kLargest = 22;
+    constexpr int kSmallest = 14;
+    int size = kLargest;
+    const int room = m_value->width();
+    while (size > kSmallest
+           && QFontMetrics(AppFonts::text(size, QFont::Bold)).horizontalAdvance(m_value->text()) > room)
+        --size;
+    m_value->setFont(AppFonts::text(size, QFont::Bold));
 }
 
 void StatCard::setIcon(const QString &icon, const QColor &color)

@@ -24,7 +24,13 @@ public:
     // An empty text still takes its line; only nothing removes it.
     void setSubtitle(std::optional<QString> subtitle);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // A large figure in a narrow card gets a smaller type rather than being cut.
+    void fitValue();
+
     QLabel *m_iconTile;
     QLabel *m_title;
     QLabel *m_value;

@@ -68,20 +68,22 @@ private Q_SLOTS:
         QVERIFY(!salon.isEmpty());
         session.save(QStringLiteral("payments_not_connected"));
 
-        patch(salon, {{QStringLiteral("stripeConnect"),
-                       ValueMap{{"accountId", "acct_demo"},
-                                {"disabledReason", "requirements.past_due"},
-                                {"requirementsCurrentlyDue",
-                                 ValueList{"individual.verification.document", "external_account",
-                                           "individual.dob.day", "tos_acceptance.date", "business_profile.url",
-                                           "individual.phone", "individual.email"}}}}});
+        patch(salon,
+              {{QStringLiteral("stripeConnect"),
+                ValueMap{{"accountId", "acct_demo"},
+                         {"disabledReason", "requirements.past_due"},
+                         {"requirementsCurrentlyDue",
+                          ValueList{"individual.verification.document", "external_account", "individual.dob.day",
+                                    "tos_acceptance.date", "business_profile.url", "individual.phone",
+                                    "individual.email"}}}}});
         session.save(QStringLiteral("payments_pending"));
 
-        patch(salon, {{QStringLiteral("stripeConnect"),
-                       ValueMap{{"accountId", "acct_demo"}, {"chargesEnabled", true}, {"payoutsEnabled", true}}},
-                      {QStringLiteral("noShowDepositRate"), 15.0},
-                      {QStringLiteral("cartDepositThreshold"), 500.0},
-                      {QStringLiteral("cartDepositAmount"), 100.0}});
+        patch(salon,
+              {{QStringLiteral("stripeConnect"),
+                ValueMap{{"accountId", "acct_demo"}, {"chargesEnabled", true}, {"payoutsEnabled", true}}},
+               {QStringLiteral("noShowDepositRate"), 15.0},
+               {QStringLiteral("cartDepositThreshold"), 500.0},
+               {QStringLiteral("cartDepositAmount"), 100.0}});
         session.save(QStringLiteral("payments_active"));
 
         patch(salon, {{QStringLiteral("longitude"), cloud::FieldValue::deleteField()}});
@@ -90,11 +92,12 @@ private Q_SLOTS:
                           Qt::LeftButton);
         session.save(QStringLiteral("payments_location_form"));
 
-        patch(salon, {{QStringLiteral("longitude"), -7.6321},
-                      {QStringLiteral("stripeConnect"), cloud::FieldValue::deleteField()},
-                      {QStringLiteral("noShowDepositRate"), 0},
-                      {QStringLiteral("cartDepositThreshold"), 0},
-                      {QStringLiteral("cartDepositAmount"), 0}});
+        patch(salon,
+              {{QStringLiteral("longitude"), -7.6321},
+               {QStringLiteral("stripeConnect"), cloud::FieldValue::deleteField()},
+               {QStringLiteral("noShowDepositRate"), 0},
+               {QStringLiteral("cartDepositThreshold"), 0},
+               {QStringLiteral("cartDepositAmount"), 0}});
     }
 };
 

@@ -77,7 +77,8 @@ void ChargeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     const int textLeft = row.left() + kPadding + kBadge + kGap;
     const int textWidth = std::max(0, amountRight - amountWidth - kGap - textLeft);
-    const Qt::Alignment leading = Qt::AlignVCenter | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    // The painter follows the view's direction: a plain AlignLeft is the leading edge.
+    const Qt::Alignment leading = Qt::AlignVCenter | Qt::AlignLeft;
     const QFont titleFont = AppFonts::text(14, QFont::DemiBold);
     const QFont subtitleFont = AppFonts::text(12);
     const QRect titleBox = visual(QRect(textLeft, row.top() + 12, textWidth, 20));

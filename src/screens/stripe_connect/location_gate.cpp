@@ -57,7 +57,13 @@ LocationGate::LocationGate(QString salonId, Geocoder geocoder, QWidget *parent)
     card->setObjectName(QStringLiteral("locationGateCard"));
     card->setRadius(16);
     card->setMaximumWidth(kMaxWidth);
-    pageColumn->addWidget(card, 0, Qt::AlignHCenter | Qt::AlignTop);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Stretches rather than an alignment, so that wrapped texts get their height for the width.
+    auto *centring = new QHBoxLayout;
+    centring->addStretch(1);
+    centring->addWidget(card, 100);
+    centring->addStretch(1);
+    pageColumn->addLayout(centring);
     pageColumn->addStretch(1);
 
     auto *column = new QVBoxLayout(card);

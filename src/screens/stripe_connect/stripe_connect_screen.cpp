@@ -180,7 +180,12 @@ StripeConnectScreen::StripeConnectScreen(state::Container &container, QWidget *p
     m_depositColumn = new QVBoxLayout;
     m_depositColumn->setSpacing(16);
     column->addLayout(m_depositColumn);
-    pageColumn->addWidget(content, 0, Qt::AlignLeading | Qt::AlignTop);
+    // A stretch rather than an alignment, so that wrapped texts get their height for the width.
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *leading = new QHBoxLayout;
+    leading->addWidget(content, 100);
+    leading->addStretch(1);
+    pageColumn->addLayout(leading);
     pageColumn->addStretch(1);
     m_stack->addWidget(m_statusPage);
 
