@@ -1,17 +1,15 @@
 # The Firestore v1 messages, generated at build time from the protos of a pinned npm package
-# (fetched by scripts/setup.sh). Defines velora_firestore_protos and VELORA_HAVE_FIRESTORE_PROTOS.
+# (fetched by scripts/setup.sh). Defines velora_firestore_protos; stops the configuration, naming
+# what to install, when something it needs is missing.
 set(VELORA_FIRESTORE_PROTOS_PACKAGE "${PROJECT_SOURCE_DIR}/third_party/npm-pack/google-cloud-firestore-8.7.1.tgz"
     CACHE FILEPATH "npm tarball of @google-cloud/firestore holding build/protos")
 
-set(VELORA_HAVE_FIRESTORE_PROTOS OFF)
 find_package(Protobuf)
 if(NOT EXISTS "${VELORA_FIRESTORE_PROTOS_PACKAGE}")
-  message(STATUS "Firestore backend disabled: ${VELORA_FIRESTORE_PROTOS_PACKAGE} is missing (run scripts/setup.sh)")
-  return()
+  velora_firebase_missing("${VELORA_FIRESTORE_PROTOS_PACKAGE} is missing: run scripts/setup.sh")
 endif()
 if(NOT Protobuf_FOUND OR NOT TARGET protobuf::protoc)
-  message(STATUS "Firestore backend disabled: protobuf (libprotobuf-dev, protobuf-compiler) not found")
-  return()
+  velora_firebase_missing("protobuf was not found: install the Debian packages libprotobuf-dev and protobuf-compiler")
 endif()
 
 set(_proto_root "${CMAKE_BINARY_DIR}/firestore-protos")
@@ -52,8 +50,7 @@ if(NOT EXISTS "${_proto_root}/.extracted" OR NOT "${_package_hash}" STREQUAL "${
 endif()
 foreach(_file IN LISTS _proto_files)
   if(NOT EXISTS "${_proto_src}/${_file}")
-    message(STATUS "Firestore backend disabled: ${_file} is not in ${VELORA_FIRESTORE_PROTOS_PACKAGE}")
-    return()
+    velora_firebase_missing("${_file} is not in ${VELORA_FIRESTORE_PROTOS_PACKAGE}")
   endif()
 endforeach()
 
@@ -77,4 +74,3 @@ set_target_properties(velora_firestore_protos PROPERTIES AUTOMOC OFF CXX_COMPILE
 target_compile_options(velora_firestore_protos PRIVATE -w)
 target_include_directories(velora_firestore_protos SYSTEM PUBLIC "${_proto_gen}")
 target_link_libraries(velora_firestore_protos PUBLIC protobuf::libprotobuf)
-set(VELORA_HAVE_FIRESTORE_PROTOS ON)

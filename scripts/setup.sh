@@ -8,7 +8,7 @@ packages_only=false
 build="${1:-$root/build}"
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config nodejs npm clang-format
+  build-essential cmake ninja-build ccache pkg-config git nodejs npm clang-format
   qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev libssl-dev libgl1-mesa-dev
   fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont fonts-font-awesome
@@ -33,6 +33,11 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# Google's Firestore emulator has no Debian package: the firebase-labelled tests need it installed.
+firestore_jar="${VELORA_FIRESTORE_EMULATOR_JAR:-/usr/lib/google-cloud-sdk/platform/cloud-firestore-emulator/cloud-firestore-emulator.jar}"
+[ -f "$firestore_jar" ] ||
+  echo "setup: the Firestore emulator ($firestore_jar) is missing: the firebase tests will fail (ctest -LE firebase skips them)" >&2
 
 $packages_only && exit 0
 

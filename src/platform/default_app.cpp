@@ -25,8 +25,6 @@
 #include "platform/storage/firebase/firebase_storage_backend.h"
 #endif
 
-#include <QDir>
-#include <QFileInfo>
 #include <optional>
 #include <stdexcept>
 
@@ -34,9 +32,8 @@ namespace {
 
 void initialiseEmbedded(const settings::DeploymentSettings &deployment)
 {
-    const QString file = deployment.databaseFile();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    auto database = embedded::SqliteDatabase::open(file);
+    embedded::SqliteDatabase::createFolderFor(deployment.databaseFile());
+    auto database = embedded::SqliteDatabase::open(deployment.databaseFile());
     auto documents = embedded::EmbeddedBackend::create(database);
     cloud::Database::setDefaultBackend(documents);
     auto accounts = std::make_shared<embedded::AuthAccounts>(database);
@@ -47,6 +44,8 @@ void initialiseEmbedded(const settings::DeploymentSettings &deployment)
                                                         std::make_shared<auth::KeychainCredentialStore>()));
     storage::Storage::setDefaultBackend(embedded::LocalStorage::create());
     functions::Functions::setDefaultBackend(embedded::LocalFunctions::create(database));
+    // Set up; from now on the user interface waits on its event loop while another program writes.
+    database->setWaiting(embedded::SqliteDatabase::Waiting::OnEventLoop);
 }
 
 #ifdef VELORA_HAVE_FIREBASE

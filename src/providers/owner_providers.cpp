@@ -1,6 +1,7 @@
 #include "providers/owner_providers.h"
 
 #include "providers/auth_providers.h"
+#include "providers/shared_services.h"
 #include "providers/single_value_stream.h"
 
 #include "platform/clock.h"
@@ -12,18 +13,6 @@ namespace {
 
 constexpr qint64 OrdersCutoffSeconds = 14 * 24 * 60 * 60;
 
-const DatabaseService &db()
-{
-    static const DatabaseService service;
-    return service;
-}
-
-const MessageService &msgService()
-{
-    static const MessageService service;
-    return service;
-}
-
 QDate salonToday(const SalonModel &salon)
 {
     return TimezoneHelper::salonNow(salon.timezone).date();
@@ -31,7 +20,7 @@ QDate salonToday(const SalonModel &salon)
 
 Stream<QList<AppointmentModel>> appointmentsIn(const SalonModel &salon, const DateRange &range)
 {
-    return db().streamSalonAppointmentsForRange(salon.id, range.start, range.end);
+    return databaseService().streamSalonAppointmentsForRange(salon.id, range.start, range.end);
 }
 
 // Changes only when another account signs in or the account signs out, not on a token refresh.
@@ -62,7 +51,7 @@ Stream<std::optional<SalonModel>> buildOwnerSalon(state::Ref &ref)
     const std::optional<std::optional<auth::User>> delivered = ref.watchValue(authStateProvider);
     if (!delivered || !*delivered)
         return singleValueStream<std::optional<SalonModel>>(std::nullopt);
-    return db().getOwnerSalon((*delivered)->uid);
+    return databaseService().getOwnerSalon((*delivered)->uid);
 }
 
 Stream<QList<AppointmentModel>> buildOwnerAppointmentsRange(state::Ref &ref)
@@ -102,7 +91,7 @@ QCoro::Task<qint64> buildOwnerCurrentMonthCompletedCount(state::Ref &ref)
     if (!salon)
         co_return 0;
     const QDate today = salonToday(*salon);
-    const qint64 count = co_await db().getMonthlyCompletedCount(salon->id, today.year(), today.month());
+    const qint64 count = co_await databaseService().getMonthlyCompletedCount(salon->id, today.year(), today.month());
     co_return count;
 }
 
@@ -112,7 +101,7 @@ QCoro::Task<double> buildOwnerCurrentMonthRevenue(state::Ref &ref)
     if (!salon)
         co_return 0.0;
     const QDate today = salonToday(*salon);
-    const double revenue = co_await db().getMonthlyRevenue(salon->id, today.year(), today.month());
+    const double revenue = co_await databaseService().getMonthlyRevenue(salon->id, today.year(), today.month());
     co_return revenue;
 }
 
@@ -130,7 +119,7 @@ Stream<QList<PromotionModel>> buildOwnerPromotions(state::Ref &ref)
     const std::optional<SalonModel> salon = watchSalon(ref);
     if (!salon)
         return singleValueStream(QList<PromotionModel>());
-    return db().getPromotions(salon->id);
+    return databaseService().getPromotions(salon->id);
 }
 
 Stream<QList<ProductModel>> buildOwnerProducts(state::Ref &ref)
@@ -138,7 +127,7 @@ Stream<QList<ProductModel>> buildOwnerProducts(state::Ref &ref)
     const std::optional<SalonModel> salon = watchSalon(ref);
     if (!salon)
         return singleValueStream(QList<ProductModel>());
-    return db().getProducts(salon->id);
+    return databaseService().getProducts(salon->id);
 }
 
 Stream<QList<InventoryModel>> buildOwnerInventory(state::Ref &ref)
@@ -146,7 +135,7 @@ Stream<QList<InventoryModel>> buildOwnerInventory(state::Ref &ref)
     const std::optional<SalonModel> salon = watchSalon(ref);
     if (!salon)
         return singleValueStream(QList<InventoryModel>());
-    return db().getInventory(salon->id);
+    return databaseService().getInventory(salon->id);
 }
 
 std::optional<QDateTime> buildOwnerOrdersCutoff(state::Ref &)
@@ -160,7 +149,7 @@ Stream<QList<OrderModel>> buildOwnerOrders(state::Ref &ref)
     const std::optional<QDateTime> cutoff = ref.watch(ownerOrdersCutoffProvider);
     if (!salon)
         return singleValueStream(QList<OrderModel>());
-    return db().getSalonOrders(salon->id, cutoff);
+    return databaseService().getSalonOrders(salon->id, cutoff);
 }
 
 Stream<QList<ConversationModel>> buildOwnerConversations(state::Ref &ref)
@@ -168,7 +157,7 @@ Stream<QList<ConversationModel>> buildOwnerConversations(state::Ref &ref)
     const std::optional<SalonModel> salon = watchSalon(ref);
     if (!salon)
         return singleValueStream(QList<ConversationModel>());
-    return msgService().getOwnerConversations(salon->id);
+    return messageService().getOwnerConversations(salon->id);
 }
 
 Stream<QList<MessageModel>> buildConversationMessages(state::Ref &ref, const QString &conversationId)
@@ -176,7 +165,7 @@ Stream<QList<MessageModel>> buildConversationMessages(state::Ref &ref, const QSt
     // Left open past sign-out, the query would go on reading the previous owner's messages.
     if (!ref.watch(signedInUidProvider))
         return singleValueStream(QList<MessageModel>());
-    return msgService().getMessages(conversationId);
+    return messageService().getMessages(conversationId);
 }
 
 Stream<QList<ClientSummaryModel>> buildOwnerClientSummaries(state::Ref &ref)
@@ -185,7 +174,8 @@ Stream<QList<ClientSummaryModel>> buildOwnerClientSummaries(state::Ref &ref)
     const ClientsPeriod period = ref.watch(clientsPeriodProvider);
     if (!salon)
         return singleValueStream(QList<ClientSummaryModel>());
-    return db().streamClientSummaries(salon->id, clientsPeriodStart(period, Clock::now().toLocalTime().date()));
+    return databaseService().streamClientSummaries(salon->id,
+                                                   clientsPeriodStart(period, Clock::now().toLocalTime().date()));
 }
 
 } // namespace providers_detail

@@ -2,19 +2,10 @@
 
 #include "providers/owner_providers.h"
 #include "providers/owner_task_counts.h"
+#include "providers/shared_services.h"
 #include "providers/single_value_stream.h"
 
 #include "services/database_service.h"
-
-namespace {
-
-const DatabaseService &db()
-{
-    static const DatabaseService service;
-    return service;
-}
-
-} // namespace
 
 namespace providers_detail {
 
@@ -39,7 +30,7 @@ Stream<qint64> buildPendingRewardsCount(state::Ref &ref)
     const std::optional<SalonModel> salon = watchSalon(ref);
     if (!salon)
         return singleValueStream<qint64>(0);
-    return db().getPendingReviewRewards(salon->id).map(
+    return databaseService().getPendingReviewRewards(salon->id).map(
         [](const QList<ReviewRewardModel> &rewards) { return qint64(rewards.size()); });
 }
 

@@ -1,19 +1,10 @@
 #include "providers/team_providers.h"
 
 #include "providers/owner_providers.h"
+#include "providers/shared_services.h"
 #include "providers/single_value_stream.h"
 
 #include "services/database_service.h"
-
-namespace {
-
-const DatabaseService &db()
-{
-    static const DatabaseService service;
-    return service;
-}
-
-} // namespace
 
 namespace providers_detail {
 
@@ -22,7 +13,7 @@ Stream<QList<TeamMemberModel>> buildOwnerTeam(state::Ref &ref)
     const std::optional<SalonModel> salon = watchSalon(ref);
     if (!salon)
         return singleValueStream(QList<TeamMemberModel>());
-    return db().getTeamMembers(salon->id);
+    return databaseService().getTeamMembers(salon->id);
 }
 
 } // namespace providers_detail

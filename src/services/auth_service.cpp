@@ -2,110 +2,26 @@
 
 #include "services/account_deletion.h"
 #include "services/database_service.h"
-#include "services/firestore_rest_value.h"
 
 #include "platform/auth/auth.h"
 #include "platform/cloud/cloud_error.h"
+#include "platform/cloud/rest_json.h"
+#include "platform/cloud/time_limit.h"
 #include "platform/http/http_client.h"
+#include "platform/json/json_reader.h"
 #include "platform/settings/deployment_settings.h"
+#include "platform/state/error_text.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTimer>
 #include <QUrl>
-#include <coroutine>
 #include <cstdio>
 
 namespace {
-
-// A task raced against a timer. The task keeps running after the timer wins, since a read
-// cannot be called back; its late result is dropped.
-template<typename T>
-struct Race
-{
-    std::optional<T> value;
-    std::exception_ptr failure;
-    bool settled = false;
-    bool timedOut = false;
-    std::coroutine_handle<> waiter;
-    QTimer timer;
-
-    void settle()
-    {
-        settled = true;
-        timer.stop();
-        if (auto resumed = std::exchange(waiter, {}))
-            resumed.resume();
-    }
-};
-
-template<typename T>
-struct RaceAwaiter
-{
-    std::shared_ptr<Race<T>> race;
-    bool await_ready() const noexcept { return race->settled; }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { race->waiter = waiter; }
-    void await_resume() const noexcept {}
-};
-
-template<typename T>
-QCoro::Task<void> runRace(QCoro::Task<T> task, std::shared_ptr<Race<T>> race)
-{
-    std::optional<T> value;
-    std::exception_ptr failure;
-    try {
-        T result = co_await task;
-        value.emplace(std::move(result));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (race->settled)
-        co_return;
-    race->value = std::move(value);
-    race->failure = failure;
-    race->settle();
-}
-
-template<typename T>
-QCoro::Task<T> withTimeLimit(QCoro::Task<T> task, std::chrono::milliseconds limit, QString timeoutMessage)
-{
-    const auto race = std::make_shared<Race<T>>();
-    race->timer.setSingleShot(true);
-    QObject::connect(&race->timer, &QTimer::timeout, [pending = race.get()] {
-        if (pending->settled)
-            return;
-        pending->timedOut = true;
-        pending->settle();
-    });
-    race->timer.start(limit);
-    runRace(std::move(task), race);
-    // Named, not a temporary: g++ 12 mishandles temporary awaiters that suspend.
-    RaceAwaiter<T> awaiter{race};
-    co_await awaiter;
-    if (race->timedOut)
-        throw cloud::CloudError(cloud::ErrorCode::DeadlineExceeded, timeoutMessage);
-    if (race->failure)
-        std::rethrow_exception(race->failure);
-    T result = std::move(*race->value);
-    co_return result;
-}
 
 QString describeLimit(std::chrono::milliseconds limit)
 {
     if (limit.count() % 1000 == 0)
         return QStringLiteral("%1 s").arg(limit.count() / 1000);
     return QStringLiteral("%1 ms").arg(limit.count());
-}
-
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 void printLine(const QString &line)
@@ -222,9 +138,11 @@ QCoro::Task<std::optional<UserModel>> AuthService::getUserModel(QString uid)
     try {
         if (m_auth->currentUser())
             token = co_await refreshOwnToken();
-        const cloud::DocumentSnapshot document = co_await withTimeLimit(
-            m_database.doc(QStringLiteral("users/") + uid).get(), m_directReadLimit,
+        const cloud::DocumentReference profile = m_database.doc(QStringLiteral("users/") + uid);
+        QCoro::Task<cloud::DocumentSnapshot> read = cloud::withTimeLimit<cloud::DocumentSnapshot>(
+            [profile](std::stop_token stop) { return profile.get(std::move(stop)); }, m_directReadLimit,
             QStringLiteral("The read of the profile took longer than ") + describeLimit(m_directReadLimit));
+        const cloud::DocumentSnapshot document = co_await read;
         if (document.exists()) {
             log(kFound + QStringLiteral("AuthService: User model found (SDK) for ") + uid);
             co_return UserModel::fromDocument(document);
@@ -233,7 +151,7 @@ QCoro::Task<std::optional<UserModel>> AuthService::getUserModel(QString uid)
         failure = std::current_exception();
     }
     if (failure)
-        log(kWarning + QStringLiteral("AuthService: SDK failed (") + failureText(failure)
+        log(kWarning + QStringLiteral("AuthService: SDK failed (") + state::errorText(failure)
                 + QStringLiteral("), trying REST fallback..."),
             token);
     const std::optional<UserModel> viaRest = co_await getUserModelViaRest(uid);
@@ -268,32 +186,26 @@ QCoro::Task<std::optional<UserModel>> AuthService::getUserModelViaRest(QString u
             log(QStringLiteral("   Body: ") + reply.body, token);
             co_return std::nullopt;
         }
-        QJsonParseError parseError;
-        const QJsonDocument json = QJsonDocument::fromJson(reply.body.toUtf8(), &parseError);
-        if (!json.isObject())
+        const json::JsonValue body = json::parseJson(reply.body.toUtf8());
+        if (!body.isObject())
             throw cloud::CloudError(cloud::ErrorCode::InvalidArgument,
-                                    parseError.error != QJsonParseError::NoError
-                                        ? QStringLiteral("The reply is not JSON: ") + parseError.errorString()
-                                        : QStringLiteral("The reply is not a JSON object"));
-        const QJsonValue fields = json.object().value(QLatin1String("fields"));
-        if (fields.isUndefined() || fields.isNull())
+                                    QStringLiteral("The reply is not a JSON object"));
+        const json::JsonValue *fields = body.member(QStringLiteral("fields"));
+        if (!fields || fields->isNull())
             co_return std::nullopt;
-        if (!fields.isObject())
+        if (!fields->isObject())
             throw cloud::CloudError(cloud::ErrorCode::InvalidArgument, QStringLiteral("\"fields\" is not an object"));
 
         cloud::ValueMap decoded;
-        const QJsonObject members = fields.toObject();
-        for (auto it = members.begin(); it != members.end(); ++it) {
-            if (!it.value().isObject())
-                throw cloud::CloudError(cloud::ErrorCode::InvalidArgument,
-                                        QStringLiteral("The field \"%1\" is not a typed value").arg(it.key()));
-            decoded.insert(it.key(), parseFirestoreValue(it.value().toObject()));
-        }
+        for (const auto &[key, typed] : fields->members())
+            decoded.insert(key,
+                           cloud::rest_json::decodeValueLeniently(
+                               typed, cloud::rest_json::describeMember(QStringLiteral("fields"), key)));
         log(kFound + QStringLiteral("AuthService: User model found (REST) for ") + uid, token);
         co_return UserModel::fromWebFields(uid, decoded);
     } catch (...) {
         failure = std::current_exception();
     }
-    log(kFailed + QStringLiteral("AuthService: REST fallback error: ") + failureText(failure), token);
+    log(kFailed + QStringLiteral("AuthService: REST fallback error: ") + state::errorText(failure), token);
     co_return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "services/document_id.h"
 #include "services/order_stock_moves.h"
 #include "services/private_contact_merge.h"
+#include "services/salon_lists.h"
 #include "services/user_profile_cache.h"
 
 #include "models/document_reader.h"
@@ -302,6 +303,18 @@ QCoro::Task<void> DatabaseService::updateSalonField(QString salonId, QString fie
 {
     const cloud::Database database = m_database;
     co_await database.doc(documentPath(QStringLiteral("salons"), salonId)).update(singleField(field, value));
+}
+
+QCoro::Task<void> DatabaseService::saveServices(QString salonId, QList<ValueMap> services) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(documentPath(QStringLiteral("salons"), salonId)).update(SalonLists::servicesUpdate(services));
+}
+
+QCoro::Task<void> DatabaseService::savePacks(QString salonId, QList<ValueMap> packs) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(documentPath(QStringLiteral("salons"), salonId)).update(SalonLists::packsUpdate(packs));
 }
 
 QCoro::Task<void> DatabaseService::saveSalon(SalonModel salon) const

@@ -36,6 +36,9 @@ public:
     // Salon and team
     Stream<std::optional<SalonModel>> getOwnerSalon(const QString &ownerId) const;
     QCoro::Task<void> updateSalonField(QString salonId, QString field, cloud::Value value) const;
+    // The whole services list and, in the same update, the categories derived from it.
+    QCoro::Task<void> saveServices(QString salonId, QList<cloud::ValueMap> services) const;
+    QCoro::Task<void> savePacks(QString salonId, QList<cloud::ValueMap> packs) const;
     // Merged into the stored document: keys the record does not own keep their stored values.
     QCoro::Task<void> saveSalon(SalonModel salon) const;
     Stream<QList<TeamMemberModel>> getTeamMembers(const QString &salonId) const;

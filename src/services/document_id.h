@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/cloud/cloud_error.h"
-#include "platform/cloud/deferred_error.h"
+#include "platform/deliver_later.h"
 #include "platform/stream.h"
 
 #include <QString>
@@ -28,6 +28,6 @@ template<typename T>
 Stream<T> failedStream(std::exception_ptr failure)
 {
     return Stream<T>([failure](typename Stream<T>::OnData, typename Stream<T>::OnError onError) {
-        return cloud::deliverErrorLater(std::move(onError), failure);
+        return deliverErrorLater(std::move(onError), failure);
     });
 }

@@ -1,12 +1,9 @@
 #include "services/version_service.h"
 
+#include "platform/cloud/time_limit.h"
 #include "platform/settings/app_version.h"
 
 #include <QStringList>
-#include <QTimer>
-#include <coroutine>
-#include <memory>
-#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -27,58 +24,6 @@ QList<qint64> versionParts(const QString &version)
     return parts;
 }
 
-// The first answer wins: the read's, or "no" when the time limit passes first. The read
-// itself cannot be cancelled and finishes unheard.
-struct Verdict
-{
-    std::optional<bool> answer;
-    std::coroutine_handle<> waiter;
-    QTimer timer;
-
-    void settle(bool value)
-    {
-        if (answer)
-            return;
-        answer = value;
-        timer.stop();
-        if (auto resumed = std::exchange(waiter, {}))
-            resumed.resume();
-    }
-};
-
-// Holds a plain pointer: the awaiting frame keeps the verdict alive.
-struct VerdictAwaiter
-{
-    Verdict *verdict;
-    bool await_ready() const noexcept { return verdict->answer.has_value(); }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { verdict->waiter = waiter; }
-    bool await_resume() const noexcept { return *verdict->answer; }
-};
-
-QCoro::Task<bool> readVerdict(cloud::Database database, QString installedVersion)
-{
-    try {
-        const cloud::DocumentReference config = database.doc(kConfigPath);
-        const cloud::DocumentSnapshot snapshot = co_await config.get();
-        if (!snapshot.exists())
-            co_return false;
-        const cloud::Value minimum = snapshot.data().value(kMinimumKey);
-        if (minimum.isNull())
-            co_return false;
-        if (minimum.type() != cloud::Value::Type::String)
-            co_return false;
-        co_return VersionService::isVersionLower(installedVersion, minimum.toString());
-    } catch (...) {
-        co_return false;
-    }
-}
-
-QCoro::Task<void> deliver(cloud::Database database, QString installedVersion, std::shared_ptr<Verdict> verdict)
-{
-    const bool answer = co_await readVerdict(std::move(database), std::move(installedVersion));
-    verdict->settle(answer);
-}
-
 } // namespace
 
 QCoro::Task<bool> VersionService::needsForceUpdate()
@@ -96,14 +41,21 @@ QCoro::Task<bool> VersionService::needsForceUpdate()
 QCoro::Task<bool> VersionService::needsForceUpdate(cloud::Database database, QString installedVersion,
                                                    std::chrono::milliseconds readLimit)
 {
-    const auto verdict = std::make_shared<Verdict>();
-    verdict->timer.setSingleShot(true);
-    QObject::connect(&verdict->timer, &QTimer::timeout, [pending = verdict.get()] { pending->settle(false); });
-    verdict->timer.start(readLimit);
-    deliver(std::move(database), std::move(installedVersion), verdict);
-    VerdictAwaiter awaiter{verdict.get()};
-    const bool answer = co_await awaiter;
-    co_return answer;
+    try {
+        const cloud::DocumentReference config = database.doc(kConfigPath);
+        QCoro::Task<cloud::DocumentSnapshot> read = cloud::withTimeLimit<cloud::DocumentSnapshot>(
+            [config](std::stop_token stop) { return config.get(std::move(stop)); }, readLimit,
+            QStringLiteral("The read of the lowest allowed version took too long"));
+        const cloud::DocumentSnapshot snapshot = co_await read;
+        if (!snapshot.exists())
+            co_return false;
+        const cloud::Value minimum = snapshot.data().value(kMinimumKey);
+        if (minimum.type() != cloud::Value::Type::String)
+            co_return false;
+        co_return isVersionLower(installedVersion, minimum.toString());
+    } catch (...) {
+        co_return false;
+    }
 }
 
 bool VersionService::isVersionLower(const QString &current, const QString &minimum)

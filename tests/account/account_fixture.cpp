@@ -1,6 +1,7 @@
 #include "account/account_fixture.h"
 
 #include "support/await_task.h"
+#include "support/unanswered_read.h"
 
 #include "platform/auth/auth_backend.h"
 #include "platform/auth/embedded/auth_accounts.h"
@@ -9,9 +10,6 @@
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/storage/embedded/local_storage.h"
-
-#include <QCoro/QCoroTimer>
-#include <chrono>
 
 namespace {
 
@@ -26,13 +24,14 @@ public:
           m_hangPrefix(std::move(hangPrefix))
     {}
 
-    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString path, TransactionId transaction) override
+    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString path, TransactionId transaction,
+                                                                std::stop_token stop) override
     {
         if (!m_hangPrefix->isEmpty() && path.startsWith(*m_hangPrefix)) {
-            co_await QCoro::sleepFor(std::chrono::hours(1));
+            co_await test::unansweredRead(std::move(stop));
             co_return std::nullopt;
         }
-        const auto document = co_await m_inner->getDocument(path, transaction);
+        const auto document = co_await m_inner->getDocument(path, transaction, stop);
         co_return document;
     }
     QCoro::Task<QList<cloud::DocumentData>> runQuery(cloud::QuerySpec query, TransactionId transaction) override

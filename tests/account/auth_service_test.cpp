@@ -5,12 +5,13 @@
 #include "support/await_task.h"
 
 #include "services/auth_service.h"
-#include "services/firestore_rest_value.h"
 
 #include "platform/auth/embedded/auth_accounts.h"
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/web_interface.h"
+#include "platform/cloud/rest_json.h"
 #include "platform/http/network_http_client.h"
+#include "platform/json/json_reader.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -434,10 +435,10 @@ void AuthServiceTest::webInterfaceFormDecodesBack()
     QVERIFY(cloud::Timestamp::fromRfc3339(document.value(QStringLiteral("createTime")).toString()));
     QVERIFY(cloud::Timestamp::fromRfc3339(document.value(QStringLiteral("updateTime")).toString()));
 
-    const QJsonObject fields = document.value(QStringLiteral("fields")).toObject();
-    QCOMPARE(fields.size(), stored.size());
+    const json::JsonValue fields = *json::parseJson(reply.body.toUtf8()).member(QStringLiteral("fields"));
+    QCOMPARE(fields.members().size(), stored.size());
     for (const auto &[key, value] : stored) {
-        const Value decoded = parseFirestoreValue(fields.value(key).toObject());
+        const Value decoded = cloud::rest_json::decodeValueLeniently(*fields.member(key), key);
         const bool unread = value.type() == Value::Type::Reference || value.type() == Value::Type::GeoPoint
             || value.type() == Value::Type::Bytes;
         QCOMPARE(decoded, unread ? Value() : value);

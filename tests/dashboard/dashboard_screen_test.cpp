@@ -128,8 +128,9 @@ private Q_SLOTS:
         QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardValue"), QStringLiteral("0"));
         QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardSubtitle"),
                  QStringLiteral("0 à venir"));
-        QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardValue"), QStringLiteral("0 RDV"));
-        QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"), QStringLiteral("0 MAD de CA"));
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardValue"), QStringLiteral("0 RDV"));
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"),
+                     QStringLiteral("0 MAD de CA"));
         auto *none = screen->findChild<QLabel *>(QStringLiteral("dashboardNoToday"));
         QVERIFY(none->isVisibleTo(screen));
         QCOMPARE(none->text(), QStringLiteral("Aucun rendez-vous aujourd'hui"));
@@ -194,7 +195,7 @@ private Q_SLOTS:
                 screen->findChild<QWidget *>(QStringLiteral("weekBar_%1").arg(i))->property("fillRatio").toDouble();
             QVERIFY2(qAbs(fill - fills[i]) < 1e-9, qPrintable(QStringLiteral("bar %1 fills %2").arg(i).arg(fill)));
         }
-        QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardValue"), QStringLiteral("10 RDV"));
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardValue"), QStringLiteral("10 RDV"));
     }
 
     void windowBoundsAndRevenue()
@@ -208,8 +209,9 @@ private Q_SLOTS:
         add(salonId, WindowStart.addDays(3), QTime(15, 0), QStringLiteral("completed"), 120);
         DashboardScreen *screen = open();
         QTRY_COMPARE(weekCounts(screen), (QStringList{"1", "0", "1", "1", "0", "0", "0"}));
-        QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardValue"), QStringLiteral("3 RDV"));
-        QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"), QStringLiteral("120 MAD de CA"));
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardValue"), QStringLiteral("3 RDV"));
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"),
+                     QStringLiteral("120 MAD de CA"));
     }
 
     void salonDateForTheWeekComputerDateForToday()
@@ -260,7 +262,8 @@ private Q_SLOTS:
         QCOMPARE(cardLine(screen, QStringLiteral("monthlyRevenueCard"), "statCardValue"), QStringLiteral("0 MAD"));
         QCOMPARE(cardLine(screen, QStringLiteral("monthlyRevenueCard"), "statCardSubtitle"),
                  QStringLiteral("0 prestations"));
-        QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"), QStringLiteral("0 MAD de CA"));
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"),
+                     QStringLiteral("0 MAD de CA"));
         QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("salonPill"))->isVisibleTo(screen));
         QVERIFY(screen->findChild<QWidget *>(QStringLiteral("ownerSetupCard"))->isHidden());
         QVERIFY(screen->findChild<QWidget *>(QStringLiteral("ownerTasksCard"))->isHidden());
@@ -279,8 +282,9 @@ private Q_SLOTS:
                      QStringLiteral("125.50 €"));
         QTRY_COMPARE(cardLine(screen, QStringLiteral("monthlyRevenueCard"), "statCardSubtitle"),
                      QStringLiteral("2 prestations"));
-        QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"),
-                 QStringLiteral("125.50 € de CA"));
+        // The week comes from its own live query, which may answer after the month's figures.
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"),
+                     QStringLiteral("125.50 € de CA"));
         QTRY_COMPARE(tilesOf(screen).size(), 1);
         QCOMPARE(labelText(tilesOf(screen).first(), QStringLiteral("tilePrice")), QStringLiteral("45.50 €"));
         QCOMPARE(labelText(tilesOf(screen).first(), QStringLiteral("tileBadge")), QStringLiteral("Acompte 10.00 €"));
@@ -343,7 +347,8 @@ private Q_SLOTS:
         }
         QVERIFY(today > 0);
         QTRY_COMPARE(tilesOf(screen).size(), today);
-        QCOMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardValue"), QStringLiteral("%1 RDV").arg(week));
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardValue"),
+                     QStringLiteral("%1 RDV").arg(week));
 
         // The salon opens at 09:30 and closes at 20:00, in its own wall clock.
         const QStringList times = tileTimes(screen);

@@ -14,6 +14,8 @@
 #include "models/team_member_model.h"
 #include "models/user_model.h"
 
+#include "cloud/value_printer.h"
+
 #include "platform/cloud/snapshot.h"
 
 #include <QTest>
@@ -25,8 +27,6 @@ using cloud::Timestamp;
 using cloud::Value;
 using cloud::ValueList;
 using cloud::ValueMap;
-
-Q_DECLARE_METATYPE(cloud::Value)
 
 namespace {
 
@@ -42,27 +42,418 @@ ValueMap minimalDocument(const QString &kind)
     return {};
 }
 
-// Reads the document as the given kind; the record itself is dropped.
+Value text(const std::optional<QString> &value)
+{
+    return value ? Value(*value) : Value();
+}
+
+Value real(const std::optional<double> &value)
+{
+    return value ? Value(*value) : Value();
+}
+
+Value texts(const QStringList &list)
+{
+    ValueList values;
+    for (const QString &item : list)
+        values.append(item);
+    return values;
+}
+
+Value texts(const std::optional<QStringList> &list)
+{
+    return list ? texts(*list) : Value();
+}
+
+Value maps(const QList<ValueMap> &list)
+{
+    ValueList values;
+    for (const ValueMap &item : list)
+        values.append(item);
+    return values;
+}
+
+// The record read from the document as the given kind, written as plain values: nothing as null,
+// texts, numbers and truth values as such, lists and maps of those.
+ValueMap recordOf(const QString &kind, const ValueMap &data)
+{
+    static const QHash<QString, std::function<ValueMap(const ValueMap &)>> readers{
+        {QStringLiteral("salon"),
+         [](const ValueMap &d) {
+             const SalonModel s = SalonModel::fromMap(QStringLiteral("s1"), d);
+             ValueMap links;
+             for (auto it = s.socialLinks.cbegin(); it != s.socialLinks.cend(); ++it)
+                 links.insert(it.key(), it.value());
+             return ValueMap{{"ownerId", s.ownerId},
+                             {"name", s.name},
+                             {"address", s.address},
+                             {"city", s.city},
+                             {"description", s.description},
+                             {"category", s.category},
+                             {"rating", s.rating},
+                             {"reviewCount", s.reviewCount},
+                             {"images", texts(s.images)},
+                             {"logoUrl", text(s.logoUrl)},
+                             {"workingHours", s.workingHours},
+                             {"closedDates", texts(s.closedDates)},
+                             {"services", maps(s.services)},
+                             {"serviceCategories", texts(s.serviceCategories)},
+                             {"servicePacks", maps(s.servicePacks)},
+                             {"dismissedSetupTasks", texts(s.dismissedSetupTasks)},
+                             {"latitude", real(s.latitude)},
+                             {"longitude", real(s.longitude)},
+                             {"socialLinks", links},
+                             {"rewardPointsEnabled", s.rewardPointsEnabled},
+                             {"loyaltyConfig", s.loyaltyConfig},
+                             {"aiPromosEnabled", s.aiPromosEnabled},
+                             {"aiPromoConfig", s.aiPromoConfig},
+                             {"googleReviewReward", s.googleReviewReward},
+                             {"currency", s.currency},
+                             {"salonType", s.salonType},
+                             {"timezone", s.timezone}};
+         }},
+        {QStringLiteral("appointment"),
+         [](const ValueMap &d) {
+             const AppointmentModel a = AppointmentModel::fromMap(QStringLiteral("a1"), d);
+             return ValueMap{
+                 {"clientId", a.clientId},
+                 {"salonId", a.salonId},
+                 {"salonName", a.salonName},
+                 {"serviceName", a.serviceName},
+                 {"price", a.price},
+                 {"status", a.status},
+                 {"durationMinutes", a.durationMinutes},
+                 {"clientName", text(a.clientName)},
+                 {"clientPhone", text(a.clientPhone)},
+                 {"assignedMemberId", text(a.assignedMemberId)},
+                 {"assignedMemberName", text(a.assignedMemberName)},
+                 {"groupId", text(a.groupId)},
+                 {"selectedOptions", texts(a.selectedOptions)},
+                 {"selectedDesignUrl", text(a.selectedDesignUrl)},
+                 {"selectedDesignIsVideo", a.selectedDesignIsVideo ? Value(*a.selectedDesignIsVideo) : Value()},
+                 {"managementToken", text(a.managementToken)},
+                 {"paymentStatus", text(a.paymentStatus)},
+                 {"paymentAmount", real(a.paymentAmount)},
+                 {"paymentCurrency", text(a.paymentCurrency)}};
+         }},
+        {QStringLiteral("member"),
+         [](const ValueMap &d) {
+             const TeamMemberModel m = TeamMemberModel::fromMap(QStringLiteral("m1"), d);
+             ValueMap slots;
+             for (auto it = m.unavailableSlots.cbegin(); it != m.unavailableSlots.cend(); ++it)
+                 slots.insert(it.key(), texts(it.value()));
+             return ValueMap{{"salonId", m.salonId},
+                             {"name", m.name},
+                             {"role", m.role},
+                             {"pinHash", m.pinHash},
+                             {"phone", text(m.phone)},
+                             {"isActive", m.isActive},
+                             {"createdAt", m.createdAt},
+                             {"unavailableDates", texts(m.unavailableDates)},
+                             {"unavailableSlots", slots},
+                             {"assignedServiceNames", texts(m.assignedServiceNames)},
+                             {"photoUrl", text(m.photoUrl)}};
+         }},
+        {QStringLiteral("product"),
+         [](const ValueMap &d) {
+             const ProductModel p = ProductModel::fromMap(QStringLiteral("p1"), d);
+             return ValueMap{{"salonId", p.salonId},
+                             {"name", p.name},
+                             {"price", p.price},
+                             {"images", texts(p.images)},
+                             {"stock", p.stock},
+                             {"lowStockThreshold", p.lowStockThreshold},
+                             {"deliveryType", p.deliveryType},
+                             {"deliveryFee", p.deliveryFee},
+                             {"deliveryDays", p.deliveryDays},
+                             {"isActive", p.isActive},
+                             {"createdAt", p.createdAt}};
+         }},
+        {QStringLiteral("order"),
+         [](const ValueMap &d) {
+             const OrderModel o = OrderModel::fromMap(QStringLiteral("o1"), d);
+             ValueList items;
+             for (const OrderItem &item : o.items)
+                 items.append(ValueMap{{"productId", item.productId},
+                                       {"name", item.name},
+                                       {"price", item.price},
+                                       {"quantity", item.quantity}});
+             return ValueMap{{"clientName", o.clientName},
+                             {"clientPhone", o.clientPhone},
+                             {"clientAddress", text(o.clientAddress)},
+                             {"items", items},
+                             {"totalPrice", o.totalPrice},
+                             {"deliveryFee", o.deliveryFee},
+                             {"deliveryMethod", o.deliveryMethod},
+                             {"paymentMethod", o.paymentMethod},
+                             {"paymentStatus", text(o.paymentStatus)},
+                             {"status", o.status},
+                             {"createdAt", o.createdAt}};
+         }},
+        {QStringLiteral("promotion"),
+         [](const ValueMap &d) {
+             const PromotionModel x = PromotionModel::fromMap(QStringLiteral("x1"), d);
+             return ValueMap{{"salonId", x.salonId},
+                             {"title", x.title},
+                             {"type", x.type},
+                             {"discountPercent", real(x.discountPercent)},
+                             {"promoCode", text(x.promoCode)},
+                             {"applicableServiceNames", texts(x.applicableServiceNames)},
+                             {"expiresAt", x.expiresAt ? Value(*x.expiresAt) : Value()},
+                             {"isActive", x.isActive},
+                             {"createdAt", x.createdAt},
+                             {"isAiGenerated", x.isAiGenerated},
+                             {"minAmount", real(x.minAmount)},
+                             {"validDays", texts(x.validDays)},
+                             {"validHoursStart", text(x.validHoursStart)}};
+         }},
+        {QStringLiteral("inventory"),
+         [](const ValueMap &d) {
+             const InventoryModel i = InventoryModel::fromMap(QStringLiteral("i1"), d);
+             return ValueMap{{"salonId", i.salonId},         {"name", i.name},
+                             {"category", i.category},       {"quantity", i.quantity},
+                             {"minQuantity", i.minQuantity}, {"unit", i.unit},
+                             {"price", real(i.price)},       {"createdAt", i.createdAt}};
+         }},
+        {QStringLiteral("charge"),
+         [](const ValueMap &d) {
+             const ChargeModel c = ChargeModel::fromMap(QStringLiteral("c1"), d);
+             return ValueMap{{"salonId", c.salonId}, {"label", c.label},        {"category", c.category},
+                             {"type", c.type},       {"amount", c.amount},      {"month", c.month},
+                             {"year", c.year},       {"createdAt", c.createdAt}};
+         }},
+        {QStringLiteral("summary"),
+         [](const ValueMap &d) {
+             const ClientSummaryModel k = ClientSummaryModel::fromMap(QStringLiteral("k1"), d);
+             ValueMap counts;
+             for (const auto &[service, count] : k.servicesCount)
+                 counts.insert(service, count);
+             return ValueMap{{"type", k.type},
+                             {"clientName", k.clientName},
+                             {"clientPhone", k.clientPhone},
+                             {"firstVisit", k.firstVisit},
+                             {"lastVisit", k.lastVisit},
+                             {"visitCount", k.visitCount},
+                             {"totalSpent", k.totalSpent},
+                             {"servicesCount", counts}};
+         }},
+        {QStringLiteral("conversation"),
+         [](const ValueMap &d) {
+             const ConversationModel v = ConversationModel::fromMap(QStringLiteral("v1"), d);
+             return ValueMap{{"clientName", v.clientName},
+                             {"lastMessage", v.lastMessage},
+                             {"lastMessageAt", v.lastMessageAt},
+                             {"unreadByOwner", v.unreadByOwner}};
+         }},
+        {QStringLiteral("message"),
+         [](const ValueMap &d) {
+             const MessageModel g = MessageModel::fromMap(QStringLiteral("g1"), d);
+             return ValueMap{{"senderId", g.senderId},
+                             {"text", g.text},
+                             {"sentAt", g.sentAt},
+                             {"imageUrl", text(g.imageUrl)},
+                             {"type", g.type},
+                             {"customRequestStatus", text(g.customRequestStatus)},
+                             {"proposedPrice", real(g.proposedPrice)},
+                             {"proposedDuration", g.proposedDuration ? Value(*g.proposedDuration) : Value()}};
+         }},
+        {QStringLiteral("reviewReward"),
+         [](const ValueMap &d) {
+             const ReviewRewardModel r = ReviewRewardModel::fromMap(QStringLiteral("r1"), d);
+             return ValueMap{{"createdAt", r.createdAt}};
+         }},
+        {QStringLiteral("user"),
+         [](const ValueMap &d) {
+             const UserModel u = UserModel::fromMap(QStringLiteral("u1"), d);
+             return ValueMap{{"email", u.email},
+                             {"fullName", u.fullName},
+                             {"phone", u.phone},
+                             {"city", u.city},
+                             {"userType", u.userType == UserType::owner ? "owner" : "client"},
+                             {"profileImageUrl", text(u.profileImageUrl)},
+                             {"favorites", texts(u.favorites)},
+                             {"fcmToken", text(u.fcmToken)},
+                             {"hasClaimedOffer", u.hasClaimedOffer},
+                             {"promoCodeUsed", u.promoCodeUsed},
+                             {"notificationsEnabled", u.notificationsEnabled},
+                             {"pinHash", text(u.pinHash)}};
+         }},
+    };
+    return readers.value(kind)(data);
+}
+
 void readAs(const QString &kind, const ValueMap &data)
 {
-    static const QHash<QString, std::function<void(const ValueMap &)>> readers{
-        {QStringLiteral("salon"), [](const ValueMap &d) { SalonModel::fromMap(QStringLiteral("s1"), d); }},
-        {QStringLiteral("appointment"), [](const ValueMap &d) { AppointmentModel::fromMap(QStringLiteral("a1"), d); }},
-        {QStringLiteral("member"), [](const ValueMap &d) { TeamMemberModel::fromMap(QStringLiteral("m1"), d); }},
-        {QStringLiteral("product"), [](const ValueMap &d) { ProductModel::fromMap(QStringLiteral("p1"), d); }},
-        {QStringLiteral("order"), [](const ValueMap &d) { OrderModel::fromMap(QStringLiteral("o1"), d); }},
-        {QStringLiteral("promotion"), [](const ValueMap &d) { PromotionModel::fromMap(QStringLiteral("x1"), d); }},
-        {QStringLiteral("inventory"), [](const ValueMap &d) { InventoryModel::fromMap(QStringLiteral("i1"), d); }},
-        {QStringLiteral("charge"), [](const ValueMap &d) { ChargeModel::fromMap(QStringLiteral("c1"), d); }},
-        {QStringLiteral("summary"), [](const ValueMap &d) { ClientSummaryModel::fromMap(QStringLiteral("k1"), d); }},
-        {QStringLiteral("conversation"),
-         [](const ValueMap &d) { ConversationModel::fromMap(QStringLiteral("v1"), d); }},
-        {QStringLiteral("message"), [](const ValueMap &d) { MessageModel::fromMap(QStringLiteral("g1"), d); }},
-        {QStringLiteral("reviewReward"),
-         [](const ValueMap &d) { ReviewRewardModel::fromMap(QStringLiteral("r1"), d); }},
-        {QStringLiteral("user"), [](const ValueMap &d) { UserModel::fromMap(QStringLiteral("u1"), d); }},
-    };
-    readers.value(kind)(data);
+    recordOf(kind, data);
+}
+
+// Stands for "the computer's current time" among the expected values.
+const Value kMomentOfReading(QStringLiteral("(the moment of reading)"));
+
+// What each kind's record holds when its document has only the keys it requires, as the data
+// model of the records gives it.
+ValueMap defaultsOf(const QString &kind)
+{
+    const Value none;
+    const Value emptyList = ValueList{};
+    const Value emptyMap = ValueMap{};
+    if (kind == QLatin1String("salon"))
+        return {
+            {"ownerId", ""},
+            {"name", ""},
+            {"address", ""},
+            {"city", ""},
+            {"description", ""},
+            {"category", ""},
+            {"rating", 0.0},
+            {"reviewCount", 0},
+            {"images", emptyList},
+            {"logoUrl", none},
+            {"workingHours", emptyMap},
+            {"closedDates", emptyList},
+            {"services", emptyList},
+            {"serviceCategories", emptyList},
+            {"servicePacks", emptyList},
+            {"dismissedSetupTasks", emptyList},
+            {"latitude", none},
+            {"longitude", none},
+            {"socialLinks", emptyMap},
+            {"rewardPointsEnabled", true},
+            {"loyaltyConfig", ValueMap{{"cashbackPercent", 5}, {"expirationDays", 30}, {"pointsNeverExpire", false}}},
+            {"aiPromosEnabled", false},
+            {"aiPromoConfig",
+             ValueMap{{"topClientPercent", 30},
+                      {"winBackPercent", 20},
+                      {"winBackWeeks", 3},
+                      {"loyalPercent", 15},
+                      {"loyalMinVisits", 10},
+                      {"birthdayEnabled", true},
+                      {"birthdayPercent", 20}}},
+            {"googleReviewReward", ValueMap{{"enabled", false}, {"discountPercent", 10}, {"googleMapsUrl", ""}}},
+            {"currency", "MAD"},
+            {"salonType", "femme"},
+            {"timezone", "Africa/Casablanca"}};
+    if (kind == QLatin1String("appointment"))
+        return {{"clientId", ""},
+                {"salonId", ""},
+                {"salonName", ""},
+                {"serviceName", ""},
+                {"price", 0.0},
+                {"status", "upcoming"},
+                {"durationMinutes", 30},
+                {"clientName", none},
+                {"clientPhone", none},
+                {"assignedMemberId", none},
+                {"assignedMemberName", none},
+                {"groupId", none},
+                {"selectedOptions", none},
+                {"selectedDesignUrl", none},
+                {"selectedDesignIsVideo", none},
+                {"managementToken", none},
+                {"paymentStatus", none},
+                {"paymentAmount", none},
+                {"paymentCurrency", none}};
+    if (kind == QLatin1String("member"))
+        return {{"salonId", ""},
+                {"name", ""},
+                {"role", "member"},
+                {"pinHash", ""},
+                {"phone", none},
+                {"isActive", true},
+                {"createdAt", kMomentOfReading},
+                {"unavailableDates", emptyList},
+                {"unavailableSlots", emptyMap},
+                {"assignedServiceNames", emptyList},
+                {"photoUrl", none}};
+    if (kind == QLatin1String("product"))
+        return {{"salonId", ""},
+                {"name", ""},
+                {"price", 0.0},
+                {"images", emptyList},
+                {"stock", 0},
+                {"lowStockThreshold", 5},
+                {"deliveryType", "pickup"},
+                {"deliveryFee", 0.0},
+                {"deliveryDays", 0},
+                {"isActive", true},
+                {"createdAt", kMomentOfReading}};
+    if (kind == QLatin1String("order"))
+        return {
+            {"clientName", ""},      {"clientPhone", ""},   {"clientAddress", none},        {"items", emptyList},
+            {"totalPrice", 0.0},     {"deliveryFee", 0.0},  {"deliveryMethod", "pickup"},   {"paymentMethod", "cod"},
+            {"paymentStatus", none}, {"status", "pending"}, {"createdAt", kMomentOfReading}};
+    if (kind == QLatin1String("promotion"))
+        return {{"salonId", ""},           {"title", ""},       {"type", "percent"},
+                {"discountPercent", none}, {"promoCode", none}, {"applicableServiceNames", none},
+                {"expiresAt", none},       {"isActive", true},  {"createdAt", kMomentOfReading},
+                {"isAiGenerated", false},  {"minAmount", none}, {"validDays", none},
+                {"validHoursStart", none}};
+    if (kind == QLatin1String("inventory"))
+        return {{"salonId", ""},         {"name", ""},
+                {"category", "Produit"}, {"quantity", 0},
+                {"minQuantity", 2},      {"unit", QString::fromUtf8("unité")},
+                {"price", none},         {"createdAt", kMomentOfReading}};
+    if (kind == QLatin1String("charge"))
+        return {{"salonId", ""},
+                {"label", ""},
+                {"category", "Variable"},
+                {"type", "Autre"},
+                {"amount", 0.0},
+                {"month", 1},
+                {"year", qint64(QDate::currentDate().year())},
+                {"createdAt", kMomentOfReading}};
+    if (kind == QLatin1String("summary"))
+        return {{"type", "registered"},
+                {"clientName", QString::fromUtf8("\u2014")},
+                {"clientPhone", ""},
+                {"firstVisit", kMomentOfReading},
+                {"lastVisit", kMomentOfReading},
+                {"visitCount", 0},
+                {"totalSpent", 0.0},
+                {"servicesCount", emptyMap}};
+    if (kind == QLatin1String("conversation"))
+        return {{"clientName", ""}, {"lastMessage", ""}, {"lastMessageAt", kMomentOfReading}, {"unreadByOwner", 0}};
+    if (kind == QLatin1String("message"))
+        return {{"senderId", ""},
+                {"text", ""},
+                {"sentAt", kMomentOfReading},
+                {"imageUrl", none},
+                {"type", "text"},
+                {"customRequestStatus", none},
+                {"proposedPrice", none},
+                {"proposedDuration", none}};
+    if (kind == QLatin1String("reviewReward"))
+        return {{"createdAt", someInstant}};
+    if (kind == QLatin1String("user"))
+        return {{"email", ""},
+                {"fullName", ""},
+                {"phone", ""},
+                {"city", ""},
+                {"userType", "client"},
+                {"profileImageUrl", none},
+                {"favorites", emptyList},
+                {"fcmToken", none},
+                {"hasClaimedOffer", false},
+                {"promoCodeUsed", false},
+                {"notificationsEnabled", true},
+                {"pinHash", none}};
+    return {};
+}
+
+// Checks that the record's field is the expected value, of the expected type; the moment of
+// reading must lie between before and after.
+void compareField(const ValueMap &record, const QString &key, const Value &expected, const Timestamp &before,
+                  const Timestamp &after)
+{
+    QVERIFY2(record.contains(key), qPrintable(key));
+    const Value &actual = record.value(key);
+    if (expected == kMomentOfReading) {
+        QVERIFY2(actual.type() == Value::Type::Timestamp && before <= actual.toTimestamp()
+                     && actual.toTimestamp() <= after,
+                 qPrintable(key + QStringLiteral(": ") + cloud::describe(actual)));
+        return;
+    }
+    QCOMPARE(cloud::describe(actual), cloud::describe(expected));
 }
 
 // Reads the snapshot as the given kind and answers the record's id.
@@ -116,7 +507,13 @@ void RecordFailuresTest::emptyOrMinimalDocumentsRead_data()
 void RecordFailuresTest::emptyOrMinimalDocumentsRead()
 {
     QFETCH(QString, kind);
-    readAs(kind, minimalDocument(kind));
+    const Timestamp before = Timestamp::now();
+    const ValueMap record = recordOf(kind, minimalDocument(kind));
+    const Timestamp after = Timestamp::now();
+    const ValueMap defaults = defaultsOf(kind);
+    QCOMPARE(record.keys(), defaults.keys());
+    for (const auto &[key, expected] : defaults)
+        compareField(record, key, expected, before, after);
 }
 
 void RecordFailuresTest::wrongTypesFail_data()
@@ -321,7 +718,10 @@ void RecordFailuresTest::nullCountsAsAbsent()
     QFETCH(QString, key);
     ValueMap document = minimalDocument(kind);
     document.insert(key, Value());
-    readAs(kind, document);
+    const Timestamp before = Timestamp::now();
+    const ValueMap record = recordOf(kind, document);
+    const Timestamp after = Timestamp::now();
+    compareField(record, key, defaultsOf(kind).value(key), before, after);
 }
 
 void RecordFailuresTest::documentsGiveTheirIdentifier_data()

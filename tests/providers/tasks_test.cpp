@@ -278,8 +278,12 @@ void TasksTest::checklist()
     const QList<SetupTask> tasks =
         setupChecklist(salon, QList<PromotionModel>(promotions), QList<ProductModel>(products), team(members));
     QCOMPARE(keysOf(tasks), expected);
+    // The checklist's priorities; there is no 8.
+    static const QHash<QString, int> kPriorities{{"googleReview", 1},      {"firstPromo", 2},  {"firstProduct", 3},
+                                                 {"firstPack", 4},         {"salonImages", 5}, {"team", 6},
+                                                 {"classifyEmployees", 7}, {"loyalty", 9},     {"smartPromotions", 10}};
     for (const SetupTask &task : tasks)
-        QCOMPARE(task, SetupTask::of(task.key));
+        QCOMPARE(task.priority, kPriorities.value(valueName(task.key)));
 }
 
 void TasksTest::wronglyTypedServiceFailsTheChecklist_data()

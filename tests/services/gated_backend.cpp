@@ -23,11 +23,12 @@ int GatedBackend::waitingReads(const QString &path) const
     return gate ? int(gate->waiting.size()) : 0;
 }
 
-QCoro::Task<std::optional<cloud::DocumentData>> GatedBackend::getDocument(QString path, TransactionId transaction)
+QCoro::Task<std::optional<cloud::DocumentData>> GatedBackend::getDocument(QString path, TransactionId transaction,
+                                                                          std::stop_token stop)
 {
     m_readLog.append(path);
     const std::shared_ptr<Gate> gate = m_gates.value(path);
-    std::optional<cloud::DocumentData> data = co_await m_inner->getDocument(path, transaction);
+    std::optional<cloud::DocumentData> data = co_await m_inner->getDocument(path, transaction, stop);
     if (gate && m_gates.value(path) == gate) {
         GateAwaiter awaiter{gate}; // a temporary awaiter that suspends is mishandled by g++ 12
         co_await awaiter;

@@ -5,6 +5,7 @@
 #include "platform/cloud/database.h"
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/sqlite_database.h"
+#include "platform/state/error_text.h"
 #include "platform/stream.h"
 #include "support/await_task.h"
 
@@ -32,17 +33,6 @@ struct ServiceDatabase
     cloud::DocumentSnapshot read(const QString &path) const { return await(database.doc(path).get()); }
 };
 
-inline QString errorText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown failure");
-    }
-}
-
 // Every emission of a stream, values and failures in one log, in arrival order.
 template<typename T>
 class Recorder
@@ -56,7 +46,7 @@ public:
                 log.append(QStringLiteral("data"));
             },
             [this](std::exception_ptr failure) {
-                errors.append(errorText(failure));
+                errors.append(state::errorText(failure));
                 log.append(QStringLiteral("error"));
             });
     }

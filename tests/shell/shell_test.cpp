@@ -5,6 +5,7 @@
 #include "platform/auth/auth_error.h"
 #include "platform/auth/keychain_credential_store.h"
 #include "platform/cloud/database.h"
+#include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/settings/url_launcher.h"
 #include "platform/state/cells.h"
 #include "platform/ui/transient_message.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -173,6 +175,27 @@ private Q_SLOTS:
         QCOMPARE(session.shown<QLineEdit>(QStringLiteral("loginPasswordField"))->text(), password);
     }
 
+    // While another program writes the database, a sign-in waits for it without freezing the
+    // window (the other program's end is a timer of this event loop), then goes through.
+    void signInWhileAnotherProgramWrites()
+    {
+        Session session;
+        QTRY_VERIFY(session.login());
+        auto other = embedded::SqliteDatabase::open(ShellFixture::databaseFile());
+        other->exec("BEGIN IMMEDIATE");
+        other->exec("CREATE TABLE IF NOT EXISTS scratch (x); INSERT INTO scratch VALUES (1)");
+        bool committed = false;
+        QTimer::singleShot(1000, [&] {
+            other->exec("COMMIT");
+            committed = true;
+        });
+        typeSignIn(session.window.get(), ShellFixture::kDemoEmail, ShellFixture::kPassword);
+        QTRY_VERIFY(committed);
+        QVERIFY(!auth::Auth::instance().currentUser());
+        QTRY_VERIFY_WITH_TIMEOUT(session.shell(), kSignInWaitMs);
+        QCOMPARE(auth::Auth::instance().currentUser()->email, ShellFixture::kDemoEmail);
+    }
+
     void codesOutsideTheTableNameTheCode_data()
     {
         QTest::addColumn<QString>("code");
@@ -183,6 +206,9 @@ private Q_SLOTS:
                                            << QStringLiteral("Trop de tentatives. Réessayez dans quelques minutes.");
         QTest::newRow("network") << QStringLiteral("network-request-failed")
                                  << QStringLiteral("Erreur réseau. Vérifiez votre connexion.");
+        QTest::newRow("database busy")
+            << QStringLiteral("database-busy")
+            << QStringLiteral("Un autre programme écrit dans la base de données. Réessayez quand il aura terminé.");
         QTest::newRow("second keychain failure")
             << QStringLiteral("keychain-error") << QStringLiteral("Erreur de connexion (keychain-error).");
         QTest::newRow("unknown") << QStringLiteral("operation-not-allowed")

@@ -4,6 +4,7 @@
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "support/await_task.h"
+#include "support/unanswered_read.h"
 
 #include <QCoro/QCoroTimer>
 #include <QTest>
@@ -13,13 +14,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A database that never answers, as when offline without a cached copy.
+// A database whose reads never answer.
 class SilentBackend : public cloud::Backend
 {
 public:
-    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString, TransactionId) override
+    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString, TransactionId, std::stop_token stop) override
     {
-        co_await QCoro::sleepFor(1h);
+        co_await test::unansweredRead(std::move(stop));
         co_return std::nullopt;
     }
     QCoro::Task<QList<cloud::DocumentData>> runQuery(cloud::QuerySpec, TransactionId) override { co_return {}; }
@@ -35,7 +36,7 @@ public:
 class RefusingBackend : public SilentBackend
 {
 public:
-    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString, TransactionId) override
+    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString, TransactionId, std::stop_token) override
     {
         co_await QCoro::sleepFor(1ms);
         throw cloud::CloudError(cloud::ErrorCode::PermissionDenied,

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTest>
 #include <map>
+#include <stdexcept>
 
 using namespace state;
 
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void containerEndDropsEveryCell();
     void cycleBecomesAFailure();
     void listenerMayChangeCellsWhileNotified();
+    void failingListenerLeavesTheOthersNotified_data();
+    void failingListenerLeavesTheOthersNotified();
     void builderListeningEndsWithItsComputation();
 };
 
@@ -702,6 +705,42 @@ void StateTest::cycleBecomesAFailure()
     QVERIFY_THROWS_EXCEPTION(std::logic_error, container.read(first));
     container.set(closeLoop, false);
     QCOMPARE(container.read(first), 1);
+}
+
+void StateTest::failingListenerLeavesTheOthersNotified_data()
+{
+    QTest::addColumn<bool>("standardError");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("standard error") << true << "A cell listener threw: no room left";
+    QTest::newRow("anything else") << false << "A cell listener threw: unknown error";
+}
+
+void StateTest::failingListenerLeavesTheOthersNotified()
+{
+    QFETCH(bool, standardError);
+    QFETCH(QString, reported);
+    const StateProvider<int> cell([](Ref &) { return 0; });
+    const Provider<int> doubled([&](Ref &ref) { return ref.watch(cell) * 2; });
+
+    Container container;
+    QStringList heard;
+    const auto failing = container.listen(cell, [&](int next) {
+        if (next != 1)
+            return;
+        if (standardError)
+            throw std::runtime_error("no room left");
+        throw 1;
+    });
+    const auto sameCell = container.listen(cell, [&](int next) { heard << QStringLiteral("cell %1").arg(next); });
+    const auto derived = container.listen(doubled, [&](int next) { heard << QStringLiteral("doubled %1").arg(next); });
+
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(reported));
+    container.set(cell, 1);
+    QCOMPARE(heard, (QStringList{"cell 1", "doubled 2"}));
+    QCOMPARE(container.read(cell), 1);
+
+    container.set(cell, 2);
+    QCOMPARE(heard, (QStringList{"cell 1", "doubled 2", "cell 2", "doubled 4"}));
 }
 
 void StateTest::listenerMayChangeCellsWhileNotified()

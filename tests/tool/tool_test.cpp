@@ -1,6 +1,7 @@
 #include "tool/tool_fixtures.h"
 #include "tool/tool_harness.h"
 
+#include "platform/auth/auth_error.h"
 #include "platform/auth/embedded/auth_accounts.h"
 #include "platform/cloud/embedded/outbox.h"
 #include "platform/cloud/embedded/sqlite_database.h"
@@ -46,6 +47,24 @@ private:
     {
         const Run r = run({QStringLiteral("export")});
         return r.exitCode == 0 ? r.out : QByteArray("export failed: ") + r.err;
+    }
+    // What the application does on "Mot de passe oublié ?"; gives the code the outbox shows.
+    QString requestReset(const QString &email)
+    {
+        Opened db(m_db);
+        embedded::AuthAccounts(db.sqlite()).sendPasswordReset(email);
+        return embedded::Outbox(db.sqlite()).messages().last().body.section(QLatin1Char(' '), -1);
+    }
+    // The code of a refused sign-in, empty for a sign-in that works.
+    QString signInCode(const QString &email, const QString &password)
+    {
+        Opened db(m_db);
+        try {
+            embedded::AuthAccounts(db.sqlite()).signIn(email, password);
+        } catch (const auth::AuthError &error) {
+            return error.code();
+        }
+        return {};
     }
     Run query(const QByteArray &json)
     {
@@ -569,6 +588,149 @@ private Q_SLOTS:
         QVERIFY(out.contains(QStringLiteral("Code de réinitialisation : 482913")));
         QVERIFY(out.contains(QStringLiteral("+212600000001")));
         QVERIFY(out.contains(QString::number(QDate::currentDate().year())));
+    }
+
+    // The outbox shows the last day only, even when nothing was posted since.
+    void outboxShowsTheLastDay()
+    {
+        QCOMPARE(run({QStringLiteral("add-client"), QStringLiteral("ilham@example.ma")}, "motdepasse\n").exitCode, 0);
+        embedded::Outbox(embedded::SqliteDatabase::open(m_db), [] {
+            return QDateTime::currentDateTimeUtc().addSecs(-embedded::Outbox::kRetentionSeconds - 60);
+        }).post(QStringLiteral("whatsapp-code"), QStringLiteral("+212600000001"), QStringLiteral("Votre code : 1234"));
+        const Run r = run({QStringLiteral("outbox")});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QVERIFY2(!r.out.contains("1234") && r.out.contains("empty"), r.out.constData());
+    }
+
+    // One damaged document: the export fails, and says which document it is.
+    void exportNamesTheDamagedDocument()
+    {
+        QCOMPARE(import(documentsJson(R"({"name": "kinds/good", "fields": {"n": {"integerValue": "1"}}},
+                                        {"name": "kinds/bad", "fields": {"n": {"integerValue": "2"}}})"))
+                     .exitCode,
+                 0);
+        embedded::SqliteDatabase::open(m_db)
+            ->prepare("UPDATE documents SET data = x'01ff7f' WHERE path = 'kinds/bad'")
+            .run();
+        const Run r = run({QStringLiteral("export")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("kinds/bad") && r.err.contains("damaged"), r.err.constData());
+        QVERIFY(r.out.isEmpty());
+    }
+
+    // A rejected value is quoted by its beginning only, whatever its size.
+    void messagesQuoteAShortPrefix_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("json");
+        const QByteArray huge(4 * 1024 * 1024, 'x');
+        QTest::newRow("document name") << QStringList{"import"} << documentsJson(R"({"name": ")" + huge + R"("})");
+        QTest::newRow("field name") << QStringList{
+            "import"} << documentsJson(R"({"name": "a/b", "fields": {")" + huge + R"(": {"fooValue": 1}}})");
+        QTest::newRow("integer") << QStringList{
+            "import"} << documentsJson(R"({"name": "a/b", "fields": {"n": {"integerValue": "1)" + huge + R"("}}})");
+        // One argument may not exceed 128 KiB.
+        QTest::newRow("command") << QStringList{QString(100 * 1024, QLatin1Char('x'))} << QByteArray();
+    }
+
+    void messagesQuoteAShortPrefix()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, json);
+        if (!json.isEmpty())
+            arguments << QStringLiteral("--json") << writeFile(QStringLiteral("in.json"), json);
+        const Run r = run(arguments);
+        QVERIFY(r.exitCode == 1 || r.exitCode == 2);
+        QVERIFY2(r.err.startsWith("velora-cloud: ") && r.err.contains("xxxxxxxxxx"), r.err.left(500).constData());
+        QVERIFY2(r.err.size() < 4000, QByteArray::number(r.err.size()).constData());
+        QVERIFY(!QFile::exists(m_db));
+    }
+
+    // Editors on Windows save JSON with a UTF-8 byte-order mark.
+    void importAcceptsAByteOrderMark()
+    {
+        const Run r =
+            import("\xEF\xBB\xBF" + documentsJson(R"({"name": "kinds/a", "fields": {"t": {"stringValue": "é"}}})"));
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        Opened db(m_db);
+        QCOMPARE(db.get(QStringLiteral("kinds/a"))->fields.value("t").toString(), QStringLiteral("é"));
+    }
+
+    // The code that "Mot de passe oublié ?" puts in the outbox sets a new password through the tool.
+    void resetPasswordWithTheOutboxCode()
+    {
+        QCOMPARE(run({QStringLiteral("add-client"), QStringLiteral("ilham@example.ma")}, "old-secret\n").exitCode, 0);
+        const QString code = requestReset(QStringLiteral("ilham@example.ma"));
+        QString refreshToken;
+        {
+            Opened db(m_db);
+            refreshToken = embedded::AuthAccounts(db.sqlite())
+                               .signIn(QStringLiteral("ilham@example.ma"), QStringLiteral("old-secret"))
+                               .refreshToken;
+        }
+
+        const Run r = run({QStringLiteral("reset-password"), QStringLiteral("Ilham@example.ma")},
+                          code.toUtf8() + "\nnew-secret\n");
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QVERIFY(r.out.contains("Ilham@example.ma"));
+        QVERIFY(!r.out.contains("new-secret") && !r.out.contains(code.toUtf8()));
+        QCOMPARE(signInCode(QStringLiteral("ilham@example.ma"), QStringLiteral("new-secret")), QString());
+        QCOMPARE(signInCode(QStringLiteral("ilham@example.ma"), QStringLiteral("old-secret")),
+                 QStringLiteral("wrong-password"));
+        {
+            // The sessions of the old password are over.
+            Opened db(m_db);
+            QVERIFY_THROWS_EXCEPTION(auth::AuthError, embedded::AuthAccounts(db.sqlite()).refresh(refreshToken));
+        }
+        // A code serves once.
+        const Run again = run({QStringLiteral("reset-password"), QStringLiteral("ilham@example.ma")},
+                              code.toUtf8() + "\nthird-secret\n");
+        QCOMPARE(again.exitCode, 1);
+        QCOMPARE(signInCode(QStringLiteral("ilham@example.ma"), QStringLiteral("new-secret")), QString());
+    }
+
+    void resetPasswordFailures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input"); // CODE stands for the code sent to ilham@example.ma
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("wrong code") << QStringList{"ilham@example.ma"} << QByteArray("not-the-code\nnew-secret\n") << 1
+                                    << QByteArray("not a reset code");
+        QTest::newRow("code of another address")
+            << QStringList{"bob@example.ma"} << QByteArray("CODE\nnew-secret\n") << 1 << QByteArray("not a reset code");
+        QTest::newRow("no code") << QStringList{"ilham@example.ma"} << QByteArray() << 1 << QByteArray("reset code");
+        QTest::newRow("no password") << QStringList{"ilham@example.ma"} << QByteArray("CODE\n") << 1
+                                     << QByteArray("password");
+        QTest::newRow("short password") << QStringList{"ilham@example.ma"} << QByteArray("CODE\nabc\n") << 1
+                                        << QByteArray("at least 6");
+        QTest::newRow("code as an argument") << QStringList{"ilham@example.ma", "CODE"} << QByteArray("new-secret\n")
+                                             << 2 << QByteArray("unexpected argument");
+        QTest::newRow("unknown address") << QStringList{"nobody@example.ma"} << QByteArray("CODE\nnew-secret\n") << 1
+                                         << QByteArray("not a reset code");
+    }
+
+    // A refused reset changes no password and leaves the code usable.
+    void resetPasswordFailures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
+        QCOMPARE(run({QStringLiteral("add-client"), QStringLiteral("ilham@example.ma")}, "old-secret\n").exitCode, 0);
+        QCOMPARE(run({QStringLiteral("add-client"), QStringLiteral("bob@example.ma")}, "bob-secret\n").exitCode, 0);
+        const QString code = requestReset(QStringLiteral("ilham@example.ma"));
+        arguments.replaceInStrings(QStringLiteral("CODE"), code);
+        input.replace("CODE", code.toUtf8());
+
+        const Run r = run(QStringList{QStringLiteral("reset-password")} + arguments, input);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.err.startsWith("velora-cloud: ") && r.err.contains(message), r.err.constData());
+        QCOMPARE(signInCode(QStringLiteral("ilham@example.ma"), QStringLiteral("old-secret")), QString());
+        QCOMPARE(signInCode(QStringLiteral("bob@example.ma"), QStringLiteral("bob-secret")), QString());
+        const Run later = run({QStringLiteral("reset-password"), QStringLiteral("ilham@example.ma")},
+                              code.toUtf8() + "\nnew-secret\n");
+        QVERIFY2(later.exitCode == 0, later.err.constData());
     }
 };
 

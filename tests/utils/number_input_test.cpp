@@ -62,6 +62,53 @@ private Q_SLOTS:
         QFETCH(std::optional<qint64>, expected);
         QCOMPARE(parseWholeNumber(text), expected);
     }
+
+    void signedWholeNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<qint64>>("expected");
+        QTest::newRow("number") << QStringLiteral("15") << std::optional<qint64>(15);
+        QTest::newRow("minus") << QStringLiteral("-15") << std::optional<qint64>(-15);
+        QTest::newRow("plus") << QStringLiteral("+3") << std::optional<qint64>(3);
+        QTest::newRow("blanks around") << QStringLiteral(" -2 ") << std::optional<qint64>(-2);
+        QTest::newRow("lone minus") << QStringLiteral("-") << std::optional<qint64>();
+        QTest::newRow("blank after the sign") << QStringLiteral("- 5") << std::optional<qint64>();
+        QTest::newRow("two signs") << QStringLiteral("+-5") << std::optional<qint64>();
+        QTest::newRow("decimal") << QStringLiteral("2.5") << std::optional<qint64>();
+        QTest::newRow("empty") << QString() << std::optional<qint64>();
+    }
+
+    void signedWholeNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<qint64>, expected);
+        QCOMPARE(parseSignedWholeNumber(text), expected);
+    }
+
+    void realTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("real");
+        QTest::addColumn<QString>("compact");
+        QTest::newRow("whole") << 25.0 << QStringLiteral("25.0") << QStringLiteral("25");
+        QTest::newRow("half") << 99.5 << QStringLiteral("99.5") << QStringLiteral("99.5");
+        QTest::newRow("shortest digits") << 0.1 + 0.2 << QStringLiteral("0.30000000000000004")
+                                         << QStringLiteral("0.30000000000000004");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("0.0") << QStringLiteral("0");
+        QTest::newRow("negative") << -12.5 << QStringLiteral("-12.5") << QStringLiteral("-12.5");
+        QTest::newRow("large whole") << 123456789.0 << QStringLiteral("123456789.0") << QStringLiteral("123456789");
+        QTest::newRow("very large") << 1e21 << QStringLiteral("1e+21") << QStringLiteral("1e+21");
+        QTest::newRow("very small") << 1e-7 << QStringLiteral("1e-7") << QStringLiteral("1e-7");
+    }
+
+    void realTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, real);
+        QFETCH(QString, compact);
+        QCOMPARE(realText(value), real);
+        QCOMPARE(compactRealText(value), compact);
+    }
 };
 
 QTEST_APPLESS_MAIN(NumberInputTest)

@@ -6,6 +6,8 @@
 #include "store.h"
 #include "tool_error.h"
 
+#include <platform/auth/auth_error.h>
+#include <platform/auth/embedded/auth_accounts.h>
 #include <platform/cloud/path.h>
 
 #include <cstdio>
@@ -96,6 +98,30 @@ void runAddClient(const CommandLine &line)
         };
     });
     std::printf("Created the client account %s (uid %s).\n", qPrintable(email.trimmed()), qPrintable(uid));
+}
+
+void runResetPassword(const CommandLine &line)
+{
+    line.expectPositional(1, QStringLiteral("EMAIL"));
+    line.allowOptions({});
+    const QString email = line.positional().first();
+    checkEmail(email);
+    const Store store(databaseFileOf(line), Store::Mode::MustExist);
+    // Both secrets come from standard input: arguments are visible to every user of the computer.
+    const QString code = readResetCode();
+    const QString password = readNewPassword();
+    try {
+        embedded::AuthAccounts(store.sqlite()).confirmPasswordReset(code, password, email);
+    } catch (const auth::AuthError &error) {
+        if (error.code() == QLatin1String("invalid-action-code"))
+            throw ToolError(QStringLiteral("this is not a reset code sent to %1, or it was used already; the outbox "
+                                           "command shows the codes sent")
+                                .arg(email.trimmed()));
+        if (error.code() == QLatin1String("expired-action-code"))
+            throw ToolError(QStringLiteral("the reset code has expired: ask for a new one"));
+        throw;
+    }
+    std::printf("The password of %s was changed; its sessions are signed out.\n", qPrintable(email.trimmed()));
 }
 
 } // namespace velora_cloud

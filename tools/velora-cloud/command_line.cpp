@@ -6,9 +6,10 @@ namespace velora_cloud {
 
 namespace {
 
-const QStringList kCommands = {QStringLiteral("add-owner"), QStringLiteral("add-client"), QStringLiteral("seed-demo"),
-                               QStringLiteral("export"),    QStringLiteral("import"),     QStringLiteral("query"),
-                               QStringLiteral("outbox"),    QStringLiteral("help")};
+const QStringList kCommands = {
+    QStringLiteral("add-owner"), QStringLiteral("add-client"),     QStringLiteral("seed-demo"),
+    QStringLiteral("export"),    QStringLiteral("import"),         QStringLiteral("query"),
+    QStringLiteral("outbox"),    QStringLiteral("reset-password"), QStringLiteral("help")};
 const QStringList kValueOptions = {QStringLiteral("db"), QStringLiteral("email"), QStringLiteral("salon"),
                                    QStringLiteral("json")};
 
@@ -29,8 +30,10 @@ QString CommandLine::usage()
         "  export [--json FILE]           write every document as JSON (to standard output by default)\n"
         "  import --json FILE             write the documents of an export, all or none\n"
         "  query --json FILE              run a structuredQuery and print the documents found\n"
-        "  outbox                         show the e-mails and codes the local services sent\n"
-        "Passwords are read from standard input (one line), or asked for without echo on a terminal.\n"
+        "  outbox                         show the e-mails and codes the local services sent (for a day)\n"
+        "  reset-password EMAIL           set a new password with the code of a reset e-mail (see outbox)\n"
+        "Passwords are read from standard input (one line), or asked for without echo on a terminal;\n"
+        "reset-password reads the code first, then the password.\n"
         "--db defaults to the application's own database file.");
 }
 

@@ -13,5 +13,6 @@ void runExport(const CommandLine &line);
 void runImport(const CommandLine &line);
 void runQuery(const CommandLine &line);
 void runOutbox(const CommandLine &line);
+void runResetPassword(const CommandLine &line);
 
 } // namespace velora_cloud

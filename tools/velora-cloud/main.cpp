@@ -1,5 +1,6 @@
 #include "command_line.h"
 #include "commands.h"
+#include "display_text.h"
 #include "store.h"
 #include "tool_error.h"
 
@@ -7,7 +8,6 @@
 #include <platform/cloud/cloud_error.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <cstdio>
 #include <functional>
 
@@ -17,13 +17,7 @@ namespace {
 
 void printError(const QString &message)
 {
-    std::fprintf(stderr, "velora-cloud: %s\n", message.toLocal8Bit().constData());
-}
-
-void removeDatabaseFiles(const QString &file)
-{
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(file + QLatin1String(suffix));
+    std::fprintf(stderr, "velora-cloud: %s\n", shortenedForDisplay(message).toLocal8Bit().constData());
 }
 
 int dispatch(const CommandLine &line)
@@ -32,7 +26,7 @@ int dispatch(const CommandLine &line)
         {QStringLiteral("add-owner"), runAddOwner}, {QStringLiteral("add-client"), runAddClient},
         {QStringLiteral("seed-demo"), runSeedDemo}, {QStringLiteral("export"), runExport},
         {QStringLiteral("import"), runImport},      {QStringLiteral("query"), runQuery},
-        {QStringLiteral("outbox"), runOutbox},
+        {QStringLiteral("outbox"), runOutbox},      {QStringLiteral("reset-password"), runResetPassword},
     };
     if (line.command() == QLatin1String("help")) {
         std::printf("%s\n", CommandLine::usage().toLocal8Bit().constData());
@@ -66,20 +60,13 @@ int main(int argc, char *argv[])
         return error.exitCode();
     }
 
-    // A database file that a failed command created is removed again: failure changes nothing.
-    QString file;
-    bool existed = true;
+    // A database file that a failed command created is removed again, while no one else uses it.
     auto failed = [&](const QString &message, int code) {
-        if (!existed)
-            removeDatabaseFiles(file);
+        Store::removeCreatedFileIfUnused();
         printError(message);
         return code;
     };
     try {
-        if (line.command() != QLatin1String("help")) {
-            file = databaseFileOf(line);
-            existed = QFile::exists(file);
-        }
         return dispatch(line);
     } catch (const ToolError &error) {
         return failed(error.message(), error.exitCode());

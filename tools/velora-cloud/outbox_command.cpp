@@ -13,7 +13,10 @@ void runOutbox(const CommandLine &line)
     line.allowOptions({});
     const Store store(databaseFileOf(line), Store::Mode::MustExist);
     QByteArray out;
-    const QList<embedded::OutboxMessage> messages = embedded::Outbox(store.sqlite()).messages();
+    // The outbox forgets a message only when another comes; older ones are not shown either.
+    const qint64 oldest = cloud::Timestamp::now().toMicros() - embedded::Outbox::kRetentionSeconds * 1000 * 1000;
+    QList<embedded::OutboxMessage> messages = embedded::Outbox(store.sqlite()).messages();
+    messages.removeIf([&](const embedded::OutboxMessage &message) { return message.sentAt.toMicros() <= oldest; });
     if (messages.isEmpty())
         out.append("The outbox is empty.\n");
     for (const embedded::OutboxMessage &message : messages) {

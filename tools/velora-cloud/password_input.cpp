@@ -29,11 +29,11 @@ bool stdinIsTerminal()
 #endif
 }
 
-QString readLine()
+QString readLine(const char *what = "password")
 {
     std::string line;
     if (!std::getline(std::cin, line) && line.empty())
-        throw ToolError(QStringLiteral("no password on standard input"));
+        throw ToolError(QStringLiteral("no %1 on standard input").arg(QLatin1String(what)));
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return QString::fromStdString(line);
@@ -81,6 +81,18 @@ QString promptHidden(const char *prompt)
 }
 
 } // namespace
+
+QString readResetCode()
+{
+    if (stdinIsTerminal()) {
+        std::fputs("Reset code: ", stderr);
+        std::fflush(stderr);
+    }
+    const QString code = readLine("reset code").trimmed();
+    if (code.isEmpty())
+        throw ToolError(QStringLiteral("the reset code is empty"));
+    return code;
+}
 
 QString readNewPassword()
 {

@@ -8,11 +8,37 @@
 #include <platform/cloud/embedded/sqlite_database.h>
 #include <platform/settings/deployment_settings.h>
 
-#include <QDir>
 #include <QFileInfo>
+#include <optional>
 #include <stdexcept>
 
 namespace velora_cloud {
+
+namespace {
+
+// The file a Store of this run created; the process runs one command.
+std::optional<QString> createdFile;
+
+// Nothing but the schema that opening a store writes: no document, account, message, ...
+bool holdsNoData(embedded::SqliteDatabase &database)
+{
+    QStringList tables;
+    auto names = database.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+    while (names.step())
+        tables.append(names.text(0));
+    for (const QString &table : std::as_const(tables)) {
+        // The document store's schema version is written with its tables.
+        const QByteArray exceptVersion =
+            table == QLatin1String("document_meta") ? " WHERE key != 'schema_version'" : "";
+        const QByteArray sql =
+            "SELECT 1 FROM \"" + table.toUtf8().replace('"', "\"\"") + "\"" + exceptVersion + " LIMIT 1";
+        if (database.prepare(sql.constData()).step())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 QString databaseFileOf(const CommandLine &line)
 {
@@ -32,13 +58,24 @@ Store::Store(const QString &file, Mode mode) : m_file(file)
         throw ToolError(QStringLiteral("no database at %1").arg(file));
     if (info.exists() && !info.isFile())
         throw ToolError(QStringLiteral("%1 is not a file").arg(file));
-    if (mode == Mode::CreateIfMissing && !info.exists() && !QDir().mkpath(info.absolutePath()))
-        throw ToolError(QStringLiteral("cannot create the folder %1").arg(info.absolutePath()));
+    if (mode == Mode::CreateIfMissing)
+        embedded::SqliteDatabase::createFolderFor(file);
     m_sqlite = embedded::SqliteDatabase::open(file);
+    if (m_sqlite->createdFile())
+        createdFile = file;
+    if (mode == Mode::MustExist && m_sqlite->createdFile())
+        throw ToolError(QStringLiteral("no database at %1").arg(file)); // removed meanwhile
+    m_sqlite->setLockWait(kLockWait);
     m_backend = embedded::EmbeddedBackend::create(m_sqlite);
 }
 
 Store::~Store() = default;
+
+void Store::removeCreatedFileIfUnused()
+{
+    if (createdFile)
+        embedded::SqliteDatabase::removeIfUnused(*createdFile, holdsNoData);
+}
 
 QList<cloud::DocumentData> Store::allDocuments() const
 {

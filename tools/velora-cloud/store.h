@@ -3,6 +3,7 @@
 #include <platform/cloud/database.h>
 
 #include <QString>
+#include <chrono>
 #include <memory>
 
 namespace embedded {
@@ -14,6 +15,10 @@ namespace velora_cloud {
 
 class CommandLine;
 
+// The project in the full names the tool writes (references, query parents); on reading, any
+// project's default database is accepted.
+inline const QString kProjectId = QStringLiteral("demo-velora");
+
 // The file of --db, else the application's own database file.
 QString databaseFileOf(const CommandLine &line);
 
@@ -24,9 +29,16 @@ public:
     enum class Mode { MustExist, CreateIfMissing };
 
     // Throws ToolError when the file cannot be opened, or is missing with MustExist
-    // (a read must not leave an empty database behind).
+    // (a read must not leave an empty database behind). A write waits up to kLockWait while
+    // another program writes.
     Store(const QString &file, Mode mode);
     ~Store();
+
+    static constexpr std::chrono::milliseconds kLockWait{60000};
+
+    // After a failed command: removes the database file a Store of this run created, unless
+    // another program has it open or something was written to it (see SqliteDatabase::removeIfUnused()).
+    static void removeCreatedFileIfUnused();
 
     const QString &file() const { return m_file; }
     const std::shared_ptr<embedded::SqliteDatabase> &sqlite() const { return m_sqlite; }

@@ -1,12 +1,16 @@
 #include "structured_query.h"
 
-#include "rest_json.h"
+#include "store.h"
 #include "tool_error.h"
 
-#include <platform/cloud/cloud_error.h>
-#include <platform/cloud/path.h>
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/path.h"
+#include "platform/cloud/rest_json.h"
 
 namespace velora_cloud {
+
+using json::JsonValue;
+namespace rest_json = cloud::rest_json;
 
 namespace {
 
@@ -167,7 +171,7 @@ QString parentPath(const JsonValue &json)
 {
     const QString where = QStringLiteral("parent");
     const QString text = requireString(json, where);
-    const QString root = rest_json::documentsRoot();
+    const QString root = rest_json::documentsRoot(kProjectId);
     if (text.isEmpty() || text == root)
         return {};
     if (text.startsWith(QLatin1String("projects/")) && text.endsWith(QLatin1String("/documents"))) {

@@ -1,16 +1,20 @@
 #include "command_line.h"
 #include "commands.h"
 #include "file_io.h"
-#include "json_reader.h"
-#include "json_writer.h"
-#include "platform/sync_wait.h"
-#include "rest_json.h"
 #include "store.h"
 #include "tool_error.h"
+
+#include "platform/cloud/rest_json.h"
+#include "platform/json/json_reader.h"
+#include "platform/json/json_writer.h"
+#include "platform/sync_wait.h"
 
 #include <QSet>
 
 namespace velora_cloud {
+
+using json::JsonValue;
+namespace rest_json = cloud::rest_json;
 
 namespace {
 
@@ -84,9 +88,9 @@ void runExport(const CommandLine &line)
     const Store store(databaseFileOf(line), Store::Mode::MustExist);
     JsonValue documents = JsonValue::array();
     for (const cloud::DocumentData &document : store.allDocuments())
-        documents.append(rest_json::encodeDocument(document));
+        documents.append(rest_json::encodeDocument(document, document.path, kProjectId));
     writeOutput(line.option(QStringLiteral("json")),
-                writeJson(JsonValue::object({{QStringLiteral("documents"), documents}})));
+                json::writeJson(JsonValue::object({{QStringLiteral("documents"), documents}})));
 }
 
 void runImport(const CommandLine &line)
@@ -94,7 +98,11 @@ void runImport(const CommandLine &line)
     line.expectPositional(0, {});
     line.allowOptions({QStringLiteral("json")});
     const QString file = line.requiredOption(QStringLiteral("json"));
-    const QList<ImportedDocument> documents = readExport(parseJson(readWholeFile(file)));
+    QByteArray bytes = readWholeFile(file);
+    // Editors on Windows often save UTF-8 with a byte-order mark.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const QList<ImportedDocument> documents = readExport(json::parseJson(bytes));
     QList<cloud::Write> writes;
     for (const ImportedDocument &document : documents)
         writes.append(cloud::makeSetWrite(document.path, document.fields));

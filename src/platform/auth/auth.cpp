@@ -4,6 +4,7 @@
 #include "platform/auth/auth_error.h"
 #include "platform/auth/credential_store.h"
 #include "platform/auth/memory_credential_store.h"
+#include "platform/default_instance.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
@@ -15,12 +16,6 @@
 namespace auth {
 
 namespace {
-
-std::shared_ptr<Auth> &defaultAuth()
-{
-    static std::shared_ptr<Auth> instance;
-    return instance;
-}
 
 // A token that would expire while the call it is sent with is under way is as good as expired.
 constexpr qint64 RefreshMarginSeconds = 5 * 60;
@@ -77,19 +72,18 @@ Auth::~Auth() = default;
 
 Auth &Auth::instance()
 {
-    if (!defaultAuth())
-        throw AuthError(QStringLiteral("no-app"), QStringLiteral("No default authentication client is set"));
-    return *defaultAuth();
+    return *DefaultInstance<Auth>::require(
+        [] { return AuthError(QStringLiteral("no-app"), QStringLiteral("No default authentication client is set")); });
 }
 
 void Auth::setDefault(std::shared_ptr<Auth> auth)
 {
-    defaultAuth() = std::move(auth);
+    DefaultInstance<Auth>::set(std::move(auth));
 }
 
 bool Auth::hasDefault()
 {
-    return bool(defaultAuth());
+    return DefaultInstance<Auth>::isSet();
 }
 
 std::optional<User> Auth::currentUser() const

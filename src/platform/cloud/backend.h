@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 namespace cloud {
 
@@ -24,7 +25,9 @@ public:
 
     using TransactionId = QByteArray; // empty: no transaction
 
-    virtual QCoro::Task<std::optional<DocumentData>> getDocument(QString path, TransactionId transaction = {}) = 0;
+    // Once stop is requested, a backend that can gives up the read and fails it with cancelled.
+    virtual QCoro::Task<std::optional<DocumentData>> getDocument(QString path, TransactionId transaction = {},
+                                                                 std::stop_token stop = {}) = 0;
     // Results in query order (explicit orders, then the implied ones, then document path).
     virtual QCoro::Task<QList<DocumentData>> runQuery(QuerySpec query, TransactionId transaction = {}) = 0;
     virtual QCoro::Task<qint64> runCount(QuerySpec query) = 0;

@@ -1,33 +1,25 @@
 #include "platform/cloud/database.h"
 
+#include "platform/default_instance.h"
+
 namespace cloud {
-namespace {
-
-std::shared_ptr<Backend> &defaultBackend()
-{
-    static std::shared_ptr<Backend> backend;
-    return backend;
-}
-
-} // namespace
 
 Database::Database(std::shared_ptr<Backend> backend) : m_backend(std::move(backend)) {}
 
 Database Database::instance()
 {
-    if (!defaultBackend())
-        throw CloudError(ErrorCode::FailedPrecondition, QStringLiteral("The database is not initialised"));
-    return Database(defaultBackend());
+    return Database(DefaultInstance<Backend>::require(
+        [] { return CloudError(ErrorCode::FailedPrecondition, QStringLiteral("The database is not initialised")); }));
 }
 
 void Database::setDefaultBackend(std::shared_ptr<Backend> backend)
 {
-    defaultBackend() = std::move(backend);
+    DefaultInstance<Backend>::set(std::move(backend));
 }
 
 bool Database::hasDefaultBackend()
 {
-    return bool(defaultBackend());
+    return DefaultInstance<Backend>::isSet();
 }
 
 CollectionReference Database::collection(const QString &path) const

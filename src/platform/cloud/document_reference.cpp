@@ -3,8 +3,8 @@
 #include "platform/cloud/backend.h"
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/collection_reference.h"
-#include "platform/cloud/deferred_error.h"
 #include "platform/cloud/path.h"
+#include "platform/deliver_later.h"
 
 namespace cloud {
 namespace {
@@ -16,10 +16,10 @@ void checkUsable(const std::shared_ptr<Backend> &backend, const QString &path)
         throw CloudError(ErrorCode::FailedPrecondition, QStringLiteral("No database backend"));
 }
 
-QCoro::Task<DocumentSnapshot> readDocument(std::shared_ptr<Backend> backend, QString path)
+QCoro::Task<DocumentSnapshot> readDocument(std::shared_ptr<Backend> backend, QString path, std::stop_token stop)
 {
     checkUsable(backend, path);
-    auto data = co_await backend->getDocument(path);
+    auto data = co_await backend->getDocument(path, {}, std::move(stop));
     co_return DocumentSnapshot(std::move(path), std::move(data));
 }
 
@@ -52,9 +52,9 @@ CollectionReference DocumentReference::collection(const QString &relativePath) c
     return CollectionReference(m_backend, childPath(m_path, relativePath));
 }
 
-QCoro::Task<DocumentSnapshot> DocumentReference::get() const
+QCoro::Task<DocumentSnapshot> DocumentReference::get(std::stop_token stop) const
 {
-    return readDocument(m_backend, m_path);
+    return readDocument(m_backend, m_path, std::move(stop));
 }
 
 QCoro::Task<void> DocumentReference::set(ValueMap data, SetOptions options) const

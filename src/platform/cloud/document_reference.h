@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <memory>
+#include <stop_token>
 
 namespace cloud {
 
@@ -23,7 +24,8 @@ public:
     CollectionReference parent() const;
     CollectionReference collection(const QString &relativePath) const;
 
-    QCoro::Task<DocumentSnapshot> get() const;
+    // A stop request lets a backend that can give the read up; it then fails with cancelled.
+    QCoro::Task<DocumentSnapshot> get(std::stop_token stop = {}) const;
     QCoro::Task<void> set(ValueMap data, SetOptions options = {}) const;
     // fields: dotted field paths to values; fails with not-found on a missing document.
     QCoro::Task<void> update(ValueMap fields) const;

@@ -2,7 +2,7 @@
 
 #include "platform/cloud/backend.h"
 #include "platform/cloud/cloud_error.h"
-#include "platform/cloud/deferred_error.h"
+#include "platform/deliver_later.h"
 
 namespace cloud {
 namespace {

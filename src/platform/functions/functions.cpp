@@ -1,34 +1,26 @@
 #include "platform/functions/functions.h"
 
+#include "platform/default_instance.h"
+
 namespace functions {
-
-namespace {
-
-std::shared_ptr<FunctionsBackend> &defaultBackend()
-{
-    static std::shared_ptr<FunctionsBackend> backend;
-    return backend;
-}
-
-} // namespace
 
 Functions::Functions(std::shared_ptr<FunctionsBackend> backend) : m_backend(std::move(backend)) {}
 
 Functions Functions::instance()
 {
-    if (!defaultBackend())
-        throw FunctionError(QStringLiteral("internal"), QStringLiteral("No callable-functions backend was set up"));
-    return Functions(defaultBackend());
+    return Functions(DefaultInstance<FunctionsBackend>::require([] {
+        return FunctionError(QStringLiteral("internal"), QStringLiteral("No callable-functions backend was set up"));
+    }));
 }
 
 void Functions::setDefaultBackend(std::shared_ptr<FunctionsBackend> backend)
 {
-    defaultBackend() = std::move(backend);
+    DefaultInstance<FunctionsBackend>::set(std::move(backend));
 }
 
 bool Functions::hasDefaultBackend()
 {
-    return bool(defaultBackend());
+    return DefaultInstance<FunctionsBackend>::isSet();
 }
 
 QCoro::Task<QVariantMap> Functions::call(const QString &name, const QVariantMap &data) const

@@ -1,7 +1,9 @@
 #include "platform/state/graph.h"
 
+#include "platform/state/error_text.h"
 #include "platform/state/ref.h"
 
+#include <QDebug>
 #include <QMetaObject>
 #include <algorithm>
 #include <stdexcept>
@@ -196,7 +198,12 @@ void Graph::flush()
             return;
         auto delivery = std::move(m_notifications.front());
         m_notifications.pop_front();
-        delivery();
+        // A listener's failure is its own: the change stays made and the listeners after it hear it.
+        try {
+            delivery();
+        } catch (...) {
+            qWarning().noquote() << "A cell listener threw:" << errorText(std::current_exception());
+        }
     }
 }
 

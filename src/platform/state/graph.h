@@ -15,7 +15,8 @@ namespace state::detail {
 // The cells of one container and the propagation of their changes. A change marks the
 // watchers it concerns; they are recomputed in order of height, so each recomputes once and
 // sees all its dependencies updated; listeners are told after the recomputations, one
-// notification at a time, in order.
+// notification at a time, in order. What a listener throws is reported as a warning and stops
+// no other listener.
 class Graph
 {
 public:

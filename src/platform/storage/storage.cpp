@@ -1,34 +1,25 @@
 #include "platform/storage/storage.h"
 
+#include "platform/default_instance.h"
+
 namespace storage {
-
-namespace {
-
-std::shared_ptr<StorageBackend> &defaultBackend()
-{
-    static std::shared_ptr<StorageBackend> backend;
-    return backend;
-}
-
-} // namespace
 
 Storage::Storage(std::shared_ptr<StorageBackend> backend) : m_backend(std::move(backend)) {}
 
 Storage Storage::instance()
 {
-    if (!defaultBackend())
-        throw StorageError(QStringLiteral("unknown"), QStringLiteral("No storage backend was set up"));
-    return Storage(defaultBackend());
+    return Storage(DefaultInstance<StorageBackend>::require(
+        [] { return StorageError(QStringLiteral("unknown"), QStringLiteral("No storage backend was set up")); }));
 }
 
 void Storage::setDefaultBackend(std::shared_ptr<StorageBackend> backend)
 {
-    defaultBackend() = std::move(backend);
+    DefaultInstance<StorageBackend>::set(std::move(backend));
 }
 
 bool Storage::hasDefaultBackend()
 {
-    return bool(defaultBackend());
+    return DefaultInstance<StorageBackend>::isSet();
 }
 
 // Not coroutines themselves: the backend takes copies, so the caller's temporaries may go.

@@ -353,6 +353,9 @@ QString LoginScreen::messageForCode(const QString &code)
         {QStringLiteral("user-disabled"), QStringLiteral("Ce compte a été désactivé.")},
         {QStringLiteral("too-many-requests"), QStringLiteral("Trop de tentatives. Réessayez dans quelques minutes.")},
         {QStringLiteral("network-request-failed"), QStringLiteral("Erreur réseau. Vérifiez votre connexion.")},
+        // The local database's code while another program writes it for longer than a sign-in waits.
+        {QStringLiteral("database-busy"),
+         QStringLiteral("Un autre programme écrit dans la base de données. Réessayez quand il aura terminé.")},
     };
     return messages.value(code, QStringLiteral("Erreur de connexion (%1).").arg(code));
 }

@@ -2,6 +2,8 @@
 
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/finances/finances_screen.h"
+#include "screens/promotions/promotions_screen.h"
+#include "screens/services_packs/services_packs_screen.h"
 #include "screens/shell/placeholder_screen.h"
 #include "screens/stripe_connect/stripe_connect_screen.h"
 
@@ -43,7 +45,9 @@ QWidget *PageFactory::create(int index, state::Container &container, QWidget *pa
         return nullptr;
     switch (index) {
     case 0: return new DashboardScreen(container, parent);
+    case 4: return new ServicesPacksScreen(container, parent);
     case 7: return new FinancesScreen(container, parent);
+    case 9: return new PromotionsScreen(container, parent);
     case 14: return new StripeConnectScreen(container, parent);
     default: break;
     }

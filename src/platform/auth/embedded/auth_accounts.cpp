@@ -79,7 +79,7 @@ void requireStrongPassword(const QString &password)
 } // namespace
 
 AuthAccounts::AuthAccounts(std::shared_ptr<SqliteDatabase> database, NowFunction clock)
-    : m_database(std::move(database)), m_outbox(std::make_unique<Outbox>(m_database)),
+    : m_database(std::move(database)), m_outbox(std::make_unique<Outbox>(m_database, clock)),
       m_clock(clock ? std::move(clock) : NowFunction(&Clock::now))
 {
     m_database->exec("CREATE TABLE IF NOT EXISTS auth_accounts ("
@@ -330,19 +330,25 @@ void AuthAccounts::sendPasswordReset(const QString &email)
             .bind(2, account->uid)
             .bind(3, nowMillis() + ResetCodeLifetimeSeconds * 1000)
             .run();
+        const QString address = user(account->uid).email;
         m_outbox->post(
-            QStringLiteral("password-reset"), user(account->uid).email,
-            QStringLiteral("To choose a new password, use this one-time code within one hour: %1").arg(code));
+            QStringLiteral("password-reset"), address,
+            QStringLiteral("To choose a new password, run velora-cloud reset-password %1 and give it this one-time "
+                           "code within one hour: %2")
+                .arg(address, code));
     });
 }
 
-void AuthAccounts::confirmPasswordReset(const QString &code, const QString &newPassword)
+void AuthAccounts::confirmPasswordReset(const QString &code, const QString &newPassword, const QString &email)
 {
     requireStrongPassword(newPassword);
     const QByteArray record = PasswordHasher::hash(newPassword);
     m_database->transaction([&] {
-        auto statement = m_database->prepare("SELECT uid, expires_at_ms FROM auth_reset_codes WHERE code_hash = ?");
-        if (!statement.bind(1, tokenHash(code)).step())
+        auto statement = m_database->prepare("SELECT c.uid, c.expires_at_ms, a.email_key FROM auth_reset_codes c"
+                                             " JOIN auth_accounts a ON a.uid = c.uid WHERE c.code_hash = ?");
+        // A code sent to another address is as unknown as a wrong one, and stays usable by its owner.
+        if (!statement.bind(1, tokenHash(code)).step()
+            || (!email.isEmpty() && statement.text(2) != normalisedEmail(email)))
             throw failure("invalid-action-code", "The action code is invalid.");
         const QString uid = statement.text(0);
         const bool expired = statement.int64(1) <= nowMillis();

@@ -35,8 +35,9 @@ public:
     void setDisabled(const QString &uid, bool disabled);
     void deleteAccount(const QString &uid);
     void linkPhone(const QString &uid, const QString &phoneNumber);
-    // Sets a new password with the code of a reset e-mail; ends the account's sessions.
-    void confirmPasswordReset(const QString &code, const QString &newPassword);
+    // Sets a new password with the code of a reset e-mail; ends the account's sessions. With an
+    // e-mail address, only a code sent to that address is taken.
+    void confirmPasswordReset(const QString &code, const QString &newPassword, const QString &email = {});
 
     // What a client asks.
     auth::TokenGrant signIn(const QString &email, const QString &password);
@@ -50,6 +51,7 @@ public:
     void checkRecentSignIn(const QString &idToken);
 
     QString file() const;
+    const std::shared_ptr<SqliteDatabase> &database() const { return m_database; }
 
 private:
     struct TokenSession

@@ -19,7 +19,11 @@ cloud::DocumentData readDocument(SqliteDatabase::Statement &row, int first)
 {
     cloud::DocumentData document;
     document.path = row.text(first + 1);
-    document.fields = ValueCodec::decodeFields(row.blob(first + 2));
+    try {
+        document.fields = ValueCodec::decodeFields(row.blob(first + 2));
+    } catch (const cloud::CloudError &error) {
+        throw cloud::CloudError(error.code(), QStringLiteral("%1: %2").arg(document.path, error.message()));
+    }
     document.createTime = cloud::Timestamp::fromMicros(row.int64(first + 3));
     document.updateTime = cloud::Timestamp::fromMicros(row.int64(first + 4));
     return document;
@@ -41,38 +45,52 @@ DocumentStore::DocumentStore(std::shared_ptr<SqliteDatabase> database) : m_datab
     createSchema();
 }
 
+std::optional<qint64> DocumentStore::storedSchemaVersion()
+{
+    auto table = m_database->prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'document_meta'");
+    if (!table.step())
+        return std::nullopt;
+    auto version = m_database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
+    return version.step() ? std::optional<qint64>(version.int64(0)) : std::nullopt;
+}
+
 void DocumentStore::createSchema()
 {
     // The index is several times the documents' size; with SQLite's 2 MB default, large
     // commits spill pages to the log and read them back.
     m_database->exec("PRAGMA cache_size = -65536");
-    m_database->transaction([&] {
-        m_database->exec(
-            "CREATE TABLE IF NOT EXISTS document_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-            "CREATE TABLE IF NOT EXISTS documents ("
-            " id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, collection TEXT NOT NULL,"
-            " data BLOB NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
-            "CREATE INDEX IF NOT EXISTS documents_by_collection ON documents(collection, path);"
-            "CREATE TABLE IF NOT EXISTS document_fields ("
-            " id INTEGER PRIMARY KEY, collection TEXT NOT NULL, field TEXT NOT NULL, entry INTEGER NOT NULL,"
-            " UNIQUE (collection, field, entry));"
-            "CREATE TABLE IF NOT EXISTS document_index ("
-            " field_id INTEGER NOT NULL, key BLOB NOT NULL, doc INTEGER NOT NULL,"
-            " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;"
-            "CREATE INDEX IF NOT EXISTS document_index_by_doc ON document_index(doc, field_id, key);");
-        auto version = m_database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
-        if (!version.step()) {
+    // A store that has its schema is only read, so that it opens while another program writes.
+    std::optional<qint64> version = storedSchemaVersion();
+    if (!version) {
+        version = m_database->transaction([&] {
+            m_database->exec(
+                "CREATE TABLE IF NOT EXISTS document_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                "CREATE TABLE IF NOT EXISTS documents ("
+                " id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, collection TEXT NOT NULL,"
+                " data BLOB NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
+                "CREATE INDEX IF NOT EXISTS documents_by_collection ON documents(collection, path);"
+                "CREATE TABLE IF NOT EXISTS document_fields ("
+                " id INTEGER PRIMARY KEY, collection TEXT NOT NULL, field TEXT NOT NULL, entry INTEGER NOT NULL,"
+                " UNIQUE (collection, field, entry));"
+                "CREATE TABLE IF NOT EXISTS document_index ("
+                " field_id INTEGER NOT NULL, key BLOB NOT NULL, doc INTEGER NOT NULL,"
+                " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;"
+                "CREATE INDEX IF NOT EXISTS document_index_by_doc ON document_index(doc, field_id, key);");
+            // Another program may have created the schema between the check and the lock.
+            if (const std::optional<qint64> stored = storedSchemaVersion())
+                return *stored;
             m_database->prepare("INSERT INTO document_meta (key, value) VALUES ('schema_version', ?1)")
                 .bind(1, SchemaVersion)
                 .run();
-        } else if (version.int64(0) != SchemaVersion) {
-            throw cloud::CloudError(
-                cloud::ErrorCode::FailedPrecondition,
-                QStringLiteral("The local database has document schema version %1; this program reads version %2")
-                    .arg(version.int64(0))
-                    .arg(SchemaVersion));
-        }
-    });
+            return SchemaVersion;
+        });
+    }
+    if (*version != SchemaVersion)
+        throw cloud::CloudError(
+            cloud::ErrorCode::FailedPrecondition,
+            QStringLiteral("The local database has document schema version %1; this program reads version %2")
+                .arg(*version)
+                .arg(SchemaVersion));
 }
 
 void DocumentStore::runTransaction(const std::function<void()> &f)

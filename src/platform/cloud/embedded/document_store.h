@@ -41,6 +41,7 @@ public:
 
 private:
     void createSchema();
+    std::optional<qint64> storedSchemaVersion();
     std::optional<qint64> fieldId(const QString &collection, const IndexPlan::Condition &condition);
     qint64 ensureFieldId(const QString &collection, const QString &field, IndexPlan::Entry entry);
     void insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields,

@@ -7,6 +7,7 @@
 #include "platform/cloud/embedded/query_matcher.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/cloud/embedded/value_codec.h"
+#include "platform/cloud/embedded/when_unlocked.h"
 #include "platform/cloud/embedded/write_applier.h"
 #include "platform/cloud/path.h"
 
@@ -72,12 +73,15 @@ QList<cloud::DocumentData> EmbeddedBackend::readQuery(const cloud::QuerySpec &qu
     return documents;
 }
 
-QCoro::Task<std::optional<cloud::DocumentData>> EmbeddedBackend::getDocument(QString path, TransactionId transaction)
+// A read answers on the next turn of the event loop: there is nothing to give up.
+QCoro::Task<std::optional<cloud::DocumentData>> EmbeddedBackend::getDocument(QString path, TransactionId transaction,
+                                                                             std::stop_token)
 {
+    const auto self = shared_from_this();
     std::optional<cloud::DocumentData> document;
     std::exception_ptr failure;
     try {
-        document = readDocument(path, transaction);
+        document = co_await whenUnlocked(m_database, [&] { return readDocument(path, transaction); });
     } catch (...) {
         failure = std::current_exception();
     }
@@ -89,10 +93,11 @@ QCoro::Task<std::optional<cloud::DocumentData>> EmbeddedBackend::getDocument(QSt
 
 QCoro::Task<QList<cloud::DocumentData>> EmbeddedBackend::runQuery(cloud::QuerySpec query, TransactionId transaction)
 {
+    const auto self = shared_from_this();
     QList<cloud::DocumentData> documents;
     std::exception_ptr failure;
     try {
-        documents = readQuery(query, transaction);
+        documents = co_await whenUnlocked(m_database, [&] { return readQuery(query, transaction); });
     } catch (...) {
         failure = std::current_exception();
     }
@@ -104,10 +109,11 @@ QCoro::Task<QList<cloud::DocumentData>> EmbeddedBackend::runQuery(cloud::QuerySp
 
 QCoro::Task<qint64> EmbeddedBackend::runCount(cloud::QuerySpec query)
 {
+    const auto self = shared_from_this();
     qint64 count = 0;
     std::exception_ptr failure;
     try {
-        count = readQuery(query, {}).size();
+        count = co_await whenUnlocked(m_database, [&] { return readQuery(query, {}).size(); });
     } catch (...) {
         failure = std::current_exception();
     }
@@ -119,10 +125,17 @@ QCoro::Task<qint64> EmbeddedBackend::runCount(cloud::QuerySpec query)
 
 QCoro::Task<cloud::Timestamp> EmbeddedBackend::commit(QList<cloud::Write> writes, TransactionId transaction)
 {
+    const auto self = shared_from_this();
     cloud::Timestamp commitTime;
     std::exception_ptr failure;
     try {
-        commitTime = applyCommit(writes, transaction);
+        // A transaction ends with its commit, whether it succeeds or not.
+        std::optional<ReadVersions> reads;
+        if (!transaction.isEmpty()) {
+            reads = transactionReads(transaction);
+            m_transactions.remove(transaction);
+        }
+        commitTime = co_await whenUnlocked(m_database, [&] { return applyCommit(writes, reads); });
     } catch (...) {
         failure = std::current_exception();
     }
@@ -164,17 +177,9 @@ cloud::Timestamp EmbeddedBackend::nextCommitTime()
     return cloud::Timestamp::fromMicros(std::max(cloud::Timestamp::now().toMicros(), m_lastCommitMicros + 1));
 }
 
-cloud::Timestamp EmbeddedBackend::applyCommit(const QList<cloud::Write> &writes, const TransactionId &transaction)
+cloud::Timestamp EmbeddedBackend::applyCommit(const QList<cloud::Write> &writes,
+                                              const std::optional<ReadVersions> &reads)
 {
-    std::optional<ReadVersions> reads;
-    if (!transaction.isEmpty()) {
-        const auto found = m_transactions.find(transaction);
-        if (found == m_transactions.end())
-            throw unknownTransaction();
-        reads = *found;
-        // A transaction ends with its commit, whether it succeeds or not.
-        m_transactions.erase(found);
-    }
     for (const cloud::Write &write : writes)
         cloud::checkDocumentPath(write.path);
 

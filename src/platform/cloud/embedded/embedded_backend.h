@@ -13,15 +13,17 @@ class SqliteDatabase;
 
 // The document database in the local SQLite file: every commit is one SQLite transaction,
 // durable before it is reported; queries read the field index; live queries re-emit after
-// each commit that changes their result.
-class EmbeddedBackend : public cloud::Backend
+// each commit that changes their result. While another program writes the file, calls wait
+// for it in the order they came (whenUnlocked()).
+class EmbeddedBackend : public cloud::Backend, public std::enable_shared_from_this<EmbeddedBackend>
 {
 public:
     // Throws CloudError when the file cannot hold documents (damaged, unreadable, newer schema).
     static std::shared_ptr<EmbeddedBackend> create(std::shared_ptr<SqliteDatabase> database);
     ~EmbeddedBackend() override;
 
-    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString path, TransactionId transaction = {}) override;
+    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString path, TransactionId transaction = {},
+                                                                std::stop_token stop = {}) override;
     QCoro::Task<QList<cloud::DocumentData>> runQuery(cloud::QuerySpec query, TransactionId transaction = {}) override;
     QCoro::Task<qint64> runCount(cloud::QuerySpec query) override;
     QCoro::Task<cloud::Timestamp> commit(QList<cloud::Write> writes, TransactionId transaction = {}) override;
@@ -39,7 +41,7 @@ private:
     std::optional<cloud::DocumentData> readDocument(const QString &path, const TransactionId &transaction);
     QList<cloud::DocumentData> readQuery(const cloud::QuerySpec &query, const TransactionId &transaction);
     ReadVersions &transactionReads(const TransactionId &transaction);
-    cloud::Timestamp applyCommit(const QList<cloud::Write> &writes, const TransactionId &transaction);
+    cloud::Timestamp applyCommit(const QList<cloud::Write> &writes, const std::optional<ReadVersions> &reads);
     cloud::Timestamp nextCommitTime();
 
     std::shared_ptr<SqliteDatabase> m_database;

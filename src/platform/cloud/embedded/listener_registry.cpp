@@ -60,6 +60,19 @@ void deliverSafely(F &&f)
     }
 }
 
+// Drops the listener with that id, and its key once no listener is left under it.
+template<typename Listeners>
+void removeListener(Listeners &byKey, quint64 id)
+{
+    for (auto it = byKey.begin(); it != byKey.end(); ++it) {
+        if (it->removeIf([id](const auto &listener) { return listener->id == id; })) {
+            if (it->isEmpty())
+                byKey.erase(it);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 ListenerRegistry::ListenerRegistry(DocumentStore &store) : m_store(store) {}
@@ -163,24 +176,12 @@ Subscription ListenerRegistry::listenDocument(const QString &path, cloud::Backen
 
 void ListenerRegistry::removeQuery(quint64 id)
 {
-    for (auto it = m_queries.begin(); it != m_queries.end(); ++it) {
-        if (it->removeIf([id](const auto &listener) { return listener->id == id; })) {
-            if (it->isEmpty())
-                m_queries.erase(it);
-            return;
-        }
-    }
+    removeListener(m_queries, id);
 }
 
 void ListenerRegistry::removeDocument(quint64 id)
 {
-    for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
-        if (it->removeIf([id](const auto &listener) { return listener->id == id; })) {
-            if (it->isEmpty())
-                m_documents.erase(it);
-            return;
-        }
-    }
+    removeListener(m_documents, id);
 }
 
 void ListenerRegistry::committed(const QList<DocumentChange> &changes)

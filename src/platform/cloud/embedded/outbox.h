@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/cloud/timestamp.h"
 
 #include <QList>
@@ -11,7 +12,7 @@ namespace embedded {
 class SqliteDatabase;
 
 // What the embedded services would have sent by e-mail or WhatsApp: kept in the local
-// database so that the admin tool can show it.
+// database for a day so that the admin tool can show it.
 struct OutboxMessage
 {
     qint64 id = 0;
@@ -24,13 +25,20 @@ struct OutboxMessage
 class Outbox
 {
 public:
-    explicit Outbox(std::shared_ptr<SqliteDatabase> database);
+    static constexpr qint64 kRetentionSeconds = 24 * 60 * 60;
 
+    explicit Outbox(std::shared_ptr<SqliteDatabase> database, NowFunction clock = {});
+
+    // Also forgets the messages older than kRetentionSeconds (a read takes no write lock, so
+    // reading forgets nothing).
     void post(const QString &kind, const QString &recipient, const QString &body);
     QList<OutboxMessage> messages() const; // oldest first
 
 private:
+    qint64 nowMicros() const;
+
     std::shared_ptr<SqliteDatabase> m_database;
+    NowFunction m_clock;
 };
 
 } // namespace embedded

@@ -1,7 +1,11 @@
 #include "platform/cloud/embedded/sqlite_database.h"
 
 #include "platform/cloud/cloud_error.h"
+#include "platform/cloud/embedded/database_busy.h"
+#include "platform/cloud/embedded/folder_lock.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <sqlite3.h>
@@ -15,50 +19,129 @@ struct SqliteDatabase::Cache
 
 namespace {
 
-cloud::CloudError errorFor(sqlite3 *db, int code, const char *what)
+const QString kMemory = QStringLiteral(":memory:");
+// What a reader waits on a connection whose writes wait on the event loop: in WAL mode a reader
+// waits only for another connection's brief recovery of the log.
+constexpr std::chrono::milliseconds kReadWait{200};
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+std::exception_ptr errorFor(sqlite3 *db, int code, const char *what)
 {
     const QString detail = QStringLiteral("%1: %2").arg(
         QString::fromUtf8(what), QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)));
     switch (code & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return cloud::CloudError(cloud::ErrorCode::DataLoss,
-                                 QStringLiteral("The local database file is damaged (%1)").arg(detail));
+        return std::make_exception_ptr(cloud::CloudError(
+            cloud::ErrorCode::DataLoss, QStringLiteral("The local database file is damaged (%1)").arg(detail)));
+    case SQLITE_BUSY: return std::make_exception_ptr(DatabaseBusy());
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_READONLY:
-    case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_IOERR:
     case SQLITE_FULL:
-        return cloud::CloudError(cloud::ErrorCode::Unavailable,
-                                 QStringLiteral("The local database is unavailable (%1)").arg(detail));
-    default: return cloud::CloudError(cloud::ErrorCode::Internal, detail);
+        return std::make_exception_ptr(cloud::CloudError(
+            cloud::ErrorCode::Unavailable, QStringLiteral("The local database is unavailable (%1)").arg(detail)));
+    default: return std::make_exception_ptr(cloud::CloudError(cloud::ErrorCode::Internal, detail));
     }
+}
+
+cloud::CloudError unavailable(const QString &what)
+{
+    return cloud::CloudError(cloud::ErrorCode::Unavailable,
+                             QStringLiteral("The local database is unavailable (%1)").arg(what));
+}
+
+// Creates folder and the missing folders above it, each readable by its owner only.
+bool makePrivateFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.exists())
+        return info.isDir();
+    const QString parent = info.absolutePath();
+    if (parent != info.absoluteFilePath() && !makePrivateFolder(parent))
+        return false;
+    // Another program may have created it meanwhile.
+    return QDir().mkdir(info.absoluteFilePath(), kOwnerOnly | QFileDevice::ExeOwner) || QFileInfo(folder).isDir();
 }
 
 } // namespace
 
-std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString &file)
+std::shared_ptr<SqliteDatabase> SqliteDatabase::connect(const QString &file, int flags)
 {
     sqlite3 *db = nullptr;
     const QByteArray name = file.toUtf8();
-    const int rc = sqlite3_open_v2(name.constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const cloud::CloudError error = errorFor(db, rc, "open");
+        const std::exception_ptr error = errorFor(db, rc, "open");
         sqlite3_close(db);
-        throw error;
+        std::rethrow_exception(error);
     }
-    std::shared_ptr<SqliteDatabase> database(new SqliteDatabase(db, file));
-    sqlite3_busy_timeout(db, 5000);
+    return std::shared_ptr<SqliteDatabase>(new SqliteDatabase(db, file));
+}
+
+std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString &file)
+{
+    if (file == kMemory) {
+        std::shared_ptr<SqliteDatabase> database = connect(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        database->exec("PRAGMA synchronous=FULL");
+        database->exec("PRAGMA foreign_keys=ON");
+        return database;
+    }
+
+    const QString folder = QFileInfo(file).absolutePath();
+    // Held until this connection holds its lock on the file, which shows other programs that
+    // the file is in use (see removeIfUnused()).
+    const FolderLock lock(folder, FolderLock::Mode::Shared);
+    QFile created(file);
+    const bool createdFile = created.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
+    created.close();
+    // Without SQLITE_OPEN_CREATE: SQLite would create a file readable by everyone.
+    std::shared_ptr<SqliteDatabase> database = connect(file, SQLITE_OPEN_READWRITE);
+    database->m_createdFile = createdFile;
+    database->applyBusyTimeout();
     // Reading the schema proves the file is a database before anything relies on it.
     database->exec("PRAGMA schema_version");
-    if (file != QLatin1String(":memory:"))
-        database->exec("PRAGMA journal_mode=WAL");
+    database->exec("PRAGMA journal_mode=WAL");
     database->exec("PRAGMA synchronous=FULL");
     database->exec("PRAGMA foreign_keys=ON");
     return database;
+}
+
+void SqliteDatabase::createFolderFor(const QString &file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    if (file != kMemory && !makePrivateFolder(folder))
+        throw unavailable(QStringLiteral("cannot create the folder %1").arg(folder));
+}
+
+bool SqliteDatabase::removeIfUnused(const QString &file, const std::function<bool(SqliteDatabase &)> &mayRemove)
+{
+    if (file == kMemory || !QFileInfo(file).isFile())
+        return false;
+    // No other program of ours is between opening the file and locking it.
+    const FolderLock lock(QFileInfo(file).absolutePath(), FolderLock::Mode::Exclusive);
+    if (!lock.isHeld())
+        return false;
+    try {
+        const std::shared_ptr<SqliteDatabase> only = connect(file, SQLITE_OPEN_READWRITE);
+        sqlite3_busy_timeout(only->m_db, 0);
+        // The first read takes the file exclusively, which fails while any other connection has it
+        // open: in WAL mode a connection holds a shared lock on its file from its first read on.
+        only->exec("PRAGMA locking_mode=EXCLUSIVE");
+        only->exec("BEGIN EXCLUSIVE");
+        only->exec("SELECT count(*) FROM sqlite_master");
+        const bool agreed = mayRemove(*only);
+        only->exec("ROLLBACK");
+        if (!agreed)
+            return false;
+    } catch (const cloud::CloudError &) {
+        return false;
+    }
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(suffix));
+    return !QFileInfo::exists(file);
 }
 
 SqliteDatabase::SqliteDatabase(sqlite3 *db, QString file)
@@ -74,7 +157,47 @@ SqliteDatabase::~SqliteDatabase()
 
 void SqliteDatabase::fail(const char *what) const
 {
-    throw errorFor(m_db, sqlite3_extended_errcode(m_db), what);
+    std::rethrow_exception(errorFor(m_db, sqlite3_extended_errcode(m_db), what));
+}
+
+void SqliteDatabase::applyBusyTimeout()
+{
+    sqlite3_busy_timeout(m_db, int((m_waiting == Waiting::InSqlite ? m_lockWait : kReadWait).count()));
+}
+
+void SqliteDatabase::setWaiting(Waiting waiting)
+{
+    m_waiting = waiting;
+    applyBusyTimeout();
+}
+
+void SqliteDatabase::setLockWait(std::chrono::milliseconds wait)
+{
+    m_lockWait = wait;
+    applyBusyTimeout();
+}
+
+bool SqliteDatabase::writeLockIsFree()
+{
+    if (m_depth > 0)
+        return true;
+    sqlite3_busy_timeout(m_db, 0);
+    const int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    applyBusyTimeout();
+    return (rc & 0xff) != SQLITE_BUSY;
+}
+
+quint64 SqliteDatabase::startWaiting()
+{
+    m_waitingCalls.append(m_nextWaitingCall);
+    return m_nextWaitingCall++;
+}
+
+void SqliteDatabase::stopWaiting(quint64 call)
+{
+    m_waitingCalls.removeOne(call);
 }
 
 void SqliteDatabase::exec(const char *sql)
@@ -99,7 +222,16 @@ SqliteDatabase::Statement SqliteDatabase::prepare(const char *sql)
 
 void SqliteDatabase::begin()
 {
-    exec(m_depth == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+    if (m_depth == 0 && m_waiting == Waiting::OnEventLoop) {
+        sqlite3_busy_timeout(m_db, 0);
+        const int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        const std::exception_ptr error = rc == SQLITE_OK ? nullptr : errorFor(m_db, rc, "BEGIN IMMEDIATE");
+        applyBusyTimeout();
+        if (error)
+            std::rethrow_exception(error);
+    } else {
+        exec(m_depth == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+    }
     ++m_depth;
 }
 

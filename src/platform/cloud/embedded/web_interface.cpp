@@ -5,110 +5,23 @@
 #include "platform/cloud/backend.h"
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/path.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <cmath>
+#include "platform/cloud/rest_json.h"
+#include "platform/json/json_writer.h"
 
 namespace embedded {
 
 namespace {
 
-QString databaseRoot(const QString &projectId)
-{
-    return QStringLiteral("projects/%1/databases/(default)/documents").arg(projectId);
-}
-
-QJsonObject typed(const char *member, const QJsonValue &value)
-{
-    QJsonObject object;
-    object.insert(QLatin1String(member), value);
-    return object;
-}
-
-QJsonValue encodeDouble(double value)
-{
-    // JSON has no spelling for these; the web interface writes them as texts.
-    if (std::isnan(value))
-        return QStringLiteral("NaN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    return value;
-}
-
-QJsonObject encodeFields(const cloud::ValueMap &fields, const QString &projectId);
-
-QJsonObject encodeValue(const cloud::Value &value, const QString &projectId)
-{
-    using Type = cloud::Value::Type;
-    switch (value.type()) {
-    case Type::Null: return typed("nullValue", QJsonValue::Null);
-    case Type::Boolean: return typed("booleanValue", value.toBool());
-    case Type::Integer: return typed("integerValue", QString::number(value.toInteger()));
-    case Type::Double: return typed("doubleValue", encodeDouble(value.toDouble()));
-    case Type::Timestamp: return typed("timestampValue", value.toTimestamp().toRfc3339());
-    case Type::String: return typed("stringValue", value.toString());
-    case Type::Bytes: return typed("bytesValue", QString::fromLatin1(value.toBytes().toBase64()));
-    case Type::Reference: return typed("referenceValue", databaseRoot(projectId) + QLatin1Char('/') + value.toString());
-    case Type::GeoPoint: {
-        QJsonObject point;
-        point.insert(QStringLiteral("latitude"), value.toGeoPoint().latitude);
-        point.insert(QStringLiteral("longitude"), value.toGeoPoint().longitude);
-        return typed("geoPointValue", point);
-    }
-    case Type::Array: {
-        QJsonObject array;
-        if (!value.toList().isEmpty()) {
-            QJsonArray values;
-            for (const cloud::Value &element : value.toList())
-                values.append(encodeValue(element, projectId));
-            array.insert(QStringLiteral("values"), values);
-        }
-        return typed("arrayValue", array);
-    }
-    case Type::Map: {
-        QJsonObject map;
-        if (!value.toMap().isEmpty())
-            map.insert(QStringLiteral("fields"), encodeFields(value.toMap(), projectId));
-        return typed("mapValue", map);
-    }
-    case Type::Sentinel: break;
-    }
-    throw cloud::CloudError(cloud::ErrorCode::Internal, QStringLiteral("A stored value cannot be a write transform"));
-}
-
-QJsonObject encodeFields(const cloud::ValueMap &fields, const QString &projectId)
-{
-    QJsonObject encoded;
-    for (const auto &[key, value] : fields)
-        encoded.insert(key, encodeValue(value, projectId));
-    return encoded;
-}
-
-QByteArray encodeDocument(const cloud::DocumentData &document, const QString &projectId)
-{
-    QJsonObject json;
-    json.insert(QStringLiteral("name"), databaseRoot(projectId) + QLatin1Char('/') + document.path);
-    // Like the real interface, a document without fields has no "fields" member.
-    if (!document.fields.isEmpty())
-        json.insert(QStringLiteral("fields"), encodeFields(document.fields, projectId));
-    json.insert(QStringLiteral("createTime"), document.createTime.toRfc3339());
-    json.insert(QStringLiteral("updateTime"), document.updateTime.toRfc3339());
-    return QJsonDocument(json).toJson(QJsonDocument::Compact);
-}
-
 http::HttpReply errorReply(int status, const char *statusName, const QString &message)
 {
-    QJsonObject error;
-    error.insert(QStringLiteral("code"), status);
-    error.insert(QStringLiteral("message"), message);
-    error.insert(QStringLiteral("status"), QLatin1String(statusName));
-    QJsonObject body;
-    body.insert(QStringLiteral("error"), error);
+    using json::JsonValue;
+    const JsonValue error =
+        JsonValue::object({{QStringLiteral("code"), JsonValue::number(QString::number(status))},
+                           {QStringLiteral("message"), JsonValue::string(message)},
+                           {QStringLiteral("status"), JsonValue::string(QLatin1String(statusName))}});
     http::HttpReply reply;
     reply.status = status;
-    reply.body = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    reply.body = QString::fromUtf8(json::writeJson(JsonValue::object({{QStringLiteral("error"), error}})));
     return reply;
 }
 
@@ -204,12 +117,14 @@ QCoro::Task<http::HttpReply> WebInterface::get(QUrl url, http::HttpHeaders heade
     if (!failure.isEmpty())
         co_return errorReply(500, "INTERNAL", failure);
     if (!document)
-        co_return errorReply(404, "NOT_FOUND",
-                             QStringLiteral("Document \"%1/%2\" not found.").arg(databaseRoot(projectId), path));
+        co_return errorReply(
+            404, "NOT_FOUND",
+            QStringLiteral("Document \"%1\" not found.").arg(cloud::rest_json::fullName(projectId, path)));
 
     http::HttpReply reply;
     reply.status = 200;
-    reply.body = QString::fromUtf8(encodeDocument(*document, projectId));
+    reply.body = QString::fromUtf8(json::writeJson(
+        cloud::rest_json::encodeDocument(*document, cloud::rest_json::fullName(projectId, path), projectId)));
     co_return reply;
 }
 

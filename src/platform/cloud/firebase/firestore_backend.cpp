@@ -3,6 +3,7 @@
 #include "platform/cloud/firebase/firestore_channel.h"
 #include "platform/cloud/firebase/grpc_error.h"
 #include "platform/cloud/firebase/listen_stream.h"
+#include "platform/cloud/firebase/message_bytes.h"
 #include "platform/cloud/firebase/pending_call.h"
 #include "platform/cloud/firebase/query_conversion.h"
 #include "platform/cloud/firebase/transaction_commit.h"
@@ -13,13 +14,10 @@
 
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/path.h"
+#include "platform/deliver_later.h"
 #include "platform/settings/deployment_settings.h"
 
 #include "google/firestore/v1/firestore.pb.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
 
 namespace firebase {
 namespace {
@@ -32,26 +30,17 @@ cloud::Timestamp timestampOf(const google::protobuf::Timestamp &timestamp)
     return cloud::Timestamp{timestamp.seconds(), timestamp.nanos()};
 }
 
-template<typename Message>
-Message parse(const std::string &bytes)
-{
-    Message message;
-    if (!message.ParseFromString(bytes))
-        throw cloud::CloudError(cloud::ErrorCode::DataLoss, QStringLiteral("Malformed response from the database"));
-    return message;
-}
-
 // Reads of a transaction go outside any server transaction; reads records their versions.
 QCoro::Task<std::optional<DocumentData>> getDocumentCall(std::shared_ptr<FirestoreChannel> channel, QString path,
                                                          QByteArray transaction,
-                                                         std::shared_ptr<TransactionReads> reads)
+                                                         std::shared_ptr<TransactionReads> reads, std::stop_token stop)
 {
     cloud::checkDocumentPath(path);
     if (!transaction.isEmpty())
         reads->requireOpen(transaction);
     v1::GetDocumentRequest request;
     request.set_name(channel->names().documentName(path).toStdString());
-    const CallOutcome outcome = co_await tryCall(channel, "GetDocument", request.SerializeAsString());
+    const CallOutcome outcome = co_await tryCall(channel, "GetDocument", request.SerializeAsString(), false, stop);
     std::optional<DocumentData> document;
     if (outcome.status.ok())
         document = decodeDocument(outcome.responses.front(), channel->names());
@@ -98,7 +87,7 @@ QCoro::Task<qint64> runCountCall(std::shared_ptr<FirestoreChannel> channel, clou
         co_await call(channel, "RunAggregationQuery", request.SerializeAsString(), true);
     qint64 total = 0;
     for (const std::string &bytes : responses) {
-        const auto response = parse<v1::RunAggregationQueryResponse>(bytes);
+        const auto response = parseMessage<v1::RunAggregationQueryResponse>(bytes);
         const auto &fields = response.result().aggregate_fields();
         if (const auto found = fields.find("count"); found != fields.end())
             total = found->second.integer_value();
@@ -116,7 +105,7 @@ QCoro::Task<cloud::Timestamp> commitCall(std::shared_ptr<FirestoreChannel> chann
     }
     const std::string request = encodeCommitRequest(writes, {}, channel->names());
     const std::vector<std::string> responses = co_await call(channel, "Commit", request);
-    co_return timestampOf(parse<v1::CommitResponse>(responses.front()).commit_time());
+    co_return timestampOf(parseMessage<v1::CommitResponse>(responses.front()).commit_time());
 }
 
 QCoro::Task<QByteArray> beginTransactionCall(std::shared_ptr<TransactionReads> reads)
@@ -129,21 +118,6 @@ QCoro::Task<void> rollbackCall(std::shared_ptr<TransactionReads> reads, QByteArr
 {
     reads->forget(transaction);
     co_return;
-}
-
-// A subscription whose failure is known before any stream opens; reported from the event loop.
-Subscription failLater(std::exception_ptr error, cloud::Backend::ErrorCallback onError)
-{
-    auto context = std::make_shared<QObject>();
-    QPointer<QObject> alive = context.get();
-    QMetaObject::invokeMethod(
-        context.get(),
-        [alive, error, onError] {
-            if (alive && onError)
-                onError(error);
-        },
-        Qt::QueuedConnection);
-    return Subscription([context]() mutable { context.reset(); });
 }
 
 Subscription subscribe(std::shared_ptr<ListenStream> stream)
@@ -170,9 +144,10 @@ std::shared_ptr<FirestoreBackend> FirestoreBackend::fromSettings(const settings:
 
 FirestoreBackend::~FirestoreBackend() = default;
 
-QCoro::Task<std::optional<DocumentData>> FirestoreBackend::getDocument(QString path, TransactionId transaction)
+QCoro::Task<std::optional<DocumentData>> FirestoreBackend::getDocument(QString path, TransactionId transaction,
+                                                                       std::stop_token stop)
 {
-    return getDocumentCall(m_channel, std::move(path), std::move(transaction), m_reads);
+    return getDocumentCall(m_channel, std::move(path), std::move(transaction), m_reads, std::move(stop));
 }
 
 QCoro::Task<QList<DocumentData>> FirestoreBackend::runQuery(cloud::QuerySpec query, TransactionId transaction)
@@ -205,7 +180,7 @@ Subscription FirestoreBackend::listenDocument(QString path, DocumentCallback onS
     try {
         cloud::checkDocumentPath(path);
     } catch (...) {
-        return failLater(std::current_exception(), std::move(onError));
+        return deliverErrorLater(std::move(onError), std::current_exception());
     }
     v1::Target target;
     target.mutable_documents()->add_documents(m_channel->names().documentName(path).toStdString());
@@ -230,7 +205,7 @@ Subscription FirestoreBackend::listenQuery(cloud::QuerySpec query, QueryCallback
         queryTarget->set_parent(m_channel->names().queryParent(query.collection).toStdString());
         *queryTarget->mutable_structured_query() = toStructuredQuery(query, m_channel->names());
     } catch (...) {
-        return failLater(std::current_exception(), std::move(onError));
+        return deliverErrorLater(std::move(onError), std::current_exception());
     }
     return subscribe(std::make_shared<ListenStream>(m_channel, target.SerializeAsString(), std::move(query),
                                                     std::move(onSnapshot), std::move(onError)));

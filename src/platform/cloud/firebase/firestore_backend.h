@@ -28,7 +28,8 @@ public:
                                                           std::function<QCoro::Task<QString>()> idToken);
     ~FirestoreBackend() override;
 
-    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString path, TransactionId transaction = {}) override;
+    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString path, TransactionId transaction = {},
+                                                                std::stop_token stop = {}) override;
     QCoro::Task<QList<cloud::DocumentData>> runQuery(cloud::QuerySpec query, TransactionId transaction = {}) override;
     QCoro::Task<qint64> runCount(cloud::QuerySpec query) override;
     QCoro::Task<cloud::Timestamp> commit(QList<cloud::Write> writes, TransactionId transaction = {}) override;

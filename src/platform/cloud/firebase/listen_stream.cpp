@@ -2,6 +2,7 @@
 
 #include "platform/cloud/firebase/firestore_channel.h"
 #include "platform/cloud/firebase/grpc_error.h"
+#include "platform/cloud/firebase/message_bytes.h"
 #include "platform/cloud/firebase/value_conversion.h"
 #include "platform/cloud/firebase/wire_reader.h"
 
@@ -24,17 +25,6 @@ namespace v1 = google::firestore::v1;
 constexpr int kTargetId = 1;
 constexpr int kFirstRetryMillis = 1000;
 constexpr int kMaxRetryMillis = 60000;
-
-std::string toBytes(const grpc::ByteBuffer &buffer)
-{
-    std::vector<grpc::Slice> slices;
-    std::string bytes;
-    if (!buffer.Dump(&slices).ok())
-        return bytes;
-    for (const grpc::Slice &slice : slices)
-        bytes.append(reinterpret_cast<const char *>(slice.begin()), slice.size());
-    return bytes;
-}
 
 // Codes after which listening again may succeed.
 bool isTransient(grpc::StatusCode code)
@@ -191,9 +181,7 @@ void ListenStream::received(quint64 generation, const std::string &bytes)
     if (m_stopped || generation != m_generation)
         return;
     try {
-        v1::ListenResponse response;
-        if (!response.ParseFromString(bytes))
-            throw cloud::CloudError(cloud::ErrorCode::DataLoss, QStringLiteral("Malformed listen response"));
+        const auto response = parseMessage<v1::ListenResponse>(bytes);
         m_failures = 0;
         const auto &names = m_channel->names();
         switch (response.response_type_case()) {

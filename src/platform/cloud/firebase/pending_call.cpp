@@ -2,11 +2,13 @@
 
 #include "platform/cloud/firebase/firestore_channel.h"
 #include "platform/cloud/firebase/grpc_error.h"
+#include "platform/cloud/firebase/message_bytes.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <grpcpp/support/byte_buffer.h>
 #include <grpcpp/support/client_callback.h>
+#include <optional>
 
 namespace firebase {
 
@@ -21,20 +23,12 @@ struct PendingCall::State
     grpc::ByteBuffer response;
     CallOutcome outcome;
     std::coroutine_handle<> awaiting;
+    std::stop_token stop;
+    // After the context, so that it is gone before the context it cancels.
+    std::optional<std::stop_callback<std::function<void()>>> cancelOnStop;
 };
 
 namespace {
-
-std::string toBytes(const grpc::ByteBuffer &buffer)
-{
-    std::vector<grpc::Slice> slices;
-    std::string bytes;
-    if (!buffer.Dump(&slices).ok())
-        return bytes;
-    for (const grpc::Slice &slice : slices)
-        bytes.append(reinterpret_cast<const char *>(slice.begin()), slice.size());
-    return bytes;
-}
 
 // Runs on a gRPC thread: only posts.
 void complete(const std::shared_ptr<PendingCall::State> &state)
@@ -79,9 +73,10 @@ private:
 } // namespace
 
 PendingCall::PendingCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request,
-                         bool streaming, QString token)
+                         bool streaming, QString token, std::stop_token stop)
     : m_state(std::make_shared<State>())
 {
+    m_state->stop = std::move(stop);
     m_state->channel = std::move(channel);
     m_state->method = FirestoreChannel::methodPath(method).toStdString();
     m_state->streaming = streaming;
@@ -97,15 +92,18 @@ void PendingCall::await_suspend(std::coroutine_handle<> awaiting)
     state->channel->prepare(state->context, state->token, true);
     if (state->streaming) {
         (new StreamReader(state))->start();
-        return;
+    } else {
+        state->channel->stub().UnaryCall(&state->context, state->method, {}, &state->request, &state->response,
+                                         [state](grpc::Status status) {
+                                             state->outcome.status = std::move(status);
+                                             if (state->outcome.status.ok())
+                                                 state->outcome.responses.push_back(toBytes(state->response));
+                                             complete(state);
+                                         });
     }
-    state->channel->stub().UnaryCall(&state->context, state->method, {}, &state->request, &state->response,
-                                     [state](grpc::Status status) {
-                                         state->outcome.status = std::move(status);
-                                         if (state->outcome.status.ok())
-                                             state->outcome.responses.push_back(toBytes(state->response));
-                                         complete(state);
-                                     });
+    // Once started, since a cancelled context that gRPC has not started would never end. TryCancel is
+    // safe from any thread and on a finished call.
+    state->cancelOnStop.emplace(state->stop, [context = &state->context] { context->TryCancel(); });
 }
 
 CallOutcome PendingCall::await_resume()
@@ -114,10 +112,10 @@ CallOutcome PendingCall::await_resume()
 }
 
 QCoro::Task<CallOutcome> tryCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request,
-                                 bool streaming)
+                                 bool streaming, std::stop_token stop)
 {
     const QString token = co_await channel->idToken();
-    PendingCall pending(channel, method, std::move(request), streaming, token);
+    PendingCall pending(channel, method, std::move(request), streaming, token, std::move(stop));
     CallOutcome outcome = co_await pending;
     co_return outcome;
 }

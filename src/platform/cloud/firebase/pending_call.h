@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <grpcpp/support/status.h>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ class PendingCall
 {
 public:
     PendingCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request, bool streaming,
-                QString token);
+                QString token, std::stop_token stop = {});
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> awaiting);
@@ -38,8 +39,9 @@ private:
 // Fetches the token, makes the call, and throws CloudError unless it succeeds.
 QCoro::Task<std::vector<std::string>> call(std::shared_ptr<FirestoreChannel> channel, const char *method,
                                            std::string request, bool streaming = false);
-// Same, but hands back a failed status instead of throwing.
+// Same, but hands back a failed status instead of throwing. A stop request cancels the call, which
+// then ends with the status cancelled.
 QCoro::Task<CallOutcome> tryCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request,
-                                 bool streaming = false);
+                                 bool streaming = false, std::stop_token stop = {});
 
 } // namespace firebase

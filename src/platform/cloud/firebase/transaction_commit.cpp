@@ -2,6 +2,7 @@
 
 #include "platform/cloud/firebase/firestore_channel.h"
 #include "platform/cloud/firebase/grpc_error.h"
+#include "platform/cloud/firebase/message_bytes.h"
 #include "platform/cloud/firebase/pending_call.h"
 #include "platform/cloud/firebase/write_conversion.h"
 
@@ -21,15 +22,6 @@ using Versions = TransactionReads::Versions;
 std::string toStd(const QByteArray &bytes)
 {
     return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-template<typename Message>
-Message parse(const std::string &bytes)
-{
-    Message message;
-    if (!message.ParseFromString(bytes))
-        throw cloud::CloudError(cloud::ErrorCode::DataLoss, QStringLiteral("Malformed response from the database"));
-    return message;
 }
 
 cloud::CloudError conflict(const QString &path)
@@ -77,7 +69,7 @@ QCoro::Task<QByteArray> beginServerTransaction(std::shared_ptr<FirestoreChannel>
     request.set_database(channel->names().database().toStdString());
     request.mutable_options()->mutable_read_write();
     const std::vector<std::string> responses = co_await call(channel, "BeginTransaction", request.SerializeAsString());
-    const std::string id = parse<v1::BeginTransactionResponse>(responses.front()).transaction();
+    const std::string id = parseMessage<v1::BeginTransactionResponse>(responses.front()).transaction();
     co_return QByteArray(id.data(), qsizetype(id.size()));
 }
 
@@ -103,7 +95,7 @@ QCoro::Task<Versions> currentVersions(std::shared_ptr<FirestoreChannel> channel,
         co_await call(channel, "BatchGetDocuments", request.SerializeAsString(), true);
     Versions versions;
     for (const std::string &bytes : responses) {
-        const auto response = parse<v1::BatchGetDocumentsResponse>(bytes);
+        const auto response = parseMessage<v1::BatchGetDocumentsResponse>(bytes);
         if (response.has_found()) {
             const auto &updateTime = response.found().update_time();
             versions.insert(channel->names().pathOf(QString::fromStdString(response.found().name())),
@@ -145,7 +137,7 @@ QCoro::Task<cloud::Timestamp> commitAfterReads(std::shared_ptr<FirestoreChannel>
         // Nothing to check: a plain commit is atomic on its own.
         const std::string request = encodeCommitRequest(guarded.writes, {}, channel->names());
         const std::vector<std::string> responses = co_await call(channel, "Commit", request);
-        const auto commitTime = parse<v1::CommitResponse>(responses.front()).commit_time();
+        const auto commitTime = parseMessage<v1::CommitResponse>(responses.front()).commit_time();
         co_return cloud::Timestamp{commitTime.seconds(), commitTime.nanos()};
     }
 
@@ -168,7 +160,7 @@ QCoro::Task<cloud::Timestamp> commitAfterReads(std::shared_ptr<FirestoreChannel>
         co_await rollbackQuietly(channel, transaction);
         throw commitFailure(outcome.status, guarded.guarded);
     }
-    const auto commitTime = parse<v1::CommitResponse>(outcome.responses.front()).commit_time();
+    const auto commitTime = parseMessage<v1::CommitResponse>(outcome.responses.front()).commit_time();
     co_return cloud::Timestamp{commitTime.seconds(), commitTime.nanos()};
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/cloud/embedded/outbox.h"
 #include "platform/cloud/embedded/sqlite_database.h"
+#include "platform/cloud/embedded/when_unlocked.h"
 #include "platform/functions/function_error.h"
 
 #include <QCoro/QCoroTimer>
@@ -70,7 +71,7 @@ std::shared_ptr<LocalFunctions> LocalFunctions::create(std::shared_ptr<SqliteDat
 }
 
 LocalFunctions::LocalFunctions(std::shared_ptr<SqliteDatabase> database, NowFunction clock)
-    : m_database(std::move(database)), m_outbox(std::make_unique<Outbox>(m_database)), m_clock(std::move(clock))
+    : m_database(std::move(database)), m_outbox(std::make_unique<Outbox>(m_database, clock)), m_clock(std::move(clock))
 {
     if (!m_clock)
         m_clock = &Clock::now;
@@ -88,7 +89,8 @@ QCoro::Task<QVariantMap> LocalFunctions::call(QString name, QVariantMap data)
     // Like a network call, the answer never arrives before the caller has returned to the loop.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     try {
-        co_return dispatch(name, data);
+        QVariantMap answer = co_await whenUnlocked(m_database, [&] { return dispatch(name, data); });
+        co_return answer;
     } catch (const FunctionError &) {
         throw;
     } catch (const std::exception &error) {

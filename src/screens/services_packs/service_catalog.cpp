@@ -1,0 +1,81 @@
+#include "screens/services_packs/service_catalog.h"
+
+#include "models/embedded_entry.h"
+#include "platform/state/cells.h"
+#include "providers/owner_providers.h"
+#include "services/app_localizations.h"
+#include "services/database_service.h"
+#include "services/gallery_images.h"
+#include "services/salon_lists.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/write_guard.h"
+
+#include <QPointer>
+#include <QWidget>
+
+QCoro::Task<void> ServiceCatalog::saveServices(SalonModel salon, QList<cloud::ValueMap> services)
+{
+    const DatabaseService database;
+    co_await database.saveServices(salon.id, services);
+    GalleryImages::remove(GalleryImages::released(salon.services, services));
+}
+
+QCoro::Task<void> ServiceCatalog::savePacks(SalonModel salon, QList<cloud::ValueMap> packs)
+{
+    const DatabaseService database;
+    co_await database.savePacks(salon.id, packs);
+}
+
+QCoro::Task<bool> ServiceCatalog::write(QWidget *context, state::Container &container, WriteGuard *guard,
+                                        std::function<QCoro::Task<void>()> body)
+{
+    const QPointer<QWidget> alive(context);
+    state::Container *const cells = &container;
+    const bool written = co_await guard->run(std::move(body));
+    // The container outlives every page and dialog.
+    if (written && alive)
+        cells->invalidate(ownerSalonProvider);
+    co_return written;
+}
+
+QCoro::Task<bool> ServiceCatalog::confirmDelete(QWidget *context, QString message, QString title)
+{
+    const QString answer = translate("common_delete", QStringLiteral("Supprimer"));
+    const bool confirmed = co_await showConfirmDialog(context, title, message, answer);
+    co_return confirmed;
+}
+
+QCoro::Task<bool> ServiceCatalog::deleteService(QWidget *context, state::Container &container, WriteGuard *guard,
+                                                SalonModel salon, qsizetype position)
+{
+    if (guard->isBusy() || position < 0 || position >= salon.services.size())
+        co_return false;
+    const QPointer<QWidget> alive(context);
+    const QString name = EmbeddedEntry(salon.services.at(position)).text(QStringLiteral("name"), QString());
+    for (const cloud::ValueMap &pack : std::as_const(salon.servicePacks)) {
+        const EmbeddedEntry entry(pack);
+        if (!entry.texts(QStringLiteral("services")).contains(name))
+            continue;
+        const QString message = fillPlaceholders(
+            translate("salon_service_delete_pack_error",
+                      QStringLiteral("Ce service fait partie du pack \"{pack}\". Supprimez d'abord le pack.")),
+            {{QStringLiteral("pack"), entry.text(QStringLiteral("name"), QStringLiteral("Pack"))}});
+        const QString title = translate("common_error_short", QStringLiteral("Erreur"));
+        co_await showAlertDialog(context, title, message);
+        co_return false;
+    }
+    const QString message = fillPlaceholders(
+        translate("salon_service_delete_message",
+                  QStringLiteral("Vous êtes sur le point de supprimer « {name} ». Cette action est définitive.")),
+        {{QStringLiteral("name"), name}});
+    const QString title = translate("salon_service_delete_title", QStringLiteral("Supprimer ce service ?"));
+    const bool confirmed = co_await confirmDelete(context, message, title);
+    if (!confirmed || !alive)
+        co_return false;
+    const QList<cloud::ValueMap> services = SalonLists::removed(salon.services, position);
+    const std::function<QCoro::Task<void>()> body = [salon, services]() -> QCoro::Task<void> {
+        co_await saveServices(salon, services);
+    };
+    const bool deleted = co_await write(context, container, guard, body);
+    co_return deleted;
+}

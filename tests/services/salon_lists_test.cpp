@@ -1,0 +1,185 @@
+#include "services/service_test_support.h"
+
+#include "platform/storage/embedded/local_storage.h"
+#include "platform/storage/storage.h"
+#include "services/database_service.h"
+#include "services/gallery_images.h"
+#include "services/salon_lists.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using cloud::Value;
+using cloud::ValueList;
+using cloud::ValueMap;
+
+namespace {
+
+// An entry as the mobile application may write it: keys no editor here knows, integers and reals.
+ValueMap foreignEntry()
+{
+    return ValueMap{{QStringLiteral("name"), QStringLiteral("Balayage")},
+                    {QStringLiteral("zIndex"), qint64(3)},
+                    {QStringLiteral("price"), qint64(400)},
+                    {QStringLiteral("category"), QStringLiteral("Coloration")},
+                    {QStringLiteral("rating"), 4.0},
+                    {QStringLiteral("extra"), ValueMap{{QStringLiteral("b"), 1}, {QStringLiteral("a"), 2.5}}},
+                    {QStringLiteral("tags"), ValueList{QStringLiteral("x"), qint64(2)}}};
+}
+
+ValueMap galleryService(const QString &name, const QStringList &urls)
+{
+    ValueList items;
+    for (qsizetype i = 0; i + 1 < urls.size(); i += 2)
+        items.append(ValueMap{{QStringLiteral("url"), urls.at(i)}, {QStringLiteral("thumbnailUrl"), urls.at(i + 1)}});
+    const ValueMap choice{{QStringLiteral("isGallery"), true}, {QStringLiteral("galleryItems"), items}};
+    return ValueMap{{QStringLiteral("name"), name},
+                    {QStringLiteral("isComplex"), true},
+                    {QStringLiteral("options"),
+                     ValueList{ValueMap{{QStringLiteral("id"), QStringLiteral("step1")},
+                                        {QStringLiteral("choices"), ValueList{choice}}}}}};
+}
+
+QStringList keysOf(const Value &entry)
+{
+    return entry.toMap().keys();
+}
+
+} // namespace
+
+class SalonListsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void editKeepsUnknownKeysInPlace()
+    {
+        const ValueMap entry = foreignEntry();
+        const ValueMap edited = SalonLists::edited(
+            entry, ValueMap{{QStringLiteral("price"), 450.0}, {QStringLiteral("paymentMode"), QStringLiteral("none")}},
+            {QStringLiteral("rating")});
+        QCOMPARE(edited.keys(), (QStringList{"name", "zIndex", "price", "category", "extra", "tags", "paymentMode"}));
+        QCOMPARE(edited.value(QStringLiteral("price")).type(), Value::Type::Double);
+        QCOMPARE(edited.value(QStringLiteral("zIndex")).type(), Value::Type::Integer);
+        QCOMPARE(edited.value(QStringLiteral("extra")).toMap().keys(), (QStringList{"b", "a"}));
+    }
+
+    void indexOutsideTheListIsRefused()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, SalonLists::replaced({foreignEntry()}, 1, ValueMap()));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, SalonLists::removed({}, 0));
+    }
+
+    void categories_data()
+    {
+        QTest::addColumn<ValueList>("categories");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("first appearance")
+            << ValueList{"Coiffure", "Ongles", "Coiffure"} << QStringList{"Coiffure", "Ongles"};
+        QTest::newRow("empty and missing left out") << ValueList{"", Value(), "Visage"} << QStringList{"Visage"};
+        QTest::newRow("a number is no category") << ValueList{qint64(3), "Massage"} << QStringList{"Massage"};
+        QTest::newRow("client-only ones count") << ValueList{"Personnalisé"} << QStringList{"Personnalisé"};
+    }
+
+    void categories()
+    {
+        QFETCH(ValueList, categories);
+        QFETCH(QStringList, expected);
+        QList<ValueMap> services;
+        for (const Value &category : categories) {
+            ValueMap entry{{QStringLiteral("name"), QStringLiteral("s")}};
+            if (!category.isNull())
+                entry.insert(QStringLiteral("category"), category);
+            services.append(entry);
+        }
+        QCOMPARE(SalonLists::serviceCategories(services), expected);
+    }
+
+    // One update writes the list and its categories; the other entries come back as stored.
+    void saveServicesRoundTrip()
+    {
+        const test::ServiceDatabase db;
+        const ValueMap kept = foreignEntry();
+        const ValueMap edited{{QStringLiteral("name"), QStringLiteral("Coupe")},
+                              {QStringLiteral("category"), QStringLiteral("Coiffure")},
+                              {QStringLiteral("price"), 150.0}};
+        db.put(QStringLiteral("salons/s1"),
+               {{QStringLiteral("ownerId"), QStringLiteral("u1")},
+                {QStringLiteral("createdAt"), cloud::Timestamp{1700000000, 0}},
+                {QStringLiteral("services"), ValueList{kept}},
+                {QStringLiteral("serviceCategories"), ValueList{QStringLiteral("Ancienne")}}});
+        const DatabaseService service(db.database);
+        test::await(service.saveServices(QStringLiteral("s1"), {kept, edited}));
+
+        const cloud::DocumentSnapshot stored = db.read(QStringLiteral("salons/s1"));
+        const ValueList services = stored.get(QStringLiteral("services")).toList();
+        QCOMPARE(services.size(), 2);
+        QCOMPARE(keysOf(services.at(0)), kept.keys());
+        QCOMPARE(services.at(0).toMap(), kept);
+        QCOMPARE(services.at(0).toMap().value(QStringLiteral("price")).type(), Value::Type::Integer);
+        QCOMPARE(services.at(0).toMap().value(QStringLiteral("rating")).type(), Value::Type::Double);
+        QCOMPARE(stored.get(QStringLiteral("serviceCategories")), Value(ValueList{"Coloration", "Coiffure"}));
+    }
+
+    void entriesOfAStoredDocument()
+    {
+        const ValueMap data{{QStringLiteral("services"), ValueList{foreignEntry()}}};
+        QCOMPARE(SalonLists::entriesOf(QStringLiteral("salons/s1"), data, QStringLiteral("services")),
+                 QList<ValueMap>{foreignEntry()});
+        QCOMPARE(SalonLists::entriesOf(QStringLiteral("salons/s1"), {}, QStringLiteral("services")), QList<ValueMap>{});
+    }
+
+    void releasedImages_data()
+    {
+        QTest::addColumn<QList<ValueMap>>("before");
+        QTest::addColumn<QList<ValueMap>>("after");
+        QTest::addColumn<QStringList>("released");
+        const ValueMap ab = galleryService(QStringLiteral("A"), {"u1", "t1", "u2", "t2"});
+        QTest::newRow("service removed") << QList<ValueMap>{ab} << QList<ValueMap>{}
+                                         << QStringList{"u1", "t1", "u2", "t2"};
+        QTest::newRow("nothing changed") << QList<ValueMap>{ab} << QList<ValueMap>{ab} << QStringList{};
+        QTest::newRow("one item dropped")
+            << QList<ValueMap>{ab} << QList<ValueMap>{galleryService(QStringLiteral("A"), {"u2", "t2"})}
+            << QStringList{"u1", "t1"};
+        QTest::newRow("still named by another service")
+            << QList<ValueMap>{ab, galleryService(QStringLiteral("B"), {"u1", "t1"})}
+            << QList<ValueMap>{galleryService(QStringLiteral("B"), {"u1", "t1"})} << QStringList{"u2", "t2"};
+        QTest::newRow("empty addresses skipped") << QList<ValueMap>{galleryService(QStringLiteral("A"), {"", "t1"})}
+                                                 << QList<ValueMap>{} << QStringList{"t1"};
+        ValueMap plain = ab;
+        plain.insert(QStringLiteral("options"),
+                     ValueList{ValueMap{{QStringLiteral("choices"),
+                                         ValueList{ValueMap{{QStringLiteral("label"), QStringLiteral("x")}}}}}});
+        QTest::newRow("editable choices hold no picture")
+            << QList<ValueMap>{plain} << QList<ValueMap>{} << QStringList{};
+    }
+
+    void releasedImages()
+    {
+        QFETCH(QList<ValueMap>, before);
+        QFETCH(QList<ValueMap>, after);
+        QFETCH(QStringList, released);
+        QCOMPARE(GalleryImages::released(before, after), released);
+    }
+
+    void removeDeletesFromStorageAndIgnoresFailures()
+    {
+        QTemporaryDir root;
+        storage::Storage::setDefaultBackend(embedded::LocalStorage::create(root.path()));
+        QTemporaryDir files;
+        const QString source = files.filePath(QStringLiteral("a.jpg"));
+        QFile out(source);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("jpeg");
+        out.close();
+        const QString url = test::await(storage::Storage::instance().putFile(QStringLiteral("g/a.jpg"), source));
+        QVERIFY(QFile::exists(QUrl(url).toLocalFile()));
+        GalleryImages::remove({QStringLiteral("https://elsewhere.example/x.jpg"), url});
+        QTRY_VERIFY(!QFile::exists(QUrl(url).toLocalFile()));
+    }
+};
+
+QTEST_GUILESS_MAIN(SalonListsTest)
+#include "salon_lists_test.moc"
