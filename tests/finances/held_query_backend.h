@@ -5,6 +5,7 @@
 
 #include <coroutine>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 // The embedded backend with one-shot queries that the test can hold back and release in the
@@ -25,9 +26,10 @@ public:
             std::exchange(m_held[index], {}).resume();
     }
 
-    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString path, TransactionId transaction = {}) override
+    QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString path, TransactionId transaction = {},
+                                                                std::stop_token stop = {}) override
     {
-        return m_inner->getDocument(std::move(path), std::move(transaction));
+        return m_inner->getDocument(std::move(path), std::move(transaction), std::move(stop));
     }
     QCoro::Task<QList<cloud::DocumentData>> runQuery(cloud::QuerySpec query, TransactionId transaction = {}) override
     {
