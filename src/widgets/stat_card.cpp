@@ -5,6 +5,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,17 +29,13 @@ StatCard::StatCard(const QString &title, const QString &value, const QString &ic
       m_subtitle(ui::elidedLabel(QStringLiteral("statCardSubtitle"), AppFonts::text(11), kSubtitleGrey, this))
 {
     setObjectName(QStringLiteral("statCard"));
-    QColor tint = color;
-    tint.setAlphaF(0.10);
     m_iconTile->setObjectName(QStringLiteral("statCardIcon"));
     m_iconTile->setFixedSize(kIconTile, kIconTile);
     m_iconTile->setAlignment(Qt::AlignCenter);
-    m_iconTile->setPixmap(MaterialIcon::pixmap(icon, color, 24));
-    m_iconTile->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
-                                  .arg(tint.red())
-                                  .arg(tint.green())
-                                  .arg(tint.blue())
-                                  .arg(tint.alpha()));
+    setIcon(icon, color);
+
+    // The value takes the room the card gives it; fitValue() sizes its type to that room.
+    m_value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -65,6 +62,38 @@ void StatCard::setTitle(const QString &title)
 void StatCard::setValue(const QString &value)
 {
     m_value->setText(value);
+    fitValue();
+}
+
+void StatCard::resizeEvent(QResizeEvent *event)
+{
+    ui::Card::resizeEvent(event);
+    fitValue();
+}
+
+void StatCard::fitValue()
+{
+    constexpr int kLargest = 22;
+    constexpr int kSmallest = 14;
+    int size = kLargest;
+    const int room = m_value->width();
+    while (size > kSmallest
+           && QFontMetrics(AppFonts::text(size, QFont::Bold)).horizontalAdvance(m_value->text()) > room)
+        --size;
+    m_value->setFont(AppFonts::text(size, QFont::Bold));
+}
+
+void StatCard::setIcon(const QString &icon, const QColor &color)
+{
+    QColor tint = color;
+    tint.setAlphaF(0.10);
+    m_iconTile->setPixmap(MaterialIcon::pixmap(icon, color, 24));
+    m_iconTile->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
+                                  .arg(tint.red())
+                                  .arg(tint.green())
+                                  .arg(tint.blue())
+                                  .arg(tint.alpha()));
+    m_iconTile->setProperty("iconColor", color);
 }
 
 void StatCard::setSubtitle(std::optional<QString> subtitle)

@@ -20,10 +20,17 @@ public:
 
     void setTitle(const QString &title);
     void setValue(const QString &value);
+    void setIcon(const QString &icon, const QColor &color);
     // An empty text still takes its line; only nothing removes it.
     void setSubtitle(std::optional<QString> subtitle);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // A large figure in a narrow card gets a smaller type rather than being cut.
+    void fitValue();
+
     QLabel *m_iconTile;
     QLabel *m_title;
     QLabel *m_value;

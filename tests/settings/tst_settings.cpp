@@ -74,6 +74,7 @@ void TestSettings::deploymentDefaults()
     QCOMPARE(settings.clickToChatHost(), QStringLiteral("https://wa.me/"));
     QVERIFY(!settings.supportNumber().isEmpty());
     QVERIFY(!settings.downloadSite().endsWith(QLatin1Char('/')));
+    QCOMPARE(settings.geocodingBase(), QStringLiteral("https://nominatim.openstreetmap.org"));
 }
 
 void TestSettings::missingDeploymentFileGivesDefaults()
@@ -94,6 +95,7 @@ void TestSettings::deploymentFileOverrides()
         "functionsRegion": "europe-west1",
         "supportNumber": "212611223344",
         "downloadSite": "https://downloads.example.org/",
+        "geocodingBase": "http://127.0.0.1:8089/",
         "someFutureKey": {"ignored": true}
     })");
     const DeploymentSettings settings = DeploymentSettings::loadFile(file);
@@ -105,6 +107,7 @@ void TestSettings::deploymentFileOverrides()
     QCOMPARE(settings.functionsBase(), QStringLiteral("https://europe-west1-salon-prod.cloudfunctions.net"));
     QCOMPARE(settings.supportNumber(), QStringLiteral("212611223344"));
     QCOMPARE(settings.downloadSite(), QStringLiteral("https://downloads.example.org"));
+    QCOMPARE(settings.geocodingBase(), QStringLiteral("http://127.0.0.1:8089"));
     // What the file leaves out keeps its default.
     QCOMPARE(settings.clickToChatHost(), QStringLiteral("https://wa.me/"));
     QCOMPARE(settings.firestoreHost(), QStringLiteral("firestore.googleapis.com:443"));

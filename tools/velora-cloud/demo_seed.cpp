@@ -2,6 +2,7 @@
 
 #include "demo_context.h"
 #include "demo_conversations.h"
+#include "demo_finances.h"
 #include "demo_shop.h"
 #include "salon_settings.h"
 
@@ -119,6 +120,7 @@ public:
         seedDemoOffers(m_ctx);
         seedDemoStock(m_ctx);
         seedDemoCharges(m_ctx);
+        seedDemoChargeHistory(m_ctx);
         return {m_ctx.salonPath(), m_ctx.writes};
     }
 

@@ -88,6 +88,7 @@ DeploymentSettings DeploymentSettings::defaults()
     settings.m_clickToChatHost = QStringLiteral("https://wa.me/");
     settings.m_supportNumber = QStringLiteral("212600000000");
     settings.m_downloadSite = QStringLiteral("https://velora.app");
+    settings.m_geocodingBase = QStringLiteral("https://nominatim.openstreetmap.org");
     return settings;
 }
 
@@ -173,6 +174,7 @@ void DeploymentSettings::override(const QByteArray &json, const QString &file)
     root.text("clickToChatHost", m_clickToChatHost);
     root.text("supportNumber", m_supportNumber);
     root.text("downloadSite", m_downloadSite);
+    root.text("geocodingBase", m_geocodingBase);
 
     m_authBase = withoutFinalSlash(m_authBase);
     m_secureTokenBase = withoutFinalSlash(m_secureTokenBase);
@@ -180,6 +182,7 @@ void DeploymentSettings::override(const QByteArray &json, const QString &file)
     m_firestoreRestBase = withoutFinalSlash(m_firestoreRestBase);
     m_functionsBase = withoutFinalSlash(m_functionsBase);
     m_downloadSite = withoutFinalSlash(m_downloadSite);
+    m_geocodingBase = withoutFinalSlash(m_geocodingBase);
     if (!m_clickToChatHost.endsWith(QLatin1Char('/')))
         m_clickToChatHost += QLatin1Char('/');
 }

@@ -14,7 +14,8 @@ namespace settings {
 //   "firebase": { "apiKey", "appId", "messagingSenderId", "projectId", "authDomain", "storageBucket" },
 //   "endpoints": { "firestore": "host:port", "auth", "secureToken", "storage", "functions", "firestoreRest" },
 //   "functionsRegion": "us-central1",
-//   "clickToChatHost": "https://wa.me/", "supportNumber": "212600000000", "downloadSite": "https://velora.app"
+//   "clickToChatHost": "https://wa.me/", "supportNumber": "212600000000", "downloadSite": "https://velora.app",
+//   "geocodingBase": "https://nominatim.openstreetmap.org"
 // }
 // Keys it does not know are ignored.
 class DeploymentSettings
@@ -63,6 +64,8 @@ public:
     QString clickToChatHost() const { return m_clickToChatHost; } // ends with "/"
     QString supportNumber() const { return m_supportNumber; } // international digits, no "+"
     QString downloadSite() const { return m_downloadSite; } // without a final slash
+    // The address search service, to which "/search" is appended; without a final slash.
+    QString geocodingBase() const { return m_geocodingBase; }
 
 private:
     DeploymentSettings() = default;
@@ -81,6 +84,7 @@ private:
     QString m_clickToChatHost;
     QString m_supportNumber;
     QString m_downloadSite;
+    QString m_geocodingBase;
 };
 
 } // namespace settings

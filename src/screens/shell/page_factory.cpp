@@ -5,6 +5,7 @@
 #include "screens/boutique/boutique_screen.h"
 #include "screens/clients/clients_screen.h"
 #include "screens/dashboard/dashboard_screen.h"
+#include "screens/finances/finances_screen.h"
 #include "screens/inventory/inventory_screen.h"
 #include "screens/messages/messages_screen.h"
 #include "screens/promotions/promotions_screen.h"
@@ -13,6 +14,7 @@
 #include "screens/settings/settings_screen.h"
 #include "screens/shell/placeholder_screen.h"
 #include "screens/statistics/statistics_screen.h"
+#include "screens/stripe_connect/stripe_connect_screen.h"
 #include "screens/team/team_screen.h"
 
 #include <QString>
@@ -62,9 +64,11 @@ QWidget *PageFactory::create(int index, state::Container &container, QWidget *pa
     case 6: return new ClientsScreen(container, parent);
     case 11: return new MessagesScreen(container, parent);
     case 4: return new ServicesPacksScreen(container, parent);
+    case 7: return new FinancesScreen(container, parent);
     case 9: return new PromotionsScreen(container, parent);
     case 12: return new StatisticsScreen(container, parent);
     case 13: return new SettingsScreen(container, parent);
+    case 14: return new StripeConnectScreen(container, parent);
     default: break;
     }
     const PageTitle &title = kTitles[std::size_t(index)];

@@ -1,0 +1,173 @@
+#include "screens/stripe_connect/cart_deposit_card.h"
+
+#include "platform/cloud/database.h"
+#include "platform/state/error_text.h"
+#include "platform/ui/plain_label.h"
+#include "platform/ui/retranslation.h"
+#include "platform/ui/transient_message.h"
+#include "screens/stripe_connect/deposit_text.h"
+#include "services/app_localizations.h"
+#include "services/document_id.h"
+#include "theme/app_fonts.h"
+#include "utils/currency_helper.h"
+#include "widgets/busy_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr QRgb kText = 0xFF1E293B;
+constexpr QRgb kGrey = 0xFF64748B;
+constexpr QRgb kLabel = 0xFF475569;
+
+// A point is the only decimal separator; a text that does not read as a number counts as 0.
+// Nothing for a non-finite number, which no rule accepts.
+std::optional<double> readDeposit(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        return 0.0;
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QWidget *labelled(QLabel *label, QLineEdit *edit, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    label->setParent(box);
+    edit->setParent(box);
+    column->addWidget(label);
+    column->addWidget(edit);
+    return box;
+}
+
+} // namespace
+
+CartDepositCard::CartDepositCard(QString salonId, QString currency, double threshold, double amount, QWidget *parent)
+    : ui::Card(parent), m_salonId(std::move(salonId)), m_currency(std::move(currency)), m_thresholdCtrl(new QLineEdit),
+      m_amountCtrl(new QLineEdit),
+      m_title(ui::plainLabel(QStringLiteral("cartDepositTitle"), AppFonts::text(16, QFont::Bold), kText, this)),
+      m_subtitle(ui::plainLabel(QStringLiteral("cartDepositSubtitle"), AppFonts::text(13), kGrey, this)),
+      m_thresholdLabel(ui::plainLabel(QStringLiteral("cartDepositThresholdLabel"), AppFonts::text(13, QFont::DemiBold),
+                                      kLabel, this)),
+      m_amountLabel(
+          ui::plainLabel(QStringLiteral("cartDepositAmountLabel"), AppFonts::text(13, QFont::DemiBold), kLabel, this)),
+      m_saveButton(new BusyButton(BusyButton::RingPlace::Text, this))
+{
+    setObjectName(QStringLiteral("cartDepositCard"));
+    setRadius(16);
+    m_subtitle->setWordWrap(true);
+    m_thresholdCtrl->setObjectName(QStringLiteral("cartDepositThreshold"));
+    m_amountCtrl->setObjectName(QStringLiteral("cartDepositAmount"));
+    m_thresholdCtrl->setPlaceholderText(QStringLiteral("500"));
+    m_amountCtrl->setPlaceholderText(QStringLiteral("100"));
+    m_thresholdCtrl->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_amountCtrl->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_thresholdCtrl->setText(depositFieldText(threshold));
+    m_amountCtrl->setText(depositFieldText(amount));
+    m_saveButton->setObjectName(QStringLiteral("cartDepositSave"));
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(10);
+    column->addWidget(m_title);
+    column->addWidget(m_subtitle);
+    column->addSpacing(4);
+    auto *inputs = new QHBoxLayout;
+    inputs->setSpacing(12);
+    inputs->addWidget(labelled(m_thresholdLabel, m_thresholdCtrl, this), 1);
+    inputs->addWidget(labelled(m_amountLabel, m_amountCtrl, this), 1);
+    inputs->addWidget(m_saveButton, 0, Qt::AlignBottom);
+    column->addLayout(inputs);
+
+    ui::retranslateWith(this, [this] {
+        const QString symbol = CurrencyHelper::symbol(m_currency);
+        m_title->setText(translate("stripe_connect.cart_deposit.title", QStringLiteral("Politique d'acompte panier")));
+        m_subtitle->setText(translate("stripe_connect.cart_deposit.subtitle",
+                                      QStringLiteral("Acompte fixe demandé si le total de la réservation atteint le "
+                                                     "seuil. Laissez vide pour désactiver.")));
+        m_thresholdLabel->setText(fillPlaceholders(
+            translate("stripe_connect.cart_deposit.threshold_label", QStringLiteral("Seuil ({symbol})")),
+            {{QStringLiteral("symbol"), symbol}}));
+        m_amountLabel->setText(fillPlaceholders(
+            translate("stripe_connect.cart_deposit.amount_label", QStringLiteral("Acompte ({symbol})")),
+            {{QStringLiteral("symbol"), symbol}}));
+        m_thresholdCtrl->setAccessibleName(m_thresholdLabel->text());
+        m_amountCtrl->setAccessibleName(m_amountLabel->text());
+        if (!m_saving)
+            m_saveButton->setText(translate("stripe_connect.cart_deposit.save", QStringLiteral("Enregistrer")));
+    });
+    connect(m_saveButton, &QPushButton::clicked, this, &CartDepositCard::save);
+}
+
+void CartDepositCard::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_saveButton->setBusy(saving);
+}
+
+void CartDepositCard::save()
+{
+    if (m_saving)
+        return;
+    const std::optional<double> threshold = readDeposit(m_thresholdCtrl->text());
+    const std::optional<double> amount = readDeposit(m_amountCtrl->text());
+    const auto invalid = [this] {
+        ui::showTransientMessage(this,
+                                 translate("stripe_connect.cart_deposit.invalid",
+                                           QStringLiteral("Renseignez le seuil ET l'acompte, ou laissez les deux "
+                                                          "vides pour désactiver.")),
+                                 ui::MessageKind::Error);
+    };
+    if (!threshold || !amount)
+        return invalid();
+    if (*threshold > 0 && *amount > 0) {
+        if (*amount > *threshold) {
+            ui::showTransientMessage(this,
+                                     translate("stripe_connect.cart_deposit.amount_over_threshold",
+                                               QStringLiteral("L'acompte ne peut pas dépasser le seuil.")),
+                                     ui::MessageKind::Error);
+            return;
+        }
+    } else if (!(*threshold == 0 && *amount == 0)) {
+        return invalid();
+    }
+
+    // Reals always, and never a negative zero.
+    const cloud::ValueMap fields{{QStringLiteral("cartDepositThreshold"), *threshold == 0 ? 0.0 : *threshold},
+                                 {QStringLiteral("cartDepositAmount"), *amount == 0 ? 0.0 : *amount}};
+    setSaving(true);
+    [](QPointer<CartDepositCard> self, QString salonId, cloud::ValueMap update) -> QCoro::Task<void> {
+        std::exception_ptr failure;
+        try {
+            const cloud::DocumentReference salon =
+                cloud::Database::instance().doc(documentPath(QStringLiteral("salons"), salonId));
+            co_await salon.update(update);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (failure)
+            ui::showTransientMessage(self, QStringLiteral("Erreur: ") + state::errorText(failure),
+                                     ui::MessageKind::Error);
+        else
+            ui::showTransientMessage(
+                self,
+                translate("stripe_connect.cart_deposit.saved", QStringLiteral("Politique d'acompte enregistrée.")));
+        self->setSaving(false);
+    }(this, m_salonId, fields);
+}
