@@ -201,13 +201,16 @@ private Q_SLOTS:
         other->exec("BEGIN IMMEDIATE");
         other->exec("CREATE TABLE IF NOT EXISTS scratch (x); INSERT INTO scratch VALUES (1)");
         bool committed = false;
+        bool signedInBeforeCommit = false;
         QTimer::singleShot(1000, [&] {
+            // Read here: once the lock is free the sign-in may end before the test looks again.
+            signedInBeforeCommit = auth::Auth::instance().currentUser().has_value();
             other->exec("COMMIT");
             committed = true;
         });
         typeSignIn(session.window.get(), ShellFixture::kDemoEmail, ShellFixture::kPassword);
         QTRY_VERIFY(committed);
-        QVERIFY(!auth::Auth::instance().currentUser());
+        QVERIFY(!signedInBeforeCommit);
         QTRY_VERIFY_WITH_TIMEOUT(session.shell(), kSignInWaitMs);
         QCOMPARE(auth::Auth::instance().currentUser()->email, ShellFixture::kDemoEmail);
     }
