@@ -3,6 +3,7 @@
 #include "screens/finances/charge_list_model.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
+#include "widgets/text_painting.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -73,7 +74,8 @@ void ChargeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QRect amountBox = visual(QRect(amountRight - amountWidth + 1, row.top(), amountWidth, row.height()));
     painter->setFont(amountFont);
     painter->setPen(QColor::fromRgba(kText));
-    painter->drawText(amountBox, Qt::AlignVCenter | Qt::AlignHCenter, amount);
+    // An amount reads left to right ("600 MAD") in an Arabic row too, as on the figure cards.
+    drawPlainText(*painter, amountBox, Qt::AlignVCenter | Qt::AlignHCenter, direction, amount, 0);
 
     const int textLeft = row.left() + kPadding + kBadge + kGap;
     const int textWidth = std::max(0, amountRight - amountWidth - kGap - textLeft);
