@@ -14,15 +14,16 @@ if [ ! -f "$root/third_party/npm/.installed" ] || [ ! -f "$root/third_party/npm-
   "$root/scripts/setup.sh" "$root/build"
 fi
 
-# -O1 keeps the reports readable and the tests quick enough; errors of either sanitizer stop the
+# -O1 keeps the reports readable and the tests quick enough, -g1 (line tables) names every frame of
+# a report at a fraction of the full debug information's build time; errors of either sanitizer stop the
 # test that made them.
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DVELORA_BUILD_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g $flags" \
-    -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" \
-    -DCMAKE_SHARED_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined"
-fi
+# Configured on every run, so that a folder made by an older version of this script takes the
+# flags as they are now.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DVELORA_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1 $flags" \
+  -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" \
+  -DCMAKE_SHARED_LINKER_FLAGS_SANITIZE="-fsanitize=address,undefined" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 suppressions="$root/scripts/sanitize"

@@ -97,20 +97,25 @@ private Q_SLOTS:
         QTRY_VERIFY(*freed);
     }
 
+    // The late call still reads its captures: its closure lives until it ends, then goes.
     void aLateAnswerIsDropped()
     {
         Gate gate;
         bool answered = false;
-        const auto call = [&](std::stop_token) -> QCoro::Task<int> {
+        const auto captured = std::make_shared<int>(1);
+        const auto call = [&gate, &answered, captured](std::stop_token) -> QCoro::Task<int> {
             GateAwaiter held{&gate};
             co_await held;
-            answered = true;
+            answered = *captured == 1;
             co_return 1;
         };
+        const long heldByTheTest = captured.use_count();
         QCOMPARE(outcomeOf(cloud::withTimeLimit<int>(call, 1ms, QStringLiteral("too slow"))),
                  QStringLiteral("deadline-exceeded: too slow"));
+        QVERIFY(captured.use_count() > heldByTheTest);
         gate.open();
         QVERIFY(answered);
+        QTRY_COMPARE(captured.use_count(), heldByTheTest);
     }
 };
 

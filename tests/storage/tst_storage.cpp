@@ -46,6 +46,7 @@ private Q_SLOTS:
     void missingObjectIsNotFound();
     void escapingPathsAreRefused_data();
     void escapingPathsAreRefused();
+    void refusedValuesAreQuotedShort();
     void symbolicLinksOutOfTheRootAreRefused_data();
     void symbolicLinksOutOfTheRootAreRefused();
 };
@@ -249,6 +250,28 @@ void TestStorage::escapingPathsAreRefused()
     QCOMPARE(failureCode(m_storage->downloadUrl(objectPath)), QStringLiteral("invalid-argument"));
     QCOMPARE(failureCode(m_storage->remove(objectPath)), QStringLiteral("invalid-argument"));
     QCOMPARE(filesOutsideRoot(), before);
+}
+
+// A refused path or address of any length is quoted by its beginning only.
+void TestStorage::refusedValuesAreQuotedShort()
+{
+    const QString tail(5000, QLatin1Char('x'));
+    const auto message = [](QCoro::Task<void> task) {
+        try {
+            test::await(std::move(task));
+        } catch (const StorageError &error) {
+            return error.message();
+        }
+        return QString();
+    };
+    const QString badPath = message(m_storage->remove(QStringLiteral("../") + tail));
+    QVERIFY2(badPath.startsWith(QStringLiteral("Invalid object path \"../xxx")), qPrintable(badPath));
+    QVERIFY2(badPath.size() < 200, qPrintable(badPath));
+    if (firebase_services::cloudBackend())
+        return;
+    const QString badUrl = message(m_storage->removeByUrl(QStringLiteral("https://example.com/") + tail));
+    QVERIFY2(badUrl.contains(QStringLiteral("\"https://example.com/xxx")), qPrintable(badUrl));
+    QVERIFY2(badUrl.size() < 200, qPrintable(badUrl));
 }
 
 void TestStorage::symbolicLinksOutOfTheRootAreRefused_data()

@@ -57,13 +57,16 @@ struct TimedCallAwaiter
     void await_resume() const noexcept {}
 };
 
-// Awaits the call on its own, so that the waiter can go on when the timer wins first.
+// Starts the call and awaits it on its own, so that the waiter can go on when the timer wins
+// first. The call's function lives in this frame, which lasts until the call ends: a lambda
+// coroutine reads its captures through its closure, also after a late answer.
 template<typename T>
-QCoro::Task<void> awaitCall(QCoro::Task<T> task, std::shared_ptr<TimedCall<T>> call)
+QCoro::Task<void> awaitCall(std::function<QCoro::Task<T>(std::stop_token)> start, std::shared_ptr<TimedCall<T>> call)
 {
     std::optional<T> value;
     std::exception_ptr failure;
     try {
+        QCoro::Task<T> task = start(call->stop.get_token());
         T result = co_await task;
         value.emplace(std::move(result));
     } catch (...) {
@@ -91,7 +94,7 @@ QCoro::Task<T> withTimeLimit(std::function<QCoro::Task<T>(std::stop_token)> call
     timed->timer.setSingleShot(true);
     QObject::connect(&timed->timer, &QTimer::timeout, [pending = timed.get()] { pending->expire(); });
     timed->timer.start(limit);
-    detail::awaitCall(call(timed->stop.get_token()), timed);
+    detail::awaitCall(std::move(call), timed);
     // Named, not a temporary: g++ 12 mishandles temporary awaiters that suspend.
     detail::TimedCallAwaiter<T> awaiter{timed};
     co_await awaiter;

@@ -1,5 +1,7 @@
 #include "platform/storage/embedded/local_storage.h"
 
+#include "platform/cloud/cloud_error.h"
+#include "platform/storage/object_path_check.h"
 #include "platform/storage/storage_error.h"
 
 #include <QCoro/QCoroTimer>
@@ -26,27 +28,6 @@ constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
 constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
 #endif
 
-[[noreturn]] void refusePath(const QString &objectPath, const QString &why)
-{
-    throw StorageError(kInvalidArgument, QStringLiteral("Invalid object path \"%1\": %2").arg(objectPath, why));
-}
-
-// Backslashes and colons would be separators, drive letters or alternate data streams on Windows.
-void checkSyntax(const QString &objectPath)
-{
-    if (objectPath.isEmpty())
-        refusePath(objectPath, QStringLiteral("empty"));
-    for (const QChar c : objectPath) {
-        if (c == QChar(u'\0') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
-            refusePath(objectPath, QStringLiteral("forbidden character"));
-    }
-    const QStringList segments = objectPath.split(QLatin1Char('/'));
-    for (const QString &segment : segments) {
-        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
-            refusePath(objectPath, QStringLiteral("empty, \".\" or \"..\" segment"));
-    }
-}
-
 StorageError notFound(const QString &objectPath)
 {
     return StorageError(QStringLiteral("object-not-found"), QStringLiteral("No object at \"%1\"").arg(objectPath));
@@ -54,7 +35,8 @@ StorageError notFound(const QString &objectPath)
 
 StorageError foreignUrl(const QString &url)
 {
-    return StorageError(QStringLiteral("invalid-url"), QStringLiteral("Not an address of this store: %1").arg(url));
+    return StorageError(QStringLiteral("invalid-url"),
+                        QStringLiteral("Not an address of this store: %1").arg(cloud::quoted(url)));
 }
 
 QString newToken()
@@ -125,7 +107,7 @@ QString LocalStorage::store(const QString &objectPath, const QString &localFile)
         throw StorageError(kInvalidArgument,
                            QStringLiteral("Cannot read the file %1: %2").arg(localFile, source.errorString()));
     if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
-        refusePath(objectPath, QStringLiteral("taken by the content of another object"));
+        storage::refuseObjectPath(objectPath, QStringLiteral("taken by the content of another object"));
     if (!QDir().mkpath(folder))
         throw StorageError(QStringLiteral("unknown"),
                            QStringLiteral("Cannot create the folder of \"%1\"").arg(objectPath));
@@ -202,7 +184,7 @@ void LocalStorage::eraseByUrl(const QString &url) const
 
 QString LocalStorage::fileOf(const QString &objectPath) const
 {
-    checkSyntax(objectPath);
+    storage::checkObjectPath(objectPath);
     const QString file = m_root + QLatin1Char('/') + objectPath;
     // The deepest part of the path that exists decides where the rest would be created.
     QString existing = file;
@@ -211,7 +193,7 @@ QString LocalStorage::fileOf(const QString &objectPath) const
         if (info.isSymLink() || info.exists()) {
             const QString canonical = info.canonicalFilePath(); // empty for a dangling link
             if (canonical.isEmpty() || !isInside(canonical))
-                refusePath(objectPath, QStringLiteral("outside the storage folder"));
+                storage::refuseObjectPath(objectPath, QStringLiteral("outside the storage folder"));
             break;
         }
         existing.truncate(existing.lastIndexOf(QLatin1Char('/')));

@@ -1,6 +1,6 @@
 #include "platform/storage/firebase/firebase_storage_backend.h"
 
-#include "platform/storage/firebase/object_path_check.h"
+#include "platform/storage/object_path_check.h"
 
 #include "platform/auth/firebase/rest_exchange.h"
 #include "platform/settings/deployment_settings.h"
@@ -126,7 +126,7 @@ QString FirebaseStorageBackend::objectPathOf(const QString &url) const
         || path.size() == prefix.size())
         throw StorageError(QStringLiteral("invalid-url"), QStringLiteral("Not a download address of this store"));
     const QString objectPath = QUrl::fromPercentEncoding(path.mid(prefix.size()).toUtf8());
-    checkObjectPath(objectPath);
+    storage::checkObjectPath(objectPath);
     return objectPath;
 }
 
@@ -142,7 +142,7 @@ QCoro::Task<QNetworkRequest> FirebaseStorageBackend::authorized(QNetworkRequest 
 
 QCoro::Task<QString> FirebaseStorageBackend::putFile(QString objectPath, QString localFile)
 {
-    checkObjectPath(objectPath);
+    storage::checkObjectPath(objectPath);
     const QByteArray content = readLocalFile(localFile);
     QUrl url(objectsAddress());
     url.setQuery(uploadQuery(objectPath));
@@ -157,7 +157,7 @@ QCoro::Task<QString> FirebaseStorageBackend::putFile(QString objectPath, QString
 
 QCoro::Task<QString> FirebaseStorageBackend::downloadUrl(QString objectPath)
 {
-    checkObjectPath(objectPath);
+    storage::checkObjectPath(objectPath);
     const QNetworkRequest request{QUrl(objectAddress(objectPath))};
     const QNetworkRequest signedRequest = co_await authorized(request);
     const RestReply reply = co_await exchange(*m_network, signedRequest, "GET", {});
@@ -168,7 +168,7 @@ QCoro::Task<QString> FirebaseStorageBackend::downloadUrl(QString objectPath)
 
 QCoro::Task<void> FirebaseStorageBackend::remove(QString objectPath)
 {
-    checkObjectPath(objectPath);
+    storage::checkObjectPath(objectPath);
     const QNetworkRequest request{QUrl(objectAddress(objectPath))};
     const QNetworkRequest signedRequest = co_await authorized(request);
     const RestReply reply = co_await exchange(*m_network, signedRequest, "DELETE", {});
