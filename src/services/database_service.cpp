@@ -307,10 +307,15 @@ QCoro::Task<void> DatabaseService::updateSalonField(QString salonId, QString fie
     co_await database.doc(documentPath(QStringLiteral("salons"), salonId)).update(singleField(field, value));
 }
 
-QCoro::Task<void> DatabaseService::saveServices(QString salonId, QList<ValueMap> services) const
+QCoro::Task<ServicesChange> DatabaseService::editServices(QString salonId, ServicesEdit edit) const
 {
     const cloud::Database database = m_database;
-    co_await database.doc(documentPath(QStringLiteral("salons"), salonId)).update(SalonLists::servicesUpdate(services));
+    const DocumentReference salon = database.doc(documentPath(QStringLiteral("salons"), salonId));
+    const std::function<QCoro::Task<ServicesChange>(Transaction &)> body = [salon, edit](Transaction &transaction) {
+        return editStoredServices(transaction, salon, edit);
+    };
+    const ServicesChange change = co_await database.runTransaction<ServicesChange>(body);
+    co_return change;
 }
 
 QCoro::Task<void> DatabaseService::savePacks(QString salonId, QList<ValueMap> packs) const
@@ -326,33 +331,17 @@ QCoro::Task<void> DatabaseService::saveSalon(SalonModel salon) const
     co_await database.doc(documentPath(QStringLiteral("salons"), salon.id)).set(document, cloud::SetOptions{true});
 }
 
-namespace {
-ValueList withMemberPriority(ValueList services, qsizetype index, const QString &name, const QStringList &priority)
-{
-    const Value *entry = index >= 0 && index < services.size() ? &services.at(index) : nullptr;
-    const Value *storedName =
-        entry && entry->type() == Value::Type::Map ? entry->toMap().find(QStringLiteral("name")) : nullptr;
-    if (!storedName || storedName->type() != Value::Type::String || storedName->toString() != name)
-        throw CloudError(ErrorCode::FailedPrecondition,
-                         QStringLiteral("The service \"%1\" changed meanwhile; try again").arg(name));
-    ValueMap changed = entry->toMap();
-    changed.insert(QStringLiteral("memberPriority"), toValueList(priority));
-    services[index] = changed;
-    return services;
-}
-} // namespace
-
 QCoro::Task<void> DatabaseService::setServiceMemberPriority(QString salonId, qsizetype serviceIndex,
                                                             QString serviceName, QStringList priority) const
 {
-    const cloud::Database database = m_database;
-    const DocumentReference salon = database.doc(documentPath(QStringLiteral("salons"), salonId));
-    const TransactionBody body = [salon, serviceIndex, serviceName, priority](Transaction &transaction) {
-        return editStoredServices(transaction, salon, [=](ValueList services) {
-            return withMemberPriority(std::move(services), serviceIndex, serviceName, priority);
-        });
+    const ServicesEdit edit = [serviceIndex, serviceName, priority](QList<ValueMap> services) {
+        checkServiceAt(services, serviceIndex, serviceName);
+        services[serviceIndex].insert(QStringLiteral("memberPriority"), toValueList(priority));
+        return services;
     };
-    co_await database.runTransaction<void>(body);
+    auto editing = editServices(salonId, edit);
+    const ServicesChange change = co_await std::move(editing);
+    Q_UNUSED(change);
 }
 
 Stream<QList<TeamMemberModel>> DatabaseService::getTeamMembers(const QString &salonId) const

@@ -12,6 +12,7 @@
 #include "models/team_member_model.h"
 #include "platform/cloud/database.h"
 #include "platform/stream.h"
+#include "services/salon_services_edit.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -36,8 +37,9 @@ public:
     // Salon and team
     Stream<std::optional<SalonModel>> getOwnerSalon(const QString &ownerId) const;
     QCoro::Task<void> updateSalonField(QString salonId, QString field, cloud::Value value) const;
-    // The whole services list and, in the same update, the categories derived from it.
-    QCoro::Task<void> saveServices(QString salonId, QList<cloud::ValueMap> services) const;
+    // Changes the stored services list (and the categories derived from it) in a transaction:
+    // edit works on the list as stored now, so that a concurrent edit of another entry is kept.
+    QCoro::Task<ServicesChange> editServices(QString salonId, ServicesEdit edit) const;
     QCoro::Task<void> savePacks(QString salonId, QList<cloud::ValueMap> packs) const;
     // Merged into the stored document: keys the record does not own keep their stored values.
     QCoro::Task<void> saveSalon(SalonModel salon) const;

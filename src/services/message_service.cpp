@@ -69,11 +69,12 @@ QCoro::Task<void> approveIn(cloud::Transaction &transaction, cloud::DocumentRefe
     const DocumentSnapshot request = co_await transaction.get(message);
     if (!request.exists())
         throw cloud::CloudError(cloud::ErrorCode::NotFound, QStringLiteral("No message at %1").arg(message.path()));
-    const ServicesEdit append = [service](cloud::ValueList services) {
+    const ServicesEdit append = [service](QList<ValueMap> services) {
         services.append(service);
         return services;
     };
-    co_await editStoredServices(transaction, salon, append);
+    const ServicesChange added = co_await editStoredServices(transaction, salon, append);
+    Q_UNUSED(added);
     transaction.update(message, answer);
 }
 

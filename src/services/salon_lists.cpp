@@ -27,6 +27,20 @@ ValueMap SalonLists::edited(ValueMap entry, const ValueMap &changes, const QStri
     return entry;
 }
 
+ValueMap SalonLists::rebased(ValueMap stored, const ValueMap &before, const ValueMap &after)
+{
+    for (const auto &[key, value] : before) {
+        if (!after.find(key))
+            stored.remove(key);
+    }
+    for (const auto &[key, value] : after) {
+        const Value *old = before.find(key);
+        if (!old || *old != value)
+            stored.insert(key, value);
+    }
+    return stored;
+}
+
 QList<ValueMap> SalonLists::replaced(QList<ValueMap> list, qsizetype index, ValueMap entry)
 {
     checkIndex(list, index);

@@ -19,6 +19,11 @@ public:
     static cloud::ValueMap edited(cloud::ValueMap entry, const cloud::ValueMap &changes,
                                   const QStringList &dropped = {});
 
+    // `stored` with the changes that made `after` of `before`: keys `after` set or changed take
+    // its value, keys it dropped go; keys it left as they were keep their stored values, so
+    // that an entry changed elsewhere meanwhile keeps those changes.
+    static cloud::ValueMap rebased(cloud::ValueMap stored, const cloud::ValueMap &before, const cloud::ValueMap &after);
+
     // Copies of `list` with one entry replaced, removed or added at the end. An index outside
     // the list throws std::out_of_range.
     static QList<cloud::ValueMap> replaced(QList<cloud::ValueMap> list, qsizetype index, cloud::ValueMap entry);

@@ -1,22 +1,28 @@
 #include "services/salon_services_edit.h"
 
+#include "models/embedded_entry.h"
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/snapshot.h"
+#include "services/salon_lists.h"
 
-QCoro::Task<void> editStoredServices(cloud::Transaction &transaction, cloud::DocumentReference salon, ServicesEdit edit)
+QCoro::Task<ServicesChange> editStoredServices(cloud::Transaction &transaction, cloud::DocumentReference salon,
+                                               ServicesEdit edit)
 {
     const cloud::DocumentSnapshot stored = co_await transaction.get(salon);
     if (!stored.exists())
         throw cloud::CloudError(cloud::ErrorCode::NotFound, QStringLiteral("No salon at %1").arg(salon.path()));
-    const cloud::ValueMap data = stored.data();
-    const cloud::Value *services = data.find(QStringLiteral("services"));
-    cloud::ValueList list;
-    if (services && services->type() == cloud::Value::Type::Array)
-        list = services->toList();
-    else if (services && services->type() != cloud::Value::Type::Null)
+    ServicesChange change;
+    change.before = SalonLists::entriesOf(salon.path(), stored.data(), QStringLiteral("services"));
+    change.after = edit(change.before);
+    transaction.update(salon, SalonLists::servicesUpdate(change.after));
+    co_return change;
+}
+
+void checkServiceAt(const QList<cloud::ValueMap> &services, qsizetype position, const QString &name)
+{
+    const bool same = position >= 0 && position < services.size()
+        && EmbeddedEntry(services.at(position)).text(QStringLiteral("name"), QString()) == name;
+    if (!same)
         throw cloud::CloudError(cloud::ErrorCode::FailedPrecondition,
-                                QStringLiteral("%1: \"services\" is not a list").arg(salon.path()));
-    cloud::ValueMap fields;
-    fields.insert(QStringLiteral("services"), edit(std::move(list)));
-    transaction.update(salon, fields);
+                                QStringLiteral("The service %1 changed meanwhile; try again").arg(cloud::quoted(name)));
 }

@@ -134,14 +134,25 @@ QCoro::Task<std::optional<QVariant>> showAlertDialog(QWidget *context, AlertDial
     return overlay->result();
 }
 
-QCoro::Task<bool> showConfirmDialog(QWidget *context, QString title, QString text, QString cancelText,
-                                    QString confirmText, bool destructive, QString name)
+namespace {
+
+// A dialog named `name` that shows `text`, for the caller to add its actions.
+AlertDialog *textDialog(const QString &title, const QString &text, const QString &name)
 {
     auto *message = ui::plainLabel(name + QStringLiteral("Text"), AppFonts::text(14), PageColors::kGrey, nullptr);
     message->setText(text);
     message->setWordWrap(true);
     auto *dialog = new AlertDialog(title, message);
     dialog->setObjectName(name);
+    return dialog;
+}
+
+} // namespace
+
+QCoro::Task<bool> showConfirmDialog(QWidget *context, QString title, QString text, QString cancelText,
+                                    QString confirmText, bool destructive, QString name)
+{
+    AlertDialog *dialog = textDialog(title, text, name);
     QPushButton *cancel = textButton(name + QStringLiteral("Cancel"), PageColors::kAccent, dialog);
     cancel->setText(cancelText);
     QPushButton *confirm =
@@ -151,6 +162,19 @@ QCoro::Task<bool> showConfirmDialog(QWidget *context, QString title, QString tex
     dialog->addAction(confirm);
     QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog] { AlertDialog::close(dialog, false); });
     QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog] { AlertDialog::close(dialog, true); });
-    const std::optional<QVariant> answer = co_await showAlertDialog(context, dialog);
+    auto showing = showAlertDialog(context, dialog);
+    const std::optional<QVariant> answer = co_await std::move(showing);
     co_return answer && answer->toBool();
+}
+
+QCoro::Task<void> showMessageDialog(QWidget *context, QString title, QString text, QString closeText, QString name)
+{
+    AlertDialog *dialog = textDialog(title, text, name);
+    QPushButton *close = filledButton(name + QStringLiteral("Close"), PageColors::kAccent, dialog);
+    close->setText(closeText);
+    dialog->addAction(close);
+    QObject::connect(close, &QPushButton::clicked, dialog, [dialog] { AlertDialog::close(dialog); });
+    auto showing = showAlertDialog(context, dialog);
+    const std::optional<QVariant> closed = co_await std::move(showing);
+    Q_UNUSED(closed);
 }

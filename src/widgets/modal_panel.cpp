@@ -2,17 +2,13 @@
 
 #include "platform/ui/modal_overlay.h"
 #include "platform/ui/plain_label.h"
-#include "services/app_localizations.h"
 #include "theme/app_fonts.h"
-#include "theme/app_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -122,32 +118,4 @@ QCoro::Task<std::optional<QVariant>> showModalPanel(QWidget *context, ModalPanel
     overlay->setPanel(panel);
     const std::optional<QVariant> value = co_await overlay->result();
     co_return value;
-}
-
-QCoro::Task<bool> confirmDestructive(QWidget *context, QString objectName, QString title, QString text,
-                                     QString confirmText)
-{
-    QLabel *question = ui::plainLabel(objectName + QStringLiteral("Text"), AppFonts::text(14), 0xFF475569, nullptr);
-    question->setWordWrap(true);
-    question->setText(text);
-    auto *panel = new ModalPanel(question, 420);
-    panel->setObjectName(objectName);
-    panel->addTitle(objectName + QStringLiteral("Title"))->setText(title);
-
-    auto *cancel = new QPushButton(translate("common_cancel", QStringLiteral("Annuler")), panel);
-    cancel->setObjectName(objectName + QStringLiteral("Cancel"));
-    cancel->setProperty("variant", QStringLiteral("text"));
-    auto *confirm = new QPushButton(confirmText, panel);
-    confirm->setObjectName(objectName + QStringLiteral("Confirm"));
-    const QColor red = AppTheme::scheme().error;
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }"
-                                          "QPushButton:hover { background: %2; }")
-                               .arg(red.name(), red.lighter(112).name()));
-    QObject::connect(cancel, &QPushButton::clicked, panel, [panel] { ModalPanel::close(panel, QVariant(false)); });
-    QObject::connect(confirm, &QPushButton::clicked, panel, [panel] { ModalPanel::close(panel, QVariant(true)); });
-    panel->actionRow()->addWidget(cancel);
-    panel->actionRow()->addWidget(confirm);
-
-    const std::optional<QVariant> answer = co_await showModalPanel(context, panel);
-    co_return answer && answer->toBool();
 }

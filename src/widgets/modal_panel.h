@@ -50,8 +50,3 @@ private:
 // Shows `panel` over the window of `context` and completes when it closes: with the value it
 // was closed with, or with nothing after a click outside, Escape, or the window going away.
 QCoro::Task<std::optional<QVariant>> showModalPanel(QWidget *context, ModalPanel *panel);
-
-// A question with "Annuler" and a red button reading `confirmText`; true only when that
-// button closed it.
-QCoro::Task<bool> confirmDestructive(QWidget *context, QString objectName, QString title, QString text,
-                                     QString confirmText);

@@ -164,7 +164,7 @@ private Q_SLOTS:
         click(toggle);
         QTRY_VERIFY(openDialog(QStringLiteral("confirmDialog")));
         QVERIFY(!toggle->isChecked());
-        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmCancelButton")));
+        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmDialogCancel")));
         QTRY_VERIFY(!openDialog(QStringLiteral("confirmDialog")));
         settle();
         QCOMPARE(m_fixture->salon(salonId).value(QStringLiteral("aiPromosEnabled")), Value());
@@ -172,7 +172,7 @@ private Q_SLOTS:
 
         click(toggle);
         QTRY_VERIFY(openDialog(QStringLiteral("confirmDialog")));
-        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmAcceptButton")));
+        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmDialogConfirm")));
         QTRY_COMPARE(m_fixture->salon(salonId).value(QStringLiteral("aiPromosEnabled")), Value(true));
         QTRY_COMPARE(promotion(generated).value(QStringLiteral("isActive")), Value(true));
         QCOMPARE(promotion(manual).value(QStringLiteral("isActive")), Value(false));

@@ -243,9 +243,9 @@ private Q_SLOTS:
         QTRY_VERIFY((card = packCard(&m_window->window(), 1)));
         click(card->findChild<QToolButton *>(QStringLiteral("packDeleteButton")));
         QTRY_VERIFY(openDialog(QStringLiteral("confirmDialog")));
-        QCOMPARE(inDialog<QLabel>(QStringLiteral("confirmDialog"), QStringLiteral("confirmMessage"))->text(),
+        QCOMPARE(inDialog<QLabel>(QStringLiteral("confirmDialog"), QStringLiteral("confirmDialogText"))->text(),
                  QStringLiteral("Vous êtes sur le point de supprimer « B ». Cette action est définitive."));
-        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmAcceptButton")));
+        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmDialogConfirm")));
         QTRY_COMPARE(m_fixture->storedList(salonId, QStringLiteral("servicePacks")).size(), 1);
         QCOMPARE(
             m_fixture->storedList(salonId, QStringLiteral("servicePacks")).at(0).toMap().value(QStringLiteral("name")),

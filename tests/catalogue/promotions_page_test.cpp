@@ -169,14 +169,14 @@ private Q_SLOTS:
 
         clickCard(manual, 1, &PromotionCardDelegate::deleteRect);
         QTRY_VERIFY(openDialog(QStringLiteral("confirmDialog")));
-        QCOMPARE(inDialog<QLabel>(QStringLiteral("confirmDialog"), QStringLiteral("confirmMessage"))->text(),
+        QCOMPARE(inDialog<QLabel>(QStringLiteral("confirmDialog"), QStringLiteral("confirmDialogText"))->text(),
                  QStringLiteral("Elle ne sera plus visible par les clients."));
-        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmCancelButton")));
+        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmDialogCancel")));
         QTRY_VERIFY(!openDialog(QStringLiteral("confirmDialog")));
         QVERIFY(!stored(expired).isEmpty());
         clickCard(manual, 1, &PromotionCardDelegate::deleteRect);
         QTRY_VERIFY(openDialog(QStringLiteral("confirmDialog")));
-        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmAcceptButton")));
+        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmDialogConfirm")));
         QTRY_VERIFY(stored(expired).isEmpty());
         QTRY_COMPARE(titlesIn(manual), QStringList{"Active"});
     }

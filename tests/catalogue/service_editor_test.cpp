@@ -470,9 +470,9 @@ private Q_SLOTS:
         showPage();
         openEditorOf(0);
         click(inDialog<QPushButton>(kEditor, QStringLiteral("serviceEditorDeleteButton")));
-        QTRY_VERIFY(openDialog(QStringLiteral("alertDialog")));
-        click(inDialog<QPushButton>(QStringLiteral("alertDialog"), QStringLiteral("alertOkButton")));
-        QTRY_VERIFY(!openDialog(QStringLiteral("alertDialog")));
+        QTRY_VERIFY(openDialog(QStringLiteral("messageDialog")));
+        click(inDialog<QPushButton>(QStringLiteral("messageDialog"), QStringLiteral("messageDialogClose")));
+        QTRY_VERIFY(!openDialog(QStringLiteral("messageDialog")));
         QVERIFY(openDialog(kEditor));
         DesktopDialog::close(openDialog(kEditor));
         QTRY_VERIFY(!openDialog(kEditor));
@@ -480,7 +480,7 @@ private Q_SLOTS:
         openEditorOf(1);
         click(inDialog<QPushButton>(kEditor, QStringLiteral("serviceEditorDeleteButton")));
         QTRY_VERIFY(openDialog(QStringLiteral("confirmDialog")));
-        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmAcceptButton")));
+        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmDialogConfirm")));
         QTRY_VERIFY(!openDialog(kEditor));
         QCOMPARE(m_fixture->storedList(salonId, QStringLiteral("services")).size(), 1);
         QTRY_VERIFY(!CatalogueFixture::imageExists(url));

@@ -252,11 +252,11 @@ private Q_SLOTS:
         show();
         QTRY_VERIFY(cardAt(&m_window->window(), 0));
         click(cardAt(&m_window->window(), 0)->findChild<QToolButton *>(QStringLiteral("serviceDeleteButton")));
-        QTRY_VERIFY(openDialog(QStringLiteral("alertDialog")));
-        QCOMPARE(inDialog<QLabel>(QStringLiteral("alertDialog"), QStringLiteral("confirmMessage"))->text(),
+        QTRY_VERIFY(openDialog(QStringLiteral("messageDialog")));
+        QCOMPARE(inDialog<QLabel>(QStringLiteral("messageDialog"), QStringLiteral("messageDialogText"))->text(),
                  QStringLiteral("Ce service fait partie du pack \"Mariée\". Supprimez d'abord le pack."));
-        click(inDialog<QPushButton>(QStringLiteral("alertDialog"), QStringLiteral("alertOkButton")));
-        QTRY_VERIFY(!openDialog(QStringLiteral("alertDialog")));
+        click(inDialog<QPushButton>(QStringLiteral("messageDialog"), QStringLiteral("messageDialogClose")));
+        QTRY_VERIFY(!openDialog(QStringLiteral("messageDialog")));
         QCOMPARE(storedNames(m_fixture->storedList(salonId, QStringLiteral("services"))), QStringList{"Coupe"});
     }
 
@@ -269,16 +269,16 @@ private Q_SLOTS:
         QTRY_VERIFY(cardAt(&m_window->window(), 1));
         click(cardAt(&m_window->window(), 1)->findChild<QToolButton *>(QStringLiteral("serviceDeleteButton")));
         QTRY_VERIFY(openDialog(QStringLiteral("confirmDialog")));
-        QCOMPARE(inDialog<QLabel>(QStringLiteral("confirmDialog"), QStringLiteral("confirmMessage"))->text(),
+        QCOMPARE(inDialog<QLabel>(QStringLiteral("confirmDialog"), QStringLiteral("confirmDialogText"))->text(),
                  QStringLiteral("Vous êtes sur le point de supprimer « Vernis ». Cette action est définitive."));
-        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmCancelButton")));
+        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmDialogCancel")));
         QTRY_VERIFY(!openDialog(QStringLiteral("confirmDialog")));
         settle();
         QCOMPARE(m_fixture->storedList(salonId, QStringLiteral("services")).size(), 2);
 
         click(cardAt(&m_window->window(), 1)->findChild<QToolButton *>(QStringLiteral("serviceDeleteButton")));
         QTRY_VERIFY(openDialog(QStringLiteral("confirmDialog")));
-        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmAcceptButton")));
+        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmDialogConfirm")));
         QTRY_COMPARE(storedNames(m_fixture->storedList(salonId, QStringLiteral("services"))), QStringList{"Coupe"});
         QCOMPARE(m_fixture->storedList(salonId, QStringLiteral("serviceCategories")), (ValueList{"Coiffure"}));
         QTRY_COMPARE(shownServiceNames(&m_window->window()), QStringList{"Coupe"});
@@ -298,7 +298,7 @@ private Q_SLOTS:
         m_fixture->writes().failWritesTo(QStringLiteral("salons/"));
         click(cardAt(&m_window->window(), 0)->findChild<QToolButton *>(QStringLiteral("serviceDeleteButton")));
         QTRY_VERIFY(openDialog(QStringLiteral("confirmDialog")));
-        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmAcceptButton")));
+        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmDialogConfirm")));
         QTRY_VERIFY(m_window->message().startsWith(QStringLiteral("Erreur: ")));
         QCOMPARE(m_window->messageKind(), int(ui::MessageKind::Error));
         settle();
@@ -308,7 +308,7 @@ private Q_SLOTS:
         m_fixture->writes().failWritesTo(std::nullopt);
         click(cardAt(&m_window->window(), 0)->findChild<QToolButton *>(QStringLiteral("serviceDeleteButton")));
         QTRY_VERIFY(openDialog(QStringLiteral("confirmDialog")));
-        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmAcceptButton")));
+        click(inDialog<QPushButton>(QStringLiteral("confirmDialog"), QStringLiteral("confirmDialogConfirm")));
         QTRY_COMPARE(m_fixture->storedList(salonId, QStringLiteral("services")).size(), 0);
         QTRY_VERIFY(!CatalogueFixture::imageExists(a));
         QTRY_VERIFY(!CatalogueFixture::imageExists(at));

@@ -161,9 +161,9 @@ private Q_SLOTS:
         closeDialog(session, QStringLiteral("serviceEditor"));
 
         clickNth(session, QStringLiteral("serviceDeleteButton"), 0);
-        QTRY_VERIFY(shown(session, QStringLiteral("alertDialog")) || shown(session, QStringLiteral("confirmDialog")));
+        QTRY_VERIFY(shown(session, QStringLiteral("messageDialog")) || shown(session, QStringLiteral("confirmDialog")));
         session.save(QStringLiteral("service_delete_pack_alert"));
-        closeDialog(session, QStringLiteral("alertDialog"));
+        closeDialog(session, QStringLiteral("messageDialog"));
         clickNth(session, QStringLiteral("serviceDeleteButton"), 1);
         QTRY_VERIFY(shown(session, QStringLiteral("confirmDialog")));
         session.save(QStringLiteral("service_delete_confirm"));

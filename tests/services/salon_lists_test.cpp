@@ -1,5 +1,6 @@
 #include "services/service_test_support.h"
 
+#include "platform/cloud/cloud_error.h"
 #include "platform/storage/embedded/local_storage.h"
 #include "platform/storage/storage.h"
 #include "services/database_service.h"
@@ -98,7 +99,7 @@ private Q_SLOTS:
     }
 
     // One update writes the list and its categories; the other entries come back as stored.
-    void saveServicesRoundTrip()
+    void editServicesRoundTrip()
     {
         const test::ServiceDatabase db;
         const ValueMap kept = foreignEntry();
@@ -111,7 +112,13 @@ private Q_SLOTS:
                 {QStringLiteral("services"), ValueList{kept}},
                 {QStringLiteral("serviceCategories"), ValueList{QStringLiteral("Ancienne")}}});
         const DatabaseService service(db.database);
-        test::await(service.saveServices(QStringLiteral("s1"), {kept, edited}));
+        const ServicesEdit append = [edited](QList<ValueMap> services) {
+            services.append(edited);
+            return services;
+        };
+        const ServicesChange change = test::await(service.editServices(QStringLiteral("s1"), append));
+        QCOMPARE(change.before, QList<ValueMap>{kept});
+        QCOMPARE(change.after, (QList<ValueMap>{kept, edited}));
 
         const cloud::DocumentSnapshot stored = db.read(QStringLiteral("salons/s1"));
         const ValueList services = stored.get(QStringLiteral("services")).toList();
@@ -121,6 +128,58 @@ private Q_SLOTS:
         QCOMPARE(services.at(0).toMap().value(QStringLiteral("price")).type(), Value::Type::Integer);
         QCOMPARE(services.at(0).toMap().value(QStringLiteral("rating")).type(), Value::Type::Double);
         QCOMPARE(stored.get(QStringLiteral("serviceCategories")), Value(ValueList{"Coloration", "Coiffure"}));
+    }
+
+    // What the page changed lands on the entry as stored; what it left alone keeps the change
+    // another page made meanwhile.
+    void rebaseKeepsChangesMadeElsewhere()
+    {
+        const ValueMap before{{QStringLiteral("name"), QStringLiteral("Coupe")},
+                              {QStringLiteral("price"), 100},
+                              {QStringLiteral("memberPriority"), ValueList{QStringLiteral("m1")}},
+                              {QStringLiteral("options"), ValueList{}}};
+        ValueMap after = before;
+        after.insert(QStringLiteral("price"), 120);
+        after.remove(QStringLiteral("options"));
+        after.insert(QStringLiteral("category"), QStringLiteral("Coiffure"));
+        ValueMap stored = before;
+        stored.insert(QStringLiteral("memberPriority"), ValueList{QStringLiteral("m2"), QStringLiteral("m1")});
+        const ValueMap expected{
+            {QStringLiteral("name"), QStringLiteral("Coupe")},
+            {QStringLiteral("price"), 120},
+            {QStringLiteral("memberPriority"), ValueList{QStringLiteral("m2"), QStringLiteral("m1")}},
+            {QStringLiteral("category"), QStringLiteral("Coiffure")}};
+        QCOMPARE(SalonLists::rebased(stored, before, after), expected);
+    }
+
+    // An edit by position works on the list as stored: an entry another device changed since
+    // the page read the salon keeps that change, and a list whose entry at that position is no
+    // longer the one shown is refused untouched.
+    void editsByPositionWorkOnTheStoredList()
+    {
+        const test::ServiceDatabase db;
+        const ValueMap cut{{QStringLiteral("name"), QStringLiteral("Coupe")}};
+        const ValueMap dearer{{QStringLiteral("name"), QStringLiteral("Couleur")}, {QStringLiteral("price"), 350}};
+        db.put(QStringLiteral("salons/s1"), {{QStringLiteral("services"), ValueList{cut, dearer}}});
+        const DatabaseService service(db.database);
+        // The page was drawn with the colour at its old price; another device has raised it since.
+        const auto removeAt = [](qsizetype position, QString name) -> ServicesEdit {
+            return [position, name](QList<ValueMap> services) {
+                checkServiceAt(services, position, name);
+                services.removeAt(position);
+                return services;
+            };
+        };
+        test::await(service.editServices(QStringLiteral("s1"), removeAt(0, QStringLiteral("Coupe"))));
+        QCOMPARE(db.read(QStringLiteral("salons/s1")).get(QStringLiteral("services")), Value(ValueList{dearer}));
+
+        try {
+            test::await(service.editServices(QStringLiteral("s1"), removeAt(1, QStringLiteral("Couleur"))));
+            QFAIL("an edit of an entry that moved must be refused");
+        } catch (const cloud::CloudError &error) {
+            QCOMPARE(error.code(), cloud::ErrorCode::FailedPrecondition);
+        }
+        QCOMPARE(db.read(QStringLiteral("salons/s1")).get(QStringLiteral("services")), Value(ValueList{dearer}));
     }
 
     void entriesOfAStoredDocument()

@@ -12,7 +12,7 @@
 #include "services/database_service.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
-#include "widgets/modal_panel.h"
+#include "widgets/alert_dialog.h"
 #include "widgets/visible_row_editors.h"
 #include "widgets/write_guard.h"
 
@@ -152,8 +152,9 @@ void ProductsTab::confirmDelete(const QString &productId)
         {{QStringLiteral("name"), name}});
     [](QPointer<ProductsTab> self, QString id, QString title, QString question) -> QCoro::Task<void> {
         try {
-            QCoro::Task<bool> asking = confirmDestructive(self, QStringLiteral("deleteProductDialog"), title, question,
-                                                          translate("common_delete", QStringLiteral("Supprimer")));
+            QCoro::Task<bool> asking = showConfirmDialog(
+                self, title, question, translate("common_cancel", QStringLiteral("Annuler")),
+                translate("common_delete", QStringLiteral("Supprimer")), true, QStringLiteral("deleteProductDialog"));
             const bool confirmed = co_await std::move(asking);
             if (!confirmed || !self)
                 co_return;

@@ -1,47 +1,28 @@
 #include "screens/promotions/ai_promo_card.h"
 
-#include "platform/state/cells.h"
-#include "platform/ui/retranslation.h"
-#include "platform/ui/toggle_switch.h"
-#include "providers/owner_providers.h"
 #include "screens/promotions/ai_promo_dialog.h"
 #include "screens/promotions/offer_settings.h"
 #include "services/app_localizations.h"
 #include "services/database_service.h"
-#include "widgets/confirm_dialog.h"
+#include "widgets/alert_dialog.h"
 #include "widgets/write_guard.h"
 
 #include <QPointer>
-#include <QPushButton>
 
 AiPromoCard::AiPromoCard(state::Container &container, QWidget *parent)
-    : SettingCard(QStringLiteral("aiPromoCard"), QStringLiteral("auto_awesome"), 0xFFF3F8F1, 0xFF558148, parent),
-      m_guard(new WriteGuard(this))
+    : SalonSettingCard(QStringLiteral("aiPromoCard"), QStringLiteral("auto_awesome"), 0xFFF3F8F1, 0xFF558148, parent)
 {
-    m_guard->addControl(switchButton());
-    m_guard->addControl(configureButton());
-    connect(this, &SettingCard::switchRequested, this, [this](bool on) { switchTo(on); });
-    connect(this, &SettingCard::configureRequested, this, [this] {
-        if (m_salon)
-            AiPromoDialog::open(this, m_salon->id, m_salon->aiPromoConfig);
-    });
-    container.listen(
-        ownerSalonProvider, this,
-        [this](const state::AsyncValue<std::optional<SalonModel>> &value) {
-            if (value.hasValue())
-                m_salon = *value.value();
-            refresh();
-        },
-        true);
-    ui::retranslateWith(this, [this] { refresh(); });
+    followSalon(container);
 }
 
-void AiPromoCard::refresh()
+void AiPromoCard::configure(const SalonModel &salon)
 {
-    setVisible(m_salon.has_value());
-    if (!m_salon)
-        return;
-    const bool on = m_salon->aiPromosEnabled;
+    AiPromoDialog::open(this, salon.id, salon.aiPromoConfig);
+}
+
+void AiPromoCard::showSalon(const SalonModel &salon)
+{
+    const bool on = salon.aiPromosEnabled;
     setTitle(translate("promo_ai_title", QStringLiteral("Réductions intelligentes")));
     setSubtitle(on ? translate("promo_ai_subtitle_on", QStringLiteral("Réductions automatiques activées"))
                    : translate("promo_ai_subtitle_off", QStringLiteral("Activez les réductions automatiques")));
@@ -75,24 +56,27 @@ QCoro::Task<void> AiPromoCard::switchTo(bool on)
 {
     const QPointer<AiPromoCard> self(this);
     try {
-        if (!m_salon || m_guard->isBusy())
+        if (!salon() || guard()->isBusy())
             co_return;
-        const QString salonId = m_salon->id;
-        const bool before = m_salon->aiPromosEnabled;
+        const QString salonId = salon()->id;
+        const bool before = salon()->aiPromosEnabled;
         if (on) {
             const QString title = translate("promo_ai_title", QStringLiteral("Réductions intelligentes"));
             const QString body = translate(
                 "promo_ai_dialog_body",
                 QStringLiteral("Velora crée et envoie automatiquement des réductions personnalisées à vos clients."));
             const QString answer = translate("common_confirm", QStringLiteral("Activer"));
-            const bool confirmed = co_await showConfirmDialog(this, title, body, answer, ConfirmStyle::Positive);
+            auto asking = showConfirmDialog(this, title, body, translate("common_cancel", QStringLiteral("Annuler")),
+                                            answer, false);
+            const bool confirmed = co_await std::move(asking);
             if (!confirmed || !self)
                 co_return;
         }
         const std::function<QCoro::Task<void>()> write = [salonId, on, before]() -> QCoro::Task<void> {
             co_await switchSmartPromotions(salonId, on, before);
         };
-        co_await m_guard->run(write);
+        auto writing = guard()->run(write);
+        co_await std::move(writing);
     } catch (...) {
         if (self)
             WriteGuard::showFailure(self, std::current_exception());

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "models/salon_model.h"
-#include "screens/promotions/setting_card.h"
+#include "screens/promotions/salon_setting_card.h"
 
 #include <QCoro/QCoroTask>
-#include <optional>
-
-class WriteGuard;
 
 namespace state {
 class Container;
@@ -14,7 +10,7 @@ class Container;
 
 // The smart promotions offer: switching it on (after a confirmation) or off sets the salon's
 // flag and every generated promotion with it; its dialog sets the percentages.
-class AiPromoCard : public SettingCard
+class AiPromoCard : public SalonSettingCard
 {
     Q_OBJECT
 public:
@@ -25,9 +21,7 @@ public:
     static QCoro::Task<void> switchSmartPromotions(QString salonId, bool on, bool before);
 
 private:
-    void refresh();
-    QCoro::Task<void> switchTo(bool on);
-
-    std::optional<SalonModel> m_salon;
-    WriteGuard *m_guard;
+    void showSalon(const SalonModel &salon) override;
+    QCoro::Task<void> switchTo(bool on) override;
+    void configure(const SalonModel &salon) override;
 };

@@ -1,17 +1,11 @@
 #include "screens/promotions/google_review_card.h"
 
-#include "platform/state/cells.h"
-#include "platform/ui/retranslation.h"
-#include "platform/ui/toggle_switch.h"
-#include "providers/owner_providers.h"
 #include "screens/promotions/google_review_dialog.h"
 #include "screens/promotions/offer_settings.h"
 #include "services/app_localizations.h"
 #include "services/database_service.h"
 #include "services/salon_lists.h"
 #include "widgets/write_guard.h"
-
-#include <QPushButton>
 
 namespace {
 
@@ -23,33 +17,20 @@ bool rewardEnabled(const cloud::ValueMap &reward)
 } // namespace
 
 GoogleReviewCard::GoogleReviewCard(state::Container &container, QWidget *parent)
-    : SettingCard(QStringLiteral("googleReviewCard"), QStringLiteral("rate_review"), 0xFFFFFBEB, 0xFFD97706, parent),
-      m_guard(new WriteGuard(this))
+    : SalonSettingCard(QStringLiteral("googleReviewCard"), QStringLiteral("rate_review"), 0xFFFFFBEB, 0xFFD97706,
+                       parent)
 {
-    m_guard->addControl(switchButton());
-    m_guard->addControl(configureButton());
-    connect(this, &SettingCard::switchRequested, this, [this](bool on) { switchTo(on); });
-    connect(this, &SettingCard::configureRequested, this, [this] {
-        if (m_salon)
-            GoogleReviewDialog::open(this, m_salon->id, m_salon->googleReviewReward, false);
-    });
-    container.listen(
-        ownerSalonProvider, this,
-        [this](const state::AsyncValue<std::optional<SalonModel>> &value) {
-            if (value.hasValue())
-                m_salon = *value.value();
-            refresh();
-        },
-        true);
-    ui::retranslateWith(this, [this] { refresh(); });
+    followSalon(container);
 }
 
-void GoogleReviewCard::refresh()
+void GoogleReviewCard::configure(const SalonModel &salon)
 {
-    setVisible(m_salon.has_value());
-    if (!m_salon)
-        return;
-    const cloud::ValueMap &reward = m_salon->googleReviewReward;
+    GoogleReviewDialog::open(this, salon.id, salon.googleReviewReward, false);
+}
+
+void GoogleReviewCard::showSalon(const SalonModel &salon)
+{
+    const cloud::ValueMap &reward = salon.googleReviewReward;
     setTitle(translate("promotions_google_review_title", QStringLiteral("Récompense Avis Google")));
     if (rewardEnabled(reward))
         setSubtitle(QString::number(OfferSettings::wholeNumber(reward, QStringLiteral("discountPercent"), 10))
@@ -62,10 +43,10 @@ void GoogleReviewCard::refresh()
 
 QCoro::Task<void> GoogleReviewCard::switchTo(bool on)
 {
-    if (!m_salon)
+    if (!salon())
         co_return;
-    const QString salonId = m_salon->id;
-    const cloud::ValueMap reward = m_salon->googleReviewReward;
+    const QString salonId = salon()->id;
+    const cloud::ValueMap reward = salon()->googleReviewReward;
     const cloud::Value link = reward.value(QStringLiteral("googleMapsUrl"));
     const bool hasLink = link.type() == cloud::Value::Type::String && !link.toString().trimmed().isEmpty();
     if (on && !hasLink) {
@@ -77,5 +58,6 @@ QCoro::Task<void> GoogleReviewCard::switchTo(bool on)
         const DatabaseService database;
         co_await database.updateGoogleReviewReward(salonId, changed);
     };
-    co_await m_guard->run(body);
+    auto writing = guard()->run(body);
+    co_await std::move(writing);
 }

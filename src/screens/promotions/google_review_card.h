@@ -1,12 +1,8 @@
 #pragma once
 
-#include "models/salon_model.h"
-#include "screens/promotions/setting_card.h"
+#include "screens/promotions/salon_setting_card.h"
 
 #include <QCoro/QCoroTask>
-#include <optional>
-
-class WriteGuard;
 
 namespace state {
 class Container;
@@ -14,16 +10,14 @@ class Container;
 
 // The reward for clients who leave a review: on or off (on only with a review link) and its
 // settings dialog.
-class GoogleReviewCard : public SettingCard
+class GoogleReviewCard : public SalonSettingCard
 {
     Q_OBJECT
 public:
     explicit GoogleReviewCard(state::Container &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
-    QCoro::Task<void> switchTo(bool on);
-
-    std::optional<SalonModel> m_salon;
-    WriteGuard *m_guard;
+    void showSalon(const SalonModel &salon) override;
+    QCoro::Task<void> switchTo(bool on) override;
+    void configure(const SalonModel &salon) override;
 };

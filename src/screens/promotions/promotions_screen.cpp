@@ -21,7 +21,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
-#include "widgets/confirm_dialog.h"
+#include "widgets/alert_dialog.h"
 #include "widgets/write_guard.h"
 
 #include <QHBoxLayout>
@@ -277,7 +277,9 @@ QCoro::Task<void> PromotionsScreen::remove(PromotionModel promotion)
         const QString message =
             translate("promotions_delete_desc", QStringLiteral("Elle ne sera plus visible par les clients."));
         const QString answer = translate("common_delete", QStringLiteral("Supprimer"));
-        const bool confirmed = co_await showConfirmDialog(this, title, message, answer);
+        auto asking = showConfirmDialog(this, title, message, translate("common_cancel", QStringLiteral("Annuler")),
+                                        answer, true);
+        const bool confirmed = co_await std::move(asking);
         if (!confirmed || !self)
             co_return;
         const QString id = promotion.id;

@@ -1,12 +1,12 @@
 #include "screens/salon/opening_hours_editor.h"
 
+#include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/toggle_switch.h"
 #include "screens/salon/time_dropdown.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "widgets/desktop_dialog.h"
-#include "widgets/elided_label.h"
 #include "widgets/write_guard.h"
 
 #include <QGridLayout>
@@ -45,7 +45,7 @@ OpeningHoursEditor::OpeningHoursEditor(WorkingWeek week, Save save, QWidget *par
         const int row = int(i);
         // The stored day names, in every interface language.
         auto *name =
-            new ElidedLabel(QStringLiteral("hoursDay_") + key, AppFonts::text(14, QFont::DemiBold), kText, this);
+            ui::elidedLabel(QStringLiteral("hoursDay_") + key, AppFonts::text(14, QFont::DemiBold), kText, this);
         name->setText(capitalised(key));
         grid->addWidget(name, row, 0);
 

@@ -4,6 +4,7 @@
 #include "platform/state/cells.h"
 #include "platform/state/error_text.h"
 #include "platform/storage/storage.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/file_picker.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
@@ -23,7 +24,6 @@
 #include "theme/material_icon.h"
 #include "utils/fixed_point.h"
 #include "widgets/desktop_dialog.h"
-#include "widgets/elided_label.h"
 #include "widgets/titled_card.h"
 #include "widgets/write_guard.h"
 
@@ -131,7 +131,7 @@ SalonContent::SalonContent(state::Container &container, SalonModel salon, QWidge
                                          kGrey, infoBody);
         m_infoLabels[i]->setFixedWidth(kInfoLabelWidth);
         infoGrid->addWidget(m_infoLabels[i], int(i), 1);
-        m_infoValues[i] = new ElidedLabel(QStringLiteral("salonInfo") + QLatin1String(names[i]),
+        m_infoValues[i] = ui::elidedLabel(QStringLiteral("salonInfo") + QLatin1String(names[i]),
                                           AppFonts::text(14, QFont::DemiBold), kText, infoBody);
         infoGrid->addWidget(m_infoValues[i], int(i), 2);
     }

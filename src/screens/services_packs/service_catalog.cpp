@@ -7,17 +7,18 @@
 #include "services/database_service.h"
 #include "services/gallery_images.h"
 #include "services/salon_lists.h"
-#include "widgets/confirm_dialog.h"
+#include "widgets/alert_dialog.h"
 #include "widgets/write_guard.h"
 
 #include <QPointer>
 #include <QWidget>
 
-QCoro::Task<void> ServiceCatalog::saveServices(SalonModel salon, QList<cloud::ValueMap> services)
+QCoro::Task<void> ServiceCatalog::editServices(QString salonId, ServicesEdit edit)
 {
     const DatabaseService database;
-    co_await database.saveServices(salon.id, services);
-    GalleryImages::remove(GalleryImages::released(salon.services, services));
+    auto editing = database.editServices(salonId, std::move(edit));
+    const ServicesChange change = co_await std::move(editing);
+    GalleryImages::remove(GalleryImages::released(change.before, change.after));
 }
 
 QCoro::Task<void> ServiceCatalog::savePacks(SalonModel salon, QList<cloud::ValueMap> packs)
@@ -41,7 +42,9 @@ QCoro::Task<bool> ServiceCatalog::write(QWidget *context, state::Container &cont
 QCoro::Task<bool> ServiceCatalog::confirmDelete(QWidget *context, QString message, QString title)
 {
     const QString answer = translate("common_delete", QStringLiteral("Supprimer"));
-    const bool confirmed = co_await showConfirmDialog(context, title, message, answer);
+    auto asking =
+        showConfirmDialog(context, title, message, translate("common_cancel", QStringLiteral("Annuler")), answer, true);
+    const bool confirmed = co_await std::move(asking);
     co_return confirmed;
 }
 
@@ -61,7 +64,8 @@ QCoro::Task<bool> ServiceCatalog::deleteService(QWidget *context, state::Contain
                       QStringLiteral("Ce service fait partie du pack \"{pack}\". Supprimez d'abord le pack.")),
             {{QStringLiteral("pack"), entry.text(QStringLiteral("name"), QStringLiteral("Pack"))}});
         const QString title = translate("common_error_short", QStringLiteral("Erreur"));
-        co_await showAlertDialog(context, title, message);
+        auto telling = showMessageDialog(context, title, message, translate("common_ok", QStringLiteral("OK")));
+        co_await std::move(telling);
         co_return false;
     }
     const QString message = fillPlaceholders(
@@ -72,9 +76,13 @@ QCoro::Task<bool> ServiceCatalog::deleteService(QWidget *context, state::Contain
     const bool confirmed = co_await confirmDelete(context, message, title);
     if (!confirmed || !alive)
         co_return false;
-    const QList<cloud::ValueMap> services = SalonLists::removed(salon.services, position);
-    const std::function<QCoro::Task<void>()> body = [salon, services]() -> QCoro::Task<void> {
-        co_await saveServices(salon, services);
+    const QString salonId = salon.id;
+    const ServicesEdit removal = [position, name](QList<cloud::ValueMap> services) {
+        checkServiceAt(services, position, name);
+        return SalonLists::removed(std::move(services), position);
+    };
+    const std::function<QCoro::Task<void>()> body = [salonId, removal]() -> QCoro::Task<void> {
+        co_await editServices(salonId, removal);
     };
     const bool deleted = co_await write(context, container, guard, body);
     co_return deleted;

@@ -1,5 +1,6 @@
 #include "screens/services_packs/service_editor.h"
 
+#include "models/embedded_entry.h"
 #include "platform/ui/choice_chip.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/plain_label.h"
@@ -215,12 +216,21 @@ QCoro::Task<void> ServiceEditor::save()
                 translate("common_price_invalid", QStringLiteral("Veuillez saisir un prix valide.")));
             co_return;
         }
-        const SalonModel salon = m_salon;
+        const QString salonId = m_salon.id;
         const cloud::ValueMap entry = m_form.toEntry();
-        const QList<cloud::ValueMap> services = isEditing() ? SalonLists::replaced(salon.services, m_position, entry)
-                                                            : SalonLists::appended(salon.services, entry);
-        const std::function<QCoro::Task<void>()> body = [salon, services]() -> QCoro::Task<void> {
-            co_await ServiceCatalog::saveServices(salon, services);
+        const qsizetype position = isEditing() ? m_position : -1;
+        const cloud::ValueMap shown =
+            position >= 0 && position < m_salon.services.size() ? m_salon.services.at(position) : cloud::ValueMap();
+        const QString shownName = EmbeddedEntry(shown).text(QStringLiteral("name"), QString());
+        const ServicesEdit save = [entry, position, shown, shownName](QList<cloud::ValueMap> services) {
+            if (position < 0)
+                return SalonLists::appended(std::move(services), entry);
+            checkServiceAt(services, position, shownName);
+            const cloud::ValueMap stored = services.at(position);
+            return SalonLists::replaced(std::move(services), position, SalonLists::rebased(stored, shown, entry));
+        };
+        const std::function<QCoro::Task<void>()> body = [salonId, save]() -> QCoro::Task<void> {
+            co_await ServiceCatalog::editServices(salonId, save);
         };
         const bool written = co_await ServiceCatalog::write(this, m_container, m_guard, body);
         if (written && self)

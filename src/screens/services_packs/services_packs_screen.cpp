@@ -218,9 +218,17 @@ QCoro::Task<void> ServicesPacksScreen::movePriority(qsizetype servicePosition, Q
             MemberPriority::moved(salon.services, servicePosition, members, index, step);
         if (!services)
             co_return;
-        const QList<cloud::ValueMap> moved = *services;
-        const std::function<QCoro::Task<void>()> body = [salon, moved]() -> QCoro::Task<void> {
-            co_await ServiceCatalog::saveServices(salon, moved);
+        const cloud::ValueMap entry = services->at(servicePosition);
+        const QString name = EmbeddedEntry(salon.services.at(servicePosition)).text(QStringLiteral("name"), QString());
+        const ServicesEdit move = [servicePosition, name, entry](QList<cloud::ValueMap> stored) {
+            checkServiceAt(stored, servicePosition, name);
+            stored[servicePosition].insert(QStringLiteral("memberPriority"),
+                                           entry.value(QStringLiteral("memberPriority")));
+            return stored;
+        };
+        const QString salonId = salon.id;
+        const std::function<QCoro::Task<void>()> body = [salonId, move]() -> QCoro::Task<void> {
+            co_await ServiceCatalog::editServices(salonId, move);
         };
         co_await ServiceCatalog::write(this, m_container, m_guard, body);
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "platform/state/cells.h"
 #include "platform/state/error_text.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
@@ -16,7 +17,6 @@
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "widgets/alert_dialog.h"
-#include "widgets/elided_label.h"
 #include "widgets/titled_card.h"
 
 #include <QFrame>
@@ -104,7 +104,7 @@ SettingsScreen::SettingsScreen(state::Container &container, QWidget *parent) : Q
         m_accountLabels[i] = ui::plainLabel(QStringLiteral("settingsLabel") + QLatin1String(names[i]),
                                             AppFonts::text(14), kGrey, accountBody);
         m_accountLabels[i]->setFixedWidth(kLabelWidth);
-        m_accountValues[i] = new ElidedLabel(QStringLiteral("settings") + QLatin1String(names[i]),
+        m_accountValues[i] = ui::elidedLabel(QStringLiteral("settings") + QLatin1String(names[i]),
                                              AppFonts::text(14, QFont::DemiBold), kText, accountBody);
         grid->addWidget(m_accountLabels[i], int(i), 0);
         grid->addWidget(m_accountValues[i], int(i), 1);

@@ -1,8 +1,8 @@
 #include "screens/statistics/compare_row.h"
 
+#include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
 #include "theme/app_fonts.h"
-#include "widgets/elided_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,8 +17,8 @@ constexpr QRgb kGrey = 0xFF64748B;
 } // namespace
 
 CompareRow::CompareRow(const QString &objectName, const QColor &barColor, QWidget *parent)
-    : QWidget(parent), m_label(new ElidedLabel(QStringLiteral("compareLabel"), AppFonts::text(13), kGrey, this)),
-      m_amount(new ElidedLabel(QStringLiteral("compareAmount"), AppFonts::text(18, QFont::Bold), kText, this)),
+    : QWidget(parent), m_label(ui::elidedLabel(QStringLiteral("compareLabel"), AppFonts::text(13), kGrey, this)),
+      m_amount(ui::elidedLabel(QStringLiteral("compareAmount"), AppFonts::text(18, QFont::Bold), kText, this)),
       m_count(ui::plainLabel(QStringLiteral("compareCount"), AppFonts::text(13, QFont::DemiBold), kGrey, this))
 {
     setObjectName(objectName);

@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QWidget>
 
+namespace ui {
 class ElidedLabel;
+}
 class QLabel;
 
 // One month of the comparison: a coloured bar, the label, the amount and the count.
@@ -16,7 +18,7 @@ public:
     void setMonth(const QString &label, const QString &amount, const QString &count);
 
 private:
-    ElidedLabel *m_label;
-    ElidedLabel *m_amount;
+    ui::ElidedLabel *m_label;
+    ui::ElidedLabel *m_amount;
     QLabel *m_count;
 };

@@ -1,9 +1,9 @@
 #include "screens/statistics/delivery_badge.h"
 
+#include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
-#include "widgets/elided_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +17,7 @@ constexpr QRgb kFill = 0xFFF1F5F9;
 } // namespace
 
 DeliveryBadge::DeliveryBadge(const QString &objectName, const QString &icon, QWidget *parent)
-    : QFrame(parent), m_label(new ElidedLabel(QStringLiteral("badgeLabel"), AppFonts::text(13), kGrey, this)),
+    : QFrame(parent), m_label(ui::elidedLabel(QStringLiteral("badgeLabel"), AppFonts::text(13), kGrey, this)),
       m_count(ui::plainLabel(QStringLiteral("badgeCount"), AppFonts::text(14, QFont::Bold), kText, this))
 {
     setObjectName(objectName);

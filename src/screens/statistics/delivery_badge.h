@@ -2,7 +2,9 @@
 
 #include <QFrame>
 
+namespace ui {
 class ElidedLabel;
+}
 class QLabel;
 
 // A pickup or delivery count of the shop card: an icon, the label and the count.
@@ -15,6 +17,6 @@ public:
     void setCount(const QString &label, qint64 count);
 
 private:
-    ElidedLabel *m_label;
+    ui::ElidedLabel *m_label;
     QLabel *m_count;
 };

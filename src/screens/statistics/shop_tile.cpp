@@ -1,8 +1,8 @@
 #include "screens/statistics/shop_tile.h"
 
+#include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
 #include "theme/app_fonts.h"
-#include "widgets/elided_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -25,7 +25,7 @@ QString fillOf(const std::optional<QColor> &highlight)
 } // namespace
 
 ShopTile::ShopTile(const QString &objectName, QWidget *parent)
-    : QFrame(parent), m_label(new ElidedLabel(QStringLiteral("tileLabel"), AppFonts::text(12), kGrey, this)),
+    : QFrame(parent), m_label(ui::elidedLabel(QStringLiteral("tileLabel"), AppFonts::text(12), kGrey, this)),
       m_value(ui::plainLabel(QStringLiteral("tileValue"), AppFonts::text(18, QFont::Bold), kText, this))
 {
     setObjectName(objectName);

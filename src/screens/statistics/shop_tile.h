@@ -5,7 +5,9 @@
 
 #include <optional>
 
+namespace ui {
 class ElidedLabel;
+}
 class QLabel;
 
 // A figure of the shop card: its label over its number, on neutral grey, or tinted with its
@@ -19,7 +21,7 @@ public:
     void setFigure(const QString &label, const QString &value, const std::optional<QColor> &highlight = std::nullopt);
 
 private:
-    ElidedLabel *m_label;
+    ui::ElidedLabel *m_label;
     QLabel *m_value;
     std::optional<QColor> m_highlight;
 };

@@ -1,9 +1,9 @@
 #include "screens/statistics/statistics_row.h"
 
+#include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
-#include "widgets/elided_label.h"
 #include "widgets/ratio_bar.h"
 
 #include <QHBoxLayout>
@@ -35,7 +35,7 @@ QString firstLetter(const QString &name)
 
 StatisticsRow::StatisticsRow(const QString &objectName, const Parts &parts, QWidget *parent)
     : QWidget(parent),
-      m_name(new ElidedLabel(QStringLiteral("rowName"), AppFonts::text(14, QFont::DemiBold), kText, this))
+      m_name(ui::elidedLabel(QStringLiteral("rowName"), AppFonts::text(14, QFont::DemiBold), kText, this))
 {
     setObjectName(objectName);
     auto *column = new QVBoxLayout(this);
@@ -70,7 +70,7 @@ StatisticsRow::StatisticsRow(const QString &objectName, const Parts &parts, QWid
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(m_name);
-        m_detail = new ElidedLabel(QStringLiteral("rowDetail"), AppFonts::text(12), kGrey, this);
+        m_detail = ui::elidedLabel(QStringLiteral("rowDetail"), AppFonts::text(12), kGrey, this);
         texts->addWidget(m_detail);
         line->addLayout(texts, 1);
     } else {

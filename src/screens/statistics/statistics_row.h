@@ -3,7 +3,9 @@
 #include <QString>
 #include <QWidget>
 
+namespace ui {
 class ElidedLabel;
+}
 class QLabel;
 class RatioBar;
 
@@ -39,8 +41,8 @@ public:
 private:
     QLabel *m_rank = nullptr;
     QLabel *m_avatar = nullptr;
-    ElidedLabel *m_name;
-    ElidedLabel *m_detail = nullptr;
+    ui::ElidedLabel *m_name;
+    ui::ElidedLabel *m_detail = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_pill = nullptr;
     QLabel *m_amount = nullptr;
