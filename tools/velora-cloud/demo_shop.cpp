@@ -259,44 +259,4 @@ void seedDemoStock(DemoContext &ctx)
     }
 }
 
-void seedDemoCharges(DemoContext &ctx)
-{
-    struct Charge
-    {
-        QString label, category, type;
-        double amount;
-    };
-    const QList<Charge> monthly = {
-        {QStringLiteral("Loyer du local"), QStringLiteral("Fixe"), QStringLiteral("Loyer"), 9000},
-        {QStringLiteral("Salaire Nadia"), QStringLiteral("Fixe"), QStringLiteral("Salaire"), 6000},
-        {QStringLiteral("Salaire Imane"), QStringLiteral("Fixe"), QStringLiteral("Salaire"), 4500},
-        {QStringLiteral("Salaire Khadija"), QStringLiteral("Fixe"), QStringLiteral("Salaire"), 4500},
-        {QStringLiteral("Salaire Sara"), QStringLiteral("Fixe"), QStringLiteral("Salaire"), 4200},
-        {QStringLiteral("Électricité et eau"), QStringLiteral("Variable"), QStringLiteral("Factures"), 1150},
-        {QStringLiteral("Produits de coiffure"), QStringLiteral("Variable"), QStringLiteral("Produits"), 2400},
-        {QStringLiteral("Publicité Instagram"), QStringLiteral("Variable"), QStringLiteral("Marketing"), 600},
-    };
-    for (int back = 1; back >= 0; --back) {
-        const QDate month = ctx.today.addMonths(-back);
-        QList<Charge> charges = monthly;
-        if (back == 1)
-            charges.append({QStringLiteral("Sèche-cheveux professionnel"), QStringLiteral("Variable"),
-                            QStringLiteral("Équipement"), 1500});
-        for (const Charge &c : std::as_const(charges)) {
-            ctx.set(QStringLiteral("charges/") + cloud::generateDocumentId(),
-                    {
-                        {QStringLiteral("salonId"), ctx.salonId},
-                        {QStringLiteral("label"), c.label},
-                        {QStringLiteral("category"), c.category},
-                        {QStringLiteral("type"), c.type},
-                        {QStringLiteral("amount"), c.amount},
-                        {QStringLiteral("month"), month.month()},
-                        {QStringLiteral("year"), month.year()},
-                        {QStringLiteral("createdAt"),
-                         back == 1 ? ctx.daysAgo(ctx.today.day() + 25) : ctx.daysAgo(ctx.today.day() - 1)},
-                    });
-        }
-    }
-}
-
 } // namespace velora_cloud::demo
