@@ -1,6 +1,7 @@
 #include "services/salon_services_edit.h"
 
 #include "models/embedded_entry.h"
+#include "models/record_error.h"
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/snapshot.h"
 #include "services/salon_lists.h"
@@ -12,7 +13,12 @@ QCoro::Task<ServicesChange> editStoredServices(cloud::Transaction &transaction, 
     if (!stored.exists())
         throw cloud::CloudError(cloud::ErrorCode::NotFound, QStringLiteral("No salon at %1").arg(salon.path()));
     ServicesChange change;
-    change.before = SalonLists::entriesOf(salon.path(), stored.data(), QStringLiteral("services"));
+    try {
+        change.before = SalonLists::entriesOf(salon.path(), stored.data(), QStringLiteral("services"));
+    } catch (const RecordError &error) {
+        // A list this editor cannot read is left as it is.
+        throw cloud::CloudError(cloud::ErrorCode::FailedPrecondition, QString::fromUtf8(error.what()));
+    }
     change.after = edit(change.before);
     transaction.update(salon, SalonLists::servicesUpdate(change.after));
     co_return change;

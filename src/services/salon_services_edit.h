@@ -23,7 +23,8 @@ struct ServicesChange
 
 // Reads the salon in `transaction` and writes back edit(its services), an absent list counting
 // as empty, together with the categories derived from the new list. Throws not-found when the
-// salon does not exist, RecordError when the stored list holds something else than entries;
+// salon does not exist, failed-precondition when the stored list holds something else than
+// entries;
 // edit may throw to write nothing.
 QCoro::Task<ServicesChange> editStoredServices(cloud::Transaction &transaction, cloud::DocumentReference salon,
                                                ServicesEdit edit);
