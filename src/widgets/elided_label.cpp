@@ -32,9 +32,12 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRect area = contentsRect();
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-    // The layout's direction places the text, not the direction of its first letters.
+    // The layout's direction places the text, not the direction of its first letters. An
+    // alignment already turned into a side of the screen (the application's style does so for
+    // every label) stands as it is: turned again, it would put the text on the trailing side.
+    const Qt::Alignment own = alignment();
     const Qt::Alignment placement =
-        QStyle::visualAlignment(layoutDirection(), alignment() & ~Qt::AlignAbsolute) | Qt::AlignAbsolute;
+        own & Qt::AlignAbsolute ? own : QStyle::visualAlignment(layoutDirection(), own) | Qt::AlignAbsolute;
     // Within its place the text keeps its own direction: "+212 6..." reads the same in Arabic.
     painter.setLayoutDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     style()->drawItemText(&painter, area, int(placement), palette(), isEnabled(), shown, foregroundRole());
