@@ -125,6 +125,13 @@ AgendaScreen::AgendaScreen(state::Container &container, QWidget *parent) : QWidg
     m_gridScroll->setFrameShape(QFrame::NoFrame);
     m_gridScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_gridScroll->setWidgetResizable(false);
+    // Where the two bars meet (bottom left in right to left): the grid's white, not the
+    // style's framed square.
+    auto *barsCorner = new QWidget;
+    barsCorner->setObjectName(QStringLiteral("agendaGridCorner"));
+    barsCorner->setAutoFillBackground(true);
+    barsCorner->setPalette(background);
+    m_gridScroll->setCornerWidget(barsCorner);
     m_columns = new AgendaColumns;
     m_gridScroll->setWidget(m_columns);
     m_gridScroll->viewport()->installEventFilter(this);
