@@ -218,8 +218,14 @@ int main(int argc, char **argv)
     ProviderFixture::setNow(QDateTime(kToday, QTime(9, 0), Qt::LocalTime).toUTC());
     DashboardFixture fixture;
 
+    // The salon sizes may be named on the command line, to profile one of them.
+    QList<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.append(QByteArray(argv[i]).toInt());
+    if (counts.isEmpty())
+        counts = {1'000, 10'000, 100'000};
     QList<Row> rows;
-    for (const int count : {1'000, 10'000, 100'000})
+    for (const int count : std::as_const(counts))
         rows.append(measure(fixture, count));
 
     const Row &base = rows.first();
