@@ -24,7 +24,6 @@ public:
         QDateTime start;
         QDateTime end;
         QString status; // empty: every status
-        bool operator==(const Query &) const = default;
     };
 
     // A page holds at least kMinPage appointments (unless the period has fewer left) and
@@ -39,8 +38,6 @@ public:
     void open(const Query &query);
     // No pages, no query.
     void close();
-    // The query last opened.
-    const Query &query() const { return m_loadQuery; }
 
     bool canLoadMore() const;
     void loadMore();
