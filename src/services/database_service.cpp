@@ -459,16 +459,34 @@ QCoro::Task<QList<ValueMap>> DatabaseService::getServicePacks(QString salonId) c
 
 // ---- Appointments ----
 
+namespace {
+cloud::Query appointmentsIn(const cloud::Database &database, const QString &salonId, const QDateTime &start,
+                            const QDateTime &end, const QString &status)
+{
+    cloud::Query query =
+        database.collection(QStringLiteral("appointments")).where(QStringLiteral("salonId"), FilterOp::Equal, salonId);
+    if (!status.isEmpty())
+        query = query.where(QStringLiteral("status"), FilterOp::Equal, status);
+    return query.where(QStringLiteral("dateTime"), FilterOp::GreaterOrEqual, toTimestamp(start))
+        .where(QStringLiteral("dateTime"), FilterOp::Less, toTimestamp(end));
+}
+} // namespace
+
 Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsForRange(const QString &salonId,
                                                                                  const QDateTime &start,
-                                                                                 const QDateTime &end) const
+                                                                                 const QDateTime &end,
+                                                                                 const QString &status) const
 {
-    const auto results = m_database.collection(QStringLiteral("appointments"))
-                             .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
-                             .where(QStringLiteral("dateTime"), FilterOp::GreaterOrEqual, toTimestamp(start))
-                             .where(QStringLiteral("dateTime"), FilterOp::Less, toTimestamp(end))
-                             .snapshots();
+    const auto results = appointmentsIn(m_database, salonId, start, end, status).snapshots();
     return PrivateContactMerge(m_database).enrichEach(results, &sortNewestFirst);
+}
+
+QCoro::Task<qint64> DatabaseService::countSalonAppointments(QString salonId, QDateTime start, QDateTime end,
+                                                            QString status) const
+{
+    const cloud::Query query = appointmentsIn(m_database, salonId, start, end, status);
+    const qint64 count = co_await query.count();
+    co_return count;
 }
 
 QCoro::Task<QList<AppointmentModel>> DatabaseService::getSalonAppointmentsForDate(QString salonId, QDate date) const
