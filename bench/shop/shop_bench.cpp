@@ -3,7 +3,7 @@
 //   - opening the shop page until its product table is painted;
 //   - a first press of the orders tab until the orders of the last 14 days are painted;
 //   - opening the stock page until its items and the shop summary are painted;
-//   - a press of a stock item's "+" until its new quantity is painted.
+//   - a press of a stock item's "+" until its new quantity is painted (the region it dirtied).
 // Each view is opened on a fresh cell container, so nothing read before is reused. Plain timers
 // and medians, printed as a table with the goals.
 #include "dashboard/dashboard_fixture.h"
@@ -103,20 +103,21 @@ void seedShop(DashboardFixture &f, const QString &salonId)
             total += price * double(quantity);
         }
         const bool delivery = i % 3 != 0;
-        batch.set(f.backend().database().doc(QStringLiteral("orders/") + uniqueName(QStringLiteral("order"))),
-                  {{"salonId", salonId},
-                   {"clientId", QStringLiteral("client%1").arg(i % 900)},
-                   {"clientName", QStringLiteral("Cliente %1").arg(i % 900)},
-                   {"clientPhone", QStringLiteral("+2126%1").arg(10'000'000 + i % 900)},
-                   {"clientAddress", delivery ? cloud::Value(QStringLiteral("12 rue des Fleurs, Rabat")) : cloud::Value()},
-                   {"items", items},
-                   {"totalPrice", total},
-                   {"deliveryFee", delivery ? 30.0 : 0.0},
-                   {"deliveryMethod", delivery ? "delivery" : "pickup"},
-                   {"paymentMethod", i % 4 == 0 ? "card" : "cod"},
-                   {"status", statuses[i % statuses.size()]},
-                   // Spread over the last year, so that the 14 days shown hold about 1,900.
-                   {"createdAt", cloud::Timestamp{now - random.bounded(365 * 86'400), 0}}});
+        batch.set(
+            f.backend().database().doc(QStringLiteral("orders/") + uniqueName(QStringLiteral("order"))),
+            {{"salonId", salonId},
+             {"clientId", QStringLiteral("client%1").arg(i % 900)},
+             {"clientName", QStringLiteral("Cliente %1").arg(i % 900)},
+             {"clientPhone", QStringLiteral("+2126%1").arg(10'000'000 + i % 900)},
+             {"clientAddress", delivery ? cloud::Value(QStringLiteral("12 rue des Fleurs, Rabat")) : cloud::Value()},
+             {"items", items},
+             {"totalPrice", total},
+             {"deliveryFee", delivery ? 30.0 : 0.0},
+             {"deliveryMethod", delivery ? "delivery" : "pickup"},
+             {"paymentMethod", i % 4 == 0 ? "card" : "cod"},
+             {"status", statuses[i % statuses.size()]},
+             // Spread over the last year, so that the 14 days shown hold about 1,900.
+             {"createdAt", cloud::Timestamp{now - random.bounded(365 * 86'400), 0}}});
     });
     writeAll(f, kItems, [&](cloud::WriteBatch &batch, int i) {
         batch.set(f.backend().database().doc(QStringLiteral("inventory/") + uniqueName(QStringLiteral("item"))),
@@ -220,7 +221,8 @@ int main(int argc, char **argv)
                     timer.restart();
                     plus->click();
                     waitFor([&] { return quantityLabel(page)->text() != before; });
-                    page->repaint();
+                    // What the press left to repaint, painted as the event loop would.
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
                     moveMs.append(timer.nsecsElapsed() / 1e6);
                 }
             }
