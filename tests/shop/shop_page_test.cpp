@@ -4,8 +4,8 @@
 #include "screens/boutique/boutique_screen.h"
 #include "screens/boutique/order_card.h"
 #include "screens/boutique/orders_tab.h"
-#include "screens/boutique/products_tab.h"
 #include "screens/boutique/product_table_model.h"
+#include "screens/boutique/products_tab.h"
 #include "services/app_localizations.h"
 #include "support/await_task.h"
 #include "theme/app_theme.h"
@@ -149,7 +149,8 @@ private Q_SLOTS:
         QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("productSave")), Qt::LeftButton);
         QTRY_VERIFY(!m_window->findChild<QWidget *>(QStringLiteral("productForm")));
         QTRY_COMPARE(documents(m_fixture->backend(), QStringLiteral("products"), m_salon).size(), 6);
-        for (const cloud::DocumentSnapshot &product : documents(m_fixture->backend(), QStringLiteral("products"), m_salon)) {
+        for (const cloud::DocumentSnapshot &product :
+             documents(m_fixture->backend(), QStringLiteral("products"), m_salon)) {
             if (product.get(QStringLiteral("name")) != Value(QStringLiteral("Peigne")))
                 continue;
             QCOMPARE(product.get(QStringLiteral("price")), Value(12.5));
@@ -181,14 +182,15 @@ private Q_SLOTS:
         QFETCH(bool, saved);
         QFETCH(double, price);
         const QString path = QStringLiteral("products/decimal-") + uniqueName(QStringLiteral("p"));
-        m_fixture->backend().put(path, {{QStringLiteral("salonId"), m_salon},
-                                        {QStringLiteral("name"), QStringLiteral("Brosse")},
-                                        {QStringLiteral("category"), QStringLiteral("Accessoires")},
-                                        {QStringLiteral("price"), 12.5},
-                                        {QStringLiteral("stock"), 4},
-                                        {QStringLiteral("deliveryType"), QStringLiteral("national")},
-                                        {QStringLiteral("deliveryFee"), 7.5},
-                                        {QStringLiteral("createdAt"), cloud::Timestamp::now()}});
+        m_fixture->backend().put(path,
+                                 {{QStringLiteral("salonId"), m_salon},
+                                  {QStringLiteral("name"), QStringLiteral("Brosse")},
+                                  {QStringLiteral("category"), QStringLiteral("Accessoires")},
+                                  {QStringLiteral("price"), 12.5},
+                                  {QStringLiteral("stock"), 4},
+                                  {QStringLiteral("deliveryType"), QStringLiteral("national")},
+                                  {QStringLiteral("deliveryFee"), 7.5},
+                                  {QStringLiteral("createdAt"), cloud::Timestamp::now()}});
         BoutiqueScreen *page = open();
         const QString id = path.section(QLatin1Char('/'), 1);
         QWidget *actions = nullptr;
@@ -226,11 +228,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("chip");
         QTest::addColumn<int>("stockSign");
-        QTest::newRow("confirm a cash order")
-            << "pending"
-            << "cod" << QStringList{"orderCancel", "orderConfirm"} << "orderConfirm"
-            << "confirmed"
-            << "Confirmée" << -1;
+        QTest::newRow("confirm a cash order") << "pending"
+                                              << "cod" << QStringList{"orderCancel", "orderConfirm"} << "orderConfirm"
+                                              << "confirmed"
+                                              << "Confirmée" << -1;
         QTest::newRow("cancel a paid card order")
             << "pending"
             << "card" << QStringList{"orderCancel", "orderHandOver"} << "orderCancel"
@@ -268,21 +269,24 @@ private Q_SLOTS:
         QCOMPARE(shown, buttons);
 
         QTest::mouseClick(card->findChild<QPushButton *>(press), Qt::LeftButton);
-        QTRY_COMPARE(document(m_fixture->backend(), QStringLiteral("orders/") + order.id()).get(QStringLiteral("status")),
-                     Value(after));
+        QTRY_COMPARE(
+            document(m_fixture->backend(), QStringLiteral("orders/") + order.id()).get(QStringLiteral("status")),
+            Value(after));
         QTRY_COMPARE(shownCard(order.id())->findChild<QLabel *>(QStringLiteral("orderStatusChip"))->text(), chip);
         const QMap<QString, qint64> now = stockOf(order);
         for (const cloud::Value &line : order.get(QStringLiteral("items")).toList()) {
             const cloud::ValueMap item = line.toMap();
             const QString product = item.value(QStringLiteral("productId")).toString();
-            QCOMPARE(now.value(product), before.value(product) + stockSign * item.value(QStringLiteral("quantity")).toInteger());
+            QCOMPARE(now.value(product),
+                     before.value(product) + stockSign * item.value(QStringLiteral("quantity")).toInteger());
         }
     }
 
     // A return of a delivered order gives back the stock of the ticked lines only.
     void returnOrder()
     {
-        const cloud::DocumentSnapshot order = demoOrder(QStringLiteral("delivered"), QString(), QStringLiteral("delivery"));
+        const cloud::DocumentSnapshot order =
+            demoOrder(QStringLiteral("delivered"), QString(), QStringLiteral("delivery"));
         const QMap<QString, qint64> before = stockOf(order);
         OrderCard *card = openOrder(order.id());
         QVERIFY(card);
@@ -323,7 +327,8 @@ private:
     // The first demo order of that status (and payment or delivery method, when given).
     cloud::DocumentSnapshot demoOrder(const QString &status, const QString &payment, const QString &delivery)
     {
-        for (const cloud::DocumentSnapshot &order : documents(m_fixture->backend(), QStringLiteral("orders"), m_salon)) {
+        for (const cloud::DocumentSnapshot &order :
+             documents(m_fixture->backend(), QStringLiteral("orders"), m_salon)) {
             if (order.get(QStringLiteral("status")) == Value(status)
                 && (payment.isEmpty() || order.get(QStringLiteral("paymentMethod")) == Value(payment))
                 && (delivery.isEmpty() || order.get(QStringLiteral("deliveryMethod")) == Value(delivery)))
@@ -337,9 +342,10 @@ private:
         QMap<QString, qint64> stock;
         for (const cloud::Value &line : order.get(QStringLiteral("items")).toList()) {
             const QString product = line.toMap().value(QStringLiteral("productId")).toString();
-            stock.insert(product, document(m_fixture->backend(), QStringLiteral("products/") + product)
-                                      .get(QStringLiteral("stock"))
-                                      .toInteger());
+            stock.insert(product,
+                         document(m_fixture->backend(), QStringLiteral("products/") + product)
+                             .get(QStringLiteral("stock"))
+                             .toInteger());
         }
         return stock;
     }
