@@ -239,6 +239,16 @@ int main(int argc, char *argv[])
     std::printf("%-34s %9.1f ms %9.1f ms %7.2fx   <= 2x + hashing (%.1f ms): %s\n", "painted dashboard (signed in)",
                 bareFrame, dashboard, dashboard / bareFrame, hashing,
                 dashboard <= 2 * bareFrame + hashing ? "met" : "not met");
+    // The same points in processor time (all threads), which a loaded machine blurs far less.
+    const double bareCpu = median(column(bareRuns, QStringLiteral("first_frame_cpu_us"))) / 1e3;
+    std::printf("%-34s %12s %12s %8s\n", "processor time", "bare window", "application", "ratio");
+    auto processor = [&](const char *what, const char *key) {
+        const double value = median(column(appRuns, QString::fromLatin1(key))) / 1e3;
+        std::printf("%-34s %9.1f ms %9.1f ms %7.2fx\n", what, bareCpu, value, value / bareCpu);
+    };
+    processor("  at the first frame", "first_frame_cpu_us");
+    processor("  at the sign-in page", "sign_in_page_cpu_us");
+    processor("  at the painted dashboard", "dashboard_cpu_us");
     std::printf("%-34s %12s %12s\n", "resident memory", "bare window", "application");
     const double bareRss = median(column(bareRuns, QStringLiteral("first_frame_rss_kb"))) / 1024;
     auto memory = [&](const char *what, const char *key, const char *goal) {
