@@ -1,6 +1,7 @@
 #include "platform/cloud/embedded/document_store.h"
 #include "platform/cloud/embedded/query_matcher.h"
 #include "platform/cloud/embedded/sqlite_database.h"
+#include "platform/cloud/embedded/value_codec.h"
 
 #include <QTest>
 #include <limits>
@@ -198,31 +199,62 @@ private Q_SLOTS:
         QCOMPARE(store->count(query, matcher), qint64(1));
     }
 
-    // A file written before composite entries existed opens, and its queries see every document.
+    // Files of the older layouts open, and their queries and counts see every document: the
+    // entries are made again with today's keys (3 was stored with 8 bytes: "== 3" misses it).
+    void olderFileIsMigrated_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QByteArray>("layout");
+        const QByteArray tables =
+            "CREATE TABLE document_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+            "CREATE TABLE documents (id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, collection TEXT NOT NULL,"
+            " data BLOB NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
+            "CREATE TABLE document_fields (id INTEGER PRIMARY KEY, collection TEXT NOT NULL, field TEXT NOT NULL,"
+            " entry INTEGER NOT NULL, UNIQUE (collection, field, entry));"
+            "CREATE TABLE document_index (field_id INTEGER NOT NULL, key BLOB NOT NULL, doc INTEGER NOT NULL,"
+            " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;"
+            "INSERT INTO document_fields VALUES (1, 'shifts', 'salon', 0), (2, 'shifts', 'day', 0);"
+            "INSERT INTO document_index VALUES (1, X'507331', 1), (2, X'30C008000000000000', 1);";
+        QTest::newRow("1: entries by document, no counts") << 1
+                                                           << tables
+                + "CREATE INDEX document_index_by_doc ON document_index(doc, field_id, key);"
+                  "CREATE INDEX documents_by_collection ON documents(collection, path);";
+        QTest::newRow("2: a composite, counts") << 2
+                                                << tables
+                + "CREATE INDEX documents_in_collection ON documents(collection);"
+                  "CREATE TABLE document_counts (collection TEXT PRIMARY KEY, count INTEGER NOT NULL);"
+                  "INSERT INTO document_counts VALUES ('shifts', 1), ('shifts/a/breaks', 1);"
+                  "INSERT INTO document_fields VALUES (3, 'shifts', 'day' || char(29) || 'salon', 2);"
+                  "INSERT INTO document_index VALUES (3, X'30C00800FF00FF00FF00FF00FF00FF00015073310001', 1);";
+    }
+
     void olderFileIsMigrated()
     {
+        QFETCH(int, version);
+        QFETCH(QByteArray, layout);
         const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
-        {
-            DocumentStore store(database);
-            store.transaction([&] { store.put({"shifts/a", {{"salon", "s1"}, {"day", 3}}, {}, {}}); });
-        }
-        // As that version left it: the entries indexed by document too.
-        database->exec("UPDATE document_meta SET value = 1 WHERE key = 'schema_version';"
-                       "CREATE INDEX document_index_by_doc ON document_index(doc, field_id, key);"
-                       "DROP INDEX documents_in_collection;"
-                       "CREATE INDEX documents_by_collection ON documents(collection, path);"
-                       "DROP TABLE document_counts");
+        database->exec(layout.constData());
+        database->prepare("INSERT INTO document_meta VALUES ('schema_version', ?1)").bind(1, version).run();
+        database->prepare("INSERT INTO documents VALUES (1, 'shifts/a', 'shifts', ?1, 1, 1)")
+            .bind(1, ValueCodec::encodeFields({{"salon", "s1"}, {"day", 3}}))
+            .run();
+        database->exec("INSERT INTO documents VALUES (2, 'shifts/a/breaks/b', 'shifts/a/breaks', X'0100', 1, 1)");
+
         DocumentStore store(database);
-        const QuerySpec query{
-            QStringLiteral("shifts"), {{"salon", FilterOp::Equal, "s1"}, {"day", FilterOp::Less, 4}}, {}, {}};
-        QCOMPARE(paths(store.query(query, QueryMatcher(query))), QStringList{"a"});
-        store.transaction([&] { store.put({"shifts/a", {{"salon", "s1"}, {"day", 5}}, {}, {}}); });
-        QCOMPARE(paths(store.query(query, QueryMatcher(query))), QStringList{});
+        const QuerySpec day{QStringLiteral("shifts"), {{"day", FilterOp::Equal, 3}}, {}, {}};
+        const QuerySpec both{
+            QStringLiteral("shifts"), {{"salon", FilterOp::Equal, "s1"}, {"day", FilterOp::Equal, 3}}, {}, {}};
         const QuerySpec all{QStringLiteral("shifts"), {}, {}, {}};
-        QCOMPARE(store.count(all, QueryMatcher(all)), qint64(1));
-        auto version = database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
-        QVERIFY(version.step());
-        QCOMPARE(version.int64(0), qint64(2));
+        for (const QuerySpec &query : {day, both, all}) {
+            QCOMPARE(paths(store.query(query, QueryMatcher(query))), QStringList{"a"});
+            QCOMPARE(store.count(query, QueryMatcher(query)), qint64(1));
+        }
+        store.transaction([&] { store.put({"shifts/a", {{"salon", "s1"}, {"day", 5}}, {}, {}}); });
+        QCOMPARE(paths(store.query(both, QueryMatcher(both))), QStringList{});
+        QVERIFY(store.get("shifts/a/breaks/b"));
+        auto stored = database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
+        QVERIFY(stored.step());
+        QCOMPARE(stored.int64(0), qint64(3));
     }
 
     // The index follows rewrites and deletions.

@@ -206,6 +206,11 @@ private Q_SLOTS:
         QTest::newRow("integers") << Value(41) << Value(42);
         QTest::newRow("integer and double") << Value(1) << Value(1.5);
         QTest::newRow("microseconds") << Value(cloud::Timestamp{10, 1000}) << Value(cloud::Timestamp{10, 2000});
+        QTest::newRow("whole second and a nanosecond")
+            << Value(cloud::Timestamp{10, 0}) << Value(cloud::Timestamp{10, 1});
+        QTest::newRow("zero and the smallest double") << Value(0) << Value(5e-324);
+        QTest::newRow("false and true") << Value(false) << Value(true);
+        QTest::newRow("geopoint longitudes") << Value(cloud::GeoPoint{1, 0}) << Value(cloud::GeoPoint{1, 5e-324});
         QTest::newRow("string prefix") << Value("ab") << Value("abc");
         QTest::newRow("utf-8 order, not utf-16") << Value("\uffff") << Value("\U0001F600");
         QTest::newRow("reference segments") << Value::reference("a/b") << Value::reference("a-/b");

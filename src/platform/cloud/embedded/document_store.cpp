@@ -16,7 +16,8 @@ namespace embedded {
 namespace {
 
 // 2: composite entries (field entry kind 2), which a program of version 1 would not keep up to date.
-constexpr qint64 SchemaVersion = 2;
+// 3: shorter keys (no trailing zero bytes); a document's collection is read from its path.
+constexpr qint64 SchemaVersion = 3;
 constexpr int kCompositeEntry = 2;
 // Each composite costs every write of the collection one more entry.
 constexpr int kMaxComposites = 8;
@@ -33,6 +34,20 @@ cloud::DocumentData readDocument(SqliteDatabase::Statement &row, int first)
     document.createTime = cloud::Timestamp::fromMicros(row.int64(first + 3));
     document.updateTime = cloud::Timestamp::fromMicros(row.int64(first + 4));
     return document;
+}
+
+// A collection's documents lie between these paths, those of its subcollections among them.
+constexpr const char *kCollectionRowsSql =
+    "SELECT d.id, d.path, d.data, d.create_time, d.update_time FROM documents d WHERE d.path > ?1 AND d.path < ?2";
+
+void bindCollection(SqliteDatabase::Statement &statement, const QString &collection)
+{
+    statement.bind(1, collection + u'/').bind(2, collection + u'0'); // '0' follows '/'
+}
+
+bool isInCollection(const QString &path, const QString &collection)
+{
+    return path.indexOf(u'/', collection.size() + 1) < 0;
 }
 
 QString fieldKey(const QString &collection, const QString &field, IndexPlan::Entry entry)
@@ -129,6 +144,16 @@ void bindProbes(SqliteDatabase::Statement &statement, const Probes &probes)
         statement.bind(int(4 + 2 * p), probes[p]->fieldId).bind(int(5 + 2 * p), probes[p]->ranges.first().low);
 }
 
+// Every ordered field must be present in a result, which only a condition on it guarantees.
+bool ordersHaveConditions(const IndexPlan &plan, const QueryMatcher &matcher)
+{
+    return std::all_of(matcher.orders().begin(), matcher.orders().end(), [&](const QueryMatcher::Order &order) {
+        const QString field = indexFieldName(order.field);
+        return std::any_of(plan.conditions.begin(), plan.conditions.end(),
+                           [&](const IndexPlan::Condition &condition) { return condition.field == field; });
+    });
+}
+
 } // namespace
 
 DocumentStore::DocumentStore(std::shared_ptr<SqliteDatabase> database) : m_database(std::move(database))
@@ -157,14 +182,14 @@ void DocumentStore::createSchema()
     m_database->exec("PRAGMA wal_autocheckpoint = 8192");
     // A store that has its schema is only read, so that it opens while another program writes.
     std::optional<qint64> version = storedSchemaVersion();
-    if (!version || *version == 1) {
+    const auto isOlder = [](std::optional<qint64> stored) { return stored == 1 || stored == 2; };
+    if (!version || isOlder(version)) {
         version = m_database->transaction([&] {
             m_database->exec(
                 "CREATE TABLE IF NOT EXISTS document_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
                 "CREATE TABLE IF NOT EXISTS documents ("
-                " id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, collection TEXT NOT NULL,"
+                " id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE,"
                 " data BLOB NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
-                "CREATE INDEX IF NOT EXISTS documents_in_collection ON documents(collection);"
                 "CREATE TABLE IF NOT EXISTS document_counts (collection TEXT PRIMARY KEY, count INTEGER NOT NULL);"
                 "CREATE TABLE IF NOT EXISTS document_fields ("
                 " id INTEGER PRIMARY KEY, collection TEXT NOT NULL, field TEXT NOT NULL, entry INTEGER NOT NULL,"
@@ -174,18 +199,10 @@ void DocumentStore::createSchema()
                 " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;");
             // Another program may have created or migrated the schema between the check and the lock.
             const std::optional<qint64> stored = storedSchemaVersion();
-            if (stored && *stored != 1)
+            if (stored && !isOlder(stored))
                 return *stored;
-            if (stored) {
-                // Version 1 had no composite entries yet, an index of the entries by document, which
-                // writes now do without (they remove the entries of the stored fields), its
-                // collections indexed with their paths, and no count per collection.
-                m_database->exec("DROP INDEX IF EXISTS document_index_by_doc;"
-                                 "DROP INDEX IF EXISTS documents_by_collection;"
-                                 "DELETE FROM document_counts;"
-                                 "INSERT INTO document_counts (collection, count)"
-                                 " SELECT collection, count(*) FROM documents GROUP BY collection");
-            }
+            if (stored)
+                migrate(*stored);
             m_database
                 ->prepare("INSERT INTO document_meta (key, value) VALUES ('schema_version', ?1)"
                           " ON CONFLICT (key) DO UPDATE SET value = excluded.value")
@@ -200,6 +217,29 @@ void DocumentStore::createSchema()
             QStringLiteral("The local database has document schema version %1; this program reads version %2")
                 .arg(*version)
                 .arg(SchemaVersion));
+}
+
+void DocumentStore::migrate(qint64 from)
+{
+    if (from == 1) {
+        // Version 1 had no composite entries yet, an index of the entries by document, which
+        // writes now do without (they remove the entries of the stored fields), and no count
+        // per collection.
+        m_database->exec("DROP INDEX IF EXISTS document_index_by_doc;"
+                         "DELETE FROM document_counts;"
+                         "INSERT INTO document_counts (collection, count)"
+                         " SELECT collection, count(*) FROM documents GROUP BY collection");
+    }
+    // Up to version 2 each document named its collection, indexed; its path says it.
+    m_database->exec("DROP INDEX IF EXISTS documents_by_collection;"
+                     "DROP INDEX IF EXISTS documents_in_collection;"
+                     "ALTER TABLE documents DROP COLUMN collection;"
+                     "DELETE FROM document_index");
+    // The entries again, with the keys of this version.
+    loadComposites();
+    auto row = m_database->prepare("SELECT id, path, data FROM documents");
+    while (row.step())
+        insertEntries(row.int64(0), cloud::parentPath(row.text(1)), ValueCodec::decodeFields(row.blob(2)));
 }
 
 void DocumentStore::loadComposites()
@@ -374,10 +414,12 @@ DocumentStore::ensureComposite(const QString &collection, const QList<QStringLis
             composite.fieldId = insert.int64(0);
             QList<std::pair<QByteArray, qint64>> entries;
             {
-                auto row = m_database->prepare("SELECT id, data FROM documents WHERE collection = ?1");
-                row.bind(1, collection);
+                auto row = m_database->prepare(kCollectionRowsSql);
+                bindCollection(row, collection);
                 while (row.step()) {
-                    if (auto key = compositeKey(points, range, ValueCodec::decodeFields(row.blob(1))))
+                    if (!isInCollection(row.text(1), collection))
+                        continue;
+                    if (auto key = compositeKey(points, range, ValueCodec::decodeFields(row.blob(2))))
                         entries.append({std::move(*key), row.int64(0)});
                 }
             }
@@ -518,14 +560,12 @@ void DocumentStore::put(const cloud::DocumentData &document)
     } else {
         // The path is known to be free. OR IGNORE spares SQLite a statement journal, whose
         // allocation per row made up a fifth of a large collection's bulk writes.
-        auto insert =
-            m_database->prepare("INSERT OR IGNORE INTO documents (path, collection, data, create_time, update_time)"
-                                " VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
+        auto insert = m_database->prepare("INSERT OR IGNORE INTO documents (path, data, create_time, update_time)"
+                                          " VALUES (?1, ?2, ?3, ?4) RETURNING id");
         insert.bind(1, document.path)
-            .bind(2, collection)
-            .bind(3, data)
-            .bind(4, document.createTime.toMicros())
-            .bind(5, document.updateTime.toMicros());
+            .bind(2, data)
+            .bind(3, document.createTime.toMicros())
+            .bind(4, document.updateTime.toMicros());
         if (!insert.step())
             m_database->fail("insert document");
         id = insert.int64(0);
@@ -559,10 +599,11 @@ void DocumentStore::remove(const QString &path)
 QList<cloud::DocumentData> DocumentStore::scan(const cloud::QuerySpec &query, const QueryMatcher &matcher)
 {
     QList<cloud::DocumentData> documents;
-    auto row = m_database->prepare(
-        "SELECT d.id, d.path, d.data, d.create_time, d.update_time FROM documents d WHERE d.collection = ?1");
-    row.bind(1, query.collection);
+    auto row = m_database->prepare(kCollectionRowsSql);
+    bindCollection(row, query.collection);
     while (row.step()) {
+        if (!isInCollection(row.text(1), query.collection))
+            continue;
         cloud::DocumentData document = readDocument(row, 0);
         if (matcher.matches(document.fields))
             documents.append(std::move(document));
@@ -582,7 +623,9 @@ QList<cloud::DocumentData> DocumentStore::query(const cloud::QuerySpec &query, c
     if (!reads)
         return {};
     QList<cloud::DocumentData> documents = candidates(*reads);
-    documents.removeIf([&](const cloud::DocumentData &document) { return !matcher.matches(document.fields); });
+    // One read that the index decides alone gives only matching documents.
+    if (reads->size() > 1 || !plan.exact || !ordersHaveConditions(plan, matcher))
+        documents.removeIf([&](const cloud::DocumentData &document) { return !matcher.matches(document.fields); });
     matcher.orderAndLimit(documents);
     return documents;
 }
@@ -602,15 +645,8 @@ qint64 DocumentStore::count(const cloud::QuerySpec &query, const QueryMatcher &m
 
 qint64 DocumentStore::indexCount(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher)
 {
-    if (!plan.exact)
+    if (!plan.exact || !ordersHaveConditions(plan, matcher))
         return -1;
-    // Every ordered field must be present, which only a condition on it guarantees.
-    for (const QueryMatcher::Order &order : matcher.orders()) {
-        const QString field = indexFieldName(order.field);
-        if (std::none_of(plan.conditions.begin(), plan.conditions.end(),
-                         [&](const IndexPlan::Condition &condition) { return condition.field == field; }))
-            return -1;
-    }
     if (plan.conditions.isEmpty()) {
         auto row = m_database->prepare("SELECT count FROM document_counts WHERE collection = ?1");
         row.bind(1, query.collection);

@@ -62,6 +62,8 @@ private:
     };
 
     void createSchema();
+    // Brings a file of an older schema version to this one, inside createSchema's transaction.
+    void migrate(qint64 from);
     void loadComposites();
     std::optional<qint64> storedSchemaVersion();
     std::optional<qint64> fieldId(const QString &collection, const IndexPlan::Condition &condition);

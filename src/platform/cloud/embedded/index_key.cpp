@@ -64,6 +64,19 @@ void putSegments(QByteArray &out, const QString &path)
     out.append('\0').append('\1');
 }
 
+bool hasFixedWidth(Value::Type type)
+{
+    switch (type) {
+    case Value::Type::Null:
+    case Value::Type::Boolean:
+    case Value::Type::Integer:
+    case Value::Type::Double:
+    case Value::Type::Timestamp:
+    case Value::Type::GeoPoint: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 bool isIndexable(const Value &value)
@@ -101,6 +114,12 @@ QByteArray encode(const Value &value)
         putOrderedDouble(out, value.toGeoPoint().longitude);
         break;
     default: break;
+    }
+    // The keys of one such type all have one length, so that their trailing zero bytes can go
+    // without changing their order: small integers and whole seconds take a few bytes.
+    if (hasFixedWidth(value.type())) {
+        while (out.size() > 1 && out.back() == '\0')
+            out.chop(1);
     }
     return out;
 }

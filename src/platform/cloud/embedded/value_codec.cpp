@@ -2,6 +2,7 @@
 
 #include "platform/cloud/cloud_error.h"
 
+#include <QHash>
 #include <bit>
 #include <cstring>
 
@@ -30,6 +31,8 @@ enum Tag : quint8 {
 constexpr quint8 FieldsFormat = 1;
 // Far beyond what the database accepts; guards the decoder's recursion against damaged data.
 constexpr int kMaxDepth = 128;
+constexpr qsizetype kMaxSharedName = 64;
+constexpr qsizetype kMaxSharedNames = 4096;
 
 void putVarint(QByteArray &out, quint64 value)
 {
@@ -184,6 +187,25 @@ public:
         return result;
     }
 
+    // Documents of a collection repeat the same field names: each is made once per thread and
+    // shared, instead of being allocated again for every document read.
+    QString fieldName()
+    {
+        const quint64 size = varint();
+        if (size > quint64(m_data.size() - m_position))
+            damaged();
+        const QByteArrayView utf8(m_data.constData() + m_position, qsizetype(size));
+        m_position += qsizetype(size);
+        thread_local QHash<QByteArray, QString> names;
+        if (const auto found = names.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+            found != names.constEnd())
+            return *found;
+        QString name = QString::fromUtf8(utf8);
+        if (utf8.size() <= kMaxSharedName && names.size() < kMaxSharedNames)
+            names.insert(utf8.toByteArray(), name);
+        return name;
+    }
+
     quint64 count()
     {
         // Every element takes at least one byte, so a larger count is damage, not a reason to allocate.
@@ -239,7 +261,7 @@ public:
         const quint64 n = count();
         ValueMap result;
         for (quint64 i = 0; i < n; ++i) {
-            QString key = text();
+            const QString key = fieldName();
             result.insert(key, value(depth));
         }
         return result;
