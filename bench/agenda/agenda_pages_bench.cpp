@@ -109,12 +109,14 @@ struct Row
     double nextDay;
     double listOpen;
     double scrollStep;
+    double scrollWorst;
+    int rowsScrolled;
     double listMegabytes;
 };
 
 Row measure(DashboardFixture &f, int count)
 {
-    Row row{count, 0, 0, 0, 0, 0};
+    Row row{count, 0, 0, 0, 0, 0, 0, 0};
     const QString salonId = seedSalon(f, count);
 
     // The plain read of one day.
@@ -179,16 +181,22 @@ Row measure(DashboardFixture &f, int count)
         opens.append(timer.nsecsElapsed() / 1e6);
         if (i == 0) {
             row.listMegabytes = residentMegabytes() - before;
+            // A step that reaches the last row read waits for the next page before painting.
             QListView *list = page->list();
+            QScrollBar *bar = list->verticalScrollBar();
             QList<double> scrolls;
             for (int step = 0; step < kScrollSteps; ++step) {
                 QElapsedTimer scroll;
                 scroll.start();
-                list->verticalScrollBar()->setValue(list->verticalScrollBar()->value() + list->viewport()->height());
+                bar->setValue(bar->value() + list->viewport()->height());
+                QCoreApplication::processEvents();
+                waitFor([&] { return !page->model()->pages()->isLoading(); });
                 list->viewport()->repaint();
                 scrolls.append(scroll.nsecsElapsed() / 1e6);
             }
             row.scrollStep = median(scrolls);
+            row.scrollWorst = *std::max_element(scrolls.cbegin(), scrolls.cend());
+            row.rowsScrolled = list->indexAt(QPoint(0, 0)).row();
         }
         delete page;
         settle();
@@ -210,17 +218,27 @@ int main(int argc, char **argv)
     ProviderFixture::setNow(QDateTime(kToday, QTime(9, 0), Qt::LocalTime).toUTC());
     DashboardFixture fixture;
 
+    // The salon sizes may be named on the command line, to profile one of them.
+    QList<int> counts;
+    for (int i = 1; i < argc; ++i)
+        counts.append(QByteArray(argv[i]).toInt());
+    if (counts.isEmpty())
+        counts = {1'000, 10'000, 100'000};
     QList<Row> rows;
-    for (const int count : {1'000, 10'000, 100'000})
+    for (const int count : std::as_const(counts))
         rows.append(measure(fixture, count));
 
     const Row &base = rows.first();
-    std::printf("%-12s %14s %14s %8s %14s %8s %12s %12s\n", "appointments", "day read ms", "next day ms", "ratio",
-                "list open ms", "ratio", "scroll ms", "list MB");
+    std::printf("%-12s %12s %12s %7s %13s %7s %10s %10s %9s %8s\n", "appointments", "day read ms", "next day ms",
+                "ratio", "list open ms", "ratio", "scroll ms", "worst ms", "scrolled", "list MB");
     for (const Row &r : rows) {
-        std::printf("%-12d %14.2f %14.2f %8.2f %14.1f %8.2f %12.2f %12.1f\n", r.count, r.dayRead, r.nextDay,
-                    r.nextDay / base.nextDay, r.listOpen, r.listOpen / base.listOpen, r.scrollStep, r.listMegabytes);
+        std::printf("%-12d %12.2f %12.2f %7.2f %13.1f %7.2f %10.2f %10.2f %9d %8.1f\n", r.count, r.dayRead, r.nextDay,
+                    r.nextDay / base.nextDay, r.listOpen, r.listOpen / base.listOpen, r.scrollStep, r.scrollWorst,
+                    r.rowsScrolled, r.listMegabytes);
     }
+    std::printf("medians; scroll: one screen a step, %d steps (worst: the step that waits for the next page),"
+                " scrolled: rows above the view after them\n",
+                kScrollSteps);
     std::printf("goals at 100,000: next day <= 16 ms and ratio <= 1.5; list open <= 100 ms; scroll step <= 16 ms;"
                 " list <= 30 MB\n");
     return 0;

@@ -168,16 +168,28 @@ std::optional<QString> installApplication(const QDir &folder, const QString &dat
     return program;
 }
 
-double hashingMs()
+struct Hashing
 {
-    QList<qint64> runs;
+    double wallMs = 0;
+    double processorMs = 0;
+};
+
+Hashing hashing()
+{
+    QList<qint64> wall;
+    QList<qint64> processor;
     for (int i = 0; i < 5; ++i) {
+        timespec before{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
         QElapsedTimer timer;
         timer.start();
         embedded::PasswordHasher::hash(kPassword);
-        runs << timer.nsecsElapsed();
+        wall << timer.nsecsElapsed();
+        timespec after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        processor << (qint64(after.tv_sec) - before.tv_sec) * 1000000000 + (after.tv_nsec - before.tv_nsec);
     }
-    return median(runs) / 1e6;
+    return {median(wall) / 1e6, median(processor) / 1e6};
 }
 
 } // namespace
@@ -225,7 +237,7 @@ int main(int argc, char *argv[])
     }
 
     const double bareFrame = median(column(bareRuns, QStringLiteral("first_frame_ns"))) / 1e6;
-    const double hashing = hashingMs();
+    const Hashing hash = hashing();
     std::printf("Start-up from the process start, %d runs each, interleaved, %s\n", runs,
                 realDisplay ? "X server" : "offscreen");
     std::printf("%-34s %12s %12s %8s %8s\n", "", "bare window", "application", "ratio", "goal");
@@ -237,8 +249,21 @@ int main(int argc, char *argv[])
     row("painted sign-in page", "sign_in_page_ns", 1.5);
     const double dashboard = median(column(appRuns, QStringLiteral("dashboard_ns"))) / 1e6;
     std::printf("%-34s %9.1f ms %9.1f ms %7.2fx   <= 2x + hashing (%.1f ms): %s\n", "painted dashboard (signed in)",
-                bareFrame, dashboard, dashboard / bareFrame, hashing,
-                dashboard <= 2 * bareFrame + hashing ? "met" : "not met");
+                bareFrame, dashboard, dashboard / bareFrame, hash.wallMs,
+                dashboard <= 2 * bareFrame + hash.wallMs ? "met" : "not met");
+    // The same points in processor time (all threads), which a loaded machine blurs far less.
+    const double bareCpu = median(column(bareRuns, QStringLiteral("first_frame_cpu_us"))) / 1e3;
+    std::printf("%-34s %12s %12s %8s %8s\n", "processor time", "bare window", "application", "ratio", "goal");
+    auto processor = [&](const char *what, const char *key, double goal) {
+        const double value = median(column(appRuns, QString::fromLatin1(key))) / 1e3;
+        std::printf("%-34s %9.1f ms %9.1f ms %7.2fx %7.2fx\n", what, bareCpu, value, value / bareCpu, goal);
+    };
+    processor("  at the first frame", "first_frame_cpu_us", 1.3);
+    processor("  at the sign-in page", "sign_in_page_cpu_us", 1.5);
+    const double dashboardCpu = median(column(appRuns, QStringLiteral("dashboard_cpu_us"))) / 1e3;
+    std::printf("%-34s %9.1f ms %9.1f ms %7.2fx   <= 2x + hashing (%.1f ms): %s\n", "  at the painted dashboard",
+                bareCpu, dashboardCpu, dashboardCpu / bareCpu, hash.processorMs,
+                dashboardCpu <= 2 * bareCpu + hash.processorMs ? "met" : "not met");
     std::printf("%-34s %12s %12s\n", "resident memory", "bare window", "application");
     const double bareRss = median(column(bareRuns, QStringLiteral("first_frame_rss_kb"))) / 1024;
     auto memory = [&](const char *what, const char *key, const char *goal) {
@@ -249,6 +274,7 @@ int main(int argc, char *argv[])
     memory("  at the sign-in page", "sign_in_page_rss_kb", "");
     memory("  at the painted dashboard", "dashboard_rss_kb", "goal <= 60 MB");
     memory("  after every page", "all_pages_rss_kb", "goal <= 100 MB");
-    std::printf("password hashing (scrypt, one sign-in): %.1f ms\n", hashing);
+    std::printf("password hashing (scrypt, one sign-in): %.1f ms, processor time %.1f ms\n", hash.wallMs,
+                hash.processorMs);
     return 0;
 }

@@ -5,7 +5,7 @@
 //
 // VELORA_PROBE_MODE=bare: the first frame, then quit. VELORA_PROBE_MODE=app: the first frame,
 // the sign-in page, signs in with VELORA_PROBE_EMAIL / VELORA_PROBE_PASSWORD, the dashboard
-// with the salon's data, every page, then signs out and quits.
+// with the salon's data, every page, then signs out and quits; VELORA_PROBE_UNTIL stops earlier.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <ctime>
+#include <sys/resource.h>
 
 namespace {
 
@@ -25,6 +26,16 @@ qint64 monotonicNs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Processor time of all the program's threads so far, in microseconds: under a loaded machine
+// it moves far less than the wall clock, which also counts the time spent waiting for a core.
+qint64 processorUs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec
+        + usage.ru_stime.tv_usec;
 }
 
 // Resident memory now, in KiB (not the peak: the password hashing's brief buffer is not kept).
@@ -55,7 +66,9 @@ T *shown(const QString &name)
 class Probe : public QObject
 {
 public:
-    Probe() : m_app(qgetenv("VELORA_PROBE_MODE") == "app"), m_out(QString::fromLocal8Bit(qgetenv("VELORA_PROBE_OUT")))
+    Probe()
+        : m_app(qgetenv("VELORA_PROBE_MODE") == "app"), m_out(QString::fromLocal8Bit(qgetenv("VELORA_PROBE_OUT"))),
+          m_until(qgetenv("VELORA_PROBE_UNTIL"))
     {
         qApp->installEventFilter(this);
     }
@@ -81,7 +94,8 @@ private:
         if (m_stage == Stage::FirstFrame) {
             note("first_frame_ns", now);
             note("first_frame_rss_kb", residentKb());
-            if (!m_app) {
+            note("first_frame_cpu_us", processorUs());
+            if (!m_app || m_until == "first_frame") {
                 finish();
                 return;
             }
@@ -90,6 +104,9 @@ private:
         if (m_stage == Stage::SignInPage && shown<QLineEdit>(QStringLiteral("loginEmailField"))) {
             note("sign_in_page_ns", now);
             note("sign_in_page_rss_kb", residentKb());
+            note("sign_in_page_cpu_us", processorUs());
+            if (m_until == "sign_in_page")
+                return finish();
             m_stage = Stage::Dashboard;
             QTimer::singleShot(0, this, [this] { signIn(); });
             return;
@@ -99,6 +116,9 @@ private:
             auto *pill = shown<QLabel>(QStringLiteral("salonPillName"));
             if (shown<QWidget>(QStringLiteral("dashboardScreen")) && pill && !pill->text().isEmpty()) {
                 note("dashboard_ns", now);
+                note("dashboard_cpu_us", processorUs());
+                if (m_until == "dashboard")
+                    return finish();
                 m_stage = Stage::Pages;
                 QTimer::singleShot(1000, this, [this] {
                     note("dashboard_rss_kb", residentKb());
@@ -179,6 +199,8 @@ private:
 
     bool m_app;
     QString m_out;
+    // Where to stop, for a profiler: first_frame, sign_in_page or dashboard; the whole tour otherwise.
+    QByteArray m_until;
     QByteArray m_lines;
     Stage m_stage = Stage::FirstFrame;
     bool m_finished = false;

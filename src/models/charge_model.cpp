@@ -18,17 +18,21 @@ ChargeModel ChargeModel::fromMap(const QString &id, const ValueMap &data)
 
 ChargeModel ChargeModel::read(const DocumentReader &r, const QString &id)
 {
-    ChargeModel c;
-    c.id = id;
-    c.salonId = r.string(QStringLiteral("salonId"));
-    c.label = r.string(QStringLiteral("label"));
-    c.category = r.string(QStringLiteral("category"), QStringLiteral("Variable"));
-    c.type = r.string(QStringLiteral("type"), QStringLiteral("Autre"));
-    c.amount = r.real(QStringLiteral("amount"), 0.0);
-    c.month = r.integer(QStringLiteral("month"), 1);
-    c.year = r.integer(QStringLiteral("year"), QDate::currentDate().year());
-    c.createdAt = r.timestamp(QStringLiteral("createdAt"), cloud::Timestamp::now());
-    return c;
+    // Every member is given here, so the defaults that read the clock (the current year costs
+    // a time-zone lookup) run only for a key the document lacks.
+    const std::optional<qint64> year = r.optionalInteger(QStringLiteral("year"));
+    const std::optional<cloud::Timestamp> createdAt = r.optionalTimestamp(QStringLiteral("createdAt"));
+    return ChargeModel{
+        .id = id,
+        .salonId = r.string(QStringLiteral("salonId")),
+        .label = r.string(QStringLiteral("label")),
+        .category = r.string(QStringLiteral("category"), QStringLiteral("Variable")),
+        .type = r.string(QStringLiteral("type"), QStringLiteral("Autre")),
+        .amount = r.real(QStringLiteral("amount"), 0.0),
+        .month = r.integer(QStringLiteral("month"), 1),
+        .year = year ? *year : QDate::currentDate().year(),
+        .createdAt = createdAt ? *createdAt : cloud::Timestamp::now(),
+    };
 }
 
 ValueMap ChargeModel::toMap() const

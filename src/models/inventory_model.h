@@ -30,6 +30,8 @@ struct InventoryModel
 
     cloud::ValueMap toMap() const;
 
+    bool operator==(const InventoryModel &) const = default;
+
 private:
     static InventoryModel read(const DocumentReader &reader, const QString &id);
 };

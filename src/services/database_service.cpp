@@ -14,6 +14,7 @@
 #include <QTime>
 #include <QTimeZone>
 #include <algorithm>
+#include <vector>
 
 using cloud::CloudError;
 using cloud::DocumentReference;
@@ -75,6 +76,38 @@ QList<Record> newestFirst(QList<Record> list)
     std::stable_sort(list.begin(), list.end(),
                      [](const Record &a, const Record &b) { return b.createdAt < a.createdAt; });
     return list;
+}
+
+// Newest first, equal times in document order. The times are ordered apart from the records,
+// which are then moved into place along the permutation's cycles: a year of a salon holds many
+// large records, and neither a second list of them nor a sort's buffer is made.
+void sortNewestFirst(QList<AppointmentModel> &list)
+{
+    using Key = std::pair<cloud::Timestamp, qsizetype>;
+    std::vector<Key> order;
+    order.reserve(size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i)
+        order.emplace_back(list[i].dateTime, i);
+    std::sort(order.begin(), order.end(), [](const Key &a, const Key &b) {
+        return b.first < a.first || (a.first == b.first && a.second < b.second);
+    });
+    // Place i takes the record from place order[i].second.
+    std::vector<bool> placed(order.size(), false);
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start])
+            continue;
+        AppointmentModel held = std::move(list[qsizetype(start)]);
+        size_t place = start;
+        for (;;) {
+            placed[place] = true;
+            const size_t from = size_t(order[place].second);
+            if (from == start)
+                break;
+            list[qsizetype(place)] = std::move(list[qsizetype(from)]);
+            place = from;
+        }
+        list[qsizetype(place)] = std::move(held);
+    }
 }
 
 template<typename Record>
@@ -415,20 +448,34 @@ QCoro::Task<QList<ValueMap>> DatabaseService::getServicePacks(QString salonId) c
 
 // ---- Appointments ----
 
+namespace {
+cloud::Query appointmentsIn(const cloud::Database &database, const QString &salonId, const QDateTime &start,
+                            const QDateTime &end, const QString &status)
+{
+    cloud::Query query =
+        database.collection(QStringLiteral("appointments")).where(QStringLiteral("salonId"), FilterOp::Equal, salonId);
+    if (!status.isEmpty())
+        query = query.where(QStringLiteral("status"), FilterOp::Equal, status);
+    return query.where(QStringLiteral("dateTime"), FilterOp::GreaterOrEqual, toTimestamp(start))
+        .where(QStringLiteral("dateTime"), FilterOp::Less, toTimestamp(end));
+}
+} // namespace
+
 Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsForRange(const QString &salonId,
                                                                                  const QDateTime &start,
-                                                                                 const QDateTime &end) const
+                                                                                 const QDateTime &end,
+                                                                                 const QString &status) const
 {
-    const auto results = m_database.collection(QStringLiteral("appointments"))
-                             .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
-                             .where(QStringLiteral("dateTime"), FilterOp::GreaterOrEqual, toTimestamp(start))
-                             .where(QStringLiteral("dateTime"), FilterOp::Less, toTimestamp(end))
-                             .snapshots();
-    return PrivateContactMerge(m_database).enrichEach(results).map([](QList<AppointmentModel> list) {
-        std::stable_sort(list.begin(), list.end(),
-                         [](const AppointmentModel &a, const AppointmentModel &b) { return b.dateTime < a.dateTime; });
-        return list;
-    });
+    const auto results = appointmentsIn(m_database, salonId, start, end, status).snapshots();
+    return PrivateContactMerge(m_database).enrichEach(results, &sortNewestFirst);
+}
+
+QCoro::Task<qint64> DatabaseService::countSalonAppointments(QString salonId, QDateTime start, QDateTime end,
+                                                            QString status) const
+{
+    const cloud::Query query = appointmentsIn(m_database, salonId, start, end, status);
+    const qint64 count = co_await query.count();
+    co_return count;
 }
 
 QCoro::Task<QList<AppointmentModel>> DatabaseService::getSalonAppointmentsForDate(QString salonId, QDate date) const

@@ -59,8 +59,13 @@ public:
     QCoro::Task<void> deleteTeamMember(QString salonId, QString memberId) const;
 
     // Appointments; [start, end) bounds are instants
+    // Of one status unless `status` is empty.
     Stream<QList<AppointmentModel>> streamSalonAppointmentsForRange(const QString &salonId, const QDateTime &start,
-                                                                    const QDateTime &end) const;
+                                                                    const QDateTime &end,
+                                                                    const QString &status = QString()) const;
+    // Counted by the store, no document read.
+    QCoro::Task<qint64> countSalonAppointments(QString salonId, QDateTime start, QDateTime end,
+                                               QString status = QString()) const;
     // The date's 24 hours in the stored base (UTC midnight on); cancelled ones left out.
     QCoro::Task<QList<AppointmentModel>> getSalonAppointmentsForDate(QString salonId, QDate date) const;
     // A new document identifier of `appointments`, for createAppointment.

@@ -57,10 +57,22 @@ QCoro::Task<std::optional<Contact>> readContact(cloud::Database database, QStrin
     }
 }
 
+// What the contact holds, set in place: a copy of the record would cost more than the merge.
+void fillContact(AppointmentModel &record, const Contact &contact)
+{
+    if (contact.name)
+        record.clientName = contact.name;
+    if (contact.phone)
+        record.clientPhone = contact.phone;
+    if (contact.managementToken)
+        record.managementToken = contact.managementToken;
+}
+
 using Arrival = std::variant<cloud::QuerySnapshot, std::exception_ptr>;
 
 struct Pipeline
 {
+    PrivateContactMerge::Arrange arrange = nullptr;
     Stream<QList<AppointmentModel>>::OnData onData;
     Stream<QList<AppointmentModel>>::OnError onError;
     QQueue<Arrival> waiting;
@@ -88,10 +100,13 @@ QCoro::Task<void> drain(PrivateContactMerge merge, std::shared_ptr<Pipeline> pip
             }
             if (pipeline->cancelled)
                 break;
-            if (failure)
+            if (failure) {
                 pipeline->onError(failure);
-            else
-                pipeline->onData(*records);
+                continue;
+            }
+            if (pipeline->arrange)
+                pipeline->arrange(*records);
+            pipeline->onData(*records);
         }
     } catch (...) {
         // A watcher's callback threw; nothing here can report it further.
@@ -132,7 +147,7 @@ QCoro::Task<QList<AppointmentModel>> PrivateContactMerge::enrich(QList<cloud::Do
         if (isRegisteredClient(record.clientId)) {
             const auto cached = contactCache().contacts.constFind(record.clientId);
             if (cached != contactCache().contacts.cend()) {
-                records[i] = record.copyWith(cached->name, cached->phone);
+                fillContact(records[i], *cached);
                 continue;
             }
         }
@@ -149,17 +164,19 @@ QCoro::Task<QList<AppointmentModel>> PrivateContactMerge::enrich(QList<cloud::Do
         if (isRegisteredClient(record.clientId) && (contact->name || contact->phone)
             && contactCache().generation == generation)
             contactCache().contacts.insert(record.clientId, Contact{contact->name, contact->phone, std::nullopt});
-        record = record.copyWith(contact->name, contact->phone, contact->managementToken);
+        fillContact(record, *contact);
     }
     co_return records;
 }
 
-Stream<QList<AppointmentModel>> PrivateContactMerge::enrichEach(Stream<cloud::QuerySnapshot> results) const
+Stream<QList<AppointmentModel>> PrivateContactMerge::enrichEach(Stream<cloud::QuerySnapshot> results,
+                                                                Arrange arrange) const
 {
     const PrivateContactMerge merge = *this;
-    return Stream<QList<AppointmentModel>>([merge, results](Stream<QList<AppointmentModel>>::OnData onData,
-                                                            Stream<QList<AppointmentModel>>::OnError onError) {
+    return Stream<QList<AppointmentModel>>([merge, results, arrange](Stream<QList<AppointmentModel>>::OnData onData,
+                                                                     Stream<QList<AppointmentModel>>::OnError onError) {
         auto pipeline = std::make_shared<Pipeline>();
+        pipeline->arrange = arrange;
         pipeline->onData = std::move(onData);
         pipeline->onError = std::move(onError);
         const std::weak_ptr<Pipeline> weak = pipeline;

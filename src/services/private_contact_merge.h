@@ -19,10 +19,12 @@ public:
     // become a record; a failing contact read only leaves that record as it is.
     QCoro::Task<QList<AppointmentModel>> enrich(QList<cloud::DocumentSnapshot> documents) const;
 
-    // Every result of the live query, enriched, delivered one at a time in arrival order:
-    // a result that arrives during the previous one's reads waits for it. A result whose
-    // records cannot be built is delivered as an error in its place.
-    Stream<QList<AppointmentModel>> enrichEach(Stream<cloud::QuerySnapshot> results) const;
+    // Every result of the live query, enriched and put in order by `arrange` (in place, so that
+    // no record is copied), delivered one at a time in arrival order: a result that arrives
+    // during the previous one's reads waits for it. A result whose records cannot be built is
+    // delivered as an error in its place.
+    using Arrange = void (*)(QList<AppointmentModel> &);
+    Stream<QList<AppointmentModel>> enrichEach(Stream<cloud::QuerySnapshot> results, Arrange arrange) const;
 
     static void clearCache();
 

@@ -43,6 +43,9 @@ void AppFonts::registerAll()
     if (done)
         return;
     done = true;
+    // The system's fonts first: a font added after them wins over a system copy of the same
+    // family (the icon font's WOFF2 copy, decompressed at each start), not the other way round.
+    QFontDatabase::families();
     Families &f = families();
     for (const char *weight : {"400Regular", "500Medium", "600SemiBold", "700Bold"})
         f.text = add(QStringLiteral("PlusJakartaSans_%1.ttf").arg(QLatin1String(weight)), f.text);

@@ -3,23 +3,16 @@
 #include "utils/fixed_point.h"
 
 #include <QDateTime>
-#include <QHash>
+#include <QHashFunctions>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
-
-const QString kCompleted = QStringLiteral("completed");
-const QString kCancelled = QStringLiteral("cancelled");
-const QString kUpcoming = QStringLiteral("upcoming");
-const QString kWalkIn = QStringLiteral("walk-in");
-const QString kDelivered = QStringLiteral("delivered");
-const QString kConfirmed = QStringLiteral("confirmed");
-const QString kPending = QStringLiteral("pending");
-const QString kPickup = QStringLiteral("pickup");
-const QString kDelivery = QStringLiteral("delivery");
 
 // Stored appointment times carry the salon's wall clock in UTC fields, so a month of that
 // clock is a range of UTC seconds.
@@ -39,64 +32,154 @@ struct MonthRange
     bool contains(const cloud::Timestamp &at) const { return at.seconds >= start && at.seconds < end; }
 };
 
-// Rows kept in the order their keys were first met.
+bool sameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(char16_t)) == 0;
+}
+
+// Rows kept in the order their keys were first met, found through an open-addressing index
+// of their keys. The keys are views of the sources' texts, which outlive the computation.
 template<typename Row>
 class KeyedRows
 {
 public:
-    explicit KeyedRows(qsizetype expected) { m_index.reserve(expected); }
-
-    // The key's row, and whether it was just made.
-    std::pair<Row &, bool> at(const QString &key)
+    explicit KeyedRows(qsizetype expected)
     {
-        const auto found = m_index.constFind(key);
-        if (found != m_index.constEnd())
-            return {m_rows[*found], false};
-        m_index.insert(key, m_rows.size());
-        m_rows.append(Row{});
-        return {m_rows.last(), true};
+        m_slots.resize(capacityFor(expected));
+        m_rows.reserve(expected);
     }
 
-    const QList<Row> &rows() const { return m_rows; }
+    // The key's row, and whether it was just made.
+    std::pair<Row &, bool> at(QStringView key)
+    {
+        const size_t hash = qHash(key, m_seed);
+        const size_t mask = size_t(m_slots.size()) - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[qsizetype(i)];
+            if (slot.row < 0) {
+                if (2 * (m_rows.size() + 1) > m_slots.size()) {
+                    grow();
+                    return at(key);
+                }
+                slot = Slot{key, hash, m_rows.size()};
+                m_rows.append(Row{});
+                return {m_rows.last(), true};
+            }
+            if (slot.hash == hash && sameText(slot.key, key))
+                return {m_rows[slot.row], false};
+        }
+    }
+
+    QList<Row> &rows() { return m_rows; }
 
 private:
-    QHash<QString, qsizetype> m_index;
+    struct Slot
+    {
+        QStringView key;
+        size_t hash = 0;
+        qsizetype row = -1;
+    };
+
+    // A power of two, at most half full.
+    static qsizetype capacityFor(qsizetype rows)
+    {
+        qsizetype capacity = 16;
+        while (capacity < 2 * rows)
+            capacity *= 2;
+        return capacity;
+    }
+
+    void grow()
+    {
+        const QList<Slot> old = std::exchange(m_slots, QList<Slot>(2 * m_slots.size()));
+        const size_t mask = size_t(m_slots.size()) - 1;
+        for (const Slot &slot : old) {
+            if (slot.row < 0)
+                continue;
+            size_t i = slot.hash & mask;
+            while (m_slots[qsizetype(i)].row >= 0)
+                i = (i + 1) & mask;
+            m_slots[qsizetype(i)] = slot;
+        }
+    }
+
+    // Seeded as QHash is, so that no chosen set of keys can pile up in one run of slots.
+    const size_t m_seed = QHashSeed::globalSeed();
+    QList<Slot> m_slots;
     QList<Row> m_rows;
 };
 
-// Largest first; equal values keep their order of first meeting.
+// Largest first; equal values keep their order of first meeting. The rows are ordered through
+// their values and places, then moved once each.
 template<typename Row, typename Value>
 QList<Row> rankedBy(QList<Row> rows, Value value)
 {
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) { return value(a) > value(b); });
-    return rows;
+    using Key = std::pair<decltype(value(rows.first())), qsizetype>;
+    std::vector<Key> order;
+    order.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        order.emplace_back(value(rows[i]), i);
+    std::sort(order.begin(), order.end(), [](const Key &a, const Key &b) {
+        return a.first > b.first || (a.first == b.first && a.second < b.second);
+    });
+    QList<Row> ranked;
+    ranked.reserve(rows.size());
+    for (const Key &key : order)
+        ranked.append(std::move(rows[key.second]));
+    return ranked;
+}
+
+// A comparison the compiler unrolls for a literal, where QString's own goes through a library
+// call: it runs several times per row.
+template<std::size_t N>
+bool is(QStringView text, const char16_t (&literal)[N])
+{
+    return text.size() == qsizetype(N - 1) && std::memcmp(text.data(), literal, (N - 1) * sizeof(char16_t)) == 0;
+}
+
+enum class Status { completed, cancelled, upcoming, other };
+
+Status statusOf(const AppointmentModel &appointment)
+{
+    if (is(appointment.status, u"completed"))
+        return Status::completed;
+    if (is(appointment.status, u"cancelled"))
+        return Status::cancelled;
+    if (is(appointment.status, u"upcoming"))
+        return Status::upcoming;
+    return Status::other;
 }
 
 bool isClient(const AppointmentModel &appointment)
 {
     // An appointment booked without an account has "walk-in", or no identifier at all when
     // no number was given: neither names one person.
-    return !appointment.clientId.isEmpty() && appointment.clientId != kWalkIn;
+    return !appointment.clientId.isEmpty() && !is(appointment.clientId, u"walk-in");
 }
 
 void addAppointmentFigures(StatisticsFigures &figures, const QList<AppointmentModel> &appointments, const QDate &today)
 {
+    using ClientRow = StatisticsFigures::ClientRow;
     const MonthRange thisMonth = MonthRange::of(today.year(), today.month());
     const QDate previous = today.addMonths(-1);
     const MonthRange previousMonth = MonthRange::of(previous.year(), previous.month());
 
     KeyedRows<StatisticsFigures::ServiceRow> services(64);
-    KeyedRows<StatisticsFigures::ClientRow> clients(appointments.size() / 4);
+    KeyedRows<ClientRow> clients(qMin<qsizetype>(appointments.size(), 4096));
     KeyedRows<StatisticsFigures::MemberRow> members(32);
+    // Per client row, the appointment its name comes from: copied once, at the end.
+    QList<const AppointmentModel *> nameSources;
+    nameSources.reserve(qMin<qsizetype>(appointments.size(), 4096));
 
     figures.totalAppointments = appointments.size();
     for (const AppointmentModel &appointment : appointments) {
-        const bool completed = appointment.status == kCompleted;
+        const Status status = statusOf(appointment);
+        const bool completed = status == Status::completed;
         if (completed)
             ++figures.completedCount;
-        else if (appointment.status == kCancelled)
+        else if (status == Status::cancelled)
             ++figures.cancelledCount;
-        else if (appointment.status == kUpcoming)
+        else if (status == Status::upcoming)
             ++figures.upcomingCount;
 
         StatisticsFigures::Month *month = nullptr;
@@ -125,13 +208,15 @@ void addAppointmentFigures(StatisticsFigures &figures, const QList<AppointmentMo
             if (newClient) {
                 client.clientId = appointment.clientId;
                 client.firstVisit = appointment.dateTime;
+                nameSources.append(nullptr);
             } else if (appointment.dateTime < client.firstVisit) {
                 client.firstVisit = appointment.dateTime;
             }
             client.spent += appointment.price;
             ++client.visits;
+            // Newest first: the last one met is the oldest.
             if (appointment.clientName && !appointment.clientName->isEmpty())
-                client.name = appointment.clientName;
+                nameSources[&client - clients.rows().data()] = &appointment;
         }
 
         if (appointment.assignedMemberName && !appointment.assignedMemberName->isEmpty()) {
@@ -143,19 +228,23 @@ void addAppointmentFigures(StatisticsFigures &figures, const QList<AppointmentMo
         }
     }
 
+    QList<ClientRow> &clientRows = clients.rows();
+    for (qsizetype i = 0; i < clientRows.size(); ++i) {
+        if (nameSources[i])
+            clientRows[i].name = nameSources[i]->clientName;
+    }
+
     figures.averageTicket = figures.completedCount > 0 ? figures.totalRevenue / double(figures.completedCount) : 0.0;
     if (figures.previousMonth.revenue != 0.0) {
         figures.change = StatisticsFigures::Change{(figures.thisMonth.revenue - figures.previousMonth.revenue)
                                                    / figures.previousMonth.revenue * 100.0};
     }
 
-    using ClientRow = StatisticsFigures::ClientRow;
     figures.popularServices =
-        rankedBy(services.rows(), [](const StatisticsFigures::ServiceRow &row) { return row.count; });
-    figures.topClients = rankedBy(clients.rows(), [](const ClientRow &row) { return row.spent; });
+        rankedBy(std::move(services.rows()), [](const StatisticsFigures::ServiceRow &row) { return row.count; });
 
     QList<ClientRow> recurring;
-    for (const ClientRow &client : clients.rows()) {
+    for (const ClientRow &client : std::as_const(clientRows)) {
         if (client.visits >= 2)
             recurring.append(client);
         if (thisMonth.contains(client.firstVisit))
@@ -163,12 +252,13 @@ void addAppointmentFigures(StatisticsFigures &figures, const QList<AppointmentMo
     }
     figures.recurringCount = recurring.size();
     figures.recurringClients = rankedBy(std::move(recurring), [](const ClientRow &row) { return row.visits; });
-    const qsizetype clientCount = clients.rows().size();
+    const qsizetype clientCount = clientRows.size();
     figures.recurringShare =
         clientCount > 0 ? std::llround(double(figures.recurringCount) * 100.0 / double(clientCount)) : 0;
+    figures.topClients = rankedBy(std::move(clientRows), [](const ClientRow &row) { return row.spent; });
 
     figures.salesByEmployee =
-        rankedBy(members.rows(), [](const StatisticsFigures::MemberRow &row) { return row.revenue; });
+        rankedBy(std::move(members.rows()), [](const StatisticsFigures::MemberRow &row) { return row.revenue; });
 }
 
 StatisticsFigures::Shop shopFigures(const QList<OrderModel> &orders)
@@ -176,15 +266,15 @@ StatisticsFigures::Shop shopFigures(const QList<OrderModel> &orders)
     StatisticsFigures::Shop shop;
     KeyedRows<StatisticsFigures::ProductRow> products(256);
     for (const OrderModel &order : orders) {
-        if (order.status == kPending)
+        if (is(order.status, u"pending"))
             ++shop.pendingCount;
-        if (order.status != kDelivered && order.status != kConfirmed)
+        if (!is(order.status, u"delivered") && !is(order.status, u"confirmed"))
             continue;
         ++shop.soldCount;
         shop.revenue += order.totalPrice + order.deliveryFee;
-        if (order.deliveryMethod == kPickup)
+        if (is(order.deliveryMethod, u"pickup"))
             ++shop.pickupCount;
-        else if (order.deliveryMethod == kDelivery)
+        else if (is(order.deliveryMethod, u"delivery"))
             ++shop.deliveryCount;
         for (const OrderItem &item : order.items) {
             auto [product, isNew] = products.at(item.name);
@@ -194,7 +284,8 @@ StatisticsFigures::Shop shopFigures(const QList<OrderModel> &orders)
             product.revenue += item.price * double(item.quantity);
         }
     }
-    shop.topProducts = rankedBy(products.rows(), [](const StatisticsFigures::ProductRow &row) { return row.quantity; });
+    shop.topProducts =
+        rankedBy(std::move(products.rows()), [](const StatisticsFigures::ProductRow &row) { return row.quantity; });
     return shop;
 }
 

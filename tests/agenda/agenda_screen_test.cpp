@@ -12,6 +12,7 @@
 #include "widgets/appointment_detail_dialog.h"
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -211,6 +212,45 @@ private Q_SLOTS:
         const QList<AgendaBlock *> blocks = page->columns()->blocks();
         QCOMPARE(blocks[0]->geometry(), blocks[1]->geometry());
         QCOMPARE(page->columns()->childAt(blocks[0]->geometry().center()), blocks[1]);
+    }
+
+    // Another day's appointments take over the blocks of the day before: none is left behind
+    // on show, none is made while fewer are needed.
+    void anotherDayReusesTheBlocks()
+    {
+        AgendaFixture f;
+        const QString salonId = f.signInOwner();
+        const QString amal = f.addMember(salonId, QStringLiteral("Amal"));
+        const QMap<int, QStringList> clients{{0, {"a", "b", "c"}}, {1, {"d", "e"}}};
+        for (auto day = clients.cbegin(); day != clients.cend(); ++day) {
+            for (int i = 0; i < day->size(); ++i)
+                f.dashboard().addAppointment(salonId,
+                                             DashboardFixture::wallClock(kToday.addDays(day.key()), QTime(9 + i, 0)),
+                                             QStringLiteral("upcoming"), 100, assigned(amal, 30, day->at(i)));
+        }
+        auto *page = new AgendaScreen(f.container());
+        f.show(page);
+        auto shownClients = [page] {
+            QStringList names;
+            for (const AgendaBlock *block : page->columns()->blocks()) {
+                if (block->isVisible())
+                    names.append(block->clientText());
+            }
+            names.sort();
+            return names;
+        };
+        QTRY_COMPARE(shownClients(), clients[0]);
+        for (const auto &[buttonName, day] : {std::pair{"agendaNextDay", 1}, std::pair{"agendaPreviousDay", 0},
+                                              std::pair{"agendaNextDay", 1}, std::pair{"agendaNextDay", 2}}) {
+            QTest::mouseClick(button(page, buttonName), Qt::LeftButton);
+            QTRY_COMPARE(shownClients(), clients.value(day));
+            QCOMPARE(page->columns()->blocks().size(), clients.value(day).size());
+            QCOMPARE(page->columns()->findChildren<AgendaBlock *>().size(), 3);
+            int visible = 0;
+            for (const AgendaBlock *block : page->columns()->findChildren<AgendaBlock *>())
+                visible += block->isVisible();
+            QCOMPARE(visible, clients.value(day).size());
+        }
     }
 
     void nowLineFollowsTheClock()

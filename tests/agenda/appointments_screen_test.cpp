@@ -1,7 +1,9 @@
 // The appointments page on the embedded backend: the status filter and the search over the
-// period's list, and a live update that changes a row in place.
+// period's list, a live update that changes a row in place, and a period longer than a page.
 #include "agenda/agenda_fixture.h"
 
+#include "platform/sync_wait.h"
+#include "providers/owner_providers.h"
 #include "screens/appointments/appointments_list_model.h"
 #include "screens/appointments/appointments_screen.h"
 
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,6 +34,40 @@ void add(AgendaFixture &f, const QString &salonId, int hour, const QString &stat
     if (!client.isNull())
         extra.insert(QStringLiteral("clientName"), client);
     f.dashboard().addAppointment(salonId, DashboardFixture::wallClock(kToday, QTime(hour, 0)), status, 100, extra);
+}
+
+// `count` appointments an hour apart back from today's 20:00, every tenth cancelled; the oldest
+// one's service is "Ancien soin".
+void addMany(AgendaFixture &f, const QString &salonId, int count)
+{
+    const QDateTime newest = DashboardFixture::wallClock(kToday, QTime(20, 0));
+    for (int written = 0; written < count;) {
+        cloud::WriteBatch batch = f.backend().database().batch();
+        for (int i = 0; i < cloud::WriteBatch::kMaxWrites && written < count; ++i, ++written) {
+            const QString service = written == count - 1 ? QStringLiteral("Ancien soin") : QStringLiteral("Brushing");
+            batch.set(
+                f.backend().database().doc(QStringLiteral("appointments/appt%1").arg(written, 5, 10, QChar('0'))),
+                {{QStringLiteral("salonId"), salonId},
+                 {QStringLiteral("clientId"), QStringLiteral("walk-in")},
+                 {QStringLiteral("clientName"), QStringLiteral("Cliente %1").arg(written)},
+                 {QStringLiteral("serviceName"), service},
+                 {QStringLiteral("price"), 100},
+                 {QStringLiteral("durationMinutes"), 30},
+                 {QStringLiteral("status"), written % 10 ? QStringLiteral("upcoming") : QStringLiteral("cancelled")},
+                 {QStringLiteral("dateTime"), cloud::Timestamp::fromDateTime(newest.addSecs(-3600 * written))},
+                 {QStringLiteral("createdAt"), cloud::Timestamp{1700000000, 0}}});
+        }
+        syncWait(batch.commit());
+    }
+}
+
+// Asks for pages as a view scrolled to the end would, until the period is read.
+void readToTheEnd(AppointmentsListModel *model)
+{
+    while (model->canFetchMore({})) {
+        model->fetchMore({});
+        QTRY_VERIFY(!model->pages()->isLoading());
+    }
 }
 
 } // namespace
@@ -85,6 +122,9 @@ private Q_SLOTS:
         QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("appointmentsStatus_") + status), Qt::LeftButton);
         QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("appointmentsSearch")), search);
         QCOMPARE(clientsShown(page), shown);
+        // The same once the store has answered for the status alone.
+        QTRY_VERIFY(!page->model()->pages()->isLoading());
+        QCOMPARE(clientsShown(page), shown);
         // The count is the period's, whatever the filters.
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("appointmentsCount"))->text(), QStringLiteral("4 total"));
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("appointmentsEmpty"))->isVisible(), shown.isEmpty());
@@ -137,6 +177,52 @@ private Q_SLOTS:
         QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("appointmentsPeriod_3")), Qt::LeftButton);
         QTRY_COMPARE(page->model()->rowCount(), 1);
         QCOMPARE(search->text(), QStringLiteral("coupe"));
+    }
+
+    void aLongPeriodIsReadPageByPage_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("every status") << "all"
+                                      << "" << 2000;
+        QTest::newRow("one status, asked of the store") << "cancelled"
+                                                        << "" << 200;
+        QTest::newRow("a search found in the oldest page only") << "all"
+                                                                << "ancien" << 1;
+    }
+
+    void aLongPeriodIsReadPageByPage()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, search);
+        QFETCH(int, rows);
+        AgendaFixture f;
+        const QString salonId = f.signInOwner();
+        addMany(f, salonId, 2000);
+        f.container().set(appointmentsPeriodProvider, AppointmentsPeriod::lastYear);
+        auto *page = new AppointmentsScreen(f.container());
+        f.show(page);
+        QTRY_COMPARE(page->model()->totalCount(), 2000);
+        QVERIFY(page->model()->rowCount() <= AppointmentPages::kMaxPage);
+
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("appointmentsStatus_") + status), Qt::LeftButton);
+        QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("appointmentsSearch")), search);
+        QTRY_VERIFY(!page->model()->pages()->isLoading());
+        readToTheEnd(page->model());
+        QTRY_COMPARE(page->model()->rowCount(), rows);
+        // Newest first, each once, across the pages' bounds.
+        QSet<QString> ids;
+        for (int row = 0; row < rows; ++row) {
+            const AppointmentModel &a = page->model()->appointmentAt(row);
+            ids.insert(a.id);
+            if (row > 0)
+                QVERIFY(a.dateTime < page->model()->appointmentAt(row - 1).dateTime);
+            if (status != QLatin1String("all"))
+                QCOMPARE(a.status, status);
+        }
+        QCOMPARE(ids.size(), rows);
+        QCOMPARE(page->model()->totalCount(), 2000);
     }
 };
 

@@ -276,6 +276,40 @@ private Q_SLOTS:
         QCOMPARE(ids, (QStringList{QStringLiteral("mid"), QStringLiteral("start")}));
     }
 
+    void equalTimesKeepTheQueryOrder()
+    {
+        // Several cycles of the reordering, and ties: the order is the query's own, sorted
+        // newest first and stably.
+        test::ServiceDatabase db;
+        const QStringList times{"2025-03-10T09:00:00Z", "2025-03-05T09:00:00Z", "2025-03-20T09:00:00Z",
+                                "2025-03-05T09:00:00Z", "2025-03-10T09:00:00Z", "2025-03-20T09:00:00Z",
+                                "2025-03-05T09:00:00Z", "2025-03-12T09:00:00Z"};
+        for (qsizetype i = 0; i < times.size(); ++i)
+            db.put(QStringLiteral("appointments/a%1").arg(i),
+                   appointmentDoc(QStringLiteral("x"), at(times[i].toLatin1().constData())));
+        const cloud::QuerySnapshot plain = test::await(
+            db.database.collection(QStringLiteral("appointments"))
+                .where(QStringLiteral("salonId"), cloud::FilterOp::Equal, salonId)
+                .where(QStringLiteral("dateTime"), cloud::FilterOp::GreaterOrEqual, Timestamp::fromDateTime(rangeStart))
+                .where(QStringLiteral("dateTime"), cloud::FilterOp::Less, Timestamp::fromDateTime(rangeEnd))
+                .get());
+        QList<cloud::DocumentSnapshot> documents = plain.docs();
+        std::stable_sort(documents.begin(), documents.end(), [](const auto &a, const auto &b) {
+            return b.data().value(QStringLiteral("dateTime")).toTimestamp()
+                < a.data().value(QStringLiteral("dateTime")).toTimestamp();
+        });
+        QStringList expected;
+        for (const cloud::DocumentSnapshot &document : std::as_const(documents))
+            expected << document.id();
+
+        test::Recorder<QList<AppointmentModel>> recorder(march(db));
+        QTRY_COMPARE(recorder.values.size(), 1);
+        QStringList ids;
+        for (const AppointmentModel &a : recorder.values.at(0))
+            ids << a.id;
+        QCOMPARE(ids, expected);
+    }
+
     void dayRunsTwentyFourHoursInStoredBase_data()
     {
         QTest::addColumn<QString>("dateTime");

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
 #include <QTextOption>
 
@@ -63,20 +62,25 @@ void AgendaBlock::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
-    QPainterPath shape;
-    shape.addRoundedRect(box, kRadius, kRadius);
-    painter.setClipPath(shape);
-
-    QColor fill = m_color;
-    fill.setAlphaF(0.45);
-    painter.fillRect(box, Qt::white);
-    painter.fillRect(box, fill);
+    // The colour's rounded box, then the tinted body over all of it but the leading edge. No
+    // clip path: a day of many blocks would pay for one per block, and for every text clipped by it.
+    constexpr float kTint = 0.45f;
+    QColor fill = QColor::fromRgbF(1 - kTint + kTint * m_color.redF(), 1 - kTint + kTint * m_color.greenF(),
+                                   1 - kTint + kTint * m_color.blueF());
     if (underMouse() || hasFocus())
-        painter.fillRect(box, QColor(0, 0, 0, 14));
+        fill = fill.darker(106);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color);
+    painter.drawRoundedRect(box, kRadius, kRadius);
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    const QRectF edge = rightToLeft ? QRectF(box.right() - kBorderWidth, box.top(), kBorderWidth, box.height())
-                                    : QRectF(box.left(), box.top(), kBorderWidth, box.height());
-    painter.fillRect(edge, m_color);
+    const QRectF body = rightToLeft ? box.adjusted(0, 0, -kBorderWidth, 0) : box.adjusted(kBorderWidth, 0, 0, 0);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(body, kRadius, kRadius);
+    // Square where the body meets the edge.
+    const QRectF seam = rightToLeft ? QRectF(body.right() - kRadius, body.top(), kRadius, body.height())
+                                    : QRectF(body.left(), body.top(), kRadius, body.height());
+    painter.fillRect(seam, fill);
+    painter.setRenderHint(QPainter::Antialiasing, false);
 
     // Three lines from the top; what does not fit is cut off by the block's edge.
     const int textLeft = kBorderWidth + kPadding;

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSet>
 #include <QStyle>
 
 namespace {
@@ -84,6 +85,21 @@ void AgendaColumns::setColumns(const QList<QList<AppointmentModel>> &columns, do
     m_columnWidth = columnWidth;
     setFixedSize(sizeHint());
 
+    // A block keeps its appointment from one call to the next; the others are handed to the
+    // new appointments, so that another day costs no widgets made or destroyed.
+    QSet<QString> ids;
+    for (const QList<AppointmentModel> &column : std::as_const(m_columns)) {
+        for (const AppointmentModel &appointment : column)
+            ids.insert(appointment.id);
+    }
+    for (auto block = m_blocks.begin(); block != m_blocks.end();) {
+        if (ids.contains(block.key())) {
+            ++block;
+            continue;
+        }
+        m_spare.append(*block);
+        block = m_blocks.erase(block);
+    }
     QHash<QString, AgendaBlock *> kept;
     m_order.clear();
     m_blockColumns.clear();
@@ -93,6 +109,8 @@ void AgendaColumns::setColumns(const QList<QList<AppointmentModel>> &columns, do
             if (!AgendaGeometry::blockTop(appointment.dateTime) || kept.contains(appointment.id))
                 continue;
             AgendaBlock *block = m_blocks.take(appointment.id);
+            if (!block && !m_spare.isEmpty())
+                block = m_spare.takeLast();
             if (block) {
                 block->setAppointment(appointment, color);
             } else {
@@ -105,7 +123,10 @@ void AgendaColumns::setColumns(const QList<QList<AppointmentModel>> &columns, do
             m_blockColumns.append(i);
         }
     }
-    qDeleteAll(m_blocks);
+    // Left over: appointments drawn twice or outside the grid's hours.
+    m_spare.append(m_blocks.values());
+    for (AgendaBlock *block : std::as_const(m_spare))
+        block->hide();
     m_blocks = kept;
     placeBlocks();
     update();

@@ -50,7 +50,8 @@ private:
     QList<QList<AppointmentModel>> m_columns;
     double m_columnWidth = 0;
     std::optional<int> m_nowTop;
-    QHash<QString, AgendaBlock *> m_blocks;
+    QHash<QString, AgendaBlock *> m_blocks; // on show, by appointment
+    QList<AgendaBlock *> m_spare; // hidden, for the next appointments
     QList<AgendaBlock *> m_order;
     QList<int> m_blockColumns;
     NowLine *m_nowLine;

@@ -125,6 +125,13 @@ AgendaScreen::AgendaScreen(state::Container &container, QWidget *parent) : QWidg
     m_gridScroll->setFrameShape(QFrame::NoFrame);
     m_gridScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_gridScroll->setWidgetResizable(false);
+    // Where the two bars meet (bottom left in right to left): the grid's white, not the
+    // style's framed square.
+    auto *barsCorner = new QWidget;
+    barsCorner->setObjectName(QStringLiteral("agendaGridCorner"));
+    barsCorner->setAutoFillBackground(true);
+    barsCorner->setPalette(background);
+    m_gridScroll->setCornerWidget(barsCorner);
     m_columns = new AgendaColumns;
     m_gridScroll->setWidget(m_columns);
     m_gridScroll->viewport()->installEventFilter(this);
@@ -293,12 +300,15 @@ void AgendaScreen::refreshToolbar()
     m_todayButton->setVisible(!m_showsToday);
     m_dateButton->setText(locale.toString(m_selected.date(), QStringLiteral("d MMM yyyy")));
     m_titleButton->setText(locale.toString(m_selected.date(), QStringLiteral("dddd d MMMM")));
-    // The chevrons point along the reading direction.
-    const QColor iconColor = QColor::fromRgba(kIcon);
-    m_previousButton->setIcon(MaterialIcon::icon(
-        rightToLeft ? QStringLiteral("chevron_right") : QStringLiteral("chevron_left"), iconColor, 22));
-    m_nextButton->setIcon(MaterialIcon::icon(
-        rightToLeft ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), iconColor, 22));
+    // The chevrons point along the reading direction; drawn again only when it changes.
+    if (m_chevronsRightToLeft != rightToLeft) {
+        m_chevronsRightToLeft = rightToLeft;
+        const QColor iconColor = QColor::fromRgba(kIcon);
+        m_previousButton->setIcon(MaterialIcon::icon(
+            rightToLeft ? QStringLiteral("chevron_right") : QStringLiteral("chevron_left"), iconColor, 22));
+        m_nextButton->setIcon(MaterialIcon::icon(
+            rightToLeft ? QStringLiteral("chevron_left") : QStringLiteral("chevron_right"), iconColor, 22));
+    }
     const QString previous = translate("agenda_previous_day", QStringLiteral("Jour précédent"));
     const QString next = translate("agenda_next_day", QStringLiteral("Jour suivant"));
     m_previousButton->setAccessibleName(previous);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 class AgendaColumns;
 class AgendaHeader;
@@ -66,6 +67,7 @@ private:
     bool m_appointmentsFailed = false;
     QString m_failure;
     bool m_showsToday = false;
+    std::optional<bool> m_chevronsRightToLeft;
 
     QPushButton *m_todayButton = nullptr;
     QPushButton *m_dateButton = nullptr;

@@ -5,14 +5,73 @@
 #include <QPointer>
 #include <algorithm>
 
-AppointmentsListModel::AppointmentsListModel(QObject *parent) : QAbstractListModel(parent) {}
+namespace {
+
+bool isStatusCode(const QString &status)
+{
+    return status == QLatin1String("upcoming") || status == QLatin1String("completed")
+        || status == QLatin1String("cancelled");
+}
+
+} // namespace
+
+AppointmentsListModel::AppointmentsListModel(QObject *parent)
+    : QAbstractListModel(parent), m_pages(new AppointmentPages(this))
+{
+    connect(m_pages, &AppointmentPages::reset, this, [this] { pagesChanged(false); });
+    connect(m_pages, &AppointmentPages::changed, this, [this] { pagesChanged(true); });
+    connect(m_pages, &AppointmentPages::periodCountChanged, this, &AppointmentsListModel::totalCountChanged);
+    connect(m_pages, &AppointmentPages::failed, this, &AppointmentsListModel::failed);
+}
+
+void AppointmentsListModel::setPeriod(const QString &salonId, const QDateTime &start, const QDateTime &end)
+{
+    if (salonId == m_salonId && start == m_start && end == m_end)
+        return;
+    m_salonId = salonId;
+    m_start = start;
+    m_end = end;
+    openQuery();
+}
+
+// The status is asked of the store, so that a rare one costs no more to list than the others.
+void AppointmentsListModel::openQuery()
+{
+    if (m_salonId.isEmpty()) {
+        m_pages->close();
+        return;
+    }
+    m_pages->open({m_salonId, m_start, m_end, isStatusCode(m_status) ? m_status : QString()});
+}
+
+void AppointmentsListModel::pagesChanged(bool sameList)
+{
+    const qsizetype shown = m_rows.size();
+    m_source = m_pages->appointments();
+    refilter(sameList);
+    Q_EMIT received();
+    // A page none of whose appointments matches the search adds no row, so the view would not
+    // ask for the next one.
+    if (sameList && m_rows.size() == shown && m_pages->canLoadMore() && !m_search.trimmed().isEmpty())
+        m_pages->loadMore();
+}
+
+bool AppointmentsListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_pages->canLoadMore();
+}
+
+void AppointmentsListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid())
+        m_pages->loadMore();
+}
 
 QList<qsizetype> AppointmentsListModel::applyFilter(const QList<AppointmentModel> &appointments, const QString &status,
                                                     const QString &searchText)
 {
     const QString search = searchText.toLower().trimmed();
-    const bool byStatus = status == QLatin1String("upcoming") || status == QLatin1String("completed")
-        || status == QLatin1String("cancelled");
+    const bool byStatus = isStatusCode(status);
     QList<qsizetype> rows;
     rows.reserve(appointments.size());
     for (qsizetype i = 0; i < appointments.size(); ++i) {
@@ -32,18 +91,13 @@ QList<qsizetype> AppointmentsListModel::applyFilter(const QList<AppointmentModel
     return rows;
 }
 
-void AppointmentsListModel::setAppointments(const QList<AppointmentModel> &appointments)
-{
-    m_source = appointments;
-    refilter(true);
-}
-
 void AppointmentsListModel::setStatusFilter(const QString &status)
 {
     if (status == m_status)
         return;
     m_status = status;
     refilter(false);
+    openQuery();
 }
 
 void AppointmentsListModel::setSearchText(const QString &text)
@@ -98,21 +152,10 @@ void AppointmentsListModel::updateRows(const QList<qsizetype> &rows)
         return;
     }
 
-    qsizetype kept = 0;
     for (qsizetype i = 0; i < m_ids.size(); ++i) {
         const auto found = sourceIndex.constFind(m_ids[i]);
         m_rows[i] = found == sourceIndex.constEnd() ? -1 : *found;
-        kept += found != sourceIndex.constEnd();
     }
-    // Mostly another list (a new period): showing it afresh is cheaper than moving rows.
-    if (kept * 2 < ids.size()) {
-        beginResetModel();
-        m_rows = rows;
-        m_ids = ids;
-        endResetModel();
-        return;
-    }
-
     for (qsizetype last = m_rows.size() - 1; last >= 0;) {
         if (m_rows[last] >= 0) {
             --last;

@@ -13,6 +13,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
+#include "utils/timezone_helper.h"
 #include "widgets/appointment_detail_dialog.h"
 
 #include <QHBoxLayout>
@@ -154,24 +155,23 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
     m_body->addWidget(m_empty);
     column->addWidget(m_body, 1);
 
+    connect(m_model, &AppointmentsListModel::received, this, [this] {
+        m_received = true;
+        m_failure.clear();
+        refresh();
+        Q_EMIT listShown();
+    });
+    connect(m_model, &AppointmentsListModel::totalCountChanged, this, [this] { refresh(); });
+    connect(m_model, &AppointmentsListModel::failed, this, [this](const QString &message) {
+        m_failure = message;
+        refresh();
+    });
     container.listen(
         appointmentsPeriodProvider, this,
         [this](const AppointmentsPeriod &period) {
             m_period = period;
+            openPeriod();
             refresh();
-        },
-        true);
-    container.listen(
-        ownerAppointmentsRangeProvider, this,
-        [this](const state::AsyncValue<QList<AppointmentModel>> &value) {
-            if (value.hasValue()) {
-                m_received = true;
-                m_model->setAppointments(*value.value());
-            }
-            m_failure = value.hasError() && !value.isLoading() ? value.errorText() : QString();
-            refresh();
-            if (value.hasValue() && !value.isLoading())
-                Q_EMIT listShown();
         },
         true);
     container.listen(
@@ -180,6 +180,7 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
             if (value.hasValue())
                 m_salon = *value.value();
             m_model->setCurrency(m_salon ? m_salon->currency : QStringLiteral("MAD"));
+            openPeriod();
         },
         true);
     container.listen(
@@ -190,6 +191,16 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
         },
         true);
     ui::retranslateWith(this, [this] { refreshTexts(); });
+}
+
+void AppointmentsScreen::openPeriod()
+{
+    if (!m_salon) {
+        m_model->setPeriod(QString(), {}, {});
+        return;
+    }
+    const DateRange range = appointmentsPeriodRange(m_period, TimezoneHelper::salonNow(m_salon->timezone).date());
+    m_model->setPeriod(m_salon->id, range.start, range.end);
 }
 
 void AppointmentsScreen::setStatusFilter(const QString &status)

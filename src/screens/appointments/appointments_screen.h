@@ -42,6 +42,7 @@ Q_SIGNALS:
     void listShown();
 
 private:
+    void openPeriod();
     void refresh();
     void refreshTexts();
     void setStatusFilter(const QString &status);

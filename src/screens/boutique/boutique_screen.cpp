@@ -28,7 +28,7 @@ constexpr QRgb kText = 0xFF1E293B;
 
 BoutiqueScreen::BoutiqueScreen(state::Container &container, QWidget *parent)
     : QWidget(parent), m_container(container), m_tabs(new QTabBar(this)), m_pages(new QStackedWidget(this)),
-      m_productsTab(new ProductsTab(container)), m_ordersTab(new OrdersTab(container))
+      m_productsTab(new ProductsTab(container))
 {
     setObjectName(QStringLiteral("boutiqueScreen"));
     setAutoFillBackground(true);
@@ -59,14 +59,24 @@ BoutiqueScreen::BoutiqueScreen(state::Container &container, QWidget *parent)
                        "QTabBar::tab:selected { color: #558148; border-bottom: 2px solid #558148; }"));
     column->addWidget(m_tabs);
     m_pages->addWidget(m_productsTab);
-    m_pages->addWidget(m_ordersTab);
     column->addWidget(m_pages, 1);
 
-    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    connect(m_tabs, &QTabBar::currentChanged, this, &BoutiqueScreen::showTab);
     connect(m_addButton, &QPushButton::clicked, this, [this] { showProductForm(); });
     connect(m_productsTab, &ProductsTab::editRequested, this,
             [this](const ProductModel &product) { showProductForm(product); });
     ui::retranslateWith(this, [this] { retranslate(); });
+}
+
+void BoutiqueScreen::showTab(int index)
+{
+    // The orders are read from the first visit of their tab on, not for a page opened on its
+    // products.
+    if (index == 1 && !m_ordersTab) {
+        m_ordersTab = new OrdersTab(m_container);
+        m_pages->addWidget(m_ordersTab);
+    }
+    m_pages->setCurrentIndex(index);
 }
 
 void BoutiqueScreen::retranslate()

@@ -29,6 +29,7 @@ public:
     void showProductForm(const std::optional<ProductModel> &product = std::nullopt);
 
 private:
+    void showTab(int index);
     void retranslate();
 
     state::Container &m_container;
@@ -37,5 +38,5 @@ private:
     QTabBar *m_tabs;
     QStackedWidget *m_pages;
     ProductsTab *m_productsTab;
-    OrdersTab *m_ordersTab;
+    OrdersTab *m_ordersTab = nullptr; // built on the first visit of its tab
 };

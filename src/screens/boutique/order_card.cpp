@@ -175,8 +175,9 @@ void OrderCard::setOrder(const OrderModel &order, const QString &currency)
     m_delivery->setToolTip(delivery);
     m_createdAt->setText(order.createdAt.toDateTime().toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
 
-    m_total->setText(translate("boutique_total", QStringLiteral("Total")) + QStringLiteral(": ")
-                     + CurrencyHelper::format(order.totalPrice + order.deliveryFee, currency));
+    // The amount is isolated so that it reads "270 MAD" after an Arabic label too.
+    m_total->setText(translate("boutique_total", QStringLiteral("Total")) + QStringLiteral(": ") + QChar(0x2066)
+                     + CurrencyHelper::format(order.totalPrice + order.deliveryFee, currency) + QChar(0x2069));
     const bool withFee = order.deliveryFee > 0;
     m_feeNote->setVisible(withFee);
     if (withFee) {

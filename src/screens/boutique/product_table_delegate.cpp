@@ -5,6 +5,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,6 +40,17 @@ void ProductTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setPen(QColor::fromRgba(kRowLine));
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     painter->restore();
+    if (index.column() == ProductTableModel::PriceColumn && option.direction == Qt::RightToLeft) {
+        // An amount reads left to right ("75 MAD") in an Arabic row too, at the cell's trailing edge.
+        QStyleOptionViewItem leftToRight = option;
+        initStyleOption(&leftToRight, index);
+        leftToRight.direction = Qt::LeftToRight;
+        leftToRight.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        const QWidget *view = leftToRight.widget;
+        (view ? view->style() : QApplication::style())
+            ->drawControl(QStyle::CE_ItemViewItem, &leftToRight, painter, view);
+        return;
+    }
     if (index.column() != ProductTableModel::StatusColumn) {
         QStyledItemDelegate::paint(painter, option, index);
         return;

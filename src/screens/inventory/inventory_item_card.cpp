@@ -75,6 +75,9 @@ InventoryItemCard::InventoryItemCard(QWidget *parent)
     m_name = ui::plainLabel(QStringLiteral("inventoryItemName"), AppFonts::text(14, QFont::DemiBold), kText, m_card);
     m_name->setWordWrap(true);
     m_quantity = ui::plainLabel(QStringLiteral("inventoryItemQuantity"), AppFonts::text(13), kGrey, m_card);
+    // Wraps rather than widening the card: three cards side by side fit the narrow window in
+    // every language.
+    m_quantity->setWordWrap(true);
     m_price = ui::plainLabel(QStringLiteral("inventoryItemPrice"), AppFonts::text(11), kLightGrey, m_card);
     texts->addWidget(m_name);
     texts->addWidget(m_quantity);

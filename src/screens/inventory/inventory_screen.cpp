@@ -150,19 +150,34 @@ void InventoryScreen::showItems(const state::AsyncValue<QList<InventoryModel>> &
 
 void InventoryScreen::placeCards()
 {
-    // Cards follow their item by identifier: a live update moves and refills them in place.
+    // Cards follow their item by identifier. A live update refills only the cards whose item
+    // changed, so one stock move repaints one card; the grid is laid out again only when items
+    // come, go or change places.
+    QStringList order;
+    order.reserve(m_items.size());
+    for (const InventoryModel &item : std::as_const(m_items))
+        order.append(item.id);
+    const bool samePlaces = order == m_placedIds;
+
     QHash<QString, QPointer<InventoryItemCard>> kept;
-    while (m_gridLayout->count() > 0)
-        delete m_gridLayout->takeAt(0);
+    if (!samePlaces) {
+        while (m_gridLayout->count() > 0)
+            delete m_gridLayout->takeAt(0);
+    }
     int position = 0;
     for (const InventoryModel &item : std::as_const(m_items)) {
         QPointer<InventoryItemCard> card = m_cards.take(item.id);
-        if (!card)
+        if (!card) {
             card = new InventoryItemCard(m_grid);
-        card->setObjectName(QStringLiteral("inventoryItem-") + item.id);
-        card->setItem(item, currency());
-        m_gridLayout->addWidget(card, position / kColumns, position % kColumns);
-        card->show();
+            card->setObjectName(QStringLiteral("inventoryItem-") + item.id);
+            card->setItem(item, currency());
+        } else if (!(card->item() == item)) {
+            card->setItem(item, currency());
+        }
+        if (!samePlaces) {
+            m_gridLayout->addWidget(card, position / kColumns, position % kColumns);
+            card->show();
+        }
         kept.insert(item.id, card);
         ++position;
     }
@@ -171,6 +186,7 @@ void InventoryScreen::placeCards()
             gone->deleteLater();
     }
     m_cards = kept;
+    m_placedIds = order;
     m_itemsArea->setCurrentIndex(m_items.isEmpty() ? kEmptyPage : kGridPage);
 }
 

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -49,5 +50,6 @@ private:
     QWidget *m_grid;
     QGridLayout *m_gridLayout;
     QHash<QString, QPointer<InventoryItemCard>> m_cards;
+    QStringList m_placedIds; // the items in the order the grid holds their cards
     BoutiqueStockSection *m_shopSection;
 };

@@ -12,6 +12,7 @@
 #include "widgets/desktop_dialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSvgRenderer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,6 +105,22 @@ QWidget *featureItem(const QString &icon, const QString &label)
     return row;
 }
 
+// Drawn by the SVG renderer itself: through QIcon it would first look up and open the icon
+// engine plugins, on the way to the first page.
+QPixmap logoPixmap(int size)
+{
+    QSvgRenderer renderer(QStringLiteral(":/assets/logo.svg"));
+    if (!renderer.isValid())
+        return QPixmap();
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(0, 0, size, size));
+    return pixmap;
+}
+
 QWidget *brandPanel()
 {
     auto *panel = new BrandPanel;
@@ -112,7 +130,7 @@ QWidget *brandPanel()
     logo->setObjectName(QStringLiteral("loginLogo"));
     logo->setFixedSize(90, 90);
     logo->setAlignment(Qt::AlignCenter);
-    const QPixmap image = QIcon(QStringLiteral(":/assets/logo.svg")).pixmap(64, 64);
+    const QPixmap image = logoPixmap(64);
     logo->setPixmap(image.isNull() ? MaterialIcon::pixmap(QStringLiteral("spa"), brandGreen(), 52) : image);
     logo->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 235); border-radius: 22px;"));
 
