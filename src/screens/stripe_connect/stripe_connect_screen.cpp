@@ -6,6 +6,7 @@
 #include "platform/settings/url_launcher.h"
 #include "platform/state/cells.h"
 #include "platform/state/error_text.h"
+#include "platform/ui/card.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
@@ -42,6 +43,18 @@ const QString kStatusFunction = QStringLiteral("getConnectAccountStatus");
 const QString kOnboardingFunction = QStringLiteral("createConnectOnboardingLink");
 const QString kSupportMessage =
     QStringLiteral("Bonjour, je souhaite recevoir de l'aide pour configurer les paiements par carte sur Velora.");
+
+// The banner and the help panel are drawn by style sheets, not as cards: they keep the cards'
+// shadow margin so that every edge of the column lines up.
+QWidget *withCardMargin(QWidget *panel, QWidget *parent)
+{
+    auto *frame = new QWidget(parent);
+    auto *layout = new QVBoxLayout(frame);
+    constexpr int kMargin = ui::Card::kShadowMargin;
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->addWidget(panel);
+    return frame;
+}
 
 QWidget *buildIntro(QWidget *parent)
 {
@@ -164,6 +177,7 @@ StripeConnectScreen::StripeConnectScreen(state::Container &container, QWidget *p
     pageColumn->setContentsMargins(28, 24, 28, 28);
     pageColumn->setSpacing(20);
     m_title = ui::plainLabel(QStringLiteral("stripeConnectTitle"), AppFonts::text(26, QFont::Bold), kText, page);
+    m_title->setContentsMargins(ui::Card::kShadowMargin, 0, ui::Card::kShadowMargin, 0);
     pageColumn->addWidget(m_title);
     auto *content = new QWidget(page);
     content->setObjectName(QStringLiteral("stripeConnectColumn"));
@@ -171,11 +185,11 @@ StripeConnectScreen::StripeConnectScreen(state::Container &container, QWidget *p
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(buildIntro(content));
+    column->addWidget(withCardMargin(buildIntro(content), content));
     m_statusCard = new StatusCard(content);
     column->addWidget(m_statusCard);
     QPushButton *supportButton = nullptr;
-    m_supportCard = buildSupportHelpCard(content, &supportButton);
+    m_supportCard = withCardMargin(buildSupportHelpCard(content, &supportButton), content);
     column->addWidget(m_supportCard);
     m_depositColumn = new QVBoxLayout;
     m_depositColumn->setSpacing(16);
