@@ -17,7 +17,9 @@ fi
 # -O1 keeps the reports readable and the tests quick enough, -g1 (line tables) names every frame of
 # a report at a fraction of the full debug information's build time; errors of either sanitizer stop the
 # test that made them.
-flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# GCC 12's maybe-uninitialized analysis reports false positives on the sanitizers' instrumented
+# code (std::optional members moved at -O1), which -Werror would turn into build failures.
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -Wno-maybe-uninitialized"
 # Configured on every run, so that a folder made by an older version of this script takes the
 # flags as they are now.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DVELORA_BUILD_BENCH=OFF \
