@@ -25,8 +25,8 @@ void ScrollLink::scrolled(QScrollBar *source, int value)
         return;
     m_value = value;
     m_syncing = true;
-    for (const QPointer<QScrollBar> &bar : std::as_const(m_bars)) {
-        if (bar && bar != source)
+    for (QScrollBar *bar : std::as_const(m_bars)) {
+        if (bar != source)
             bar->setValue(value);
     }
     m_syncing = false;

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QScrollBar>
 
 namespace ui {
@@ -24,7 +23,9 @@ private:
     void scrolled(QScrollBar *source, int value);
     void rangeChanged(QScrollBar *bar);
 
-    QList<QPointer<QScrollBar>> m_bars;
+    // Plain pointers, each dropped on its bar's destroyed(): a widget emits it from ~QWidget,
+    // when the bar is no longer a QScrollBar, so a QPointer<QScrollBar> could not be read there.
+    QList<QScrollBar *> m_bars;
     int m_value = 0;
     bool m_syncing = false;
 };
