@@ -3,8 +3,9 @@
 #include "providers/profile_unavailable_error.h"
 
 #include "platform/auth/auth.h"
+#include "platform/stoppable_sleep.h"
 
-#include <QCoro/QCoroTimer>
+#include <stop_token>
 
 namespace {
 
@@ -83,9 +84,13 @@ QCoro::Task<std::optional<UserModel>> buildUserModel(state::Ref &ref)
         co_return std::nullopt;
     const QString uid = *request.uid;
     const std::shared_ptr<AuthService> service = ref.read(authServiceProvider);
+    // The wait between attempts ends with the computation: replaced, dropped or its container gone.
+    std::stop_source ended;
+    ref.onDispose([ended]() mutable { ended.request_stop(); });
     for (int attempt = 1; attempt <= kProfileLoadAttempts; ++attempt) {
         if (attempt > 1) {
-            co_await QCoro::sleepFor(profileRetryDelay());
+            QCoro::Task<> pause = sleepUnlessStopped(profileRetryDelay(), ended.get_token());
+            co_await pause;
             // Raises once this computation was replaced, ending the attempts nobody awaits.
             ref.read(authServiceProvider);
         }

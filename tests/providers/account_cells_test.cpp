@@ -56,6 +56,7 @@ private Q_SLOTS:
     void ownRefreshDoesNotLoadAgain();
     void anotherRefreshLoadsAgain();
     void missingProfileEndsInAFailure();
+    void droppedLoadEndsItsWaitAtOnce();
     void signOutGivesNothing();
 
 private:
@@ -70,6 +71,7 @@ void AccountCellsTest::initTestCase()
 
 void AccountCellsTest::cleanup()
 {
+    setProfileRetryDelay(20ms);
     if (m_fixture->auth().currentUser())
         m_fixture->signOut();
     settle();
@@ -159,6 +161,31 @@ void AccountCellsTest::missingProfileEndsInAFailure()
     QVERIFY_THROWS_EXCEPTION(ProfileUnavailableError, std::rethrow_exception(value.error()));
     QTest::qWait(100);
     QCOMPARE(cells.loads(), 3);
+}
+
+void AccountCellsTest::droppedLoadEndsItsWaitAtOnce()
+{
+    // An hour between attempts: the load can end only if its container's end cuts the wait short.
+    setProfileRetryDelay(1h);
+    const QString email = uniqueName(QStringLiteral("owner")) + QStringLiteral("@example.com");
+    m_fixture->createAccount(email);
+    m_fixture->signIn(email);
+
+    auto container = std::make_unique<state::Container>();
+    const auto lines = std::make_shared<QStringList>();
+    std::weak_ptr<AuthService> held;
+    {
+        const std::shared_ptr<AuthService> service = container->read(authServiceProvider);
+        service->setLogSink([lines](const QString &line) { lines->append(line); });
+        held = service;
+    }
+    {
+        auto watching = container->listen(userModelProvider, [](const auto &) {});
+        // The first attempt found nothing: the load now waits for its second.
+        QTRY_VERIFY(!lines->isEmpty() && lines->last().startsWith(QLatin1String("   Body: ")));
+    }
+    container.reset();
+    QTRY_VERIFY(held.expired());
 }
 
 void AccountCellsTest::signOutGivesNothing()
