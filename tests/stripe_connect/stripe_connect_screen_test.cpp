@@ -190,8 +190,9 @@ private Q_SLOTS:
                                 "• Numéro de téléphone\n• Site web du salon"));
         QVERIFY(shown(screen, QStringLiteral("connectContinueButton")));
         QVERIFY(shown(screen, QStringLiteral("connectRefreshButton")));
-        // Charges on: the deposit cards replace the help card.
-        QVERIFY(shown(screen, QStringLiteral("cartDepositCard")));
+        // Charges on: the deposit cards replace the help card. A card added to a shown column
+        // shows itself on a later turn of the event loop.
+        QTRY_VERIFY(shown(screen, QStringLiteral("cartDepositCard")));
         QVERIFY(shown(screen, QStringLiteral("noShowDepositCard")));
         QVERIFY(!shown(screen, QStringLiteral("connectSupportCard")));
 
