@@ -27,16 +27,12 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
-#include <functional>
-
 namespace {
 
 constexpr QSize kWindowSize{1280, 800};
 constexpr QSize kMinimumWindowSize{1024, 700};
 const QString kWindowTitle = QStringLiteral("Velora Desktop");
 const QString kRefusedAccountMessage = QStringLiteral("Accès réservé aux propriétaires de salon.");
-// How long the window waits, hidden, for its first page before it opens on the progress ring.
-constexpr std::chrono::milliseconds kFirstPageWait{300};
 
 void paintPageBackground(QWidget *widget)
 {
@@ -81,9 +77,6 @@ public:
     int kind() const { return m_kind; }
     QWidget *child() const { return m_child; }
 
-    // Called after each change of child.
-    void onChildChanged(std::function<void()> callback) { m_childChanged = std::move(callback); }
-
 protected:
     template<typename Make>
     void show(int kind, Make make)
@@ -101,15 +94,12 @@ protected:
             // It may be the sender of what led here; it goes once the call has returned.
             previous->deleteLater();
         }
-        if (m_childChanged)
-            m_childChanged();
     }
 
 private:
     QStackedLayout *m_layout;
     QPointer<QWidget> m_child;
     int m_kind = -1;
-    std::function<void()> m_childChanged;
 };
 
 // The account-type gate, on the signed-in account's profile.
@@ -257,25 +247,10 @@ QCoro::Task<void> VeloraDesktopApp::checkVersion()
     }
     if (!self)
         co_return;
-    if (needsUpdate) {
+    if (needsUpdate)
         self->showView(new ForceUpdateScreen);
-        co_return;
-    }
-    auto *gate = new AuthGate(self->m_container);
-    gate->onChildChanged([self] {
-        if (self)
-            Q_EMIT self->viewChanged();
-    });
-    self->showView(gate);
-}
-
-bool VeloraDesktopApp::showsPage() const
-{
-    if (!m_view || m_view->objectName() == QLatin1String("progressPage"))
-        return false;
-    if (auto *gate = dynamic_cast<AuthGate *>(m_view.data()))
-        return gate->kind() != AuthGate::Progress;
-    return true;
+    else
+        self->showView(new AuthGate(self->m_container));
 }
 
 void VeloraDesktopApp::applyLanguage(const QString &languageCode)
@@ -303,7 +278,6 @@ void VeloraDesktopApp::showView(QWidget *view)
         m_layout->removeWidget(previous);
         previous->deleteLater();
     }
-    Q_EMIT viewChanged();
 }
 
 void VeloraDesktopApp::applyWindowOptions(QMainWindow &window)
@@ -340,23 +314,6 @@ QCoro::Task<void> VeloraDesktopApp::run(QMainWindow &window, state::Container &c
     }
     if (!target)
         co_return;
-    auto *root = new VeloraDesktopApp(container);
-    target->setCentralWidget(root);
-    if (client.currentUser()) {
-        applyWindowOptions(*target);
-        co_return;
-    }
-    // Signed out, the sign-in page follows within a few turns of the event loop: the window
-    // opens on it, instead of painting a progress ring first and the page over it.
-    auto waiting = std::make_shared<QMetaObject::Connection>();
-    auto open = [target, waiting] {
-        QObject::disconnect(*waiting);
-        if (target && !target->isVisible())
-            applyWindowOptions(*target);
-    };
-    *waiting = connect(root, &VeloraDesktopApp::viewChanged, target, [root, open] {
-        if (root->showsPage())
-            open();
-    });
-    QTimer::singleShot(kFirstPageWait, target, open);
+    target->setCentralWidget(new VeloraDesktopApp(container));
+    applyWindowOptions(*target);
 }

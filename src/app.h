@@ -22,21 +22,14 @@ public:
 
     // The view below the version gate: a progress ring, the forced-update page or the sign-in gate.
     QWidget *currentView() const;
-    // Whether it shows a page rather than a progress ring standing in for one.
-    bool showsPage() const;
 
     // The window options of the application: title, sizes, centred on the display under the
     // mouse cursor; then shown with the keyboard focus.
     static void applyWindowOptions(QMainWindow &window);
 
     // Start-up once the cloud services are initialised: the remembered sign-in is refreshed
-    // (failures ignored), then the root view runs in the window, shown once it holds its first
-    // page when no account is remembered.
+    // (failures ignored), then the root view runs in the window.
     static QCoro::Task<void> run(QMainWindow &window, state::Container &container);
-
-Q_SIGNALS:
-    // The view below the version gate changed, or the sign-in gate's decision within it.
-    void viewChanged();
 
 private:
     QCoro::Task<void> checkVersion();

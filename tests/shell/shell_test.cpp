@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <functional>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -66,29 +65,6 @@ struct Session
     {
         return shownChild<T>(window.get(), name);
     }
-};
-
-// Calls `onEvent` when `watched` receives an event of the given type.
-class EventWatch : public QObject
-{
-public:
-    EventWatch(QObject *watched, QEvent::Type type, std::function<void()> onEvent)
-        : m_type(type), m_onEvent(std::move(onEvent))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == m_type)
-            m_onEvent();
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-    std::function<void()> m_onEvent;
 };
 
 void signOutNow()
@@ -584,34 +560,6 @@ private Q_SLOTS:
         QCOMPARE(opened, QUrl(QStringLiteral("https://velora.test/download.html")));
         QVERIFY(qobject_cast<ForceUpdateScreen *>(session.app->currentView()));
         QVERIFY(!session.login());
-    }
-
-    // Signed out, the window's first frame is the first page, not a progress ring painted over.
-    void startUpOpensOnTheFirstPage_data()
-    {
-        QTest::addColumn<std::optional<cloud::Value>>("minimum");
-        QTest::addColumn<QString>("page");
-        QTest::newRow("sign-in") << std::optional<cloud::Value>() << "loginScreen";
-        QTest::newRow("forced update") << std::optional<cloud::Value>(QStringLiteral("99.0.0")) << "forceUpdateScreen";
-    }
-
-    void startUpOpensOnTheFirstPage()
-    {
-        QFETCH(std::optional<cloud::Value>, minimum);
-        QFETCH(QString, page);
-        putConfig(minimum);
-        state::Container container;
-        QMainWindow window;
-        bool pageWhenShown = false;
-        bool progressWhenShown = true;
-        EventWatch watch(&window, QEvent::Show, [&] {
-            pageWhenShown = shownChild<QWidget>(&window, page) != nullptr;
-            progressWhenShown = shownChild<QWidget>(&window, QStringLiteral("progressPage")) != nullptr;
-        });
-        const QCoro::Task<void> startUp = VeloraDesktopApp::run(window, container);
-        QTRY_VERIFY(window.isVisible());
-        QVERIFY(pageWhenShown);
-        QVERIFY(!progressWhenShown);
     }
 
 private:
