@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMap>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -213,6 +214,50 @@ private Q_SLOTS:
         const QList<AgendaBlock> &blocks = page->columns()->blocks();
         QCOMPARE(blocks[0].geometry(), blocks[1].geometry());
         QCOMPARE(page->columns()->blockAt(blocks[0].geometry().center()), 1);
+    }
+
+    // Blocks under others are drawn only where they show: the grid looks exactly as if every
+    // block were drawn in full, one over the other, in either direction.
+    void coveredBlocksChangeNoPixel_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+
+    void coveredBlocksChangeNoPixel()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        // Start minute and length from 08:00: one covered in full, one in part, two that touch,
+        // a short one.
+        const QList<std::pair<int, int>> day{{90, 20},  {60, 60},  {60, 90},  {75, 30},
+                                             {120, 45}, {165, 45}, {170, 10}, {200, 120}};
+        QList<AppointmentModel> column;
+        for (int i = 0; i < day.size(); ++i) {
+            AppointmentModel appointment;
+            appointment.id = QString::number(i);
+            appointment.clientName = QStringLiteral("Cliente %1").arg(i);
+            appointment.serviceName = QStringLiteral("Brushing");
+            appointment.dateTime = cloud::Timestamp::fromDateTime(
+                QDateTime(kToday, QTime(8, 0), QTimeZone::utc()).addSecs(60 * day[i].first));
+            appointment.durationMinutes = day[i].second;
+            column.append(appointment);
+        }
+        AgendaColumns grid;
+        grid.setLayoutDirection(direction);
+        grid.setColumns({column, column.mid(0, 2)}, 300);
+        QCOMPARE(grid.blocks().size(), day.size() + 2);
+        const QImage drawn = grid.grab().toImage();
+
+        AgendaColumns empty;
+        empty.setLayoutDirection(direction);
+        empty.setColumns({{}, {}}, 300);
+        QImage expected = empty.grab().toImage();
+        QPainter painter(&expected);
+        for (const AgendaBlock &block : grid.blocks())
+            block.paint(painter, direction, false, {});
+        painter.end();
+        QCOMPARE(drawn, expected);
     }
 
     // Another day's appointments replace the blocks of the day before, none left behind; the

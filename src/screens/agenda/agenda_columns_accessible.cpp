@@ -60,8 +60,7 @@ private:
 
 AgendaColumnsAccessible::AgendaColumnsAccessible(AgendaColumns *columns)
     : QAccessibleWidget(columns, QAccessible::Grouping)
-{
-}
+{}
 
 AgendaColumnsAccessible::~AgendaColumnsAccessible()
 {
