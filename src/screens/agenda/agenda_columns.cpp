@@ -108,7 +108,6 @@ AgendaColumns::AgendaColumns(QWidget *parent) : QWidget(parent), m_nowLine(new N
     background.setColor(QPalette::Window, Qt::white);
     setPalette(background);
     setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
     m_nowLine->hide();
     AgendaColumnsAccessible::install();
 }
@@ -141,7 +140,9 @@ void AgendaColumns::setColumns(const QList<QList<AppointmentModel>> &columns, do
         }
     }
     m_hovered = m_pressed = -1;
-    m_focused = m_blocks.isEmpty() ? -1 : std::clamp(m_focused, 0, int(m_blocks.size()) - 1);
+    m_focused = std::min(m_focused, int(m_blocks.size()) - 1);
+    // Tab passes over a day without blocks.
+    setFocusPolicy(m_blocks.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
     placeBlocks();
     update();
 }
@@ -295,11 +296,9 @@ void AgendaColumns::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
+    // A press beside the blocks leaves none with the focus.
     m_pressed = blockAt(event->position().toPoint());
-    if (m_pressed >= 0) {
-        setFocus(Qt::MouseFocusReason);
-        setFocused(m_pressed);
-    }
+    setFocused(m_pressed);
     event->accept();
 }
 
