@@ -1,5 +1,6 @@
 #include "services/appointment_pages.h"
 
+#include "platform/clock.h"
 #include "platform/state/error_text.h"
 
 #include <QPointer>
@@ -8,6 +9,9 @@ namespace {
 
 // Page bounds are looked for to the minute: appointments start on whole minutes.
 constexpr qint64 kMinuteMs = 60 * 1000;
+// Bookings are watched from a day before the period opened: the clock of the device that
+// books may be behind this one.
+constexpr int kNewcomersLookBackDays = 1;
 
 } // namespace
 
@@ -72,6 +76,7 @@ void AppointmentPages::close()
     m_pending.reset();
     m_loading = false;
     m_loadQuery = m_query = Query();
+    m_newcomers.cancel();
     m_pages.clear();
     m_remaining = 0;
     m_periodCount = -1;
@@ -160,6 +165,7 @@ void AppointmentPages::pageData(Page *page, const QList<AppointmentModel> &appoi
     rebuild();
     if (replacing) {
         Q_EMIT reset();
+        watchNewcomers();
         recount();
     } else {
         Q_EMIT changed();
@@ -173,6 +179,22 @@ void AppointmentPages::pageError(Page *page, const QString &message)
         m_loading = false;
     }
     Q_EMIT failed(message);
+}
+
+void AppointmentPages::watchNewcomers()
+{
+    QPointer<AppointmentPages> self(this);
+    const QDateTime since = Clock::now().addDays(-kNewcomersLookBackDays);
+    m_newcomers = m_database.streamSalonAppointmentsCreatedSince(m_query.salonId, since)
+                      .listen(
+                          [self](const QList<AppointmentModel> &) {
+                              if (self)
+                                  self->recount();
+                          },
+                          [self](std::exception_ptr error) {
+                              if (self)
+                                  Q_EMIT self->failed(state::errorText(error));
+                          });
 }
 
 void AppointmentPages::rebuild()

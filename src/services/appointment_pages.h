@@ -13,7 +13,8 @@
 // A salon's appointments of a period, newest first, read a page at a time: each page is a
 // live query on a span of time holding a few hundred appointments at most, found by counting
 // in the store's index rather than by reading documents. The first page is read on open(),
-// the next ones on loadMore(); a change of an appointment in a loaded page updates it.
+// the next ones on loadMore(); a change of an appointment in a loaded page updates it. The
+// period's count follows a change in the loaded pages and a booking anywhere in the period.
 class AppointmentPages : public QObject
 {
     Q_OBJECT
@@ -74,6 +75,7 @@ private:
     void pageError(Page *page, const QString &message);
     void recount();
     void rebuild();
+    void watchNewcomers();
 
     DatabaseService m_database;
     Query m_query; // of the pages on show
@@ -90,4 +92,7 @@ private:
     qint64 m_periodCount = -1;
     bool m_recounting = false;
     bool m_recountAgain = false;
+    // Appointments booked since the period opened: one may land before the oldest page, where
+    // no page sees it, and still count.
+    Subscription m_newcomers;
 };

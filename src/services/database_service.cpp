@@ -470,6 +470,15 @@ Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsForRange
     return PrivateContactMerge(m_database).enrichEach(results, &sortNewestFirst);
 }
 
+Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsCreatedSince(const QString &salonId,
+                                                                                     const QDateTime &since) const
+{
+    return newestFirstStream<AppointmentModel>(
+        m_database.collection(QStringLiteral("appointments"))
+            .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+            .where(QStringLiteral("createdAt"), FilterOp::GreaterOrEqual, toTimestamp(since)));
+}
+
 QCoro::Task<qint64> DatabaseService::countSalonAppointments(QString salonId, QDateTime start, QDateTime end,
                                                             QString status) const
 {

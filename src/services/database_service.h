@@ -63,6 +63,10 @@ public:
     Stream<QList<AppointmentModel>> streamSalonAppointmentsForRange(const QString &salonId, const QDateTime &start,
                                                                     const QDateTime &end,
                                                                     const QString &status = QString()) const;
+    // The salon's appointments created from `since` on, whatever their time: a few, also those
+    // booked elsewhere.
+    Stream<QList<AppointmentModel>> streamSalonAppointmentsCreatedSince(const QString &salonId,
+                                                                        const QDateTime &since) const;
     // Counted by the store, no document read.
     QCoro::Task<qint64> countSalonAppointments(QString salonId, QDateTime start, QDateTime end,
                                                QString status = QString()) const;

@@ -4,15 +4,17 @@
 
 #include "platform/clock.h"
 #include "providers/owner_providers.h"
-#include "screens/agenda/agenda_block.h"
 #include "screens/agenda/agenda_columns.h"
 #include "screens/agenda/agenda_geometry.h"
 #include "screens/agenda/agenda_header.h"
 #include "screens/agenda/agenda_screen.h"
 #include "widgets/appointment_detail_dialog.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMap>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -50,11 +52,11 @@ QPushButton *button(AgendaScreen *page, const char *name)
 }
 
 // Which column a block stands in.
-int columnOf(const AgendaScreen *page, const AgendaBlock *block)
+int columnOf(const AgendaScreen *page, const AgendaBlock &block)
 {
     const AgendaColumns *columns = page->columns();
     for (int i = 0; i < columns->columnCount(); ++i) {
-        if (columns->columnRect(i).contains(block->geometry().center()))
+        if (columns->columnRect(i).contains(block.geometry().center()))
             return i;
     }
     return -1;
@@ -167,15 +169,15 @@ private Q_SLOTS:
             return;
         }
         QTRY_COMPARE(page->columns()->blocks().size(), 1);
-        const AgendaBlock *block = page->columns()->blocks().first();
-        QCOMPARE(block->y(), top);
-        QCOMPARE(block->height(), height);
-        QCOMPARE(block->timeText(),
+        const AgendaBlock &block = page->columns()->blocks().first();
+        QCOMPARE(block.geometry().y(), top);
+        QCOMPARE(block.geometry().height(), height);
+        QCOMPARE(block.timeText(),
                  start.toString(QStringLiteral("HH:mm")) + QStringLiteral(" - ")
                      + start.addSecs(minutes * 60).toString(QStringLiteral("HH:mm")));
         const QRect column = page->columns()->columnRect(0);
-        QCOMPARE(block->x(), column.left() + 2);
-        QCOMPARE(block->width(), column.width() - 1 - 4);
+        QCOMPARE(block.geometry().x(), column.left() + 2);
+        QCOMPARE(block.geometry().width(), column.width() - 1 - 4);
     }
 
     void appointmentsGoToTheirMembersColumn()
@@ -202,21 +204,65 @@ private Q_SLOTS:
         f.show(page);
         QTRY_COMPARE(page->columns()->blocks().size(), 7);
         QStringList placed;
-        for (const AgendaBlock *block : page->columns()->blocks())
-            placed.append(QStringLiteral("%1:%2").arg(columnOf(page, block)).arg(block->clientText()));
+        for (const AgendaBlock &block : page->columns()->blocks())
+            placed.append(QStringLiteral("%1:%2").arg(columnOf(page, block)).arg(block.clientText()));
         // The day list is newest first; column 0 then takes the appointments of no active member.
         // a2 and a3 share their time: their order is the day list's, unspecified between them.
         QCOMPARE(QSet<QString>(placed.cbegin(), placed.cbegin() + 2), (QSet<QString>{"0:a2", "0:a3"}));
         QCOMPARE(placed.mid(2), (QStringList{"0:a1", "0:none", "0:unknown", "0:inactive", "1:b1"}));
         // Two at the same time lie one over the other; the later in the column's order on top.
-        const QList<AgendaBlock *> blocks = page->columns()->blocks();
-        QCOMPARE(blocks[0]->geometry(), blocks[1]->geometry());
-        QCOMPARE(page->columns()->childAt(blocks[0]->geometry().center()), blocks[1]);
+        const QList<AgendaBlock> &blocks = page->columns()->blocks();
+        QCOMPARE(blocks[0].geometry(), blocks[1].geometry());
+        QCOMPARE(page->columns()->blockAt(blocks[0].geometry().center()), 1);
     }
 
-    // Another day's appointments take over the blocks of the day before: none is left behind
-    // on show, none is made while fewer are needed.
-    void anotherDayReusesTheBlocks()
+    // Blocks under others are drawn only where they show: the grid looks exactly as if every
+    // block were drawn in full, one over the other, in either direction.
+    void coveredBlocksChangeNoPixel_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+
+    void coveredBlocksChangeNoPixel()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        // Start minute and length from 08:00: one covered in full, one in part, two that touch,
+        // a short one.
+        const QList<std::pair<int, int>> day{{90, 20},  {60, 60},  {60, 90},  {75, 30},
+                                             {120, 45}, {165, 45}, {170, 10}, {200, 120}};
+        QList<AppointmentModel> column;
+        for (int i = 0; i < day.size(); ++i) {
+            AppointmentModel appointment;
+            appointment.id = QString::number(i);
+            appointment.clientName = QStringLiteral("Cliente %1").arg(i);
+            appointment.serviceName = QStringLiteral("Brushing");
+            appointment.dateTime = cloud::Timestamp::fromDateTime(
+                QDateTime(kToday, QTime(8, 0), QTimeZone::utc()).addSecs(60 * day[i].first));
+            appointment.durationMinutes = day[i].second;
+            column.append(appointment);
+        }
+        AgendaColumns grid;
+        grid.setLayoutDirection(direction);
+        grid.setColumns({column, column.mid(0, 2)}, 300);
+        QCOMPARE(grid.blocks().size(), day.size() + 2);
+        const QImage drawn = grid.grab().toImage();
+
+        AgendaColumns empty;
+        empty.setLayoutDirection(direction);
+        empty.setColumns({{}, {}}, 300);
+        QImage expected = empty.grab().toImage();
+        QPainter painter(&expected);
+        for (const AgendaBlock &block : grid.blocks())
+            block.paint(painter, direction, false, {});
+        painter.end();
+        QCOMPARE(drawn, expected);
+    }
+
+    // Another day's appointments replace the blocks of the day before, none left behind; the
+    // grid makes no widget for them.
+    void anotherDayReplacesTheBlocks()
     {
         AgendaFixture f;
         const QString salonId = f.signInOwner();
@@ -232,24 +278,19 @@ private Q_SLOTS:
         f.show(page);
         auto shownClients = [page] {
             QStringList names;
-            for (const AgendaBlock *block : page->columns()->blocks()) {
-                if (block->isVisible())
-                    names.append(block->clientText());
-            }
+            for (const AgendaBlock &block : page->columns()->blocks())
+                names.append(block.clientText());
             names.sort();
             return names;
         };
         QTRY_COMPARE(shownClients(), clients[0]);
+        const qsizetype widgets = page->columns()->findChildren<QWidget *>().size();
         for (const auto &[buttonName, day] : {std::pair{"agendaNextDay", 1}, std::pair{"agendaPreviousDay", 0},
                                               std::pair{"agendaNextDay", 1}, std::pair{"agendaNextDay", 2}}) {
             QTest::mouseClick(button(page, buttonName), Qt::LeftButton);
             QTRY_COMPARE(shownClients(), clients.value(day));
             QCOMPARE(page->columns()->blocks().size(), clients.value(day).size());
-            QCOMPARE(page->columns()->findChildren<AgendaBlock *>().size(), 3);
-            int visible = 0;
-            for (const AgendaBlock *block : page->columns()->findChildren<AgendaBlock *>())
-                visible += block->isVisible();
-            QCOMPARE(visible, clients.value(day).size());
+            QCOMPARE(page->columns()->findChildren<QWidget *>().size(), widgets);
         }
     }
 
@@ -391,6 +432,53 @@ private Q_SLOTS:
         QVERIFY(gridMoves.count() < 20);
     }
 
+    // Tab walks the blocks and Enter opens the one it is on; assistive tools find each block,
+    // its name and its place, and can press it.
+    void keysAndAssistiveToolsReachTheBlocks()
+    {
+        AgendaFixture f;
+        const QString salonId = f.signInOwner();
+        const QString amal = f.addMember(salonId, QStringLiteral("Amal"));
+        for (const auto &[at, client] : {std::pair{QTime(9, 0), "a1"}, std::pair{QTime(11, 0), "a2"}})
+            f.dashboard().addAppointment(salonId, DashboardFixture::wallClock(kToday, at), QStringLiteral("upcoming"),
+                                         100, assigned(amal, 30, QString::fromLatin1(client)));
+        auto *page = new AgendaScreen(f.container());
+        f.show(page);
+        AgendaColumns *columns = page->columns();
+        QTRY_COMPARE(columns->blocks().size(), 2);
+        f.window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window()));
+
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(columns);
+        QVERIFY(grid);
+        QCOMPARE(grid->childCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const AgendaBlock &block = columns->blocks()[i];
+            QAccessibleInterface *element = grid->child(i);
+            QCOMPARE(element->text(QAccessible::Name), block.accessibleName());
+            QCOMPARE(element->rect(), QRect(columns->mapToGlobal(block.geometry().topLeft()), block.geometry().size()));
+            QCOMPARE(grid->childAt(element->rect().center().x(), element->rect().center().y()), element);
+            QCOMPARE(grid->indexOfChild(element), i);
+        }
+
+        columns->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(columns->hasFocus());
+        QCOMPARE(columns->focusedBlock(), 0);
+        QTest::keyClick(columns, Qt::Key_Tab);
+        QCOMPARE(columns->focusedBlock(), 1);
+        QVERIFY(grid->child(1)->state().focused);
+        QTest::keyClick(columns, Qt::Key_Return);
+        QLabel *client = nullptr;
+        QTRY_VERIFY((client = shown<QLabel>(&f.window(), QStringLiteral("detailClient"))));
+        QCOMPARE(client->text(), columns->blocks()[1].clientText());
+        QTest::mouseClick(shown<QWidget>(&f.window(), QStringLiteral("dialogCloseButton")), Qt::LeftButton);
+        QTRY_VERIFY(!shown<QLabel>(&f.window(), QStringLiteral("detailClient")));
+
+        grid->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY((client = shown<QLabel>(&f.window(), QStringLiteral("detailClient"))));
+        QCOMPARE(client->text(), columns->blocks()[0].clientText());
+    }
+
     void dragScrollsAndAClickOpensTheDetail()
     {
         AgendaFixture f;
@@ -406,33 +494,43 @@ private Q_SLOTS:
         auto *page = new AgendaScreen(f.container());
         f.show(page);
         QTRY_COMPARE(page->columns()->blocks().size(), 1);
-        AgendaBlock *block = page->columns()->blocks().first();
+        AgendaColumns *columns = page->columns();
+        const QRect block = columns->blocks().first().geometry();
         QScrollBar *grid = page->gridScroll()->horizontalScrollBar();
-        page->gridScroll()->ensureWidgetVisible(block);
+        page->gridScroll()->ensureVisible(block.center().x(), block.center().y());
         grid->setValue(200);
         QCoreApplication::processEvents();
 
         // A drag that starts on the block scrolls and opens nothing.
-        const QPoint start = QPoint(block->width() - 20, 60);
-        QTest::mousePress(block, Qt::LeftButton, {}, start);
-        // The pointer moves over the page, while the block moves with the content.
-        const QPoint pressedAt = block->mapToGlobal(start);
-        auto send = [block](QEvent::Type type, const QPoint &global, Qt::MouseButton button, Qt::MouseButtons held) {
-            QMouseEvent event(type, QPointF(block->mapFromGlobal(global)), QPointF(global), button, held,
+        const QPoint start = block.topLeft() + QPoint(block.width() - 20, 60);
+        QCOMPARE(columns->blockAt(start), 0);
+        QTest::mousePress(columns, Qt::LeftButton, {}, start);
+        // The pointer moves over the page, while the block moves with the content: the release
+        // is on the block pressed.
+        const QPoint pressedAt = columns->mapToGlobal(start);
+        auto send = [columns](QEvent::Type type, const QPoint &global, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(columns->mapFromGlobal(global)), QPointF(global), button, held,
                               Qt::NoModifier);
-            QCoreApplication::sendEvent(block, &event);
+            QCoreApplication::sendEvent(columns, &event);
         };
         for (int dx = 10; dx <= 120; dx += 10)
             send(QEvent::MouseMove, pressedAt + QPoint(dx, 0), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(columns->blockAt(columns->mapFromGlobal(pressedAt + QPoint(120, 0))), 0);
         send(QEvent::MouseButtonRelease, pressedAt + QPoint(120, 0), Qt::LeftButton, Qt::NoButton);
         QCOMPARE(grid->value(), 80);
         QCoreApplication::processEvents();
         QVERIFY(!f.window().findChild<AppointmentDetailDialog *>());
 
+        // Pressed on the block and released beside it opens nothing either.
+        QTest::mousePress(columns, Qt::LeftButton, {}, block.topLeft() + QPoint(30, 30));
+        QTest::mouseRelease(columns, Qt::LeftButton, {}, block.bottomLeft() + QPoint(30, 30));
+        QCoreApplication::processEvents();
+        QVERIFY(!f.window().findChild<AppointmentDetailDialog *>());
+
         // A click opens the detail; the block shows no status.
-        QTest::mouseClick(block, Qt::LeftButton, {}, QPoint(30, 30));
+        QTest::mouseClick(columns, Qt::LeftButton, {}, block.topLeft() + QPoint(30, 30));
         QTRY_VERIFY(f.window().findChild<AppointmentDetailDialog *>());
-        QCOMPARE(block->accessibleName(), QStringLiteral("09:00 - 11:00 Lina Brushing"));
+        QCOMPARE(columns->blocks().first().accessibleName(), QStringLiteral("09:00 - 11:00 Lina Brushing"));
     }
 };
 

@@ -2,6 +2,7 @@
 // period's list, a live update that changes a row in place, and a period longer than a page.
 #include "agenda/agenda_fixture.h"
 
+#include "platform/clock.h"
 #include "platform/sync_wait.h"
 #include "providers/owner_providers.h"
 #include "screens/appointments/appointments_list_model.h"
@@ -177,6 +178,36 @@ private Q_SLOTS:
         QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("appointmentsPeriod_3")), Qt::LeftButton);
         QTRY_COMPARE(page->model()->rowCount(), 1);
         QCOMPARE(search->text(), QStringLiteral("coupe"));
+    }
+
+    // Bookings before the oldest page read, where no page sees them, count in the total, also
+    // while the list shows another status.
+    void theTotalFollowsBookingsOutsideTheLoadedPages()
+    {
+        AgendaFixture f;
+        const QString salonId = f.signInOwner();
+        addMany(f, salonId, 2000);
+        f.container().set(appointmentsPeriodProvider, AppointmentsPeriod::lastYear);
+        auto *page = new AppointmentsScreen(f.container());
+        f.show(page);
+        QTRY_COMPARE(page->model()->totalCount(), 2000);
+        auto book = [&](int daysAgo) {
+            f.dashboard().addAppointment(salonId, DashboardFixture::wallClock(kToday.addDays(-daysAgo), QTime(10, 0)),
+                                         QStringLiteral("upcoming"), 100,
+                                         {{QStringLiteral("createdAt"), cloud::Timestamp::fromDateTime(Clock::now())}});
+        };
+        const QDateTime oldestRead = page->model()->appointmentAt(page->model()->rowCount() - 1).dateTime.toDateTime();
+        QVERIFY(oldestRead > DashboardFixture::wallClock(kToday.addDays(-200), QTime(10, 0)));
+
+        book(200);
+        QTRY_COMPARE(page->model()->totalCount(), 2001);
+        QTRY_COMPARE(page->findChild<QLabel *>(QStringLiteral("appointmentsCount"))->text(),
+                     QStringLiteral("2001 total"));
+
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("appointmentsStatus_cancelled")), Qt::LeftButton);
+        QTRY_VERIFY(!page->model()->pages()->isLoading());
+        book(250);
+        QTRY_COMPARE(page->model()->totalCount(), 2002);
     }
 
     void aLongPeriodIsReadPageByPage_data()

@@ -3,7 +3,7 @@
 #include "screenshots/screenshot_session.h"
 #include "shell/shell_fixture.h"
 
-#include "screens/agenda/agenda_block.h"
+#include "screens/agenda/agenda_columns.h"
 #include "screens/appointments/new_appointment_dialog.h"
 #include "widgets/appointment_detail_dialog.h"
 #include "widgets/whatsapp_otp_dialog.h"
@@ -52,9 +52,10 @@ private Q_SLOTS:
     {
         SCREENSHOT_SESSION(session);
         session.showPage(1);
-        QTRY_VERIFY(shownChild<AgendaBlock>(&session.window(), QString()));
+        auto *columns = shownChild<AgendaColumns>(&session.window(), QStringLiteral("agendaColumns"));
+        QTRY_VERIFY(columns && !columns->blocks().isEmpty());
         session.save(QStringLiteral("agenda"));
-        QTest::mouseClick(shownChild<AgendaBlock>(&session.window(), QString()), Qt::LeftButton);
+        QTest::mouseClick(columns, Qt::LeftButton, {}, columns->blocks().first().geometry().center());
         QTRY_VERIFY(shownChild<AppointmentDetailDialog>(&session.window(), QStringLiteral("appointmentDetail")));
         session.save(QStringLiteral("agenda_detail"));
     }

@@ -3,35 +3,44 @@
 #include "models/appointment_model.h"
 
 #include <QColor>
-#include <QWidget>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class QPainter;
 
 // One appointment in its member's column: the time range, the client and the service on a
-// tinted card with a coloured leading edge. No status and no price.
-class AgendaBlock : public QWidget
+// tinted card with a coloured leading edge. No status and no price. The grid places and draws
+// it; a block is no widget, so that a busy day costs no widget per appointment.
+class AgendaBlock
 {
-    Q_OBJECT
 public:
-    AgendaBlock(const AppointmentModel &appointment, const QColor &color, QWidget *parent = nullptr);
+    AgendaBlock(const AppointmentModel &appointment, int column, const QColor &color);
 
-    void setAppointment(const AppointmentModel &appointment, const QColor &color);
     const AppointmentModel &appointment() const { return m_appointment; }
+    int column() const { return m_column; }
+    // In the grid's coordinates.
+    QRect geometry() const { return m_geometry; }
+    void setGeometry(const QRect &geometry) { m_geometry = geometry; }
+
     QString timeText() const { return m_timeText; }
     QString clientText() const;
+    // The time range, the client and the service, for assistive tools.
+    QString accessibleName() const;
 
-Q_SIGNALS:
-    void activated(const AppointmentModel &appointment);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    // Rows [top, bottom) of the grid that blocks drawn later cover from edge to edge.
+    struct Span
+    {
+        int top;
+        int bottom;
+    };
+    // A line lying entirely in one of `covered` (disjoint spans) is not drawn: it would be drawn over.
+    void paint(QPainter &painter, Qt::LayoutDirection direction, bool highlighted, const QList<Span> &covered) const;
 
 private:
-    void refreshTexts();
-
     AppointmentModel m_appointment;
+    int m_column;
     QColor m_color;
     QString m_timeText;
+    QRect m_geometry;
 };

@@ -1,13 +1,18 @@
 #include "screens/agenda/agenda_columns.h"
 
-#include "screens/agenda/agenda_block.h"
+#include "screens/agenda/agenda_columns_accessible.h"
 #include "screens/agenda/agenda_geometry.h"
 
+#include <QAccessible>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QSet>
 #include <QStyle>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -15,6 +20,45 @@ constexpr QRgb kHourLine = 0xFFE2E8F0;
 constexpr QRgb kHalfHourLine = 0xFFF1F5F9;
 constexpr QRgb kRule = 0xFFE2E8F0;
 constexpr QRgb kNowRed = 0xFFEF4444;
+// A block covers what lies under it from edge to edge but for its rounded corners.
+constexpr int kCornerRows = 6;
+
+using Span = AgendaBlock::Span;
+
+// `spans` sorted and disjoint: the parts of [top, bottom) they cover, then `spans` with it added.
+QList<Span> coverAndAdd(std::vector<Span> &spans, int top, int bottom)
+{
+    QList<Span> covered;
+    for (const Span &span : spans) {
+        const int from = std::max(span.top, top);
+        const int to = std::min(span.bottom, bottom);
+        if (from < to)
+            covered.append({from, to});
+    }
+    const int addTop = top + kCornerRows;
+    const int addBottom = bottom - kCornerRows;
+    if (addTop >= addBottom)
+        return covered;
+    std::vector<Span> merged;
+    Span added{addTop, addBottom};
+    bool placed = false;
+    for (const Span &span : spans) {
+        if (span.bottom < added.top) {
+            merged.push_back(span);
+        } else if (added.bottom < span.top) {
+            if (!placed)
+                merged.push_back(added);
+            placed = true;
+            merged.push_back(span);
+        } else {
+            added = {std::min(added.top, span.top), std::max(added.bottom, span.bottom)};
+        }
+    }
+    if (!placed)
+        merged.push_back(added);
+    spans = std::move(merged);
+    return covered;
+}
 
 } // namespace
 
@@ -63,7 +107,9 @@ AgendaColumns::AgendaColumns(QWidget *parent) : QWidget(parent), m_nowLine(new N
     QPalette background = palette();
     background.setColor(QPalette::Window, Qt::white);
     setPalette(background);
+    setMouseTracking(true);
     m_nowLine->hide();
+    AgendaColumnsAccessible::install();
 }
 
 QSize AgendaColumns::sizeHint() const
@@ -84,72 +130,45 @@ void AgendaColumns::setColumns(const QList<QList<AppointmentModel>> &columns, do
     m_columns = columns;
     m_columnWidth = columnWidth;
     setFixedSize(sizeHint());
-
-    // A block keeps its appointment from one call to the next; the others are handed to the
-    // new appointments, so that another day costs no widgets made or destroyed.
-    QSet<QString> ids;
-    for (const QList<AppointmentModel> &column : std::as_const(m_columns)) {
-        for (const AppointmentModel &appointment : column)
-            ids.insert(appointment.id);
-    }
-    for (auto block = m_blocks.begin(); block != m_blocks.end();) {
-        if (ids.contains(block.key())) {
-            ++block;
-            continue;
-        }
-        m_spare.append(*block);
-        block = m_blocks.erase(block);
-    }
-    QHash<QString, AgendaBlock *> kept;
-    m_order.clear();
-    m_blockColumns.clear();
+    m_blocks.clear();
     for (int i = 0; i < m_columns.size(); ++i) {
         const QColor color = AgendaGeometry::columnColor(i);
         for (const AppointmentModel &appointment : std::as_const(m_columns[i])) {
-            if (!AgendaGeometry::blockTop(appointment.dateTime) || kept.contains(appointment.id))
-                continue;
-            AgendaBlock *block = m_blocks.take(appointment.id);
-            if (!block && !m_spare.isEmpty())
-                block = m_spare.takeLast();
-            if (block) {
-                block->setAppointment(appointment, color);
-            } else {
-                block = new AgendaBlock(appointment, color, this);
-                connect(block, &AgendaBlock::activated, this, &AgendaColumns::blockActivated);
-                Q_EMIT blockCreated(block);
-            }
-            kept.insert(appointment.id, block);
-            m_order.append(block);
-            m_blockColumns.append(i);
+            // Appointments outside the grid's hours are not drawn.
+            if (AgendaGeometry::blockTop(appointment.dateTime))
+                m_blocks.append(AgendaBlock(appointment, i, color));
         }
     }
-    // Left over: appointments drawn twice or outside the grid's hours.
-    m_spare.append(m_blocks.values());
-    for (AgendaBlock *block : std::as_const(m_spare))
-        block->hide();
-    m_blocks = kept;
+    m_hovered = m_pressed = -1;
+    m_focused = std::min(m_focused, int(m_blocks.size()) - 1);
+    // Tab passes over a day without blocks.
+    setFocusPolicy(m_blocks.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
     placeBlocks();
     update();
 }
 
 void AgendaColumns::placeBlocks()
 {
-    // Later blocks are drawn over earlier ones and take the click where they overlap.
-    for (qsizetype i = 0; i < m_order.size(); ++i) {
-        AgendaBlock *block = m_order[i];
-        QRect inside = columnRect(m_blockColumns[i]);
+    for (AgendaBlock &block : m_blocks) {
+        QRect inside = columnRect(block.column());
         // Inside the column's trailing rule.
         if (layoutDirection() == Qt::RightToLeft)
             inside.setLeft(inside.left() + 1);
         else
             inside.setRight(inside.right() - 1);
-        const AppointmentModel &appointment = block->appointment();
-        const int top = *AgendaGeometry::blockTop(appointment.dateTime);
-        block->setGeometry(inside.left() + AgendaGeometry::kBlockInset, top,
-                           inside.width() - 2 * AgendaGeometry::kBlockInset,
-                           AgendaGeometry::blockHeight(appointment.durationMinutes));
-        block->raise();
-        block->show();
+        const AppointmentModel &appointment = block.appointment();
+        block.setGeometry(QRect(inside.left() + AgendaGeometry::kBlockInset,
+                                *AgendaGeometry::blockTop(appointment.dateTime),
+                                inside.width() - 2 * AgendaGeometry::kBlockInset,
+                                AgendaGeometry::blockHeight(appointment.durationMinutes)));
+    }
+    // Later blocks are drawn over earlier ones: what they cover of each is found from the last
+    // one back, column by column.
+    m_covered = QList<QList<Span>>(m_blocks.size());
+    std::vector<std::vector<Span>> columnSpans(std::max<qsizetype>(m_columns.size(), 1));
+    for (qsizetype i = m_blocks.size() - 1; i >= 0; --i) {
+        const QRect box = m_blocks[i].geometry();
+        m_covered[i] = coverAndAdd(columnSpans[m_blocks[i].column()], box.top(), box.top() + box.height());
     }
     if (m_nowTop) {
         m_nowLine->setGeometry(0, *m_nowTop, width(), AgendaGeometry::kNowOffset);
@@ -159,6 +178,15 @@ void AgendaColumns::placeBlocks()
     } else {
         m_nowLine->hide();
     }
+}
+
+int AgendaColumns::blockAt(const QPoint &point) const
+{
+    for (qsizetype i = m_blocks.size() - 1; i >= 0; --i) {
+        if (m_blocks[i].geometry().contains(point))
+            return int(i);
+    }
+    return -1;
 }
 
 void AgendaColumns::setNowLineTop(std::optional<int> top)
@@ -179,6 +207,9 @@ void AgendaColumns::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LayoutDirectionChange) {
         placeBlocks();
+        update();
+    } else if (event->type() == QEvent::LanguageChange) {
+        // The client's fallback name.
         update();
     }
     QWidget::changeEvent(event);
@@ -203,4 +234,132 @@ void AgendaColumns::paintEvent(QPaintEvent *event)
         const int ruleX = rightToLeft ? column.left() : column.right();
         painter.fillRect(QRect(ruleX, 0, 1, height()), QColor::fromRgba(kRule));
     }
+    for (qsizetype i = 0; i < m_blocks.size(); ++i) {
+        const AgendaBlock &block = m_blocks[i];
+        const QRect box = block.geometry();
+        if (!box.intersects(dirty))
+            continue;
+        // Not drawn where later blocks cover it all.
+        const QList<Span> &covered = m_covered[i];
+        if (covered.size() == 1 && covered.first().top == box.top()
+            && covered.first().bottom == box.top() + box.height())
+            continue;
+        const bool highlighted = i == m_hovered || (i == m_focused && hasFocus());
+        block.paint(painter, layoutDirection(), highlighted, covered);
+    }
+}
+
+void AgendaColumns::updateBlock(int index)
+{
+    if (index >= 0 && index < m_blocks.size())
+        update(m_blocks[index].geometry());
+}
+
+void AgendaColumns::setHovered(int index)
+{
+    if (index == m_hovered)
+        return;
+    updateBlock(m_hovered);
+    m_hovered = index;
+    updateBlock(m_hovered);
+    if (index < 0)
+        unsetCursor();
+    else
+        setCursor(Qt::PointingHandCursor);
+}
+
+void AgendaColumns::setFocused(int index)
+{
+    if (index == m_focused)
+        return;
+    updateBlock(m_focused);
+    m_focused = index;
+    updateBlock(m_focused);
+    if (index >= 0 && hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent focused(QAccessible::queryAccessibleInterface(this)->child(index), QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
+    }
+}
+
+void AgendaColumns::activateBlock(int index)
+{
+    if (index < 0 || index >= m_blocks.size())
+        return;
+    // A copy: what the signal opens may bring another day before it returns.
+    const AppointmentModel appointment = m_blocks[index].appointment();
+    Q_EMIT blockActivated(appointment);
+}
+
+void AgendaColumns::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    // A press beside the blocks leaves none with the focus.
+    m_pressed = blockAt(event->position().toPoint());
+    setFocused(m_pressed);
+    event->accept();
+}
+
+void AgendaColumns::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    // A click: pressed and released on the same block.
+    const int pressed = std::exchange(m_pressed, -1);
+    if (pressed >= 0 && blockAt(event->position().toPoint()) == pressed)
+        activateBlock(pressed);
+}
+
+void AgendaColumns::mouseMoveEvent(QMouseEvent *event)
+{
+    setHovered(blockAt(event->position().toPoint()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void AgendaColumns::leaveEvent(QEvent *event)
+{
+    setHovered(-1);
+    QWidget::leaveEvent(event);
+}
+
+void AgendaColumns::keyPressEvent(QKeyEvent *event)
+{
+    if (m_focused >= 0
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        activateBlock(m_focused);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AgendaColumns::focusInEvent(QFocusEvent *event)
+{
+    // Tab comes in on the first block, Shift+Tab on the last.
+    if (!m_blocks.isEmpty() && event->reason() == Qt::TabFocusReason)
+        setFocused(0);
+    else if (!m_blocks.isEmpty() && event->reason() == Qt::BacktabFocusReason)
+        setFocused(int(m_blocks.size()) - 1);
+    updateBlock(m_focused);
+    QWidget::focusInEvent(event);
+}
+
+void AgendaColumns::focusOutEvent(QFocusEvent *event)
+{
+    updateBlock(m_focused);
+    QWidget::focusOutEvent(event);
+}
+
+bool AgendaColumns::focusNextPrevChild(bool next)
+{
+    // Tab walks the blocks before it leaves the grid.
+    const int to = m_focused + (next ? 1 : -1);
+    if (hasFocus() && to >= 0 && to < m_blocks.size()) {
+        setFocused(to);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }

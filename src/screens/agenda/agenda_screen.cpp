@@ -8,7 +8,6 @@
 #include "platform/ui/scroll_link.h"
 #include "providers/owner_providers.h"
 #include "providers/team_providers.h"
-#include "screens/agenda/agenda_block.h"
 #include "screens/agenda/agenda_columns.h"
 #include "screens/agenda/agenda_geometry.h"
 #include "screens/agenda/agenda_header.h"
@@ -153,7 +152,6 @@ AgendaScreen::AgendaScreen(state::Container &container, QWidget *parent) : QWidg
     m_dragScroll = new ui::DragScroll(m_gridScroll->horizontalScrollBar(), this);
     watchTree(m_dragScroll, m_gridScroll->viewport());
     watchTree(m_dragScroll, m_headerScroll->viewport());
-    connect(m_columns, &AgendaColumns::blockCreated, this, [this](AgendaBlock *block) { m_dragScroll->watch(block); });
     connect(m_columns, &AgendaColumns::blockActivated, this, &AgendaScreen::openDetail);
 
     auto *headerRow = new QHBoxLayout;
