@@ -282,6 +282,23 @@ private Q_SLOTS:
         QCOMPARE(paths(m_store->query(element, QueryMatcher(element))), QStringList{});
         QCOMPARE(paths(m_store->query(nested, QueryMatcher(nested))), QStringList{});
         m_store->transaction([&] { m_store->remove("items/p"); });
+
+        // A wide document: dozens of entries, some of them repeated, each found and each removed.
+        ValueList wide{"w0", "w0"};
+        for (int i = 1; i < 40; ++i)
+            wide.append(QStringLiteral("w%1").arg(i));
+        ValueMap fields{{"wide", wide}};
+        for (int i = 0; i < 20; ++i)
+            fields.insert(QStringLiteral("f%1").arg(i), i);
+        m_store->transaction([&] { m_store->put({"items/w", fields, {}, {}}); });
+        for (int i = 0; i < 40; ++i) {
+            const QuerySpec contains = where({{"wide", FilterOp::ArrayContains, QStringLiteral("w%1").arg(i)}});
+            QCOMPARE(paths(m_store->query(contains, QueryMatcher(contains))), QStringList{"w"});
+        }
+        const QuerySpec last = where({{"f19", FilterOp::Equal, 19}, {"f0", FilterOp::Equal, 0}});
+        QCOMPARE(m_store->count(last, QueryMatcher(last)), qint64(1));
+        m_store->transaction([&] { m_store->remove("items/w"); });
+        QCOMPARE(m_store->count(last, QueryMatcher(last)), qint64(0));
     }
 
     // A failed transaction leaves no document and no index entry behind, and the store goes on working.

@@ -198,7 +198,7 @@ void validateQuery(const QuerySpec &query)
         refuse(QStringLiteral("at most one '!=' or 'not-in' filter"));
     if (notIn && disjunctive)
         refuse(QStringLiteral("'not-in' cannot be combined with 'in' or 'array-contains-any'"));
-    if (const qint64 count = disjunctionCount(query.filters, fields); count > kMaxDisjunctions)
+    if (const qint64 count = disjunctive ? disjunctionCount(query.filters, fields) : 1; count > kMaxDisjunctions)
         refuse(QStringLiteral("the 'in' and 'array-contains-any' filters make %1 disjunctions, more than %2")
                    .arg(count)
                    .arg(kMaxDisjunctions));

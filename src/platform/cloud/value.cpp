@@ -9,6 +9,8 @@
 namespace cloud {
 namespace {
 
+constexpr qsizetype kFirstCapacity = 8;
+
 const ValueList &emptyList()
 {
     static const ValueList list;
@@ -341,10 +343,14 @@ Value *ValueMap::find(const QString &key)
 
 void ValueMap::insert(const QString &key, Value value)
 {
-    if (Value *existing = find(key))
+    if (Value *existing = find(key)) {
         *existing = std::move(value);
-    else
-        m_entries.append({key, std::move(value)});
+        return;
+    }
+    // Documents have a few fields or more: room for several at once spares growing one by one.
+    if (m_entries.isEmpty())
+        m_entries.reserve(kFirstCapacity);
+    m_entries.append({key, std::move(value)});
 }
 
 bool ValueMap::remove(const QString &key)
@@ -444,6 +450,13 @@ bool valuesEquivalent(const Value &a, const Value &b)
 
 QStringList splitFieldPath(const QString &dotted)
 {
+    // Queries name their fields on every call: a plain name or plain dotted names need no parsing.
+    if (!dotted.contains(QLatin1Char('`'))) {
+        QStringList segments = dotted.contains(QLatin1Char('.')) ? dotted.split(QLatin1Char('.')) : QStringList{dotted};
+        if (segments.contains(QString()))
+            throw badFieldPath(dotted);
+        return segments;
+    }
     QStringList segments;
     QString current;
     bool quoted = false;

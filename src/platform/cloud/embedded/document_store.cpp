@@ -50,11 +50,6 @@ bool isInCollection(const QString &path, const QString &collection)
     return path.indexOf(u'/', collection.size() + 1) < 0;
 }
 
-QString fieldKey(const QString &collection, const QString &field, IndexPlan::Entry entry)
-{
-    return collection + QChar(0x1e) + field + QChar(0x1e) + QChar(u'0' + int(entry));
-}
-
 // Above this many entries a filter is not worth reading in full when another is narrower.
 constexpr qint64 CountCaps[] = {64, 512, 4096, 32768, -1};
 constexpr int kMaxProbes = 3;
@@ -65,12 +60,12 @@ const QChar kRangeSeparator(0x1c);
 // A point's key inside a composite key: no encoding is the start of another.
 void appendTerminated(QByteArray &out, const QByteArray &key)
 {
-    for (const char c : key) {
-        out.append(c);
-        if (c == '\0')
-            out.append('\xff');
+    qsizetype from = 0;
+    for (qsizetype zero = key.indexOf('\0'); zero >= 0; zero = key.indexOf('\0', from)) {
+        out.append(key.constData() + from, zero + 1 - from).append('\xff');
+        from = zero + 1;
     }
-    out.append('\0').append('\1');
+    out.append(key.constData() + from, key.size() - from).append('\0').append('\1');
 }
 
 QString compositeName(const QList<QStringList> &points, const QStringList &range)
@@ -132,6 +127,29 @@ const QByteArray &documentsSql(int probes)
     return sql[probes];
 }
 
+constexpr int kRowsPerInsert = 16;
+
+// INSERT OR IGNORE of rows index entries: no entry is there twice, and no statement journal.
+const QByteArray &insertEntriesSql(int rows)
+{
+    static const QList<QByteArray> sql = [] {
+        QList<QByteArray> all{QByteArray()};
+        QByteArray text = "INSERT OR IGNORE INTO document_index (field_id, key, doc) VALUES ";
+        for (int row = 0; row < kRowsPerInsert; ++row) {
+            const int base = 3 * row + 1;
+            text += QStringLiteral("%1(?%2, ?%3, ?%4)")
+                        .arg(row == 0 ? QString() : QStringLiteral(", "))
+                        .arg(base)
+                        .arg(base + 1)
+                        .arg(base + 2)
+                        .toLatin1();
+            all.append(text);
+        }
+        return all;
+    }();
+    return sql[rows];
+}
+
 void bindLookup(SqliteDatabase::Statement &statement, qint64 fieldId, const IndexPlan::Range &range, int first)
 {
     statement.bind(first, fieldId).bind(first + 1, range.low).bind(first + 2, range.high);
@@ -177,9 +195,12 @@ void DocumentStore::createSchema()
     // commits spill pages to the log and read them back. 32 MB holds a 500-document commit
     // at 100,000 documents, and keeps the process well under 100 MB.
     m_database->exec("PRAGMA cache_size = -32768");
-    // Bulk writes dirty the same index pages commit after commit: copied back to the file
-    // every 4 MB of log (the default), each was written twice per commit.
-    m_database->exec("PRAGMA wal_autocheckpoint = 8192");
+    // Bulk writes dirty the same index pages commit after commit, and a checkpoint copies each
+    // page back to the file once however often the log holds it: every 128 MB of log, a large
+    // collection's bulk writes write half the bytes they did at 32 MB. The log file is cut back
+    // to 32 MB when it starts over.
+    m_database->exec("PRAGMA wal_autocheckpoint = 32768");
+    m_database->exec("PRAGMA journal_size_limit = 33554432");
     // A store that has its schema is only read, so that it opens while another program writes.
     std::optional<qint64> version = storedSchemaVersion();
     const auto isOlder = [](std::optional<qint64> stored) { return stored == 1 || stored == 2; };
@@ -261,9 +282,13 @@ void DocumentStore::loadComposites()
 void DocumentStore::runTransaction(const std::function<void()> &f)
 {
     try {
-        m_database->transaction(f);
+        m_database->transaction([&] {
+            f();
+            flushCountChanges();
+        });
     } catch (...) {
         // Field ids and composites created by the rolled-back transaction no longer exist.
+        m_countChanges.clear();
         m_fieldIds.clear();
         loadComposites();
         throw;
@@ -297,7 +322,7 @@ void DocumentStore::setLastCommitMicros(qint64 micros)
 
 std::optional<qint64> DocumentStore::fieldId(const QString &collection, const IndexPlan::Condition &condition)
 {
-    const QString key = fieldKey(collection, condition.field, condition.entry);
+    const FieldKey key{collection, condition.field, condition.entry};
     if (const auto found = m_fieldIds.constFind(key); found != m_fieldIds.constEnd())
         return *found;
     auto row =
@@ -320,7 +345,7 @@ qint64 DocumentStore::ensureFieldId(const QString &collection, const QString &fi
     if (!insert.step())
         m_database->fail("insert index field");
     const qint64 id = insert.int64(0);
-    m_fieldIds.insert(fieldKey(collection, field, entry), id);
+    m_fieldIds.insert({collection, field, entry}, id);
     return id;
 }
 
@@ -328,13 +353,11 @@ void DocumentStore::forEachEntry(const cloud::ValueMap &fields, const QStringLis
                                  const std::function<void(const QString &, IndexPlan::Entry, const cloud::Value &)> &f)
 {
     for (const auto &[key, value] : fields) {
-        QStringList path = prefix;
-        path.append(key);
         if (value.type() == cloud::Value::Type::Map) {
-            forEachEntry(value.toMap(), path, f);
+            forEachEntry(value.toMap(), prefix + QStringList{key}, f);
             continue;
         }
-        const QString field = indexFieldName(path);
+        const QString field = prefix.isEmpty() ? key : indexFieldName(prefix + QStringList{key});
         if (value.type() == cloud::Value::Type::Array) {
             for (const cloud::Value &element : value.toList()) {
                 if (IndexKey::isIndexable(element))
@@ -348,24 +371,26 @@ void DocumentStore::forEachEntry(const cloud::ValueMap &fields, const QStringLis
 
 void DocumentStore::insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields)
 {
+    QList<std::pair<qint64, QByteArray>> entries;
+    entries.reserve(fields.size() + 4);
     forEachEntry(fields, {}, [&](const QString &field, IndexPlan::Entry entry, const cloud::Value &value) {
-        m_database->prepare("INSERT OR IGNORE INTO document_index (field_id, key, doc) VALUES (?1, ?2, ?3)")
-            .bind(1, ensureFieldId(collection, field, entry))
-            .bind(2, IndexKey::encode(value))
-            .bind(3, document)
-            .run();
+        entries.append({ensureFieldId(collection, field, entry), IndexKey::encode(value)});
     });
-    const auto found = m_composites.constFind(collection);
-    if (found == m_composites.constEnd())
-        return;
-    for (const Composite &composite : *found) {
-        if (const std::optional<QByteArray> key = compositeKey(composite.points, composite.range, fields)) {
-            m_database->prepare("INSERT OR IGNORE INTO document_index (field_id, key, doc) VALUES (?1, ?2, ?3)")
-                .bind(1, composite.fieldId)
-                .bind(2, *key)
-                .bind(3, document)
-                .run();
+    if (const auto found = m_composites.constFind(collection); found != m_composites.constEnd()) {
+        for (const Composite &composite : *found) {
+            if (std::optional<QByteArray> key = compositeKey(composite.points, composite.range, fields))
+                entries.append({composite.fieldId, std::move(*key)});
         }
+    }
+    // A statement per entry cost more than the entry's own insertion.
+    for (qsizetype first = 0; first < entries.size(); first += kRowsPerInsert) {
+        const qsizetype rows = std::min<qsizetype>(kRowsPerInsert, entries.size() - first);
+        auto insert = m_database->prepare(insertEntriesSql(int(rows)).constData());
+        for (qsizetype row = 0; row < rows; ++row) {
+            const auto &[fieldId, key] = entries[first + row];
+            insert.bind(int(3 * row + 1), fieldId).bind(int(3 * row + 2), key).bind(int(3 * row + 3), document);
+        }
+        insert.run();
     }
 }
 
@@ -394,21 +419,20 @@ void DocumentStore::removeEntries(qint64 document, const QString &collection, co
 const DocumentStore::Composite *
 DocumentStore::ensureComposite(const QString &collection, const QList<QStringList> &points, const QStringList &range)
 {
-    const QString name = compositeName(points, range);
     QList<Composite> &composites = m_composites[collection];
     for (const Composite &composite : std::as_const(composites)) {
-        if (composite.name == name)
+        if (composite.points == points && composite.range == range)
             return &composite;
     }
     if (composites.size() >= kMaxComposites)
         return nullptr;
-    Composite composite{-1, name, points, range};
+    Composite composite{-1, compositeName(points, range), points, range};
     try {
         // Made once, from the documents already there; put() keeps it up to date from then on.
         m_database->transaction([&] {
             auto insert = m_database->prepare(
                 "INSERT INTO document_fields (collection, field, entry) VALUES (?1, ?2, ?3) RETURNING id");
-            insert.bind(1, collection).bind(2, name).bind(3, kCompositeEntry);
+            insert.bind(1, collection).bind(2, composite.name).bind(3, kCompositeEntry);
             if (!insert.step())
                 m_database->fail("insert composite field");
             composite.fieldId = insert.int64(0);
@@ -576,12 +600,20 @@ void DocumentStore::put(const cloud::DocumentData &document)
 
 void DocumentStore::changeCount(const QString &collection, qint64 change)
 {
-    m_database
-        ->prepare("INSERT INTO document_counts (collection, count) VALUES (?1, ?2)"
-                  " ON CONFLICT (collection) DO UPDATE SET count = count + excluded.count")
-        .bind(1, collection)
-        .bind(2, change)
-        .run();
+    m_countChanges[collection] += change;
+}
+
+void DocumentStore::flushCountChanges()
+{
+    for (auto it = m_countChanges.cbegin(); it != m_countChanges.cend(); ++it) {
+        m_database
+            ->prepare("INSERT INTO document_counts (collection, count) VALUES (?1, ?2)"
+                      " ON CONFLICT (collection) DO UPDATE SET count = count + excluded.count")
+            .bind(1, it.key())
+            .bind(2, it.value())
+            .run();
+    }
+    m_countChanges.clear();
 }
 
 void DocumentStore::remove(const QString &path)
@@ -648,6 +680,7 @@ qint64 DocumentStore::indexCount(const cloud::QuerySpec &query, const IndexPlan 
     if (!plan.exact || !ordersHaveConditions(plan, matcher))
         return -1;
     if (plan.conditions.isEmpty()) {
+        flushCountChanges(); // counted inside a transaction
         auto row = m_database->prepare("SELECT count FROM document_counts WHERE collection = ?1");
         row.bind(1, query.collection);
         return row.step() ? row.int64(0) : 0;

@@ -73,7 +73,9 @@ private:
                              const std::function<void(const QString &, IndexPlan::Entry, const cloud::Value &)> &f);
     void insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields);
     void removeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields);
+    // Counts change once per transaction, at its end (and before a count read inside it).
     void changeCount(const QString &collection, qint64 change);
+    void flushCountChanges();
     const Composite *ensureComposite(const QString &collection, const QList<QStringList> &points,
                                      const QStringList &range);
     std::optional<Lookup> compositeLookup(const QString &collection, const IndexPlan &plan,
@@ -85,8 +87,21 @@ private:
     qint64 indexCount(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher);
     void runTransaction(const std::function<void()> &f);
 
+    struct FieldKey
+    {
+        QString collection;
+        QString field;
+        IndexPlan::Entry entry;
+        bool operator==(const FieldKey &) const = default;
+        friend size_t qHash(const FieldKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.collection, key.field, int(key.entry));
+        }
+    };
+
     std::shared_ptr<SqliteDatabase> m_database;
-    QHash<QString, qint64> m_fieldIds;
+    QHash<FieldKey, qint64> m_fieldIds;
+    QHash<QString, qint64> m_countChanges; // by collection, in the open transaction
     QHash<QString, QList<Composite>> m_composites; // by collection
 };
 

@@ -28,25 +28,43 @@ quint8 typeTag(Value::Type type)
     return 0xf0;
 }
 
-void putBigEndian(QByteArray &out, quint64 bits, int bytes)
+// The fixed-width part of a key, written without growing a byte array byte by byte.
+class FixedKey
 {
-    for (int i = bytes - 1; i >= 0; --i)
-        out.append(char(quint8(bits >> (8 * i))));
-}
-
-// Flips the sign bit of positives and every bit of negatives, so that IEEE doubles sort as unsigned integers.
-void putOrderedDouble(QByteArray &out, double value)
-{
-    if (value == 0)
-        value = 0; // -0.0 equals 0
-    if (std::isnan(value)) {
-        putBigEndian(out, 0, 8); // before every other number, as the database orders them
-        return;
+public:
+    void put(quint8 byte) { m_bytes[m_size++] = char(byte); }
+    void putBigEndian(quint64 bits, int bytes)
+    {
+        for (int i = bytes - 1; i >= 0; --i)
+            put(quint8(bits >> (8 * i)));
     }
-    quint64 bits = std::bit_cast<quint64>(value);
-    bits = (bits & (quint64(1) << 63)) ? ~bits : bits ^ (quint64(1) << 63);
-    putBigEndian(out, bits, 8);
-}
+    // Flips the sign bit of positives and every bit of negatives, so that IEEE doubles sort as unsigned integers.
+    void putOrderedDouble(double value)
+    {
+        if (value == 0)
+            value = 0; // -0.0 equals 0
+        if (std::isnan(value)) {
+            putBigEndian(0, 8); // before every other number, as the database orders them
+            return;
+        }
+        quint64 bits = std::bit_cast<quint64>(value);
+        bits = (bits & (quint64(1) << 63)) ? ~bits : bits ^ (quint64(1) << 63);
+        putBigEndian(bits, 8);
+    }
+    // The keys of one such type all have one length, so that their trailing zero bytes can go
+    // without changing their order: small integers and whole seconds take a few bytes.
+    QByteArray trimmed() const
+    {
+        int size = m_size;
+        while (size > 1 && m_bytes[size - 1] == '\0')
+            --size;
+        return QByteArray(m_bytes, size);
+    }
+
+private:
+    char m_bytes[1 + 16];
+    int m_size = 0;
+};
 
 // Segments compare one by one: each ends with a byte pair below any content byte.
 void putSegments(QByteArray &out, const QString &path)
@@ -64,19 +82,6 @@ void putSegments(QByteArray &out, const QString &path)
     out.append('\0').append('\1');
 }
 
-bool hasFixedWidth(Value::Type type)
-{
-    switch (type) {
-    case Value::Type::Null:
-    case Value::Type::Boolean:
-    case Value::Type::Integer:
-    case Value::Type::Double:
-    case Value::Type::Timestamp:
-    case Value::Type::GeoPoint: return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 bool isIndexable(const Value &value)
@@ -92,36 +97,39 @@ bool isIndexable(const Value &value)
 
 QByteArray encode(const Value &value)
 {
-    QByteArray out;
-    out.reserve(16);
-    out.append(char(typeTag(value.type())));
+    FixedKey fixed;
+    fixed.put(typeTag(value.type()));
     switch (value.type()) {
-    case Value::Type::Boolean: out.append(char(value.toBool() ? 1 : 0)); break;
+    case Value::Type::Null: break;
+    case Value::Type::Boolean: fixed.put(value.toBool() ? 1 : 0); break;
     case Value::Type::Integer:
         // Rounding to the nearest double keeps the order, though not always strictly.
-        putOrderedDouble(out, double(value.toInteger()));
+        fixed.putOrderedDouble(double(value.toInteger()));
         break;
-    case Value::Type::Double: putOrderedDouble(out, value.toDouble()); break;
+    case Value::Type::Double: fixed.putOrderedDouble(value.toDouble()); break;
     case Value::Type::Timestamp:
-        putBigEndian(out, quint64(value.toTimestamp().seconds) ^ (quint64(1) << 63), 8);
-        putBigEndian(out, quint64(quint32(value.toTimestamp().nanos)), 4);
+        fixed.putBigEndian(quint64(value.toTimestamp().seconds) ^ (quint64(1) << 63), 8);
+        fixed.putBigEndian(quint64(quint32(value.toTimestamp().nanos)), 4);
         break;
-    case Value::Type::String: out.append(value.toString().toUtf8()); break;
-    case Value::Type::Bytes: out.append(value.toBytes()); break;
-    case Value::Type::Reference: putSegments(out, value.toString()); break;
     case Value::Type::GeoPoint:
-        putOrderedDouble(out, value.toGeoPoint().latitude);
-        putOrderedDouble(out, value.toGeoPoint().longitude);
+        fixed.putOrderedDouble(value.toGeoPoint().latitude);
+        fixed.putOrderedDouble(value.toGeoPoint().longitude);
         break;
-    default: break;
+    case Value::Type::String:
+    case Value::Type::Bytes:
+    case Value::Type::Reference: {
+        QByteArray out(1, char(typeTag(value.type())));
+        if (value.type() == Value::Type::String)
+            out.append(value.toString().toUtf8());
+        else if (value.type() == Value::Type::Bytes)
+            out.append(value.toBytes());
+        else
+            putSegments(out, value.toString());
+        return out;
     }
-    // The keys of one such type all have one length, so that their trailing zero bytes can go
-    // without changing their order: small integers and whole seconds take a few bytes.
-    if (hasFixedWidth(value.type())) {
-        while (out.size() > 1 && out.back() == '\0')
-            out.chop(1);
+    default: break; // arrays and maps have no key of their own
     }
-    return out;
+    return fixed.trimmed();
 }
 
 QByteArray typeStart(const Value &value)

@@ -32,6 +32,7 @@ constexpr quint8 FieldsFormat = 1;
 // Far beyond what the database accepts; guards the decoder's recursion against damaged data.
 constexpr int kMaxDepth = 128;
 constexpr qsizetype kMaxSharedName = 64;
+constexpr qsizetype kMaxSharedText = 24;
 constexpr qsizetype kMaxSharedNames = 4096;
 
 void putVarint(QByteArray &out, quint64 value)
@@ -191,19 +192,33 @@ public:
     // shared, instead of being allocated again for every document read.
     QString fieldName()
     {
+        thread_local QHash<QByteArray, QString> names;
+        return sharedText(names, kMaxSharedName);
+    }
+
+    // Short texts repeat too (a status, a salon's id): shared the same way.
+    QString shortText()
+    {
+        thread_local QHash<QByteArray, QString> texts;
+        return sharedText(texts, kMaxSharedText);
+    }
+
+    QString sharedText(QHash<QByteArray, QString> &shared, qsizetype maxSize)
+    {
         const quint64 size = varint();
         if (size > quint64(m_data.size() - m_position))
             damaged();
         const QByteArrayView utf8(m_data.constData() + m_position, qsizetype(size));
         m_position += qsizetype(size);
-        thread_local QHash<QByteArray, QString> names;
-        if (const auto found = names.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
-            found != names.constEnd())
+        if (utf8.size() > maxSize)
+            return QString::fromUtf8(utf8);
+        if (const auto found = shared.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+            found != shared.constEnd())
             return *found;
-        QString name = QString::fromUtf8(utf8);
-        if (utf8.size() <= kMaxSharedName && names.size() < kMaxSharedNames)
-            names.insert(utf8.toByteArray(), name);
-        return name;
+        QString text = QString::fromUtf8(utf8);
+        if (shared.size() < kMaxSharedNames)
+            shared.insert(utf8.toByteArray(), text);
+        return text;
     }
 
     quint64 count()
@@ -234,7 +249,7 @@ public:
             time.nanos = qint32(nanos);
             return Value(time);
         }
-        case StringTag: return Value(text());
+        case StringTag: return Value(shortText());
         case BytesTag: return Value::bytes(chunk());
         case ReferenceTag: return Value::reference(text());
         case GeoPointTag: {
