@@ -9,9 +9,9 @@
 #include "screens/boutique/products_tab.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
-#include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "widgets/modal_panel.h"
+#include "widgets/page_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,10 +31,7 @@ BoutiqueScreen::BoutiqueScreen(state::Container &container, QWidget *parent)
       m_productsTab(new ProductsTab(container))
 {
     setObjectName(QStringLiteral("boutiqueScreen"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    setPalette(palette);
+    PageFrame::paintBackground(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 24, 28, 20);

@@ -19,6 +19,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
+#include "widgets/page_frame.h"
 #include "widgets/write_guard.h"
 
 #include <QHBoxLayout>
@@ -42,10 +43,7 @@ ServicesPacksScreen::ServicesPacksScreen(state::Container &container, QWidget *p
       m_services(new ServicesTab), m_packs(new PacksTab), m_priority(new PriorityTab)
 {
     setObjectName(QStringLiteral("servicesPacksScreen"));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    setPalette(background);
+    PageFrame::paintBackground(this);
 
     auto *loading = new QWidget;
     auto *loadingColumn = new QVBoxLayout(loading);
