@@ -21,7 +21,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
-#include "widgets/alert_dialog.h"
+#include "widgets/message_dialogs.h"
 #include "widgets/page_frame.h"
 #include "widgets/write_guard.h"
 

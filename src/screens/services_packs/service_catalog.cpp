@@ -7,7 +7,7 @@
 #include "services/database_service.h"
 #include "services/gallery_images.h"
 #include "services/salon_lists.h"
-#include "widgets/alert_dialog.h"
+#include "widgets/message_dialogs.h"
 #include "widgets/write_guard.h"
 
 #include <QPointer>
