@@ -336,8 +336,13 @@ Stream<std::optional<SalonModel>> DatabaseService::getOwnerSalon(const QString &
 
 QCoro::Task<void> DatabaseService::updateSalonField(QString salonId, QString field, Value value) const
 {
+    return updateSalonFields(std::move(salonId), singleField(field, value));
+}
+
+QCoro::Task<void> DatabaseService::updateSalonFields(QString salonId, ValueMap fields) const
+{
     const cloud::Database database = m_database;
-    co_await database.doc(documentPath(QStringLiteral("salons"), salonId)).update(singleField(field, value));
+    co_await database.doc(documentPath(QStringLiteral("salons"), salonId)).update(fields);
 }
 
 QCoro::Task<ServicesChange> DatabaseService::editServices(QString salonId, ServicesEdit edit) const

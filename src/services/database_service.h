@@ -37,6 +37,7 @@ public:
     // Salon and team
     Stream<std::optional<SalonModel>> getOwnerSalon(const QString &ownerId) const;
     QCoro::Task<void> updateSalonField(QString salonId, QString field, cloud::Value value) const;
+    QCoro::Task<void> updateSalonFields(QString salonId, cloud::ValueMap fields) const;
     // Changes the stored services list (and the categories derived from it) in a transaction:
     // edit works on the list as stored now, so that a concurrent edit of another entry is kept.
     QCoro::Task<ServicesChange> editServices(QString salonId, ServicesEdit edit) const;
