@@ -13,18 +13,20 @@
 #include <QPointer>
 #include <QWidget>
 
-QCoro::Task<void> ServiceCatalog::editServices(QString salonId, ServicesEdit edit)
+QCoro::Task<void> ServiceCatalog::editServices(QString salonId, ListEdit edit)
 {
     const DatabaseService database;
     auto editing = database.editServices(salonId, std::move(edit));
-    const ServicesChange change = co_await std::move(editing);
+    const ListChange change = co_await std::move(editing);
     GalleryImages::remove(GalleryImages::released(change.before, change.after));
 }
 
-QCoro::Task<void> ServiceCatalog::savePacks(SalonModel salon, QList<cloud::ValueMap> packs)
+QCoro::Task<void> ServiceCatalog::editPacks(QString salonId, ListEdit edit)
 {
     const DatabaseService database;
-    co_await database.savePacks(salon.id, packs);
+    auto editing = database.editPacks(salonId, std::move(edit));
+    const ListChange change = co_await std::move(editing);
+    Q_UNUSED(change);
 }
 
 QCoro::Task<bool> ServiceCatalog::write(QWidget *context, state::Container &container, WriteGuard *guard,
@@ -77,8 +79,8 @@ QCoro::Task<bool> ServiceCatalog::deleteService(QWidget *context, state::Contain
     if (!confirmed || !alive)
         co_return false;
     const QString salonId = salon.id;
-    const ServicesEdit removal = [position, name](QList<cloud::ValueMap> services) {
-        checkServiceAt(services, position, name);
+    const ListEdit removal = [position, name](QList<cloud::ValueMap> services) {
+        checkEntryAt(services, position, name);
         return SalonLists::removed(std::move(services), position);
     };
     const std::function<QCoro::Task<void>()> body = [salonId, removal]() -> QCoro::Task<void> {

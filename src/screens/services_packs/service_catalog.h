@@ -2,7 +2,7 @@
 
 #include "models/salon_model.h"
 #include "platform/cloud/value.h"
-#include "services/salon_services_edit.h"
+#include "services/salon_list_edit.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -15,18 +15,18 @@ namespace state {
 class Container;
 }
 
-// The writes of the services and packs page and of its dialogs. Services are edited on the list
-// as stored (an edit by position first checks that the entry is still the one the page showed);
-// packs start from the salon value the caller was drawn with and are written back whole (the
-// last writer wins). After a successful write the salon is read again.
+// The writes of the services and packs page and of its dialogs. Services and packs are edited on
+// the list as stored (an edit by position first checks that the entry is still the one the page
+// showed). After a successful write the salon is read again.
 class ServiceCatalog
 {
 public:
     // Edits the stored services (and their categories) in one transaction; once it has
     // succeeded, deletes the gallery pictures that the stored services named and no entry of the
     // new list names.
-    static QCoro::Task<void> editServices(QString salonId, ServicesEdit edit);
-    static QCoro::Task<void> savePacks(SalonModel salon, QList<cloud::ValueMap> packs);
+    static QCoro::Task<void> editServices(QString salonId, ListEdit edit);
+    // Edits the stored packs in one transaction.
+    static QCoro::Task<void> editPacks(QString salonId, ListEdit edit);
 
     // Runs one of the writes above through guard, then reads the salon again while context
     // lives. Completes with whether the write succeeded; a failure shows through the guard.

@@ -222,10 +222,10 @@ QCoro::Task<void> ServiceEditor::save()
         const cloud::ValueMap shown =
             position >= 0 && position < m_salon.services.size() ? m_salon.services.at(position) : cloud::ValueMap();
         const QString shownName = EmbeddedEntry(shown).text(QStringLiteral("name"), QString());
-        const ServicesEdit save = [entry, position, shown, shownName](QList<cloud::ValueMap> services) {
+        const ListEdit save = [entry, position, shown, shownName](QList<cloud::ValueMap> services) {
             if (position < 0)
                 return SalonLists::appended(std::move(services), entry);
-            checkServiceAt(services, position, shownName);
+            checkEntryAt(services, position, shownName);
             const cloud::ValueMap stored = services.at(position);
             return SalonLists::replaced(std::move(services), position, SalonLists::rebased(stored, shown, entry));
         };

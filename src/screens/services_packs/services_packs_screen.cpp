@@ -193,9 +193,15 @@ QCoro::Task<void> ServicesPacksScreen::deletePack(qsizetype position)
         const bool confirmed = co_await ServiceCatalog::confirmDelete(this, message, title);
         if (!confirmed || !self)
             co_return;
-        const QList<cloud::ValueMap> packs = SalonLists::removed(salon.servicePacks, position);
-        const std::function<QCoro::Task<void>()> body = [salon, packs]() -> QCoro::Task<void> {
-            co_await ServiceCatalog::savePacks(salon, packs);
+        const QString shownName =
+            EmbeddedEntry(salon.servicePacks.at(position)).text(QStringLiteral("name"), QString());
+        const ListEdit removal = [position, shownName](QList<cloud::ValueMap> packs) {
+            checkEntryAt(packs, position, shownName);
+            return SalonLists::removed(std::move(packs), position);
+        };
+        const QString salonId = salon.id;
+        const std::function<QCoro::Task<void>()> body = [salonId, removal]() -> QCoro::Task<void> {
+            co_await ServiceCatalog::editPacks(salonId, removal);
         };
         co_await ServiceCatalog::write(this, m_container, m_guard, body);
     } catch (...) {
@@ -218,8 +224,8 @@ QCoro::Task<void> ServicesPacksScreen::movePriority(qsizetype servicePosition, Q
             co_return;
         const cloud::ValueMap entry = services->at(servicePosition);
         const QString name = EmbeddedEntry(salon.services.at(servicePosition)).text(QStringLiteral("name"), QString());
-        const ServicesEdit move = [servicePosition, name, entry](QList<cloud::ValueMap> stored) {
-            checkServiceAt(stored, servicePosition, name);
+        const ListEdit move = [servicePosition, name, entry](QList<cloud::ValueMap> stored) {
+            checkEntryAt(stored, servicePosition, name);
             stored[servicePosition].insert(QStringLiteral("memberPriority"),
                                            entry.value(QStringLiteral("memberPriority")));
             return stored;

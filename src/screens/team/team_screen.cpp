@@ -17,8 +17,8 @@
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
 #include "widgets/desktop_dialog.h"
-#include "widgets/styled_buttons.h"
 #include "widgets/page_frame.h"
+#include "widgets/styled_buttons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
