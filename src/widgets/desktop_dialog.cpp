@@ -75,6 +75,8 @@ DesktopDialog::DesktopDialog(const QString &title, QWidget *content, int width, 
     m_line->setObjectName(QStringLiteral("dialogDivider"));
     m_line->setFixedHeight(1);
     m_line->setStyleSheet(QStringLiteral("background: %1;").arg(scheme.outlineVariant.name()));
+    // Without a title the close button stands alone above the content: no line to underline.
+    m_line->setVisible(!title.isEmpty());
 
     m_body->setObjectName(QStringLiteral("dialogBody"));
     auto *bodyLayout = new QVBoxLayout(m_body);
@@ -128,6 +130,7 @@ void DesktopDialog::addAction(QPushButton *action)
 void DesktopDialog::setTitle(const QString &title)
 {
     m_title->setText(title);
+    m_line->setVisible(!title.isEmpty());
     updateGeometry();
 }
 
@@ -139,7 +142,8 @@ int DesktopDialog::preferredHeight() const
         m_titleBar->hasHeightForWidth() ? m_titleBar->heightForWidth(m_width) : m_titleBar->sizeHint().height();
     const int bodyHeight = m_body->hasHeightForWidth() ? m_body->heightForWidth(m_width) : m_body->sizeHint().height();
     const int actionsHeight = m_actions->isHidden() ? 0 : m_actions->sizeHint().height();
-    return titleHeight + m_line->height() + bodyHeight + actionsHeight;
+    const int lineHeight = m_line->isHidden() ? 0 : m_line->height();
+    return titleHeight + lineHeight + bodyHeight + actionsHeight;
 }
 
 QSize DesktopDialog::sizeHint() const
