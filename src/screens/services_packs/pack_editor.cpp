@@ -233,10 +233,8 @@ QCoro::Task<void> PackEditor::save()
             return SalonLists::replaced(std::move(packs), position, SalonLists::edited(stored, changes));
         };
         const QString salonId = m_salon.id;
-        const std::function<QCoro::Task<void>()> body = [salonId, save]() -> QCoro::Task<void> {
-            co_await ServiceCatalog::editPacks(salonId, save);
-        };
-        const bool written = co_await ServiceCatalog::write(this, m_container, m_guard, body);
+        auto writing = ServiceCatalog::write(this, m_container, m_guard, salonId, SalonList::Packs, save);
+        const bool written = co_await std::move(writing);
         if (written && self)
             DesktopDialog::close(self);
     } catch (...) {

@@ -13,28 +13,28 @@
 #include <QPointer>
 #include <QWidget>
 
-QCoro::Task<void> ServiceCatalog::editServices(QString salonId, ListEdit edit)
+namespace {
+
+QCoro::Task<void> editStored(QString salonId, SalonList list, ListEdit edit)
 {
     const DatabaseService database;
-    auto editing = database.editServices(salonId, std::move(edit));
+    auto editing = list == SalonList::Services ? database.editServices(salonId, std::move(edit))
+                                               : database.editPacks(salonId, std::move(edit));
     const ListChange change = co_await std::move(editing);
-    GalleryImages::remove(GalleryImages::released(change.before, change.after));
+    if (list == SalonList::Services)
+        GalleryImages::remove(GalleryImages::released(change.before, change.after));
 }
 
-QCoro::Task<void> ServiceCatalog::editPacks(QString salonId, ListEdit edit)
-{
-    const DatabaseService database;
-    auto editing = database.editPacks(salonId, std::move(edit));
-    const ListChange change = co_await std::move(editing);
-    Q_UNUSED(change);
-}
+} // namespace
 
 QCoro::Task<bool> ServiceCatalog::write(QWidget *context, state::Container &container, WriteGuard *guard,
-                                        std::function<QCoro::Task<void>()> body)
+                                        QString salonId, SalonList list, ListEdit edit)
 {
     const QPointer<QWidget> alive(context);
     state::Container *const cells = &container;
-    const bool written = co_await guard->run(std::move(body));
+    const std::function<QCoro::Task<void>()> body = [salonId, list, edit] { return editStored(salonId, list, edit); };
+    auto running = guard->run(body);
+    const bool written = co_await std::move(running);
     // The container outlives every page and dialog.
     if (written && alive)
         cells->invalidate(ownerSalonProvider);
@@ -83,9 +83,7 @@ QCoro::Task<bool> ServiceCatalog::deleteService(QWidget *context, state::Contain
         checkEntryAt(services, position, name);
         return SalonLists::removed(std::move(services), position);
     };
-    const std::function<QCoro::Task<void>()> body = [salonId, removal]() -> QCoro::Task<void> {
-        co_await editServices(salonId, removal);
-    };
-    const bool deleted = co_await write(context, container, guard, body);
+    auto deleting = write(context, container, guard, salonId, SalonList::Services, removal);
+    const bool deleted = co_await std::move(deleting);
     co_return deleted;
 }

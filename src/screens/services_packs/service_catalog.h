@@ -21,17 +21,12 @@ class Container;
 class ServiceCatalog
 {
 public:
-    // Edits the stored services (and their categories) in one transaction; once it has
-    // succeeded, deletes the gallery pictures that the stored services named and no entry of the
-    // new list names.
-    static QCoro::Task<void> editServices(QString salonId, ListEdit edit);
-    // Edits the stored packs in one transaction.
-    static QCoro::Task<void> editPacks(QString salonId, ListEdit edit);
-
-    // Runs one of the writes above through guard, then reads the salon again while context
-    // lives. Completes with whether the write succeeded; a failure shows through the guard.
-    static QCoro::Task<bool> write(QWidget *context, state::Container &container, WriteGuard *guard,
-                                   std::function<QCoro::Task<void>()> body);
+    // Edits the stored list (the services with their categories) in one transaction through
+    // guard, then reads the salon again while context lives. Once services are edited, deletes
+    // the gallery pictures that the stored services named and no entry of the new list names.
+    // Completes with whether the write succeeded; a failure shows through the guard.
+    static QCoro::Task<bool> write(QWidget *context, state::Container &container, WriteGuard *guard, QString salonId,
+                                   SalonList list, ListEdit edit);
 
     // "Supprimer" or not: true only when the owner chose to delete.
     static QCoro::Task<bool> confirmDelete(QWidget *context, QString message, QString title);

@@ -229,10 +229,8 @@ QCoro::Task<void> ServiceEditor::save()
             const cloud::ValueMap stored = services.at(position);
             return SalonLists::replaced(std::move(services), position, SalonLists::rebased(stored, shown, entry));
         };
-        const std::function<QCoro::Task<void>()> body = [salonId, save]() -> QCoro::Task<void> {
-            co_await ServiceCatalog::editServices(salonId, save);
-        };
-        const bool written = co_await ServiceCatalog::write(this, m_container, m_guard, body);
+        auto writing = ServiceCatalog::write(this, m_container, m_guard, salonId, SalonList::Services, save);
+        const bool written = co_await std::move(writing);
         if (written && self)
             DesktopDialog::close(self);
     } catch (...) {

@@ -200,10 +200,8 @@ QCoro::Task<void> ServicesPacksScreen::deletePack(qsizetype position)
             return SalonLists::removed(std::move(packs), position);
         };
         const QString salonId = salon.id;
-        const std::function<QCoro::Task<void>()> body = [salonId, removal]() -> QCoro::Task<void> {
-            co_await ServiceCatalog::editPacks(salonId, removal);
-        };
-        co_await ServiceCatalog::write(this, m_container, m_guard, body);
+        auto writing = ServiceCatalog::write(this, m_container, m_guard, salonId, SalonList::Packs, removal);
+        co_await std::move(writing);
     } catch (...) {
         if (self)
             WriteGuard::showFailure(self, std::current_exception());
@@ -231,10 +229,8 @@ QCoro::Task<void> ServicesPacksScreen::movePriority(qsizetype servicePosition, Q
             return stored;
         };
         const QString salonId = salon.id;
-        const std::function<QCoro::Task<void>()> body = [salonId, move]() -> QCoro::Task<void> {
-            co_await ServiceCatalog::editServices(salonId, move);
-        };
-        co_await ServiceCatalog::write(this, m_container, m_guard, body);
+        auto writing = ServiceCatalog::write(this, m_container, m_guard, salonId, SalonList::Services, move);
+        co_await std::move(writing);
     } catch (...) {
         if (self)
             WriteGuard::showFailure(self, std::current_exception());
