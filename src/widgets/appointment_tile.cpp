@@ -31,7 +31,8 @@ constexpr QRgb kDepositText = 0xFFB45309;
 constexpr QRgb kDepositFill = 0xFFFEF3C7;
 const QString kSeparator = QStringLiteral("  •  ");
 constexpr int kMemberChipMaxWidth = 120;
-constexpr int kPriceColumnWidth = 90;
+// The chip gives up width only after the texts, down to this (a first name, most often).
+constexpr int kMemberChipMinWidth = 64;
 
 QString rgba(const QColor &color)
 {
@@ -42,10 +43,13 @@ QString rgba(const QColor &color)
 void styleChip(QLabel *label, const QColor &text, const QColor &fill, int height)
 {
     label->setFixedHeight(height);
-    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: 0 %4px; }")
-                             .arg(rgba(text), rgba(fill))
-                             .arg(height / 2)
-                             .arg(height / 2 + 2));
+    const QString sheet = QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: 0 %4px; }")
+                              .arg(rgba(text), rgba(fill))
+                              .arg(height / 2)
+                              .arg(height / 2 + 2);
+    // A new style sheet polishes the label again, even an unchanged one: rows refresh often.
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
 }
 
 } // namespace
@@ -70,7 +74,7 @@ AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency,
     }
 
     // The texts take the free width and give it up first, cut with "…"; the member's chip
-    // shrinks after them; time, price and status always show whole.
+    // shrinks after them, not below its first letters; time, price and status always show whole.
     m_time->setFixedWidth(60);
     // (No stretch factor on the texts: a box layout short of room would give a stretched item
     // only its minimum.)
@@ -91,6 +95,7 @@ AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency,
     priceColumn->addWidget(m_badge, 0, Qt::AlignTrailing);
     auto *priceBox = new QWidget(this);
     priceBox->setObjectName(QStringLiteral("tilePriceColumn"));
+    // As wide as its amount and badge: never cut, and no wider.
     priceBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     priceBox->setLayout(priceColumn);
     priceColumn->setContentsMargins(0, 0, 0, 0);
@@ -118,6 +123,8 @@ void AppointmentTile::setAppointment(AppointmentModel appointment)
 
 void AppointmentTile::setCurrency(QString currency)
 {
+    if (currency == m_currency)
+        return;
     m_currency = std::move(currency);
     refresh();
 }
@@ -153,6 +160,7 @@ void AppointmentTile::refresh()
 
     m_member->setVisible(a.assignedMemberName.has_value());
     m_member->setText(a.assignedMemberName.value_or(QString()));
+    m_member->setMinimumWidth(std::min(m_member->sizeHint().width(), kMemberChipMinWidth));
 
     m_price->setText(CurrencyHelper::format(a.price, m_currency));
     const QString payment = a.paymentStatus.value_or(QString());
@@ -169,10 +177,6 @@ void AppointmentTile::refresh()
         m_badge->clear();
         m_badge->setVisible(false);
     }
-
-    // At least 90 wide, wider for an amount or a deposit badge that needs it: never cut.
-    QWidget *priceBox = m_price->parentWidget();
-    priceBox->setMinimumWidth(std::max(kPriceColumnWidth, priceBox->layout()->sizeHint().width()));
 
     QColor tint = statusColor(a.status);
     const QColor text = tint;

@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QSvgRenderer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,9 +56,28 @@ QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color)
     return label;
 }
 
+// Lays its text out in its own direction, this page's, where a push button would take the
+// application's and put a closing question mark before the words when the application runs
+// right to left.
+class PageButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        painter.setLayoutDirection(layoutDirection());
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+};
+
 QPushButton *textButton(const QString &objectName, const QString &text)
 {
-    auto *button = new QPushButton(text);
+    auto *button = new PageButton(text);
     button->setObjectName(objectName);
     button->setProperty("variant", QStringLiteral("text"));
     button->setCursor(Qt::PointingHandCursor);
@@ -286,9 +307,7 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     connect(m_email, &QLineEdit::returnPressed, this, &LoginScreen::requestSignIn);
     connect(m_password, &QLineEdit::returnPressed, this, &LoginScreen::requestSignIn);
 
-    // The mark keeps the question mark after the words when the application runs right to left.
-    auto *forgot =
-        textButton(QStringLiteral("loginForgotPasswordButton"), QStringLiteral("Mot de passe oublié ?\u200E"));
+    auto *forgot = textButton(QStringLiteral("loginForgotPasswordButton"), QStringLiteral("Mot de passe oublié ?"));
     connect(forgot, &QPushButton::clicked, this, &LoginScreen::showForgotPassword);
 
     m_submit->setObjectName(QStringLiteral("loginSubmitButton"));
