@@ -3,8 +3,8 @@
 #include "services/document_id.h"
 #include "services/order_stock_moves.h"
 #include "services/private_contact_merge.h"
+#include "services/salon_list_edit.h"
 #include "services/salon_lists.h"
-#include "services/salon_services_edit.h"
 #include "services/user_profile_cache.h"
 
 #include "models/document_reader.h"
@@ -186,11 +186,9 @@ std::optional<ValueList> without(const ValueList &list, const ValueList &values)
     return kept;
 }
 
-// The salon's services without the member, or nothing when no entry names it.
-std::optional<ValueList> servicesWithoutMember(const DocumentSnapshot &salon, const QString &memberId,
-                                               const QString &memberName)
+// The services without the member: the edit of the stored list that removes its traces.
+ListEdit withoutMember(const QString &salonPath, const QString &memberId, const QString &memberName)
 {
-    const QList<ValueMap> services = DocumentReader(salon.path(), salon.data()).mapList(QStringLiteral("services"));
     // Some pages keep the priority by identifier and others by name.
     ValueList priorityKeys{Value(memberId)};
     ValueList nameKeys;
@@ -198,29 +196,24 @@ std::optional<ValueList> servicesWithoutMember(const DocumentSnapshot &salon, co
         priorityKeys.append(memberName);
         nameKeys.append(memberName);
     }
-    ValueList rebuilt;
-    bool changed = false;
-    for (qsizetype i = 0; i < services.size(); ++i) {
-        ValueMap entry = services.at(i);
-        const DocumentReader reader(QStringLiteral("%1, services[%2]").arg(salon.path()).arg(i), entry);
-        const auto removeFrom = [&](const QString &key, const ValueList &values) {
-            const Value *list = reader.present(key);
-            if (!list)
-                return;
-            if (list->type() != Value::Type::Array)
-                reader.failType(key, DocumentReader::describe(Value::Type::Array), *list);
-            if (const auto kept = without(list->toList(), values)) {
-                entry.insert(key, *kept);
-                changed = true;
-            }
-        };
-        removeFrom(QStringLiteral("assignedMembers"), nameKeys);
-        removeFrom(QStringLiteral("memberPriority"), priorityKeys);
-        rebuilt.append(entry);
-    }
-    if (!changed)
-        return std::nullopt;
-    return rebuilt;
+    return [salonPath, priorityKeys, nameKeys](QList<ValueMap> services) {
+        for (qsizetype i = 0; i < services.size(); ++i) {
+            ValueMap &entry = services[i];
+            const DocumentReader reader(QStringLiteral("%1, services[%2]").arg(salonPath).arg(i), entry);
+            const auto removeFrom = [&](const QString &key, const ValueList &values) {
+                const Value *list = reader.present(key);
+                if (!list)
+                    return;
+                if (list->type() != Value::Type::Array)
+                    reader.failType(key, DocumentReader::describe(Value::Type::Array), *list);
+                if (const auto kept = without(list->toList(), values))
+                    entry.insert(key, *kept);
+            };
+            removeFrom(QStringLiteral("assignedMembers"), nameKeys);
+            removeFrom(QStringLiteral("memberPriority"), priorityKeys);
+        }
+        return services;
+    };
 }
 
 QCoro::Task<void> removeMember(Transaction &transaction, cloud::Database database, QString salonId, QString memberId)
@@ -233,12 +226,10 @@ QCoro::Task<void> removeMember(Transaction &transaction, cloud::Database databas
     const QString name = DocumentReader(member.path(), member.data()).string(QStringLiteral("name")).trimmed();
     const DocumentReference salonRef = database.doc(documentPath(QStringLiteral("salons"), salonId));
     const DocumentSnapshot salon = co_await transaction.get(salonRef);
-    std::optional<ValueList> services;
+    // A member of a salon that is gone leaves no trace to remove.
     if (salon.exists())
-        services = servicesWithoutMember(salon, memberId, name);
+        editReadList(transaction, salonRef, salon, SalonList::Services, withoutMember(salon.path(), memberId, name));
     transaction.remove(memberRef);
-    if (services)
-        transaction.update(salonRef, singleField(QStringLiteral("services"), *services));
 }
 
 struct StockMove
@@ -336,25 +327,34 @@ Stream<std::optional<SalonModel>> DatabaseService::getOwnerSalon(const QString &
 
 QCoro::Task<void> DatabaseService::updateSalonField(QString salonId, QString field, Value value) const
 {
-    const cloud::Database database = m_database;
-    co_await database.doc(documentPath(QStringLiteral("salons"), salonId)).update(singleField(field, value));
+    return updateSalonFields(std::move(salonId), singleField(field, value));
 }
 
-QCoro::Task<ServicesChange> DatabaseService::editServices(QString salonId, ServicesEdit edit) const
+QCoro::Task<void> DatabaseService::updateSalonFields(QString salonId, ValueMap fields) const
+{
+    const cloud::Database database = m_database;
+    co_await database.doc(documentPath(QStringLiteral("salons"), salonId)).update(fields);
+}
+
+QCoro::Task<ListChange> DatabaseService::editServices(QString salonId, ListEdit edit) const
+{
+    return editList(std::move(salonId), SalonList::Services, std::move(edit));
+}
+
+QCoro::Task<ListChange> DatabaseService::editPacks(QString salonId, ListEdit edit) const
+{
+    return editList(std::move(salonId), SalonList::Packs, std::move(edit));
+}
+
+QCoro::Task<ListChange> DatabaseService::editList(QString salonId, SalonList list, ListEdit edit) const
 {
     const cloud::Database database = m_database;
     const DocumentReference salon = database.doc(documentPath(QStringLiteral("salons"), salonId));
-    const std::function<QCoro::Task<ServicesChange>(Transaction &)> body = [salon, edit](Transaction &transaction) {
-        return editStoredServices(transaction, salon, edit);
+    const std::function<QCoro::Task<ListChange>(Transaction &)> body = [salon, list, edit](Transaction &transaction) {
+        return editStoredList(transaction, salon, list, edit);
     };
-    const ServicesChange change = co_await database.runTransaction<ServicesChange>(body);
+    const ListChange change = co_await database.runTransaction<ListChange>(body);
     co_return change;
-}
-
-QCoro::Task<void> DatabaseService::savePacks(QString salonId, QList<ValueMap> packs) const
-{
-    const cloud::Database database = m_database;
-    co_await database.doc(documentPath(QStringLiteral("salons"), salonId)).update(SalonLists::packsUpdate(packs));
 }
 
 QCoro::Task<void> DatabaseService::saveSalon(SalonModel salon) const
@@ -367,13 +367,13 @@ QCoro::Task<void> DatabaseService::saveSalon(SalonModel salon) const
 QCoro::Task<void> DatabaseService::setServiceMemberPriority(QString salonId, qsizetype serviceIndex,
                                                             QString serviceName, QStringList priority) const
 {
-    const ServicesEdit edit = [serviceIndex, serviceName, priority](QList<ValueMap> services) {
-        checkServiceAt(services, serviceIndex, serviceName);
+    const ListEdit edit = [serviceIndex, serviceName, priority](QList<ValueMap> services) {
+        checkEntryAt(services, serviceIndex, serviceName);
         services[serviceIndex].insert(QStringLiteral("memberPriority"), toValueList(priority));
         return services;
     };
     auto editing = editServices(salonId, edit);
-    const ServicesChange change = co_await std::move(editing);
+    const ListChange change = co_await std::move(editing);
     Q_UNUSED(change);
 }
 

@@ -12,7 +12,7 @@
 #include "models/team_member_model.h"
 #include "platform/cloud/database.h"
 #include "platform/stream.h"
-#include "services/salon_services_edit.h"
+#include "services/salon_list_edit.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -37,10 +37,12 @@ public:
     // Salon and team
     Stream<std::optional<SalonModel>> getOwnerSalon(const QString &ownerId) const;
     QCoro::Task<void> updateSalonField(QString salonId, QString field, cloud::Value value) const;
+    QCoro::Task<void> updateSalonFields(QString salonId, cloud::ValueMap fields) const;
     // Changes the stored services list (and the categories derived from it) in a transaction:
     // edit works on the list as stored now, so that a concurrent edit of another entry is kept.
-    QCoro::Task<ServicesChange> editServices(QString salonId, ServicesEdit edit) const;
-    QCoro::Task<void> savePacks(QString salonId, QList<cloud::ValueMap> packs) const;
+    QCoro::Task<ListChange> editServices(QString salonId, ListEdit edit) const;
+    // The same for the stored packs.
+    QCoro::Task<ListChange> editPacks(QString salonId, ListEdit edit) const;
     // Merged into the stored document: keys the record does not own keep their stored values.
     QCoro::Task<void> saveSalon(SalonModel salon) const;
     // The salon's packs as stored now, read once; none when the key is absent.
@@ -116,5 +118,7 @@ public:
                                                             const std::optional<QDateTime> &since = {}) const;
 
 private:
+    QCoro::Task<ListChange> editList(QString salonId, SalonList list, ListEdit edit) const;
+
     cloud::Database m_database;
 };

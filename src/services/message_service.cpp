@@ -1,7 +1,7 @@
 #include "services/message_service.h"
 
 #include "services/document_id.h"
-#include "services/salon_services_edit.h"
+#include "services/salon_list_edit.h"
 
 #include "models/document_reader.h"
 #include "platform/cloud/field_value.h"
@@ -69,11 +69,11 @@ QCoro::Task<void> approveIn(cloud::Transaction &transaction, cloud::DocumentRefe
     const DocumentSnapshot request = co_await transaction.get(message);
     if (!request.exists())
         throw cloud::CloudError(cloud::ErrorCode::NotFound, QStringLiteral("No message at %1").arg(message.path()));
-    const ServicesEdit append = [service](QList<ValueMap> services) {
+    const ListEdit append = [service](QList<ValueMap> services) {
         services.append(service);
         return services;
     };
-    const ServicesChange added = co_await editStoredServices(transaction, salon, append);
+    const ListChange added = co_await editStoredList(transaction, salon, SalonList::Services, append);
     Q_UNUSED(added);
     transaction.update(message, answer);
 }

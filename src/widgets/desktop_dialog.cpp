@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -23,7 +24,7 @@
 namespace {
 
 constexpr qreal kCornerRadius = 16;
-constexpr int kBodyMargin = 24;
+constexpr int kActionsBottomMargin = 20;
 
 QCoro::Task<std::optional<QVariant>> nothing()
 {
@@ -33,9 +34,10 @@ QCoro::Task<std::optional<QVariant>> nothing()
 } // namespace
 
 DesktopDialog::DesktopDialog(const QString &title, QWidget *content, int width, QWidget *parent)
-    : QWidget(parent), m_titleBar(new QWidget(this)), m_title(new QLabel(title, m_titleBar)),
-      m_closeButton(new QToolButton(m_titleBar)), m_line(new QFrame(this)), m_scroll(new QScrollArea(this)),
-      m_body(new QWidget), m_content(content), m_width(width)
+    : QWidget(parent), m_titleBar(new QWidget(this)), m_titleRow(new QHBoxLayout(m_titleBar)),
+      m_title(new QLabel(title, m_titleBar)), m_closeButton(new QToolButton(m_titleBar)), m_line(new QFrame(this)),
+      m_scroll(new QScrollArea(this)), m_body(new QWidget), m_content(content), m_actions(new QWidget(this)),
+      m_actionRow(new QHBoxLayout(m_actions)), m_width(width)
 {
     setObjectName(QStringLiteral("desktopDialog"));
     const ColorScheme &scheme = AppTheme::scheme();
@@ -65,15 +67,16 @@ DesktopDialog::DesktopDialog(const QString &title, QWidget *content, int width, 
     });
     connect(m_closeButton, &QToolButton::clicked, this, [this] { close(this); });
 
-    auto *titleLayout = new QHBoxLayout(m_titleBar);
-    titleLayout->setContentsMargins(24, 16, 14, 12);
-    titleLayout->setSpacing(8);
-    titleLayout->addWidget(m_title, 1);
-    titleLayout->addWidget(m_closeButton, 0, Qt::AlignTop);
+    m_titleRow->setContentsMargins(24, 16, 14, 12);
+    m_titleRow->setSpacing(8);
+    m_titleRow->addWidget(m_title, 1);
+    m_titleRow->addWidget(m_closeButton, 0, Qt::AlignTop);
 
     m_line->setObjectName(QStringLiteral("dialogDivider"));
     m_line->setFixedHeight(1);
     m_line->setStyleSheet(QStringLiteral("background: %1;").arg(scheme.outlineVariant.name()));
+    // Without a title the close button stands alone above the content: no line to underline.
+    m_line->setVisible(!title.isEmpty());
 
     m_body->setObjectName(QStringLiteral("dialogBody"));
     auto *bodyLayout = new QVBoxLayout(m_body);
@@ -92,17 +95,42 @@ DesktopDialog::DesktopDialog(const QString &title, QWidget *content, int width, 
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea#dialogScroll, #dialogScroll > QWidget, #dialogBody "
                                            "{ background: transparent; }"));
 
+    m_actions->setObjectName(QStringLiteral("dialogActions"));
+    m_actionRow->setContentsMargins(kBodyMargin, 0, kBodyMargin, kActionsBottomMargin);
+    m_actionRow->setSpacing(8);
+    m_actionRow->addStretch(1);
+    m_actions->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_titleBar);
     layout->addWidget(m_line);
     layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_actions);
+}
+
+void DesktopDialog::addTitleLeading(QWidget *widget)
+{
+    widget->setParent(m_titleBar);
+    m_titleRow->insertWidget(m_titleRow->indexOf(m_title), widget, 0, Qt::AlignVCenter);
+    updateGeometry();
+}
+
+void DesktopDialog::addAction(QPushButton *action)
+{
+    action->setParent(m_actions);
+    // One height for every action, whatever the script of its text.
+    action->setFixedHeight(40);
+    m_actionRow->addWidget(action);
+    m_actions->show();
+    updateGeometry();
 }
 
 void DesktopDialog::setTitle(const QString &title)
 {
     m_title->setText(title);
+    m_line->setVisible(!title.isEmpty());
     updateGeometry();
 }
 
@@ -113,7 +141,9 @@ int DesktopDialog::preferredHeight() const
     const int titleHeight =
         m_titleBar->hasHeightForWidth() ? m_titleBar->heightForWidth(m_width) : m_titleBar->sizeHint().height();
     const int bodyHeight = m_body->hasHeightForWidth() ? m_body->heightForWidth(m_width) : m_body->sizeHint().height();
-    return titleHeight + m_line->height() + bodyHeight;
+    const int actionsHeight = m_actions->isHidden() ? 0 : m_actions->sizeHint().height();
+    const int lineHeight = m_line->isHidden() ? 0 : m_line->height();
+    return titleHeight + lineHeight + bodyHeight + actionsHeight;
 }
 
 QSize DesktopDialog::sizeHint() const
@@ -179,7 +209,16 @@ QCoro::Task<std::optional<QVariant>> showDesktopDialog(QWidget *context, const Q
         delete child;
         return nothing();
     }
+    return showDesktopDialog(context, new DesktopDialog(title, child, width));
+}
+
+QCoro::Task<std::optional<QVariant>> showDesktopDialog(QWidget *context, DesktopDialog *dialog)
+{
+    if (!context) {
+        delete dialog;
+        return nothing();
+    }
     auto *overlay = new ui::ModalOverlay(context);
-    overlay->setPanel(new DesktopDialog(title, child, width));
+    overlay->setPanel(dialog);
     return overlay->result();
 }

@@ -1,5 +1,6 @@
 #include "services/service_test_support.h"
 
+#include "models/embedded_entry.h"
 #include "platform/cloud/cloud_error.h"
 #include "platform/storage/embedded/local_storage.h"
 #include "platform/storage/storage.h"
@@ -112,11 +113,11 @@ private Q_SLOTS:
                 {QStringLiteral("services"), ValueList{kept}},
                 {QStringLiteral("serviceCategories"), ValueList{QStringLiteral("Ancienne")}}});
         const DatabaseService service(db.database);
-        const ServicesEdit append = [edited](QList<ValueMap> services) {
+        const ListEdit append = [edited](QList<ValueMap> services) {
             services.append(edited);
             return services;
         };
-        const ServicesChange change = test::await(service.editServices(QStringLiteral("s1"), append));
+        const ListChange change = test::await(service.editServices(QStringLiteral("s1"), append));
         QCOMPARE(change.before, QList<ValueMap>{kept});
         QCOMPARE(change.after, (QList<ValueMap>{kept, edited}));
 
@@ -163,9 +164,9 @@ private Q_SLOTS:
         db.put(QStringLiteral("salons/s1"), {{QStringLiteral("services"), ValueList{cut, dearer}}});
         const DatabaseService service(db.database);
         // The page was drawn with the colour at its old price; another device has raised it since.
-        const auto removeAt = [](qsizetype position, QString name) -> ServicesEdit {
+        const auto removeAt = [](qsizetype position, QString name) -> ListEdit {
             return [position, name](QList<ValueMap> services) {
-                checkServiceAt(services, position, name);
+                checkEntryAt(services, position, name);
                 services.removeAt(position);
                 return services;
             };
@@ -180,6 +181,47 @@ private Q_SLOTS:
             QCOMPARE(error.code(), cloud::ErrorCode::FailedPrecondition);
         }
         QCOMPARE(db.read(QStringLiteral("salons/s1")).get(QStringLiteral("services")), Value(ValueList{dearer}));
+    }
+
+    // Packs are edited on the list as stored too: a pack another device changed after the page
+    // was drawn keeps that change when the page edits another one, where writing the page's
+    // copy back whole would have reverted it.
+    void packEditsWorkOnTheStoredList()
+    {
+        const test::ServiceDatabase db;
+        const ValueMap duo{{QStringLiteral("name"), QStringLiteral("Duo")}, {QStringLiteral("price"), 200}};
+        const ValueMap trio{{QStringLiteral("name"), QStringLiteral("Trio")}, {QStringLiteral("price"), 300}};
+        db.put(QStringLiteral("salons/s1"), {{QStringLiteral("servicePacks"), ValueList{duo, trio}}});
+        const QList<ValueMap> shown{duo, trio};
+        ValueMap dearerTrio = trio;
+        dearerTrio.insert(QStringLiteral("price"), 350);
+        db.patch(QStringLiteral("salons/s1"), {{QStringLiteral("servicePacks"), ValueList{duo, dearerTrio}}});
+
+        const DatabaseService service(db.database);
+        const ListEdit renameDuo = [shown](QList<ValueMap> packs) {
+            checkEntryAt(packs, 0, EmbeddedEntry(shown.at(0)).text(QStringLiteral("name"), QString()));
+            return SalonLists::replaced(
+                packs, 0, SalonLists::edited(packs.at(0), {{QStringLiteral("name"), QStringLiteral("Duo+")}}));
+        };
+        test::await(service.editPacks(QStringLiteral("s1"), renameDuo));
+        const ValueMap renamed{{QStringLiteral("name"), QStringLiteral("Duo+")}, {QStringLiteral("price"), 200}};
+        QCOMPARE(db.read(QStringLiteral("salons/s1")).get(QStringLiteral("servicePacks")),
+                 Value(ValueList{renamed, dearerTrio}));
+
+        // The page still shows "Trio" second; another device removed the first pack meanwhile.
+        db.patch(QStringLiteral("salons/s1"), {{QStringLiteral("servicePacks"), ValueList{dearerTrio}}});
+        const ListEdit removeTrio = [](QList<ValueMap> packs) {
+            checkEntryAt(packs, 1, QStringLiteral("Trio"));
+            return SalonLists::removed(packs, 1);
+        };
+        try {
+            test::await(service.editPacks(QStringLiteral("s1"), removeTrio));
+            QFAIL("a removal of a pack that moved must be refused");
+        } catch (const cloud::CloudError &error) {
+            QCOMPARE(error.code(), cloud::ErrorCode::FailedPrecondition);
+        }
+        QCOMPARE(db.read(QStringLiteral("salons/s1")).get(QStringLiteral("servicePacks")),
+                 Value(ValueList{dearerTrio}));
     }
 
     void entriesOfAStoredDocument()

@@ -138,6 +138,47 @@ private Q_SLOTS:
         test::await(std::move(task));
     }
 
+    // The actions stay in a row at the bottom, outside the scrolling body: the dialog is as tall
+    // as its parts, and a tall content scrolls above the row without moving it.
+    void actionsStayBelowTheBody_data()
+    {
+        QTest::addColumn<int>("contentHeight");
+        QTest::newRow("short content") << 100;
+        QTest::newRow("tall content") << 3000;
+    }
+    void actionsStayBelowTheBody()
+    {
+        QFETCH(int, contentHeight);
+        auto *content = contentOfHeight(contentHeight);
+        auto *built = new DesktopDialog(QStringLiteral("Actions"), content, DesktopDialog::kDefaultWidth);
+        auto *confirm = new QPushButton(QStringLiteral("OK"));
+        built->addAction(confirm);
+        connect(confirm, &QPushButton::clicked, built, [built] { DesktopDialog::close(built, 7); });
+        auto task = showDesktopDialog(m_window, built);
+        settle();
+        DesktopDialog *frame = dialog();
+        QCOMPARE(frame, built);
+        auto *titleBar = frame->findChild<QWidget *>(QStringLiteral("dialogTitleBar"));
+        auto *actions = frame->findChild<QWidget *>(QStringLiteral("dialogActions"));
+        auto *scroll = frame->findChild<QScrollArea *>(QStringLiteral("dialogScroll"));
+        QVERIFY(actions && actions->isVisible());
+        QCOMPARE(actions->geometry().bottom(), frame->rect().bottom());
+        QVERIFY(scroll->geometry().bottom() < actions->geometry().top());
+        if (contentHeight < 1000) {
+            QCOMPARE(frame->height(), titleBar->height() + 1 + contentHeight + 2 * 24 + actions->height());
+        } else {
+            QVERIFY(frame->height() <= kWindowHeight * 0.85);
+            const QRect before = actions->geometry();
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            settle();
+            QCOMPARE(actions->geometry(), before);
+        }
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        const std::optional<QVariant> value = test::await(std::move(task));
+        QVERIFY(value);
+        QCOMPARE(value->toInt(), 7);
+    }
+
     // Word-wrapped texts are as tall as they wrap at the dialog's width: no scroll bar, and the
     // last row keeps the body's margin below it.
     void wrappedContentIsMeasuredAtTheDialogWidth_data()

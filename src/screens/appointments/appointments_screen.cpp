@@ -15,6 +15,7 @@
 #include "theme/material_icon.h"
 #include "utils/timezone_helper.h"
 #include "widgets/appointment_detail_dialog.h"
+#include "widgets/page_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,10 +75,7 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
       m_empty(ui::plainLabel(QStringLiteral("appointmentsEmpty"), AppFonts::text(14), kLightGrey, m_body))
 {
     setObjectName(QStringLiteral("appointmentsScreen"));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    setPalette(background);
+    PageFrame::paintBackground(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 24, 28, 16);

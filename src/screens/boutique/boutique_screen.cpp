@@ -9,9 +9,9 @@
 #include "screens/boutique/products_tab.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
-#include "theme/app_theme.h"
 #include "theme/material_icon.h"
-#include "widgets/modal_panel.h"
+#include "widgets/desktop_dialog.h"
+#include "widgets/page_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,10 +31,7 @@ BoutiqueScreen::BoutiqueScreen(state::Container &container, QWidget *parent)
       m_productsTab(new ProductsTab(container))
 {
     setObjectName(QStringLiteral("boutiqueScreen"));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    setPalette(palette);
+    PageFrame::paintBackground(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 24, 28, 20);
@@ -93,10 +90,10 @@ void BoutiqueScreen::showProductForm(const std::optional<ProductModel> &product)
     if (!salon.hasValue() || !salon.value()->has_value())
         return;
     auto *form = new ProductForm(salon.value()->value(), product);
-    auto *panel = new ModalPanel(form, ProductForm::kWidth + 48);
-    panel->setObjectName(QStringLiteral("productDialog"));
-    panel->addTitle(QStringLiteral("productDialogTitle"))->setText(form->title());
-    panel->actionRow()->addWidget(form->cancelButton());
-    panel->actionRow()->addWidget(form->saveButton());
-    showModalPanel(this, panel);
+    auto *dialog = new DesktopDialog(form->title(), form, ProductForm::kWidth + 2 * DesktopDialog::kBodyMargin);
+    dialog->setObjectName(QStringLiteral("productDialog"));
+    dialog->titleLabel()->setObjectName(QStringLiteral("productDialogTitle"));
+    dialog->addAction(form->cancelButton());
+    dialog->addAction(form->saveButton());
+    showDesktopDialog(this, dialog);
 }

@@ -8,7 +8,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
-#include "widgets/modal_panel.h"
+#include "widgets/desktop_dialog.h"
 #include "widgets/write_guard.h"
 
 #include <QHBoxLayout>
@@ -241,5 +241,5 @@ void OrderCard::changeStatus(const QString &status)
 void OrderCard::openReturn()
 {
     auto *dialog = new ReturnOrderDialog(m_order);
-    showModalPanel(this, dialog);
+    showDesktopDialog(this, dialog);
 }

@@ -13,7 +13,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
-#include "widgets/modal_panel.h"
+#include "widgets/desktop_dialog.h"
 #include "widgets/write_guard.h"
 
 #include <QComboBox>
@@ -299,7 +299,7 @@ ProductForm::ProductForm(SalonModel salon, std::optional<ProductModel> product, 
                              : (m_product ? translate("common_save", QStringLiteral("Enregistrer"))
                                           : translate("common_add", QStringLiteral("Ajouter"))));
     });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { ModalPanel::close(this); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { DesktopDialog::close(this); });
     connect(m_save, &QPushButton::clicked, this, &ProductForm::save);
     connect(m_deliveryType, &QComboBox::currentIndexChanged, this, &ProductForm::updateDeliveryFields);
 
@@ -445,6 +445,6 @@ void ProductForm::save()
             guard->run([=] { return uploadAndWrite(salon, keptPhotos, newPhotos, id, edited, product); });
         const bool written = co_await std::move(saving);
         if (written && self)
-            ModalPanel::close(self);
+            DesktopDialog::close(self);
     }(this, m_guard, salonId, kept, fresh, productId, fields, added);
 }

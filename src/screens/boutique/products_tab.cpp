@@ -12,7 +12,7 @@
 #include "services/database_service.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
-#include "widgets/alert_dialog.h"
+#include "widgets/message_dialogs.h"
 #include "widgets/visible_row_editors.h"
 #include "widgets/write_guard.h"
 

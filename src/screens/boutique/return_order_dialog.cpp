@@ -28,7 +28,9 @@ constexpr QRgb kGreen = 0xFF4CAF50;
 } // namespace
 
 ReturnOrderDialog::ReturnOrderDialog(OrderModel order, QWidget *parent)
-    : ModalPanel(new QWidget, kWidth, parent), m_order(std::move(order))
+    : DesktopDialog(translate("boutique_return_dialog_title", QStringLiteral("Retour de livraison")), new QWidget,
+                    kWidth, parent),
+      m_order(std::move(order))
 {
     setObjectName(QStringLiteral("returnOrderDialog"));
     auto *disc = new QLabel(this);
@@ -37,14 +39,14 @@ ReturnOrderDialog::ReturnOrderDialog(OrderModel order, QWidget *parent)
     disc->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 18px;").arg(QColor::fromRgba(kPaleAmber).name()));
     disc->setPixmap(MaterialIcon::pixmap(QStringLiteral("assignment_return"), QColor::fromRgba(kAmber), 20));
-    titleRow()->addWidget(disc);
-    addTitle(QStringLiteral("returnDialogTitle"))
-        ->setText(translate("boutique_return_dialog_title", QStringLiteral("Retour de livraison")));
+    addTitleLeading(disc);
+    titleLabel()->setObjectName(QStringLiteral("returnDialogTitle"));
 
-    auto *column = new QVBoxLayout(body());
+    QWidget *body = content();
+    auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    QLabel *text = ui::plainLabel(QStringLiteral("returnDialogBody"), AppFonts::text(13), kGrey, body());
+    QLabel *text = ui::plainLabel(QStringLiteral("returnDialogBody"), AppFonts::text(13), kGrey, body);
     text->setWordWrap(true);
     text->setText(translate("boutique_return_dialog_body",
                             QStringLiteral("Cochez les produits revenus en bon état — leur stock sera restauré.")));
@@ -70,7 +72,7 @@ ReturnOrderDialog::ReturnOrderDialog(OrderModel order, QWidget *parent)
         m_rows.append(row);
     }
     rows->addStretch(1);
-    auto *scroll = new QScrollArea(body());
+    auto *scroll = new QScrollArea(body);
     scroll->setObjectName(QStringLiteral("returnLines"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -78,7 +80,7 @@ ReturnOrderDialog::ReturnOrderDialog(OrderModel order, QWidget *parent)
     scroll->setFixedHeight(qMin(kMaxListHeight, list->sizeHint().height() + 2));
     column->addWidget(scroll);
 
-    m_summary = ui::plainLabel(QStringLiteral("returnSummary"), AppFonts::text(13, QFont::DemiBold), kText, body());
+    m_summary = ui::plainLabel(QStringLiteral("returnSummary"), AppFonts::text(13, QFont::DemiBold), kText, body);
     m_summary->setWordWrap(true);
     column->addWidget(m_summary);
 
@@ -96,9 +98,9 @@ ReturnOrderDialog::ReturnOrderDialog(OrderModel order, QWidget *parent)
     m_ring->setDiameter(18);
     m_ring->setStrokeWidth(2);
     m_ring->hide();
-    actionRow()->addWidget(m_cancel);
-    actionRow()->addWidget(m_confirm);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { ModalPanel::close(this); });
+    addAction(m_cancel);
+    addAction(m_confirm);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { DesktopDialog::close(this); });
     connect(m_confirm, &QPushButton::clicked, this, &ReturnOrderDialog::confirm);
     setBusy(false);
     refresh();
@@ -167,7 +169,7 @@ void ReturnOrderDialog::confirm()
         if (!self)
             co_return;
         if (!failure) {
-            ModalPanel::close(self);
+            DesktopDialog::close(self);
             co_return;
         }
         ui::showTransientMessage(self,

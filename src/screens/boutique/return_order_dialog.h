@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/order_model.h"
-#include "widgets/modal_panel.h"
+#include "widgets/desktop_dialog.h"
 
 #include <QList>
 #include <QStringList>
@@ -14,7 +14,7 @@ class ProgressRing;
 
 // Records a returned delivery: the owner ticks the products that came back in good condition,
 // and their stock is given back.
-class ReturnOrderDialog : public ModalPanel
+class ReturnOrderDialog : public DesktopDialog
 {
     Q_OBJECT
 public:

@@ -14,7 +14,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
-#include "widgets/alert_dialog.h"
+#include "widgets/desktop_dialog.h"
 #include "widgets/styled_buttons.h"
 #include "widgets/text_painting.h"
 #include "widgets/write_guard.h"
@@ -308,7 +308,7 @@ void BlacklistView::refreshTexts()
 void BlacklistView::showBlockDialog()
 {
     if (m_salonId)
-        showAlertDialog(this, BlockClientForm::dialog(*m_salonId));
+        showDesktopDialog(this, BlockClientForm::dialog(*m_salonId));
 }
 
 QCoro::Task<> BlacklistView::unblock(BlacklistEntry entry)

@@ -6,7 +6,7 @@
 #include "services/app_localizations.h"
 #include "services/database_service.h"
 #include "theme/page_colors.h"
-#include "widgets/alert_dialog.h"
+#include "widgets/desktop_dialog.h"
 #include "widgets/styled_buttons.h"
 #include "widgets/write_guard.h"
 
@@ -35,10 +35,11 @@ BlockClientForm::BlockClientForm(QString salonId, QWidget *parent)
     connect(m_phone, &QLineEdit::returnPressed, this, [this] { block(); });
 }
 
-AlertDialog *BlockClientForm::dialog(const QString &salonId)
+DesktopDialog *BlockClientForm::dialog(const QString &salonId)
 {
     auto *form = new BlockClientForm(salonId);
-    auto *result = new AlertDialog(translate("clients_block_client", QStringLiteral("Bloquer un client")), form);
+    auto *result = new DesktopDialog(translate("clients_block_client", QStringLiteral("Bloquer un client")), form,
+                                     DesktopDialog::kNarrowWidth);
     QPushButton *cancel = textButton(QStringLiteral("blockCancelButton"), PageColors::kAccent, result);
     cancel->setText(translate("common_cancel", QStringLiteral("Annuler")));
     form->m_blockButton = filledButton(QStringLiteral("blockConfirmButton"), PageColors::kRed, result);
@@ -46,7 +47,7 @@ AlertDialog *BlockClientForm::dialog(const QString &salonId)
     result->addAction(cancel);
     result->addAction(form->m_blockButton);
     form->m_guard->addControl(form->m_blockButton);
-    QObject::connect(cancel, &QPushButton::clicked, result, [result] { AlertDialog::close(result); });
+    QObject::connect(cancel, &QPushButton::clicked, result, [result] { DesktopDialog::close(result); });
     QObject::connect(form->m_blockButton, &QPushButton::clicked, form, [form] { form->block(); });
     return result;
 }
@@ -73,7 +74,7 @@ QCoro::Task<> BlockClientForm::block()
         };
         const bool blocked = co_await m_guard->run(write);
         if (self && blocked)
-            AlertDialog::close(self);
+            DesktopDialog::close(self);
     } catch (...) {
         if (self)
             WriteGuard::showFailure(self, std::current_exception());

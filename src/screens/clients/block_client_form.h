@@ -3,7 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
-class AlertDialog;
+class DesktopDialog;
 class QLineEdit;
 class QPushButton;
 class WriteGuard;
@@ -18,7 +18,7 @@ public:
     explicit BlockClientForm(QString salonId, QWidget *parent = nullptr);
 
     // The dialog around the form, with its two actions.
-    static AlertDialog *dialog(const QString &salonId);
+    static DesktopDialog *dialog(const QString &salonId);
 
 private:
     QCoro::Task<> block();

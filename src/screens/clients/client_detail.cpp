@@ -9,7 +9,7 @@
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
 #include "utils/currency_helper.h"
-#include "widgets/alert_dialog.h"
+#include "widgets/desktop_dialog.h"
 #include "widgets/styled_buttons.h"
 
 #include <QHBoxLayout>
@@ -189,10 +189,11 @@ ClientDetail::ClientDetail(const ClientSummaryModel &summary, const QString &cur
 
 void showClientDetail(QWidget *context, const ClientSummaryModel &summary, const QString &currency)
 {
-    auto *dialog = new AlertDialog(QString(), new ClientDetail(summary, currency), ClientDetail::kWidth);
+    auto *dialog = new DesktopDialog(QString(), new ClientDetail(summary, currency),
+                                     ClientDetail::kWidth + 2 * DesktopDialog::kBodyMargin);
     QPushButton *close = textButton(QStringLiteral("clientDetailClose"), PageColors::kAccent, dialog);
     close->setText(translate("common_close", QStringLiteral("Fermer")));
-    QObject::connect(close, &QPushButton::clicked, dialog, [dialog] { AlertDialog::close(dialog); });
+    QObject::connect(close, &QPushButton::clicked, dialog, [dialog] { DesktopDialog::close(dialog); });
     dialog->addAction(close);
-    showAlertDialog(context, dialog);
+    showDesktopDialog(context, dialog);
 }

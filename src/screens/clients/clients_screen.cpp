@@ -12,9 +12,9 @@
 #include "screens/clients/client_table_model.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
-#include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
+#include "widgets/page_frame.h"
 #include "widgets/styled_buttons.h"
 
 #include <QAction>
@@ -84,10 +84,7 @@ ClientsScreen::ClientsScreen(state::Container &container, QWidget *parent)
       m_blacklist(new BlacklistView)
 {
     setObjectName(QStringLiteral("clientsScreen"));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    setPalette(background);
+    PageFrame::paintBackground(this);
 
     auto *ringPage = new QWidget;
     auto *ringLayout = new QVBoxLayout(ringPage);

@@ -12,11 +12,11 @@
 #include "screens/dashboard/owner_tasks_card.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
-#include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
 #include "utils/timezone_helper.h"
 #include "widgets/appointment_tile.h"
+#include "widgets/page_frame.h"
 #include "widgets/ratio_bar.h"
 #include "widgets/stat_card.h"
 
@@ -26,7 +26,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -135,24 +134,9 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
     setObjectName(QStringLiteral("dashboardScreen"));
     auto preferences = std::make_shared<settings::Preferences>();
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("dashboardScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("dashboardPage"));
-    page->setAutoFillBackground(true);
-    QPalette pagePalette = page->palette();
-    pagePalette.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    page->setPalette(pagePalette);
-    scroll->setWidget(page);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(28, 24, 28, 28);
-    column->setSpacing(0);
+    PageFrame *frame = PageFrame::fill(this, QStringLiteral("dashboard"), 0);
+    QWidget *page = frame->page();
+    QVBoxLayout *column = frame->column();
 
     // Header: greeting and date, the salon's pill at the far end.
     auto *header = new QHBoxLayout;

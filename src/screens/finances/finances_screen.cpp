@@ -16,10 +16,10 @@
 #include "services/app_localizations.h"
 #include "services/database_service.h"
 #include "theme/app_fonts.h"
-#include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
 #include "widgets/desktop_dialog.h"
+#include "widgets/page_frame.h"
 #include "widgets/stat_card.h"
 #include "widgets/write_guard.h"
 
@@ -30,7 +30,6 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -70,24 +69,9 @@ FinancesScreen::FinancesScreen(state::Container &container, QWidget *parent)
 {
     setObjectName(QStringLiteral("financesScreen"));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("financesScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("financesPage"));
-    page->setAutoFillBackground(true);
-    QPalette pagePalette = page->palette();
-    pagePalette.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    page->setPalette(pagePalette);
-    scroll->setWidget(page);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(28, 24, 28, 28);
-    column->setSpacing(0);
+    PageFrame *frame = PageFrame::fill(this, QStringLiteral("finances"), 0);
+    QWidget *page = frame->page();
+    QVBoxLayout *column = frame->column();
 
     // Head row: the title, then the month and its buttons at the far end.
     auto *head = new QHBoxLayout;

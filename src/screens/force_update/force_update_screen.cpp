@@ -7,6 +7,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
+#include "widgets/page_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,10 +19,7 @@ ForceUpdateScreen::ForceUpdateScreen(QWidget *parent)
     : QWidget(parent), m_title(new QLabel), m_message(new QLabel), m_download(new QPushButton)
 {
     setObjectName(QStringLiteral("forceUpdateScreen"));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor::fromRgb(AppTheme::kPageBackground));
-    setPalette(background);
+    PageFrame::paintBackground(this);
 
     const QColor brand = QColor::fromRgb(AppTheme::kSeed);
     auto *tile = new QLabel;

@@ -11,15 +11,14 @@
 #include "screens/inventory/inventory_item_form.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
-#include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "widgets/desktop_dialog.h"
+#include "widgets/page_frame.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -37,24 +36,9 @@ enum ItemsPage { kLoadingPage, kErrorPage, kEmptyPage, kGridPage };
 InventoryScreen::InventoryScreen(state::Container &container, QWidget *parent) : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("inventoryScreen"));
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("inventoryScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("inventoryPage"));
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    page->setPalette(palette);
-    scroll->setWidget(page);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(28, 24, 28, 28);
-    column->setSpacing(20);
+    PageFrame *frame = PageFrame::fill(this, QStringLiteral("inventory"), 20);
+    QWidget *page = frame->page();
+    QVBoxLayout *column = frame->column();
 
     auto *header = new QHBoxLayout;
     m_title = ui::plainLabel(QStringLiteral("inventoryTitle"), AppFonts::display(24, QFont::Bold), kText, page);

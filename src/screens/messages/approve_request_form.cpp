@@ -9,7 +9,7 @@
 #include "services/message_service.h"
 #include "theme/app_fonts.h"
 #include "theme/page_colors.h"
-#include "widgets/alert_dialog.h"
+#include "widgets/desktop_dialog.h"
 #include "widgets/member_avatar.h"
 #include "widgets/styled_buttons.h"
 #include "widgets/write_guard.h"
@@ -130,10 +130,10 @@ ApproveRequestForm::ApproveRequestForm(QString conversationId, QString salonId, 
     }
 }
 
-AlertDialog *ApproveRequestForm::dialog(ApproveRequestForm *form)
+DesktopDialog *ApproveRequestForm::dialog(ApproveRequestForm *form)
 {
-    auto *result =
-        new AlertDialog(translate("messages_create_service", QStringLiteral("Créer la prestation")), form, 380);
+    auto *result = new DesktopDialog(translate("messages_create_service", QStringLiteral("Créer la prestation")), form,
+                                     380 + 2 * DesktopDialog::kBodyMargin);
     QPushButton *cancel = textButton(QStringLiteral("approveCancelButton"), PageColors::kAccent, result);
     cancel->setText(translate("common_cancel", QStringLiteral("Annuler")));
     form->m_confirmButton = filledButton(QStringLiteral("approveConfirmButton"), PageColors::kAccent, result);
@@ -141,7 +141,7 @@ AlertDialog *ApproveRequestForm::dialog(ApproveRequestForm *form)
     result->addAction(cancel);
     result->addAction(form->m_confirmButton);
     form->m_guard->addControl(form->m_confirmButton);
-    QObject::connect(cancel, &QPushButton::clicked, result, [result] { AlertDialog::close(result); });
+    QObject::connect(cancel, &QPushButton::clicked, result, [result] { DesktopDialog::close(result); });
     QObject::connect(form->m_confirmButton, &QPushButton::clicked, form, [form] { form->confirm(); });
     return result;
 }
@@ -189,7 +189,7 @@ QCoro::Task<> ApproveRequestForm::confirm()
         };
         const bool approved = co_await m_guard->run(write);
         if (self && approved)
-            AlertDialog::close(self, true);
+            DesktopDialog::close(self, true);
     } catch (...) {
         if (self)
             WriteGuard::showFailure(self, std::current_exception());

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class AlertDialog;
+class DesktopDialog;
 class QLineEdit;
 class QPushButton;
 class WriteGuard;
@@ -30,7 +30,7 @@ public:
                        QList<TeamMemberModel> activeMembers, QWidget *parent = nullptr);
 
     // The dialog around the form, with its two actions.
-    static AlertDialog *dialog(ApproveRequestForm *form);
+    static DesktopDialog *dialog(ApproveRequestForm *form);
 
     std::optional<TeamMemberModel> chosenMember() const;
 

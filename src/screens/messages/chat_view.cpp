@@ -14,7 +14,7 @@
 #include "services/message_service.h"
 #include "theme/app_fonts.h"
 #include "theme/page_colors.h"
-#include "widgets/alert_dialog.h"
+#include "widgets/desktop_dialog.h"
 #include "widgets/write_guard.h"
 
 #include <QHBoxLayout>
@@ -302,8 +302,9 @@ QCoro::Task<> ChatView::accept(QString messageId)
         if (!self || !readMembers)
             co_return;
         auto *form = new ApproveRequestForm(m_conversation.id, salon, *request, *members);
-        AlertDialog *dialog = ApproveRequestForm::dialog(form);
-        const std::optional<QVariant> approved = co_await showAlertDialog(this, dialog);
+        DesktopDialog *dialog = ApproveRequestForm::dialog(form);
+        auto showing = showDesktopDialog(this, dialog);
+        const std::optional<QVariant> approved = co_await std::move(showing);
         if (!self || !approved || !approved->toBool())
             co_return;
         self->m_context.localStatuses.insert(messageId, QStringLiteral("approved"));

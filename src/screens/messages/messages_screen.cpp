@@ -12,9 +12,9 @@
 #include "services/app_localizations.h"
 #include "services/message_service.h"
 #include "theme/app_fonts.h"
-#include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
+#include "widgets/page_frame.h"
 #include "widgets/write_guard.h"
 
 #include <QHBoxLayout>
@@ -48,10 +48,7 @@ MessagesScreen::MessagesScreen(state::Container &container, QWidget *parent)
       m_chatSlot(new QWidget), m_input(new QLineEdit), m_sendButton(new QPushButton), m_sendGuard(new WriteGuard(this))
 {
     setObjectName(QStringLiteral("messagesScreen"));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    setPalette(background);
+    PageFrame::paintBackground(this);
 
     // The list pane.
     auto *listPane = new QWidget;

@@ -4,7 +4,7 @@
 #include "screens/promotions/offer_settings.h"
 #include "services/app_localizations.h"
 #include "services/database_service.h"
-#include "widgets/alert_dialog.h"
+#include "widgets/message_dialogs.h"
 #include "widgets/write_guard.h"
 
 #include <QPointer>

@@ -21,14 +21,14 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
-#include "widgets/alert_dialog.h"
+#include "widgets/message_dialogs.h"
+#include "widgets/page_frame.h"
 #include "widgets/write_guard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,25 +50,10 @@ PromotionsScreen::PromotionsScreen(state::Container &container, QWidget *parent)
       m_delegate(new PromotionCardDelegate(this))
 {
     setObjectName(QStringLiteral("promotionsScreen"));
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("promotionsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("promotionsPage"));
-    page->setAutoFillBackground(true);
-    QPalette background = page->palette();
-    background.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    page->setPalette(background);
-    scroll->setWidget(page);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(28, 24, 28, 28);
-    column->setSpacing(16);
+    PageFrame *frame = PageFrame::fill(this, QStringLiteral("promotions"), 16);
+    frame->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QWidget *page = frame->page();
+    QVBoxLayout *column = frame->column();
 
     auto *header = new QHBoxLayout;
     m_title = ui::plainLabel(QStringLiteral("promotionsTitle"), AppFonts::text(24, QFont::Bold), kText, page);

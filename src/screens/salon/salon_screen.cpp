@@ -8,11 +8,10 @@
 #include "screens/salon/salon_content.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
-#include "theme/app_theme.h"
 #include "theme/material_icon.h"
+#include "widgets/page_frame.h"
 
 #include <QLabel>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -40,10 +39,7 @@ SalonScreen::SalonScreen(state::Container &container, QWidget *parent)
     : QWidget(parent), m_container(container), m_states(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("salonScreen"));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    setPalette(background);
+    PageFrame::paintBackground(this);
 
     auto *ring = new ui::ProgressRing;
     ring->setObjectName(QStringLiteral("salonLoading"));
@@ -60,21 +56,14 @@ SalonScreen::SalonScreen(state::Container &container, QWidget *parent)
     m_noSalonHint = ui::plainLabel(QStringLiteral("salonConfigureMobile"), AppFonts::text(14), kGrey, nullptr);
     m_noSalon = centred(QStringLiteral("salonNoSalonPage"), {shop, m_noSalonTitle, m_noSalonHint});
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("salonScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_page = new QWidget;
-    m_page->setObjectName(QStringLiteral("salonPage"));
-    auto *pageLayout = new QVBoxLayout(m_page);
-    pageLayout->setContentsMargins(28, 24, 28, 28);
-    scroll->setWidget(m_page);
+    auto *frame = new PageFrame(QStringLiteral("salon"), 0);
+    frame->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_page = frame->page();
 
     m_states->addWidget(m_loading);
     m_states->addWidget(centred(QStringLiteral("salonErrorPage"), {m_error}));
     m_states->addWidget(m_noSalon);
-    m_states->addWidget(scroll);
+    m_states->addWidget(frame);
 
     ui::retranslateWith(this, [this] { showTexts(); });
     m_container.listen(

@@ -223,14 +223,18 @@ QCoro::Task<void> PackEditor::save()
             {QStringLiteral("price"), price},
             {QStringLiteral("originalPrice"), PackPricing::originalPrice(m_selected, m_salon.services)},
         };
-        const SalonModel salon = m_salon;
-        const QList<ValueMap> packs = isEditing()
-            ? SalonLists::replaced(salon.servicePacks, m_position, SalonLists::edited(old, changes))
-            : SalonLists::appended(salon.servicePacks, changes);
-        const std::function<QCoro::Task<void>()> body = [salon, packs]() -> QCoro::Task<void> {
-            co_await ServiceCatalog::savePacks(salon, packs);
+        const qsizetype position = isEditing() ? m_position : -1;
+        const QString shownName = EmbeddedEntry(old).text(QStringLiteral("name"), QString());
+        const ListEdit save = [position, shownName, changes](QList<ValueMap> packs) {
+            if (position < 0)
+                return SalonLists::appended(std::move(packs), changes);
+            checkEntryAt(packs, position, shownName);
+            const ValueMap stored = packs.at(position);
+            return SalonLists::replaced(std::move(packs), position, SalonLists::edited(stored, changes));
         };
-        const bool written = co_await ServiceCatalog::write(this, m_container, m_guard, body);
+        const QString salonId = m_salon.id;
+        auto writing = ServiceCatalog::write(this, m_container, m_guard, salonId, SalonList::Packs, save);
+        const bool written = co_await std::move(writing);
         if (written && self)
             DesktopDialog::close(self);
     } catch (...) {

@@ -7,32 +7,34 @@
 #include "services/database_service.h"
 #include "services/gallery_images.h"
 #include "services/salon_lists.h"
-#include "widgets/alert_dialog.h"
+#include "widgets/message_dialogs.h"
 #include "widgets/write_guard.h"
 
 #include <QPointer>
 #include <QWidget>
 
-QCoro::Task<void> ServiceCatalog::editServices(QString salonId, ServicesEdit edit)
+namespace {
+
+QCoro::Task<void> editStored(QString salonId, SalonList list, ListEdit edit)
 {
     const DatabaseService database;
-    auto editing = database.editServices(salonId, std::move(edit));
-    const ServicesChange change = co_await std::move(editing);
-    GalleryImages::remove(GalleryImages::released(change.before, change.after));
+    auto editing = list == SalonList::Services ? database.editServices(salonId, std::move(edit))
+                                               : database.editPacks(salonId, std::move(edit));
+    const ListChange change = co_await std::move(editing);
+    if (list == SalonList::Services)
+        GalleryImages::remove(GalleryImages::released(change.before, change.after));
 }
 
-QCoro::Task<void> ServiceCatalog::savePacks(SalonModel salon, QList<cloud::ValueMap> packs)
-{
-    const DatabaseService database;
-    co_await database.savePacks(salon.id, packs);
-}
+} // namespace
 
 QCoro::Task<bool> ServiceCatalog::write(QWidget *context, state::Container &container, WriteGuard *guard,
-                                        std::function<QCoro::Task<void>()> body)
+                                        QString salonId, SalonList list, ListEdit edit)
 {
     const QPointer<QWidget> alive(context);
     state::Container *const cells = &container;
-    const bool written = co_await guard->run(std::move(body));
+    const std::function<QCoro::Task<void>()> body = [salonId, list, edit] { return editStored(salonId, list, edit); };
+    auto running = guard->run(body);
+    const bool written = co_await std::move(running);
     // The container outlives every page and dialog.
     if (written && alive)
         cells->invalidate(ownerSalonProvider);
@@ -77,13 +79,11 @@ QCoro::Task<bool> ServiceCatalog::deleteService(QWidget *context, state::Contain
     if (!confirmed || !alive)
         co_return false;
     const QString salonId = salon.id;
-    const ServicesEdit removal = [position, name](QList<cloud::ValueMap> services) {
-        checkServiceAt(services, position, name);
+    const ListEdit removal = [position, name](QList<cloud::ValueMap> services) {
+        checkEntryAt(services, position, name);
         return SalonLists::removed(std::move(services), position);
     };
-    const std::function<QCoro::Task<void>()> body = [salonId, removal]() -> QCoro::Task<void> {
-        co_await editServices(salonId, removal);
-    };
-    const bool deleted = co_await write(context, container, guard, body);
+    auto deleting = write(context, container, guard, salonId, SalonList::Services, removal);
+    const bool deleted = co_await std::move(deleting);
     co_return deleted;
 }

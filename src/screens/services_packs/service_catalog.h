@@ -2,7 +2,7 @@
 
 #include "models/salon_model.h"
 #include "platform/cloud/value.h"
-#include "services/salon_services_edit.h"
+#include "services/salon_list_edit.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -15,23 +15,18 @@ namespace state {
 class Container;
 }
 
-// The writes of the services and packs page and of its dialogs. Services are edited on the list
-// as stored (an edit by position first checks that the entry is still the one the page showed);
-// packs start from the salon value the caller was drawn with and are written back whole (the
-// last writer wins). After a successful write the salon is read again.
+// The writes of the services and packs page and of its dialogs. Services and packs are edited on
+// the list as stored (an edit by position first checks that the entry is still the one the page
+// showed). After a successful write the salon is read again.
 class ServiceCatalog
 {
 public:
-    // Edits the stored services (and their categories) in one transaction; once it has
-    // succeeded, deletes the gallery pictures that the stored services named and no entry of the
-    // new list names.
-    static QCoro::Task<void> editServices(QString salonId, ServicesEdit edit);
-    static QCoro::Task<void> savePacks(SalonModel salon, QList<cloud::ValueMap> packs);
-
-    // Runs one of the writes above through guard, then reads the salon again while context
-    // lives. Completes with whether the write succeeded; a failure shows through the guard.
-    static QCoro::Task<bool> write(QWidget *context, state::Container &container, WriteGuard *guard,
-                                   std::function<QCoro::Task<void>()> body);
+    // Edits the stored list (the services with their categories) in one transaction through
+    // guard, then reads the salon again while context lives. Once services are edited, deletes
+    // the gallery pictures that the stored services named and no entry of the new list names.
+    // Completes with whether the write succeeded; a failure shows through the guard.
+    static QCoro::Task<bool> write(QWidget *context, state::Container &container, WriteGuard *guard, QString salonId,
+                                   SalonList list, ListEdit edit);
 
     // "Supprimer" or not: true only when the owner chose to delete.
     static QCoro::Task<bool> confirmDelete(QWidget *context, QString message, QString title);

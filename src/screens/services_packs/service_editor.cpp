@@ -222,17 +222,15 @@ QCoro::Task<void> ServiceEditor::save()
         const cloud::ValueMap shown =
             position >= 0 && position < m_salon.services.size() ? m_salon.services.at(position) : cloud::ValueMap();
         const QString shownName = EmbeddedEntry(shown).text(QStringLiteral("name"), QString());
-        const ServicesEdit save = [entry, position, shown, shownName](QList<cloud::ValueMap> services) {
+        const ListEdit save = [entry, position, shown, shownName](QList<cloud::ValueMap> services) {
             if (position < 0)
                 return SalonLists::appended(std::move(services), entry);
-            checkServiceAt(services, position, shownName);
+            checkEntryAt(services, position, shownName);
             const cloud::ValueMap stored = services.at(position);
             return SalonLists::replaced(std::move(services), position, SalonLists::rebased(stored, shown, entry));
         };
-        const std::function<QCoro::Task<void>()> body = [salonId, save]() -> QCoro::Task<void> {
-            co_await ServiceCatalog::editServices(salonId, save);
-        };
-        const bool written = co_await ServiceCatalog::write(this, m_container, m_guard, body);
+        auto writing = ServiceCatalog::write(this, m_container, m_guard, salonId, SalonList::Services, save);
+        const bool written = co_await std::move(writing);
         if (written && self)
             DesktopDialog::close(self);
     } catch (...) {

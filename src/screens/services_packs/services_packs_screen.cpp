@@ -19,6 +19,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
+#include "widgets/page_frame.h"
 #include "widgets/write_guard.h"
 
 #include <QHBoxLayout>
@@ -42,10 +43,7 @@ ServicesPacksScreen::ServicesPacksScreen(state::Container &container, QWidget *p
       m_services(new ServicesTab), m_packs(new PacksTab), m_priority(new PriorityTab)
 {
     setObjectName(QStringLiteral("servicesPacksScreen"));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    setPalette(background);
+    PageFrame::paintBackground(this);
 
     auto *loading = new QWidget;
     auto *loadingColumn = new QVBoxLayout(loading);
@@ -195,11 +193,15 @@ QCoro::Task<void> ServicesPacksScreen::deletePack(qsizetype position)
         const bool confirmed = co_await ServiceCatalog::confirmDelete(this, message, title);
         if (!confirmed || !self)
             co_return;
-        const QList<cloud::ValueMap> packs = SalonLists::removed(salon.servicePacks, position);
-        const std::function<QCoro::Task<void>()> body = [salon, packs]() -> QCoro::Task<void> {
-            co_await ServiceCatalog::savePacks(salon, packs);
+        const QString shownName =
+            EmbeddedEntry(salon.servicePacks.at(position)).text(QStringLiteral("name"), QString());
+        const ListEdit removal = [position, shownName](QList<cloud::ValueMap> packs) {
+            checkEntryAt(packs, position, shownName);
+            return SalonLists::removed(std::move(packs), position);
         };
-        co_await ServiceCatalog::write(this, m_container, m_guard, body);
+        const QString salonId = salon.id;
+        auto writing = ServiceCatalog::write(this, m_container, m_guard, salonId, SalonList::Packs, removal);
+        co_await std::move(writing);
     } catch (...) {
         if (self)
             WriteGuard::showFailure(self, std::current_exception());
@@ -220,17 +222,15 @@ QCoro::Task<void> ServicesPacksScreen::movePriority(qsizetype servicePosition, Q
             co_return;
         const cloud::ValueMap entry = services->at(servicePosition);
         const QString name = EmbeddedEntry(salon.services.at(servicePosition)).text(QStringLiteral("name"), QString());
-        const ServicesEdit move = [servicePosition, name, entry](QList<cloud::ValueMap> stored) {
-            checkServiceAt(stored, servicePosition, name);
+        const ListEdit move = [servicePosition, name, entry](QList<cloud::ValueMap> stored) {
+            checkEntryAt(stored, servicePosition, name);
             stored[servicePosition].insert(QStringLiteral("memberPriority"),
                                            entry.value(QStringLiteral("memberPriority")));
             return stored;
         };
         const QString salonId = salon.id;
-        const std::function<QCoro::Task<void>()> body = [salonId, move]() -> QCoro::Task<void> {
-            co_await ServiceCatalog::editServices(salonId, move);
-        };
-        co_await ServiceCatalog::write(this, m_container, m_guard, body);
+        auto writing = ServiceCatalog::write(this, m_container, m_guard, salonId, SalonList::Services, move);
+        co_await std::move(writing);
     } catch (...) {
         if (self)
             WriteGuard::showFailure(self, std::current_exception());

@@ -16,7 +16,8 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
-#include "widgets/alert_dialog.h"
+#include "widgets/message_dialogs.h"
+#include "widgets/page_frame.h"
 #include "widgets/titled_card.h"
 
 #include <QFrame>
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,25 +66,10 @@ QString errorMessage(std::exception_ptr error)
 SettingsScreen::SettingsScreen(state::Container &container, QWidget *parent) : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("settingsScreen"));
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("settingsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("settingsPage"));
-    page->setAutoFillBackground(true);
-    QPalette background = page->palette();
-    background.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    page->setPalette(background);
-    scroll->setWidget(page);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(28, 24, 28, 28);
-    layout->setSpacing(kBlockGap);
+    PageFrame *frame = PageFrame::fill(this, QStringLiteral("settings"), kBlockGap);
+    frame->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QWidget *page = frame->page();
+    QVBoxLayout *layout = frame->column();
 
     m_title = ui::plainLabel(QStringLiteral("settingsTitle"), AppFonts::text(26, QFont::Bold), kText, page);
     // The title and the danger zone stand level with the cards' panels, inside their shadows.

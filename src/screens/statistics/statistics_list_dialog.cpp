@@ -2,18 +2,19 @@
 
 #include "screens/statistics/statistics_views.h"
 #include "services/app_localizations.h"
-#include "widgets/alert_dialog.h"
+#include "widgets/desktop_dialog.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
 
 constexpr int kListSide = 500;
 
-QCoro::Task<void> runListDialog(AlertDialog *dialog, QWidget *context)
+QCoro::Task<void> runListDialog(DesktopDialog *dialog, QWidget *context)
 {
     try {
-        QCoro::Task<std::optional<QVariant>> showing = showAlertDialog(context, dialog);
+        QCoro::Task<std::optional<QVariant>> showing = showDesktopDialog(context, dialog);
         co_await std::move(showing);
     } catch (...) {}
 }
@@ -28,12 +29,13 @@ void showListDialog(QWidget *context, LazyRowList::RowBuilder rowBuilder, int ro
     list->setMaximumHeight(kListSide);
     list->setMinimumHeight(2 * statistics_views::kDialogRowHeight);
     list->setPreferredHeight(kListSide);
-    auto *dialog = new AlertDialog(title, list);
+    auto *dialog = new DesktopDialog(title, list, kListSide + 2 * DesktopDialog::kBodyMargin);
     dialog->setObjectName(QStringLiteral("statisticsListDialog"));
+    dialog->titleLabel()->setObjectName(QStringLiteral("alertDialogTitle"));
     auto *close = new QPushButton(translate("common_close", QStringLiteral("Fermer")));
     close->setObjectName(QStringLiteral("statisticsListDialogClose"));
     close->setProperty("variant", QStringLiteral("text"));
-    QObject::connect(close, &QPushButton::clicked, dialog, [dialog] { AlertDialog::close(dialog); });
+    QObject::connect(close, &QPushButton::clicked, dialog, [dialog] { DesktopDialog::close(dialog); });
     dialog->addAction(close);
     runListDialog(dialog, context);
 }

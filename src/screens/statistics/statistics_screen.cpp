@@ -19,6 +19,7 @@
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
+#include "widgets/page_frame.h"
 #include "widgets/stat_card.h"
 #include "widgets/titled_card.h"
 
@@ -27,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -107,25 +107,10 @@ StatisticsScreen::StatisticsScreen(state::Container &container, QWidget *parent)
 {
     setObjectName(QStringLiteral("statisticsScreen"));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("statisticsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("statisticsPage"));
-    page->setAutoFillBackground(true);
-    QPalette background = page->palette();
-    background.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    page->setPalette(background);
-    scroll->setWidget(page);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(28, 24, 28, 28);
-    layout->setSpacing(kGap);
+    PageFrame *frame = PageFrame::fill(this, QStringLiteral("statistics"), kGap);
+    frame->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QWidget *page = frame->page();
+    QVBoxLayout *layout = frame->column();
 
     // The lines above the cards stand level with the cards' panels, inside their shadows.
     auto *head = new QVBoxLayout;

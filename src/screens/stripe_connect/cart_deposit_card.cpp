@@ -1,16 +1,15 @@
 #include "screens/stripe_connect/cart_deposit_card.h"
 
-#include "platform/cloud/database.h"
-#include "platform/state/error_text.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
 #include "platform/ui/transient_message.h"
 #include "screens/stripe_connect/deposit_text.h"
 #include "services/app_localizations.h"
-#include "services/document_id.h"
+#include "services/database_service.h"
 #include "theme/app_fonts.h"
 #include "utils/currency_helper.h"
 #include "widgets/busy_button.h"
+#include "widgets/write_guard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,7 +64,7 @@ CartDepositCard::CartDepositCard(QString salonId, QString currency, double thres
                                       kLabel, this)),
       m_amountLabel(
           ui::plainLabel(QStringLiteral("cartDepositAmountLabel"), AppFonts::text(13, QFont::DemiBold), kLabel, this)),
-      m_saveButton(new BusyButton(BusyButton::RingPlace::Text, this))
+      m_saveButton(new BusyButton(BusyButton::RingPlace::Text, this)), m_guard(new WriteGuard(this))
 {
     setObjectName(QStringLiteral("cartDepositCard"));
     setRadius(16);
@@ -107,22 +106,22 @@ CartDepositCard::CartDepositCard(QString salonId, QString currency, double thres
             {{QStringLiteral("symbol"), symbol}}));
         m_thresholdCtrl->setAccessibleName(m_thresholdLabel->text());
         m_amountCtrl->setAccessibleName(m_amountLabel->text());
-        if (!m_saving)
+        if (!m_guard->isBusy())
             m_saveButton->setText(translate("stripe_connect.cart_deposit.save", QStringLiteral("Enregistrer")));
     });
-    connect(m_saveButton, &QPushButton::clicked, this, &CartDepositCard::save);
+    connect(m_guard, &WriteGuard::busyChanged, m_saveButton, &BusyButton::setBusy);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
 }
 
-void CartDepositCard::setSaving(bool saving)
+bool CartDepositCard::isSaving() const
 {
-    m_saving = saving;
-    m_saveButton->setBusy(saving);
+    return m_guard->isBusy();
 }
 
-void CartDepositCard::save()
+QCoro::Task<void> CartDepositCard::save()
 {
-    if (m_saving)
-        return;
+    if (m_guard->isBusy())
+        co_return;
     const std::optional<double> threshold = readDeposit(m_thresholdCtrl->text());
     const std::optional<double> amount = readDeposit(m_amountCtrl->text());
     const auto invalid = [this] {
@@ -132,42 +131,35 @@ void CartDepositCard::save()
                                                           "vides pour désactiver.")),
                                  ui::MessageKind::Error);
     };
-    if (!threshold || !amount)
-        return invalid();
+    if (!threshold || !amount) {
+        invalid();
+        co_return;
+    }
     if (*threshold > 0 && *amount > 0) {
         if (*amount > *threshold) {
             ui::showTransientMessage(this,
                                      translate("stripe_connect.cart_deposit.amount_over_threshold",
                                                QStringLiteral("L'acompte ne peut pas dépasser le seuil.")),
                                      ui::MessageKind::Error);
-            return;
+            co_return;
         }
     } else if (!(*threshold == 0 && *amount == 0)) {
-        return invalid();
+        invalid();
+        co_return;
     }
 
     // Reals always, and never a negative zero.
     const cloud::ValueMap fields{{QStringLiteral("cartDepositThreshold"), *threshold == 0 ? 0.0 : *threshold},
                                  {QStringLiteral("cartDepositAmount"), *amount == 0 ? 0.0 : *amount}};
-    setSaving(true);
-    [](QPointer<CartDepositCard> self, QString salonId, cloud::ValueMap update) -> QCoro::Task<void> {
-        std::exception_ptr failure;
-        try {
-            const cloud::DocumentReference salon =
-                cloud::Database::instance().doc(documentPath(QStringLiteral("salons"), salonId));
-            co_await salon.update(update);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        if (failure)
-            ui::showTransientMessage(self, QStringLiteral("Erreur: ") + state::errorText(failure),
-                                     ui::MessageKind::Error);
-        else
+    const QPointer<CartDepositCard> self(this);
+    try {
+        // Tasks are made in statements of their own, never inside a co_await expression.
+        QCoro::Task<bool> running = m_guard->run(
+            [salonId = m_salonId, fields] { return DatabaseService().updateSalonFields(salonId, fields); });
+        const bool saved = co_await std::move(running);
+        if (self && saved)
             ui::showTransientMessage(
                 self,
                 translate("stripe_connect.cart_deposit.saved", QStringLiteral("Politique d'acompte enregistrée.")));
-        self->setSaving(false);
-    }(this, m_salonId, fields);
+    } catch (...) {}
 }

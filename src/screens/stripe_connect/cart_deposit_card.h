@@ -2,9 +2,11 @@
 
 #include "platform/ui/card.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 class BusyButton;
+class WriteGuard;
 class QLabel;
 class QLineEdit;
 
@@ -16,11 +18,10 @@ class CartDepositCard : public ui::Card
 public:
     CartDepositCard(QString salonId, QString currency, double threshold, double amount, QWidget *parent = nullptr);
 
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
 
 private:
-    void save();
-    void setSaving(bool saving);
+    QCoro::Task<void> save();
 
     QString m_salonId;
     QString m_currency;
@@ -31,5 +32,5 @@ private:
     QLabel *m_thresholdLabel;
     QLabel *m_amountLabel;
     BusyButton *m_saveButton;
-    bool m_saving = false;
+    WriteGuard *m_guard;
 };

@@ -6,15 +6,14 @@
 #include "platform/ui/plain_label.h"
 #include "services/document_id.h"
 #include "theme/app_fonts.h"
-#include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "widgets/busy_button.h"
+#include "widgets/page_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,21 +35,9 @@ LocationGate::LocationGate(QString salonId, Geocoder geocoder, QWidget *parent)
       m_saveButton(nullptr)
 {
     setObjectName(QStringLiteral("locationGate"));
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("locationGateScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    auto *page = new QWidget;
-    page->setAutoFillBackground(true);
-    QPalette pagePalette = page->palette();
-    pagePalette.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    page->setPalette(pagePalette);
-    scroll->setWidget(page);
-    auto *pageColumn = new QVBoxLayout(page);
+    PageFrame *frame = PageFrame::fill(this, QStringLiteral("locationGate"), 0);
+    QWidget *page = frame->page();
+    QVBoxLayout *pageColumn = frame->column();
     pageColumn->setContentsMargins(28, 32, 28, 32);
 
     auto *card = new ui::Card(page);

@@ -1,17 +1,16 @@
 #include "screens/stripe_connect/no_show_deposit_card.h"
 
-#include "platform/cloud/database.h"
-#include "platform/state/error_text.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
 #include "platform/ui/toggle_switch.h"
 #include "platform/ui/transient_message.h"
 #include "screens/stripe_connect/deposit_text.h"
 #include "services/app_localizations.h"
-#include "services/document_id.h"
+#include "services/database_service.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "widgets/busy_button.h"
+#include "widgets/write_guard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +44,7 @@ NoShowDepositCard::NoShowDepositCard(QString salonId, double rate, QWidget *pare
       m_subtitle(ui::plainLabel(QStringLiteral("noShowDepositSubtitle"), AppFonts::text(13), kGrey, this)),
       m_rateLabel(ui::plainLabel(QStringLiteral("noShowDepositRateLabel"), AppFonts::text(13, QFont::DemiBold), kLabel,
                                  m_rateBox)),
-      m_saveButton(new BusyButton(BusyButton::RingPlace::Text, this))
+      m_saveButton(new BusyButton(BusyButton::RingPlace::Text, this)), m_guard(new WriteGuard(this))
 {
     setObjectName(QStringLiteral("noShowDepositCard"));
     setRadius(16);
@@ -108,51 +107,40 @@ NoShowDepositCard::NoShowDepositCard(QString salonId, double rate, QWidget *pare
         m_rateLabel->setText(translate("no_show_deposit.rate_label", QStringLiteral("Pourcentage (%)")));
         m_rateCtrl->setAccessibleName(m_rateLabel->text());
         m_switch->setText(m_title->text());
-        if (!m_saving)
+        if (!m_guard->isBusy())
             m_saveButton->setText(translate("common_save", QStringLiteral("Enregistrer")));
     });
-    connect(m_saveButton, &QPushButton::clicked, this, &NoShowDepositCard::save);
+    connect(m_guard, &WriteGuard::busyChanged, m_saveButton, &BusyButton::setBusy);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
 }
 
-void NoShowDepositCard::setSaving(bool saving)
+bool NoShowDepositCard::isSaving() const
 {
-    m_saving = saving;
-    m_saveButton->setBusy(saving);
+    return m_guard->isBusy();
 }
 
-void NoShowDepositCard::save()
+QCoro::Task<void> NoShowDepositCard::save()
 {
-    if (m_saving)
-        return;
+    if (m_guard->isBusy())
+        co_return;
     const double rate = readRate(m_rateCtrl->text());
     // Below 1 % is refused as the message says, and so is a non-finite number.
     if (m_enabled && !(rate >= 1 && rate <= 100)) {
         ui::showTransientMessage(
             this,
             translate("no_show_deposit.invalid_rate", QStringLiteral("Le pourcentage doit être entre 1 et 100.")));
-        return;
+        co_return;
     }
     const cloud::ValueMap fields{
         {QStringLiteral("noShowDepositRate"), m_enabled ? cloud::Value(rate) : cloud::Value(0)}};
-    setSaving(true);
-    [](QPointer<NoShowDepositCard> self, QString salonId, cloud::ValueMap update) -> QCoro::Task<void> {
-        std::exception_ptr failure;
-        try {
-            const cloud::DocumentReference salon =
-                cloud::Database::instance().doc(documentPath(QStringLiteral("salons"), salonId));
-            co_await salon.update(update);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        if (failure)
-            ui::showTransientMessage(self,
-                                     translate("common_error_short", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                                         + state::errorText(failure));
-        else
+    const QPointer<NoShowDepositCard> self(this);
+    try {
+        // Tasks are made in statements of their own, never inside a co_await expression.
+        QCoro::Task<bool> running = m_guard->run(
+            [salonId = m_salonId, fields] { return DatabaseService().updateSalonFields(salonId, fields); });
+        const bool saved = co_await std::move(running);
+        if (self && saved)
             ui::showTransientMessage(self, translate("common_saved", QStringLiteral("Enregistré ✅")),
                                      ui::MessageKind::Success);
-        self->setSaving(false);
-    }(this, m_salonId, fields);
+    } catch (...) {}
 }

@@ -2,9 +2,11 @@
 
 #include "platform/ui/card.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 class BusyButton;
+class WriteGuard;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -20,11 +22,10 @@ class NoShowDepositCard : public ui::Card
 public:
     NoShowDepositCard(QString salonId, double rate, QWidget *parent = nullptr);
 
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const;
 
 private:
-    void save();
-    void setSaving(bool saving);
+    QCoro::Task<void> save();
 
     QString m_salonId;
     bool m_enabled;
@@ -35,5 +36,5 @@ private:
     QLabel *m_subtitle;
     QLabel *m_rateLabel;
     BusyButton *m_saveButton;
-    bool m_saving = false;
+    WriteGuard *m_guard;
 };

@@ -19,14 +19,13 @@
 #include "services/app_localizations.h"
 #include "services/document_id.h"
 #include "theme/app_fonts.h"
-#include "theme/app_theme.h"
 #include "theme/material_icon.h"
+#include "widgets/page_frame.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -144,10 +143,7 @@ StripeConnectScreen::StripeConnectScreen(state::Container &container, QWidget *p
     : QWidget(parent), m_stack(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("stripeConnectScreen"));
-    setAutoFillBackground(true);
-    QPalette pagePalette = palette();
-    pagePalette.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    setPalette(pagePalette);
+    PageFrame::paintBackground(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_stack);
@@ -163,19 +159,10 @@ StripeConnectScreen::StripeConnectScreen(state::Container &container, QWidget *p
     m_stack->addWidget(centred(m_errorLabel, m_stack));
 
     // The status content: the title, then a column at most 720 wide.
-    auto *scroll = new QScrollArea(m_stack);
-    scroll->setObjectName(QStringLiteral("stripeConnectScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_statusPage = scroll;
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("stripeConnectPage"));
-    page->setAutoFillBackground(true);
-    page->setPalette(pagePalette);
-    scroll->setWidget(page);
-    auto *pageColumn = new QVBoxLayout(page);
-    pageColumn->setContentsMargins(28, 24, 28, 28);
-    pageColumn->setSpacing(20);
+    auto *frame = new PageFrame(QStringLiteral("stripeConnect"), 20, m_stack);
+    m_statusPage = frame;
+    QWidget *page = frame->page();
+    QVBoxLayout *pageColumn = frame->column();
     m_title = ui::plainLabel(QStringLiteral("stripeConnectTitle"), AppFonts::text(26, QFont::Bold), kText, page);
     m_title->setContentsMargins(ui::Card::kShadowMargin, 0, ui::Card::kShadowMargin, 0);
     pageColumn->addWidget(m_title);

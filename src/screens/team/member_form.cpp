@@ -10,8 +10,8 @@
 #include "services/database_service.h"
 #include "theme/app_fonts.h"
 #include "theme/page_colors.h"
-#include "widgets/alert_dialog.h"
 #include "widgets/desktop_dialog.h"
+#include "widgets/message_dialogs.h"
 #include "widgets/styled_buttons.h"
 #include "widgets/write_guard.h"
 

@@ -14,10 +14,10 @@
 #include "screens/team/service_priority_view.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
-#include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
 #include "widgets/desktop_dialog.h"
+#include "widgets/page_frame.h"
 #include "widgets/styled_buttons.h"
 
 #include <QHBoxLayout>
@@ -61,10 +61,7 @@ TeamScreen::TeamScreen(state::Container &container, QWidget *parent)
       m_services(new ServicePriorityView)
 {
     setObjectName(QStringLiteral("teamScreen"));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor::fromRgba(AppTheme::kPageBackground));
-    setPalette(background);
+    PageFrame::paintBackground(this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(28, 24, 28, 0);
