@@ -62,6 +62,16 @@ void addMany(AgendaFixture &f, const QString &salonId, int count)
     }
 }
 
+// The list on "last year" over 2,000 appointments (see addMany).
+AppointmentsScreen *openLastYearOf2000(AgendaFixture &f, const QString &salonId)
+{
+    addMany(f, salonId, 2000);
+    f.container().set(appointmentsPeriodProvider, AppointmentsPeriod::lastYear);
+    auto *page = new AppointmentsScreen(f.container());
+    f.show(page);
+    return page;
+}
+
 // Asks for pages as a view scrolled to the end would, until the period is read.
 void readToTheEnd(AppointmentsListModel *model)
 {
@@ -186,10 +196,7 @@ private Q_SLOTS:
     {
         AgendaFixture f;
         const QString salonId = f.signInOwner();
-        addMany(f, salonId, 2000);
-        f.container().set(appointmentsPeriodProvider, AppointmentsPeriod::lastYear);
-        auto *page = new AppointmentsScreen(f.container());
-        f.show(page);
+        AppointmentsScreen *page = openLastYearOf2000(f, salonId);
         QTRY_COMPARE(page->model()->totalCount(), 2000);
         auto book = [&](int daysAgo) {
             f.dashboard().addAppointment(salonId, DashboardFixture::wallClock(kToday.addDays(-daysAgo), QTime(10, 0)),
@@ -230,10 +237,7 @@ private Q_SLOTS:
         QFETCH(int, rows);
         AgendaFixture f;
         const QString salonId = f.signInOwner();
-        addMany(f, salonId, 2000);
-        f.container().set(appointmentsPeriodProvider, AppointmentsPeriod::lastYear);
-        auto *page = new AppointmentsScreen(f.container());
-        f.show(page);
+        AppointmentsScreen *page = openLastYearOf2000(f, salonId);
         QTRY_COMPARE(page->model()->totalCount(), 2000);
         QVERIFY(page->model()->rowCount() <= AppointmentPages::kMaxPage);
 
