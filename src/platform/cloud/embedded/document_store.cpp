@@ -642,37 +642,40 @@ void DocumentStore::put(const cloud::DocumentData &document)
 {
     const QString collection = cloud::parentPath(document.path);
     const QByteArray data = ValueCodec::encodeFields(document.fields);
-    qint64 id = -1;
     {
-        // The entries to replace are those of the stored fields.
-        auto existing = m_database->prepare("SELECT id, data FROM documents WHERE path = ?1");
-        existing.bind(1, document.path);
-        if (existing.step()) {
-            id = existing.int64(0);
-            removeEntries(id, collection, ValueCodec::decodeFields(existing.blob(1)));
-        }
-    }
-    if (id >= 0) {
-        m_database->prepare("UPDATE documents SET data = ?2, create_time = ?3, update_time = ?4 WHERE id = ?1")
-            .bind(1, id)
-            .bind(2, data)
-            .bind(3, document.createTime.toMicros())
-            .bind(4, document.updateTime.toMicros())
-            .run();
-    } else {
-        // The path is known to be free. OR IGNORE spares SQLite a statement journal, whose
-        // allocation per row made up a fifth of a large collection's bulk writes.
+        // Most puts are of new documents: the insertion finds out whether the path is taken,
+        // and returns no row when it is. OR IGNORE also spares SQLite a statement journal,
+        // whose allocation per row made up a fifth of a large collection's bulk writes.
         auto insert = m_database->prepare("INSERT OR IGNORE INTO documents (path, data, create_time, update_time)"
                                           " VALUES (?1, ?2, ?3, ?4) RETURNING id");
         insert.bind(1, document.path)
             .bind(2, data)
             .bind(3, document.createTime.toMicros())
             .bind(4, document.updateTime.toMicros());
-        if (!insert.step())
-            m_database->fail("insert document");
-        id = insert.int64(0);
-        changeCount(collection, 1);
+        if (insert.step()) {
+            const qint64 id = insert.int64(0);
+            insert.run();
+            changeCount(collection, 1);
+            insertEntries(id, collection, document.fields);
+            return;
+        }
     }
+    // The entries to replace are those of the stored fields.
+    qint64 id = -1;
+    {
+        auto existing = m_database->prepare("SELECT id, data FROM documents WHERE path = ?1");
+        existing.bind(1, document.path);
+        if (!existing.step())
+            m_database->fail("insert document");
+        id = existing.int64(0);
+        removeEntries(id, collection, ValueCodec::decodeFields(existing.blob(1)));
+    }
+    m_database->prepare("UPDATE documents SET data = ?2, create_time = ?3, update_time = ?4 WHERE id = ?1")
+        .bind(1, id)
+        .bind(2, data)
+        .bind(3, document.createTime.toMicros())
+        .bind(4, document.updateTime.toMicros())
+        .run();
     insertEntries(id, collection, document.fields);
 }
 
