@@ -70,17 +70,6 @@ void appendTerminated(QByteArray &out, const QByteArray &key)
     out.append(key.constData() + from, key.size() - from).append('\0').append('\1');
 }
 
-QString compositeName(const QList<QStringList> &points, const QStringList &range)
-{
-    QStringList names;
-    for (const QStringList &point : points)
-        names.append(indexFieldName(point));
-    QString name = names.join(kPointSeparator);
-    if (!range.isEmpty())
-        name += kRangeSeparator + indexFieldName(range);
-    return name;
-}
-
 std::optional<QByteArray> compositeKey(const QList<QStringList> &points, const QStringList &range,
                                        const cloud::ValueMap &fields)
 {
@@ -308,15 +297,21 @@ void DocumentStore::loadComposites()
     m_composites.clear();
     auto row = m_database->prepare("SELECT id, collection, field FROM document_fields WHERE entry = ?1");
     row.bind(1, kCompositeEntry);
-    while (row.step()) {
-        Composite composite{row.int64(0), row.text(2), {}, {}};
-        const QStringList parts = composite.name.split(kRangeSeparator);
-        for (const QString &point : parts.first().split(kPointSeparator))
-            composite.points.append(point.split(QChar(0x1f)));
-        if (parts.size() > 1)
-            composite.range = parts[1].split(QChar(0x1f));
-        m_composites[row.text(1)].append(std::move(composite));
-    }
+    while (row.step())
+        m_composites[row.text(1)].append(compositeNamed(row.int64(0), row.text(2)));
+}
+
+// A composite's name: its points' indexed names, each ended by a point separator but the last,
+// then the range separator and the range field's name, when it has one.
+DocumentStore::Composite DocumentStore::compositeNamed(qint64 fieldId, const QString &name)
+{
+    Composite composite{fieldId, name, {}, {}};
+    const QStringList parts = name.split(kRangeSeparator);
+    for (const QString &point : parts.first().split(kPointSeparator))
+        composite.points.append(point.split(QChar(0x1f)));
+    if (parts.size() > 1)
+        composite.range = parts[1].split(QChar(0x1f));
+    return composite;
 }
 
 void DocumentStore::runTransaction(const std::function<void()> &f)
@@ -511,17 +506,18 @@ void DocumentStore::removeEntries(qint64 document, const QString &collection, co
     }
 }
 
-const DocumentStore::Composite *
-DocumentStore::ensureComposite(const QString &collection, const QList<QStringList> &points, const QStringList &range)
+const DocumentStore::Composite *DocumentStore::ensureComposite(const QString &collection, const QString &name)
 {
     QList<Composite> &composites = m_composites[collection];
     for (const Composite &composite : std::as_const(composites)) {
-        if (composite.points == points && composite.range == range)
+        if (composite.name == name)
             return &composite;
     }
     if (composites.size() >= kMaxComposites)
         return nullptr;
-    Composite composite{-1, compositeName(points, range), points, range};
+    Composite composite = compositeNamed(-1, name);
+    const QList<QStringList> &points = composite.points;
+    const QStringList &range = composite.range;
     try {
         // Made once, from the documents already there; put() keeps it up to date from then on.
         composite.fieldId = createIndex(collection, composite.name, kCompositeEntry,
@@ -569,14 +565,15 @@ std::optional<DocumentStore::Lookup> DocumentStore::compositeLookup(const QStrin
     }
     std::sort(points.begin(), points.end(),
               [](const IndexPlan::Condition *a, const IndexPlan::Condition *b) { return a->field < b->field; });
-    QList<QStringList> pointPaths;
+    QString name;
     QByteArray prefix;
     for (const IndexPlan::Condition *point : std::as_const(points)) {
-        pointPaths.append(point->field.split(QChar(0x1f)));
+        name += (name.isEmpty() ? QString() : QString(kPointSeparator)) + point->field;
         appendTerminated(prefix, point->ranges.first().low);
     }
-    const Composite *composite =
-        ensureComposite(collection, pointPaths, range ? range->field.split(QChar(0x1f)) : QStringList());
+    if (range)
+        name += kRangeSeparator + range->field;
+    const Composite *composite = ensureComposite(collection, name);
     if (!composite) {
         rest.clear();
         for (const IndexPlan::Condition &condition : plan.conditions)

@@ -85,11 +85,12 @@ private:
     // Counts change once per transaction, at its end (and before a count read inside it).
     void changeCount(const QString &collection, qint64 change);
     void flushCountChanges();
-    const Composite *ensureComposite(const QString &collection, const QList<QStringList> &points,
-                                     const QStringList &range);
+    static Composite compositeNamed(qint64 fieldId, const QString &name);
+    // The composite of that name (see compositeNamed()), made when it is missing; nullptr when it cannot be.
+    const Composite *ensureComposite(const QString &collection, const QString &name);
     std::optional<Lookup> compositeLookup(const QString &collection, const IndexPlan &plan,
                                           QList<const IndexPlan::Condition *> &rest);
-    // The index reads of a plan, the narrowest first; nullopt when no document can match.
+    // The index reads of a plan, the narrowest first; empty when none can be used.
     // covered: false when a condition has no index read (the matcher has to decide it).
     QList<Lookup> lookups(const QString &collection, const IndexPlan &plan, bool &covered);
     QList<cloud::DocumentData> candidates(const QList<Lookup> &lookups);
