@@ -288,12 +288,32 @@ Probe probeOf(const Shape &shape, int count)
     return p;
 }
 
-// The queries run once before the writes, as the pages that listen to them do: the embedded
-// store indexes a field from the first query that filters on it on.
+// Every query the application runs on appointments, run once before the writes as the pages
+// that listen to them do: the embedded store indexes a field from the first query that filters on
+// it, so the writes keep the entries a running application needs.
 void openQueries(cloud::Backend &backend, const Probe &probe)
 {
+    const Appointment &a = probe.appointment;
+    const Value dayStart(cloud::Timestamp{probe.dayStart, 0});
+    const Value dayEnd(cloud::Timestamp{probe.dayEnd, 0});
+    const QList<cloud::QuerySpec> others = {
+        {QStringLiteral("appointments"),
+         {{"salonId", cloud::FilterOp::Equal, a.salonId},
+          {"status", cloud::FilterOp::Equal, QStringLiteral("completed")},
+          {"dateTime", cloud::FilterOp::GreaterOrEqual, dayStart},
+          {"dateTime", cloud::FilterOp::Less, dayEnd}},
+         {},
+         {}},
+        {QStringLiteral("appointments"),
+         {{"salonId", cloud::FilterOp::Equal, a.salonId}, {"createdAt", cloud::FilterOp::GreaterOrEqual, dayStart}},
+         {},
+         {}},
+        {QStringLiteral("appointments"), {{"clientId", cloud::FilterOp::Equal, a.clientId}}, {}, {}},
+    };
     Q_UNUSED(QCoro::waitFor(backend.runQuery(probe.day)));
     Q_UNUSED(QCoro::waitFor(backend.runCount(probe.salon)));
+    for (const cloud::QuerySpec &query : others)
+        Q_UNUSED(QCoro::waitFor(backend.runQuery(query)));
 }
 
 Result run(const Shape &shape, int count, const Target &target, const QString &directory)
