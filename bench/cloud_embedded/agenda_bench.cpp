@@ -515,8 +515,15 @@ int runWrites(const Shape &shape, int count, bool sync)
     double lastRate = 0;
     const double rate = populate(*target.backend, shape, count, &lastRate);
     const double processor = processorSeconds() - processorBefore;
-    std::printf("%-6s %-7d %s docs/s %.0f last %.0f processor %.1f us/doc\n", shape.name, count,
-                sync ? "sync  " : "nosync", rate, lastRate, processor * 1e6 / count);
+    // A field no query filtered on yet gets its entries at its first query, once.
+    const cloud::QuerySpec byService{
+        QStringLiteral("appointments"), {{"serviceName", cloud::FilterOp::Equal, QStringLiteral("Coupe")}}, {}, {}};
+    QElapsedTimer first;
+    first.start();
+    Q_UNUSED(QCoro::waitFor(target.backend->runQuery(byService)));
+    const double firstMillis = double(first.nsecsElapsed()) / 1e6;
+    std::printf("%-6s %-7d %s docs/s %.0f last %.0f processor %.1f us/doc, first query on a new field %.0f ms\n",
+                shape.name, count, sync ? "sync  " : "nosync", rate, lastRate, processor * 1e6 / count, firstMillis);
     return 0;
 }
 
