@@ -109,12 +109,12 @@ void StatCard::setSubtitle(std::optional<QString> subtitle)
 {
     m_subtitle->setText(subtitle.value_or(QString()));
     m_subtitle->setVisible(subtitle.has_value());
-    // An empty label has no height of its own: give it the height of a line of text.
-    int lineHeight = 0;
-    if (subtitle) {
+    // An empty label has no height of its own: give it the height of a line of text, measured
+    // once.
+    if (subtitle && m_subtitleLineHeight == 0) {
         QLabel probe(QStringLiteral("Ag"));
         probe.setFont(m_subtitle->font());
-        lineHeight = probe.sizeHint().height();
+        m_subtitleLineHeight = probe.sizeHint().height();
     }
-    m_subtitle->setMinimumHeight(lineHeight);
+    m_subtitle->setMinimumHeight(subtitle ? m_subtitleLineHeight : 0);
 }

@@ -38,4 +38,5 @@ private:
     QLabel *m_subtitle;
     QString m_fittedText;
     int m_fittedWidth = -1;
+    int m_subtitleLineHeight = 0;
 };
