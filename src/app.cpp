@@ -247,6 +247,8 @@ QCoro::Task<void> VeloraDesktopApp::checkVersion()
     }
     if (!self)
         co_return;
+    // The first views with text: the bundled fonts must be in (they were registered meanwhile).
+    AppFonts::registerAll();
     if (needsUpdate)
         self->showView(new ForceUpdateScreen);
     else
