@@ -138,7 +138,7 @@ private:
             show(Shell, [this] { return new DesktopShell(m_container); });
             return;
         }
-        show(Refused, [this] { return new LoginScreen(m_container, kRefusedAccountMessage); });
+        show(Refused, [this] { return new LoginScreen(m_container, kRefusedAccountMessage, this); });
         // After the frame that shows the refusal, never during this decision.
         QTimer::singleShot(0, this, [this] { signOut(m_container.read(authServiceProvider)); });
     }
@@ -193,7 +193,8 @@ private:
             if (auto *gate = static_cast<UserTypeGate *>(child()); gate && gate->refusedAccount())
                 message = kRefusedAccountMessage;
         }
-        show(SignIn, [this, message] { return new LoginScreen(m_container, message); });
+        // Built inside this view: styled once where it stays, not again when moved in.
+        show(SignIn, [this, message] { return new LoginScreen(m_container, message, this); });
     }
 
     state::Container &m_container;
