@@ -135,7 +135,7 @@ private:
             return;
         }
         if (profile.value()->value().userType == UserType::owner) {
-            show(Shell, [this] { return new DesktopShell(m_container); });
+            show(Shell, [this] { return new DesktopShell(m_container, this); });
             return;
         }
         show(Refused, [this] { return new LoginScreen(m_container, kRefusedAccountMessage, this); });
@@ -182,7 +182,7 @@ private:
             showSignIn();
             return;
         }
-        show(Account, [this] { return new UserTypeGate(m_container); });
+        show(Account, [this] { return new UserTypeGate(m_container, this); });
     }
 
     void showSignIn()

@@ -36,12 +36,18 @@ void FontRegistration::addBundledFonts()
     // family (the icon font's WOFF2 copy, decompressed at each start), not the other way round.
     QFontDatabase::families();
     const QStringList files{
-        QStringLiteral("PlusJakartaSans_400Regular.ttf"), QStringLiteral("PlusJakartaSans_500Medium.ttf"),
-        QStringLiteral("PlusJakartaSans_600SemiBold.ttf"), QStringLiteral("PlusJakartaSans_700Bold.ttf"),
-        QStringLiteral("PlayfairDisplay_400Regular.ttf"), QStringLiteral("PlayfairDisplay_600SemiBold.ttf"),
-        QStringLiteral("PlayfairDisplay_700Bold.ttf"), QStringLiteral("DMSans_400Regular.ttf"),
-        QStringLiteral("DMSans_500Medium.ttf"), QStringLiteral("DMSans_700Bold.ttf"),
-        QStringLiteral("MaterialIcons-Regular.ttf"), QStringLiteral("fontawesome-webfont.ttf"),
+        QStringLiteral("PlusJakartaSans_400Regular.ttf"),
+        QStringLiteral("PlusJakartaSans_500Medium.ttf"),
+        QStringLiteral("PlusJakartaSans_600SemiBold.ttf"),
+        QStringLiteral("PlusJakartaSans_700Bold.ttf"),
+        QStringLiteral("PlayfairDisplay_400Regular.ttf"),
+        QStringLiteral("PlayfairDisplay_600SemiBold.ttf"),
+        QStringLiteral("PlayfairDisplay_700Bold.ttf"),
+        QStringLiteral("DMSans_400Regular.ttf"),
+        QStringLiteral("DMSans_500Medium.ttf"),
+        QStringLiteral("DMSans_700Bold.ttf"),
+        QStringLiteral("MaterialIcons-Regular.ttf"),
+        QStringLiteral("fontawesome-webfont.ttf"),
     };
     // A file that cannot be read leaves its family to the system's fonts.
     for (const QString &file : files)
