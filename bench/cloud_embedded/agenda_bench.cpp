@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 using cloud::Value;
 using cloud::ValueMap;
@@ -261,26 +262,75 @@ double medianMicros(int runs, F &&f)
     return median(samples);
 }
 
+// The probe salon's day query and counts.
+struct Probe
+{
+    Appointment appointment;
+    qint64 dayStart, dayEnd;
+    cloud::QuerySpec day, salon, all;
+};
+
+Probe probeOf(const Shape &shape, int count)
+{
+    Generator generator(shape, count);
+    Probe p;
+    p.appointment = generator.next();
+    p.dayStart = p.appointment.dateTime - (p.appointment.dateTime - kYearStart) % kDay;
+    p.dayEnd = p.dayStart + kDay;
+    p.day = {QStringLiteral("appointments"),
+             {{"salonId", cloud::FilterOp::Equal, p.appointment.salonId},
+              {"dateTime", cloud::FilterOp::GreaterOrEqual, Value(cloud::Timestamp{p.dayStart, 0})},
+              {"dateTime", cloud::FilterOp::Less, Value(cloud::Timestamp{p.dayEnd, 0})}},
+             {},
+             {}};
+    p.salon = {QStringLiteral("appointments"), {{"salonId", cloud::FilterOp::Equal, p.appointment.salonId}}, {}, {}};
+    p.all = {QStringLiteral("appointments"), {}, {}, {}};
+    return p;
+}
+
+// Every query the application runs on appointments, run once before the writes as the pages
+// that listen to them do: the embedded store indexes a field from the first query that filters on
+// it, so the writes keep the entries a running application needs.
+void openQueries(cloud::Backend &backend, const Probe &probe)
+{
+    const Appointment &a = probe.appointment;
+    const Value dayStart(cloud::Timestamp{probe.dayStart, 0});
+    const Value dayEnd(cloud::Timestamp{probe.dayEnd, 0});
+    const QList<cloud::QuerySpec> others = {
+        {QStringLiteral("appointments"),
+         {{"salonId", cloud::FilterOp::Equal, a.salonId},
+          {"status", cloud::FilterOp::Equal, QStringLiteral("completed")},
+          {"dateTime", cloud::FilterOp::GreaterOrEqual, dayStart},
+          {"dateTime", cloud::FilterOp::Less, dayEnd}},
+         {},
+         {}},
+        {QStringLiteral("appointments"),
+         {{"salonId", cloud::FilterOp::Equal, a.salonId}, {"createdAt", cloud::FilterOp::GreaterOrEqual, dayStart}},
+         {},
+         {}},
+        {QStringLiteral("appointments"), {{"clientId", cloud::FilterOp::Equal, a.clientId}}, {}, {}},
+    };
+    Q_UNUSED(QCoro::waitFor(backend.runQuery(probe.day)));
+    Q_UNUSED(QCoro::waitFor(backend.runCount(probe.salon)));
+    for (const cloud::QuerySpec &query : others)
+        Q_UNUSED(QCoro::waitFor(backend.runQuery(query)));
+}
+
 Result run(const Shape &shape, int count, const Target &target, const QString &directory)
 {
     cloud::Backend &backend = *target.backend;
     Result result;
 
+    const Probe p = probeOf(shape, count);
+    openQueries(backend, p);
     result.writesPerSecond = populate(backend, shape, count, &result.lastWritesPerSecond);
 
-    Generator generator(shape, count);
-    const Appointment probe = generator.next();
-    const qint64 dayStart = probe.dateTime - (probe.dateTime - kYearStart) % kDay;
-    const qint64 dayEnd = dayStart + kDay;
-    const cloud::QuerySpec day{QStringLiteral("appointments"),
-                               {{"salonId", cloud::FilterOp::Equal, probe.salonId},
-                                {"dateTime", cloud::FilterOp::GreaterOrEqual, Value(cloud::Timestamp{dayStart, 0})},
-                                {"dateTime", cloud::FilterOp::Less, Value(cloud::Timestamp{dayEnd, 0})}},
-                               {},
-                               {}};
-    const cloud::QuerySpec salon{
-        QStringLiteral("appointments"), {{"salonId", cloud::FilterOp::Equal, probe.salonId}}, {}, {}};
-    const cloud::QuerySpec all{QStringLiteral("appointments"), {}, {}, {}};
+    const Appointment &probe = p.appointment;
+    const qint64 dayStart = p.dayStart;
+    const qint64 dayEnd = p.dayEnd;
+    const cloud::QuerySpec &day = p.day;
+    const cloud::QuerySpec &salon = p.salon;
+    const cloud::QuerySpec &all = p.all;
     const int countRuns = std::max(5, target.queryRuns / 10);
     result.countSalonMillis =
         medianMicros(countRuns, [&] { result.countSalon = QCoro::waitFor(backend.runCount(salon)); }) / 1e3;
@@ -442,6 +492,41 @@ int runOne(const Shape &shape, int count)
     }
 }
 
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The bulk writes alone, for profiling them: their rate and their processor time per document.
+// With "nosync" the commits are not synced (a measure of the processor's share, never a figure of the store).
+int runWrites(const Shape &shape, int count, bool sync)
+{
+    QTemporaryDir directory;
+    if (!directory.isValid())
+        return 1;
+    const Target target = makeTarget(shape, count, directory.path());
+    if (!sync)
+        target.database->exec("PRAGMA synchronous=OFF");
+    openQueries(*target.backend, probeOf(shape, count));
+    const double processorBefore = processorSeconds();
+    double lastRate = 0;
+    const double rate = populate(*target.backend, shape, count, &lastRate);
+    const double processor = processorSeconds() - processorBefore;
+    // A field no query filtered on yet gets its entries at its first query, once.
+    const cloud::QuerySpec byService{
+        QStringLiteral("appointments"), {{"serviceName", cloud::FilterOp::Equal, QStringLiteral("Coupe")}}, {}, {}};
+    QElapsedTimer first;
+    first.start();
+    Q_UNUSED(QCoro::waitFor(target.backend->runQuery(byService)));
+    const double firstMillis = double(first.nsecsElapsed()) / 1e6;
+    std::printf("%-6s %-7d %s docs/s %.0f last %.0f processor %.1f us/doc, first query on a new field %.0f ms\n",
+                shape.name, count, sync ? "sync  " : "nosync", rate, lastRate, processor * 1e6 / count, firstMillis);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -452,6 +537,13 @@ int main(int argc, char **argv)
         for (const Shape &shape : kShapes) {
             if (arguments[2] == QLatin1String(shape.name))
                 return runOne(shape, arguments[3].toInt());
+        }
+        return 1;
+    }
+    if (arguments.size() == 5 && arguments[1] == QLatin1String("--writes")) {
+        for (const Shape &shape : kShapes) {
+            if (arguments[2] == QLatin1String(shape.name))
+                return runWrites(shape, arguments[3].toInt(), arguments[4] != QLatin1String("nosync"));
         }
         return 1;
     }

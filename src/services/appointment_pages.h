@@ -14,7 +14,8 @@
 // live query on a span of time holding a few hundred appointments at most, found by counting
 // in the store's index rather than by reading documents. The first page is read on open(),
 // the next ones on loadMore(); a change of an appointment in a loaded page updates it. The
-// period's count follows a change in the loaded pages and a booking anywhere in the period.
+// period's count follows a change in the loaded pages and a booking anywhere in the period;
+// a deletion or a move elsewhere reaches no page, so it counts from the next recount().
 class AppointmentPages : public QObject
 {
     Q_OBJECT
@@ -48,6 +49,9 @@ public:
     const QList<AppointmentModel> &appointments() const { return m_appointments; }
     // The whole period's appointments of every status; -1 until counted.
     qint64 periodCount() const { return m_periodCount; }
+    // Counts the period again (and what is left before the oldest page); nothing before the
+    // first page.
+    void recount();
 
     struct Bounds
     {
@@ -73,7 +77,6 @@ private:
     void watchPage(const Bounds &bounds, const QDateTime &end);
     void pageData(Page *page, const QList<AppointmentModel> &appointments);
     void pageError(Page *page, const QString &message);
-    void recount();
     void rebuild();
     void watchNewcomers();
 

@@ -217,6 +217,35 @@ private Q_SLOTS:
         QTRY_COMPARE(page->model()->totalCount(), 2002);
     }
 
+    // A deletion or a move out of the period made elsewhere, before the oldest page read,
+    // reaches no live query: the total counts it when the page is shown again.
+    void theTotalFollowsRemovalsOutsideTheLoadedPagesWhenShownAgain()
+    {
+        AgendaFixture f;
+        const QString salonId = f.signInOwner();
+        AppointmentsScreen *page = openLastYearOf2000(f, salonId);
+        QTRY_COMPARE(page->model()->totalCount(), 2000);
+        QTRY_VERIFY(!page->model()->pages()->isLoading());
+        const QDateTime oldestRead = page->model()->appointmentAt(page->model()->rowCount() - 1).dateTime.toDateTime();
+        auto appointment = [&](int index) {
+            return f.backend().database().doc(QStringLiteral("appointments/appt%1").arg(index, 5, 10, QChar('0')));
+        };
+        const AppointmentModel removed = AppointmentModel::fromDocument(syncWait(appointment(1500).get()));
+        QVERIFY(removed.dateTime.toDateTime() < oldestRead);
+
+        syncWait(appointment(1500).remove());
+        syncWait(appointment(1600).update(
+            {{QStringLiteral("dateTime"),
+              cloud::Timestamp::fromDateTime(DashboardFixture::wallClock(kToday.addYears(-3), QTime(10, 0)))}}));
+        page->hide();
+        page->show();
+        QTRY_COMPARE(page->model()->totalCount(), 1998);
+        QTRY_COMPARE(page->findChild<QLabel *>(QStringLiteral("appointmentsCount"))->text(),
+                     QStringLiteral("1998 total"));
+        // The rows on show stay as they were.
+        QCOMPARE(page->model()->appointmentAt(page->model()->rowCount() - 1).dateTime.toDateTime(), oldestRead);
+    }
+
     void aLongPeriodIsReadPageByPage_data()
     {
         QTest::addColumn<QString>("status");

@@ -3,6 +3,7 @@
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/cloud/embedded/value_codec.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <limits>
 
@@ -199,33 +200,49 @@ private Q_SLOTS:
         QCOMPARE(store->count(query, matcher), qint64(1));
     }
 
-    // Files of the older layouts open, and their queries and counts see every document: the
-    // entries are made again with today's keys (3 was stored with 8 bytes: "== 3" misses it).
+    // Files of the older layouts open, and their queries and counts see every document: up to
+    // version 2 the entries are made again with today's keys (3 was stored with 8 bytes: "== 3"
+    // misses it); version 3's entries stay, but for a name that stands for several paths.
     void olderFileIsMigrated_data()
     {
         QTest::addColumn<int>("version");
         QTest::addColumn<QByteArray>("layout");
-        const QByteArray tables =
+        const QByteArray meta =
             "CREATE TABLE document_meta (key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-            "CREATE TABLE documents (id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, collection TEXT NOT NULL,"
-            " data BLOB NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
-            "CREATE TABLE document_fields (id INTEGER PRIMARY KEY, collection TEXT NOT NULL, field TEXT NOT NULL,"
-            " entry INTEGER NOT NULL, UNIQUE (collection, field, entry));"
-            "CREATE TABLE document_index (field_id INTEGER NOT NULL, key BLOB NOT NULL, doc INTEGER NOT NULL,"
-            " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;"
-            "INSERT INTO document_fields VALUES (1, 'shifts', 'salon', 0), (2, 'shifts', 'day', 0);"
-            "INSERT INTO document_index VALUES (1, X'507331', 1), (2, X'30C008000000000000', 1);";
+            "CREATE TABLE document_fields (id INTEGER PRIMARY KEY, collection TEXT NOT NULL,"
+            " field TEXT NOT NULL, entry INTEGER NOT NULL, UNIQUE (collection, field, entry));"
+            "CREATE TABLE document_index (field_id INTEGER NOT NULL, key BLOB NOT NULL,"
+            " doc INTEGER NOT NULL, PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;"
+            "INSERT INTO document_fields VALUES (1, 'shifts', 'salon', 0), (2, 'shifts', 'day', 0);";
+        const QByteArray data = ValueCodec::encodeFields({{"salon", "s1"}, {"day", 3}}).toHex();
+        const QByteArray named = "CREATE TABLE documents (id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE,"
+                                 " collection TEXT NOT NULL, data BLOB NOT NULL, create_time INTEGER NOT NULL,"
+                                 " update_time INTEGER NOT NULL);"
+                                 "INSERT INTO documents VALUES (1, 'shifts/a', 'shifts', X'"
+            + data
+            + "', 1, 1), (2, 'shifts/a/breaks/b', 'shifts/a/breaks', X'0100', 1, 1);"
+              "INSERT INTO document_index VALUES (1, X'507331', 1), (2, X'30C008000000000000', 1);";
         QTest::newRow("1: entries by document, no counts") << 1
-                                                           << tables
+                                                           << meta + named
                 + "CREATE INDEX document_index_by_doc ON document_index(doc, field_id, key);"
                   "CREATE INDEX documents_by_collection ON documents(collection, path);";
+        const QByteArray counts = "CREATE TABLE document_counts (collection TEXT PRIMARY KEY, count INTEGER NOT NULL);"
+                                  "INSERT INTO document_counts VALUES ('shifts', 1), ('shifts/a/breaks', 1);"
+                                  "INSERT INTO document_fields VALUES (3, 'shifts', 'day' || char(29) || 'salon', 2);";
         QTest::newRow("2: a composite, counts") << 2
-                                                << tables
+                                                << meta + named + counts
                 + "CREATE INDEX documents_in_collection ON documents(collection);"
-                  "CREATE TABLE document_counts (collection TEXT PRIMARY KEY, count INTEGER NOT NULL);"
-                  "INSERT INTO document_counts VALUES ('shifts', 1), ('shifts/a/breaks', 1);"
-                  "INSERT INTO document_fields VALUES (3, 'shifts', 'day' || char(29) || 'salon', 2);"
                   "INSERT INTO document_index VALUES (3, X'30C00800FF00FF00FF00FF00FF00FF00015073310001', 1);";
+        QTest::newRow("3: short keys, every field indexed") << 3
+                                                            << meta + counts
+                + "CREATE TABLE documents (id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, data BLOB NOT NULL,"
+                  " create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
+                  "INSERT INTO documents VALUES (1, 'shifts/a', X'"
+                + data
+                + "', 1, 1), (2, 'shifts/a/breaks/b', X'0100', 1, 1);"
+                  "INSERT INTO document_index VALUES (1, X'507331', 1), (2, X'30C008', 1),"
+                  " (3, X'30C00800015073310001', 1), (4, X'507331', 1);"
+                  "INSERT INTO document_fields VALUES (4, 'shifts', 'x' || char(30) || 'y', 0);";
     }
 
     void olderFileIsMigrated()
@@ -235,10 +252,6 @@ private Q_SLOTS:
         const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
         database->exec(layout.constData());
         database->prepare("INSERT INTO document_meta VALUES ('schema_version', ?1)").bind(1, version).run();
-        database->prepare("INSERT INTO documents VALUES (1, 'shifts/a', 'shifts', ?1, 1, 1)")
-            .bind(1, ValueCodec::encodeFields({{"salon", "s1"}, {"day", 3}}))
-            .run();
-        database->exec("INSERT INTO documents VALUES (2, 'shifts/a/breaks/b', 'shifts/a/breaks', X'0100', 1, 1)");
 
         DocumentStore store(database);
         const QuerySpec day{QStringLiteral("shifts"), {{"day", FilterOp::Equal, 3}}, {}, {}};
@@ -251,10 +264,53 @@ private Q_SLOTS:
         }
         store.transaction([&] { store.put({"shifts/a", {{"salon", "s1"}, {"day", 5}}, {}, {}}); });
         QCOMPARE(paths(store.query(both, QueryMatcher(both))), QStringList{});
+        QCOMPARE(paths(store.query(day, QueryMatcher(day))), QStringList{});
         QVERIFY(store.get("shifts/a/breaks/b"));
         auto stored = database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
         QVERIFY(stored.step());
-        QCOMPARE(stored.int64(0), qint64(3));
+        QCOMPARE(stored.int64(0), qint64(4));
+        auto unread = database->prepare("SELECT count(*) FROM document_index WHERE field_id = 4");
+        QVERIFY(unread.step());
+        QCOMPARE(unread.int64(0), qint64(0));
+    }
+
+    // Writes keep entries only for the fields that queries have filtered on; a field gets its
+    // entries from the documents already there, and another connection that opened the file
+    // before keeps them up to date from then on (single fields and composites alike).
+    void fieldIsIndexedFromItsFirstQuery()
+    {
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        const QString file = directory.filePath(QStringLiteral("store.db"));
+        DocumentStore writer(SqliteDatabase::open(file));
+        const auto reading = SqliteDatabase::open(file);
+        DocumentStore reader(reading);
+        const auto put = [&](const QString &path, ValueMap fields) {
+            writer.transaction([&] { writer.put({path, fields, {}, {}}); });
+        };
+        put("shifts/a", {{"salon", "s1"}, {"day", 3}, {"note", "x"}});
+        put("shifts/b", {{"salon", "s2"}, {"day", 3}});
+        {
+            auto indexed = reading->prepare("SELECT count(*) FROM document_fields WHERE collection = 'shifts'");
+            QVERIFY(indexed.step());
+            QCOMPARE(indexed.int64(0), qint64(0));
+        }
+
+        const QuerySpec salon{QStringLiteral("shifts"), {{"salon", FilterOp::Equal, "s1"}}, {}, {}};
+        const QuerySpec from{
+            QStringLiteral("shifts"), {{"salon", FilterOp::Equal, "s1"}, {"day", FilterOp::GreaterOrEqual, 2}}, {}, {}};
+        QCOMPARE(paths(reader.query(salon, QueryMatcher(salon))), QStringList{"a"});
+        QCOMPARE(paths(reader.query(from, QueryMatcher(from))), QStringList{"a"});
+
+        put("shifts/c", {{"salon", "s1"}, {"day", 4}});
+        put("shifts/a", {{"salon", "s1"}, {"day", 1}});
+        QCOMPARE(paths(reader.query(salon, QueryMatcher(salon))), (QStringList{"a", "c"}));
+        QCOMPARE(reader.count(salon, QueryMatcher(salon)), qint64(2));
+        QCOMPARE(paths(reader.query(from, QueryMatcher(from))), QStringList{"c"});
+        QCOMPARE(reader.count(from, QueryMatcher(from)), qint64(1));
+        writer.transaction([&] { writer.remove("shifts/c"); });
+        QCOMPARE(reader.count(salon, QueryMatcher(salon)), qint64(1));
+        QCOMPARE(paths(reader.query(from, QueryMatcher(from))), QStringList{});
     }
 
     // The index follows rewrites and deletions.

@@ -15,9 +15,10 @@ class QPainter;
 class AgendaBlock
 {
 public:
+    // `appointment` is kept by reference: it must outlive the block.
     AgendaBlock(const AppointmentModel &appointment, int column, const QColor &color);
 
-    const AppointmentModel &appointment() const { return m_appointment; }
+    const AppointmentModel &appointment() const { return *m_appointment; }
     int column() const { return m_column; }
     // In the grid's coordinates.
     QRect geometry() const { return m_geometry; }
@@ -38,7 +39,7 @@ public:
     void paint(QPainter &painter, Qt::LayoutDirection direction, bool highlighted, const QList<Span> &covered) const;
 
 private:
-    AppointmentModel m_appointment;
+    const AppointmentModel *m_appointment;
     int m_column;
     QColor m_color;
     QString m_timeText;

@@ -127,13 +127,14 @@ QRect AgendaColumns::columnRect(int index) const
 
 void AgendaColumns::setColumns(const QList<QList<AppointmentModel>> &columns, double columnWidth)
 {
+    // The blocks refer to the appointments held here.
+    m_blocks.clear();
     m_columns = columns;
     m_columnWidth = columnWidth;
     setFixedSize(sizeHint());
-    m_blocks.clear();
     for (int i = 0; i < m_columns.size(); ++i) {
         const QColor color = AgendaGeometry::columnColor(i);
-        for (const AppointmentModel &appointment : std::as_const(m_columns[i])) {
+        for (const AppointmentModel &appointment : std::as_const(m_columns)[i]) {
             // Appointments outside the grid's hours are not drawn.
             if (AgendaGeometry::blockTop(appointment.dateTime))
                 m_blocks.append(AgendaBlock(appointment, i, color));

@@ -11,6 +11,15 @@ namespace {
 constexpr std::array<QRgb, 8> kPalette{0xFF7DD3FC, 0xFFFDA4AF, 0xFFFCD34D, 0xFFA5F3FC,
                                        0xFFFCA5A5, 0xFFA78BFA, 0xFF86EFAC, 0xFFFBCFE8};
 
+constexpr qint64 kSecondsPerDay = 24 * 60 * 60;
+
+// The minute of the day of a wall-clock time stored in UTC fields, also before 1970.
+int minuteOfDay(qint64 secondsSinceEpoch)
+{
+    const qint64 intoDay = secondsSinceEpoch % kSecondsPerDay;
+    return int((intoDay < 0 ? intoDay + kSecondsPerDay : intoDay) / 60);
+}
+
 int minutesFromOrigin(int hour, int minute)
 {
     return hour * 60 + minute - AgendaGeometry::kFirstHour * 60;
@@ -30,8 +39,8 @@ int AgendaGeometry::columnLeft(int index, double width)
 
 std::optional<int> AgendaGeometry::blockTop(const cloud::Timestamp &start)
 {
-    const QTime time = start.toDateTime().time();
-    const int top = minutesFromOrigin(time.hour(), time.minute()) * kPixelsPerHour / 60 + kGridTop;
+    const int minute = minuteOfDay(start.seconds);
+    const int top = minutesFromOrigin(minute / 60, minute % 60) * kPixelsPerHour / 60 + kGridTop;
     if (top < 0 || top >= kBlockLimit)
         return std::nullopt;
     return top;
@@ -42,11 +51,23 @@ int AgendaGeometry::blockHeight(qint64 durationMinutes)
     return int(std::max<qint64>(durationMinutes * kPixelsPerHour / 60, kMinBlockHeight));
 }
 
+// Written out by hand: a day of many blocks would pay for two date formats per block.
 QString AgendaGeometry::timeRangeText(const cloud::Timestamp &start, qint64 durationMinutes)
 {
-    const QDateTime begin = start.toDateTime();
-    const QDateTime end = begin.addSecs(durationMinutes * 60);
-    return begin.toString(QStringLiteral("HH:mm")) + QStringLiteral(" - ") + end.toString(QStringLiteral("HH:mm"));
+    const int begin = minuteOfDay(start.seconds);
+    const int end = minuteOfDay(start.seconds + durationMinutes * 60);
+    QString text(13, QLatin1Char(' '));
+    auto put = [&text](qsizetype at, int minute) {
+        text[at] = QLatin1Char(char('0' + minute / 600));
+        text[at + 1] = QLatin1Char(char('0' + minute / 60 % 10));
+        text[at + 2] = QLatin1Char(':');
+        text[at + 3] = QLatin1Char(char('0' + minute % 60 / 10));
+        text[at + 4] = QLatin1Char(char('0' + minute % 10));
+    };
+    put(0, begin);
+    text[6] = QLatin1Char('-');
+    put(8, end);
+    return text;
 }
 
 std::optional<int> AgendaGeometry::nowLineTop(const QTime &localTime)

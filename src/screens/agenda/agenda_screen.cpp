@@ -29,6 +29,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QRgb kText = 0xFF1E293B;
@@ -38,6 +40,7 @@ constexpr QRgb kError = 0xFFDC2626;
 constexpr int kToolbarHeight = 64;
 constexpr int kMinTickMs = 250;
 constexpr int kMinuteMs = 60 * 1000;
+constexpr qint64 kSecondsPerDay = 24 * 60 * 60;
 const QDate kPickerFirst(2020, 1, 1);
 const QDate kPickerLast(2030, 1, 1);
 
@@ -337,18 +340,21 @@ void AgendaScreen::layoutGrid()
             active.append(member);
     }
     // While the new day loads, the cell still holds the day before: only the selected date's
-    // appointments are drawn.
-    QList<AppointmentModel> day;
-    const QDate date = m_selected.date();
-    for (const AppointmentModel &appointment : std::as_const(m_appointments)) {
-        if (appointment.dateTime.toDateTime().date() == date)
-            day.append(appointment);
-    }
+    // appointments are drawn. Stored times are wall-clock fields in UTC, so their date is
+    // their day since the epoch; a list all on that day is taken as it is, without a copy.
+    const qint64 day = QDate(1970, 1, 1).daysTo(m_selected.date());
+    auto onDay = [day](const AppointmentModel &appointment) {
+        const qint64 seconds = appointment.dateTime.seconds;
+        return (seconds >= 0 ? seconds : seconds - (kSecondsPerDay - 1)) / kSecondsPerDay == day;
+    };
+    QList<AppointmentModel> shown = m_appointments;
+    if (!std::all_of(m_appointments.cbegin(), m_appointments.cend(), onDay))
+        shown.removeIf([&](const AppointmentModel &appointment) { return !onDay(appointment); });
     const int available = m_gridScroll->viewport()->width();
     const double width = AgendaGeometry::columnWidth(available, int(active.size()));
     m_header->setMembers(active, width);
     watchTree(m_dragScroll, m_header);
-    m_columns->setColumns(AgendaGeometry::distribute(day, active), width);
+    m_columns->setColumns(AgendaGeometry::distribute(shown, active), width);
     m_columns->setNowLineTop(m_showsToday ? AgendaGeometry::nowLineTop(localNow().time()) : std::nullopt);
     // The band spans exactly the grid's viewport, so both bars share one range.
     m_headerScroll->setFixedWidth(available);

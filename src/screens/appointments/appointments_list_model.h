@@ -32,6 +32,8 @@ public:
 
     // The period's appointments, whatever the filters; 0 until counted.
     qint64 totalCount() const { return std::max<qint64>(0, m_pages->periodCount()); }
+    // Counts the period again, for writes that no loaded page sees.
+    void recount() { m_pages->recount(); }
     const AppointmentModel &appointmentAt(int row) const { return m_source.at(m_rows.at(row)); }
     AppointmentPages *pages() const { return m_pages; }
 

@@ -191,6 +191,14 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
     ui::retranslateWith(this, [this] { refreshTexts(); });
 }
 
+void AppointmentsScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A deletion or a change of date made elsewhere outside the loaded pages reaches none of
+    // the list's live queries: the total is counted again each time the page comes back.
+    m_model->recount();
+}
+
 void AppointmentsScreen::openPeriod()
 {
     if (!m_salon) {

@@ -41,6 +41,9 @@ Q_SIGNALS:
     // A list of the period was received and is on show.
     void listShown();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void openPeriod();
     void refresh();

@@ -17,7 +17,9 @@ namespace {
 
 // 2: composite entries (field entry kind 2), which a program of version 1 would not keep up to date.
 // 3: shorter keys (no trailing zero bytes); a document's collection is read from its path.
-constexpr qint64 SchemaVersion = 3;
+// 4: a field has entries from the first query on it on, document_fields names the indexed ones:
+//    a program of version 3 would take a field without entries for one that no document has.
+constexpr qint64 SchemaVersion = 4;
 constexpr int kCompositeEntry = 2;
 // Each composite costs every write of the collection one more entry.
 constexpr int kMaxComposites = 8;
@@ -68,17 +70,6 @@ void appendTerminated(QByteArray &out, const QByteArray &key)
     out.append(key.constData() + from, key.size() - from).append('\0').append('\1');
 }
 
-QString compositeName(const QList<QStringList> &points, const QStringList &range)
-{
-    QStringList names;
-    for (const QStringList &point : points)
-        names.append(indexFieldName(point));
-    QString name = names.join(kPointSeparator);
-    if (!range.isEmpty())
-        name += kRangeSeparator + indexFieldName(range);
-    return name;
-}
-
 std::optional<QByteArray> compositeKey(const QList<QStringList> &points, const QStringList &range,
                                        const cloud::ValueMap &fields)
 {
@@ -96,6 +87,25 @@ std::optional<QByteArray> compositeKey(const QList<QStringList> &points, const Q
         key.append(IndexKey::encode(*value));
     }
     return key;
+}
+
+// The keys of a field's entries in a document: its value's, or its array's elements'.
+void appendFieldKeys(QList<QByteArray> &keys, const QStringList &path, IndexPlan::Entry entry,
+                     const cloud::ValueMap &fields)
+{
+    const cloud::Value *value = DocumentFields::find(fields, path);
+    if (!value)
+        return;
+    if (entry == IndexPlan::Entry::ArrayElement) {
+        if (value->type() != cloud::Value::Type::Array)
+            return;
+        for (const cloud::Value &element : value->toList()) {
+            if (IndexKey::isIndexable(element))
+                keys.append(IndexKey::encode(element));
+        }
+    } else if (IndexKey::isIndexable(*value)) {
+        keys.append(IndexKey::encode(*value));
+    }
 }
 
 // The index read of the driving range, with an EXISTS check in the index for each probed point.
@@ -177,6 +187,7 @@ bool ordersHaveConditions(const IndexPlan &plan, const QueryMatcher &matcher)
 DocumentStore::DocumentStore(std::shared_ptr<SqliteDatabase> database) : m_database(std::move(database))
 {
     createSchema();
+    m_fieldsVersion = storedFieldsVersion();
     loadComposites();
 }
 
@@ -203,7 +214,7 @@ void DocumentStore::createSchema()
     m_database->exec("PRAGMA journal_size_limit = 33554432");
     // A store that has its schema is only read, so that it opens while another program writes.
     std::optional<qint64> version = storedSchemaVersion();
-    const auto isOlder = [](std::optional<qint64> stored) { return stored == 1 || stored == 2; };
+    const auto isOlder = [](std::optional<qint64> stored) { return stored >= 1 && stored < SchemaVersion; };
     if (!version || isOlder(version)) {
         version = m_database->transaction([&] {
             m_database->exec(
@@ -251,16 +262,34 @@ void DocumentStore::migrate(qint64 from)
                          "INSERT INTO document_counts (collection, count)"
                          " SELECT collection, count(*) FROM documents GROUP BY collection");
     }
-    // Up to version 2 each document named its collection, indexed; its path says it.
-    m_database->exec("DROP INDEX IF EXISTS documents_by_collection;"
-                     "DROP INDEX IF EXISTS documents_in_collection;"
-                     "ALTER TABLE documents DROP COLUMN collection;"
-                     "DELETE FROM document_index");
-    // The entries again, with the keys of this version.
-    loadComposites();
-    auto row = m_database->prepare("SELECT id, path, data FROM documents");
-    while (row.step())
-        insertEntries(row.int64(0), cloud::parentPath(row.text(1)), ValueCodec::decodeFields(row.blob(2)));
+    if (from <= 2) {
+        // Up to version 2 each document named its collection, indexed; its path says it.
+        m_database->exec("DROP INDEX IF EXISTS documents_by_collection;"
+                         "DROP INDEX IF EXISTS documents_in_collection;"
+                         "ALTER TABLE documents DROP COLUMN collection;"
+                         "DELETE FROM document_index");
+        // The entries again, with the keys of this version.
+        loadComposites();
+        auto row = m_database->prepare("SELECT id, path, data FROM documents");
+        while (row.step())
+            insertEntries(row.int64(0), cloud::parentPath(row.text(1)), ValueCodec::decodeFields(row.blob(2)));
+    }
+    // Up to version 3 every field was indexed, those whose names stand for several paths among
+    // them, which no query reads. The others stay indexed.
+    QList<qint64> unread;
+    {
+        auto row = m_database->prepare("SELECT id, field FROM document_fields WHERE entry < ?1");
+        row.bind(1, kCompositeEntry);
+        while (row.step()) {
+            if (!hasPlainName(row.text(1).split(QChar(0x1f))))
+                unread.append(row.int64(0));
+        }
+    }
+    for (const qint64 id : std::as_const(unread)) {
+        m_database->prepare("DELETE FROM document_index WHERE field_id = ?1").bind(1, id).run();
+        m_database->prepare("DELETE FROM document_fields WHERE id = ?1").bind(1, id).run();
+    }
+    m_fields.clear();
 }
 
 void DocumentStore::loadComposites()
@@ -268,28 +297,36 @@ void DocumentStore::loadComposites()
     m_composites.clear();
     auto row = m_database->prepare("SELECT id, collection, field FROM document_fields WHERE entry = ?1");
     row.bind(1, kCompositeEntry);
-    while (row.step()) {
-        Composite composite{row.int64(0), row.text(2), {}, {}};
-        const QStringList parts = composite.name.split(kRangeSeparator);
-        for (const QString &point : parts.first().split(kPointSeparator))
-            composite.points.append(point.split(QChar(0x1f)));
-        if (parts.size() > 1)
-            composite.range = parts[1].split(QChar(0x1f));
-        m_composites[row.text(1)].append(std::move(composite));
-    }
+    while (row.step())
+        m_composites[row.text(1)].append(compositeNamed(row.int64(0), row.text(2)));
+}
+
+// A composite's name: its points' indexed names, each ended by a point separator but the last,
+// then the range separator and the range field's name, when it has one.
+DocumentStore::Composite DocumentStore::compositeNamed(qint64 fieldId, const QString &name)
+{
+    Composite composite{fieldId, name, {}, {}};
+    const QStringList parts = name.split(kRangeSeparator);
+    for (const QString &point : parts.first().split(kPointSeparator))
+        composite.points.append(point.split(QChar(0x1f)));
+    if (parts.size() > 1)
+        composite.range = parts[1].split(QChar(0x1f));
+    return composite;
 }
 
 void DocumentStore::runTransaction(const std::function<void()> &f)
 {
     try {
         m_database->transaction([&] {
+            reloadIfFieldsChanged();
             f();
             flushCountChanges();
         });
     } catch (...) {
         // Field ids and composites created by the rolled-back transaction no longer exist.
         m_countChanges.clear();
-        m_fieldIds.clear();
+        m_fields.clear();
+        m_fieldsVersion = storedFieldsVersion();
         loadComposites();
         throw;
     }
@@ -320,68 +357,132 @@ void DocumentStore::setLastCommitMicros(qint64 micros)
         .run();
 }
 
-std::optional<qint64> DocumentStore::fieldId(const QString &collection, const IndexPlan::Condition &condition)
+qint64 DocumentStore::storedFieldsVersion()
 {
-    const FieldKey key{collection, condition.field, condition.entry};
-    if (const auto found = m_fieldIds.constFind(key); found != m_fieldIds.constEnd())
+    auto row = m_database->prepare("SELECT value FROM document_meta WHERE key = 'fields_version'");
+    return row.step() ? row.int64(0) : 0;
+}
+
+void DocumentStore::reloadIfFieldsChanged()
+{
+    const qint64 version = storedFieldsVersion();
+    if (version == m_fieldsVersion)
+        return;
+    m_fieldsVersion = version;
+    m_fields.clear();
+    loadComposites();
+}
+
+const QList<DocumentStore::IndexedField> &DocumentStore::indexedFields(const QString &collection)
+{
+    if (const auto found = m_fields.constFind(collection); found != m_fields.constEnd())
         return *found;
-    auto row =
-        m_database->prepare("SELECT id FROM document_fields WHERE collection = ?1 AND field = ?2 AND entry = ?3");
-    row.bind(1, collection).bind(2, condition.field).bind(3, int(condition.entry));
-    if (!row.step())
-        return std::nullopt;
-    m_fieldIds.insert(key, row.int64(0));
-    return row.int64(0);
+    QList<IndexedField> fields;
+    auto row = m_database->prepare("SELECT id, field, entry FROM document_fields WHERE collection = ?1 AND entry < ?2");
+    row.bind(1, collection).bind(2, kCompositeEntry);
+    while (row.step()) {
+        IndexedField field{row.int64(0), row.text(1), {}, IndexPlan::Entry(row.int64(2))};
+        field.path = field.name.split(QChar(0x1f));
+        // Older versions indexed every field, those whose names stand for several paths among
+        // them; queries read no such field's entries.
+        if (hasPlainName(field.path))
+            fields.append(std::move(field));
+    }
+    return *m_fields.insert(collection, std::move(fields));
 }
 
-qint64 DocumentStore::ensureFieldId(const QString &collection, const QString &field, IndexPlan::Entry entry)
+qint64 DocumentStore::createIndex(const QString &collection, const QString &name, int entry,
+                                  const std::function<void(const cloud::ValueMap &, QList<QByteArray> &)> &keysOf)
 {
-    const IndexPlan::Condition condition{field, entry, {}};
-    if (const std::optional<qint64> id = fieldId(collection, condition))
-        return *id;
-    auto insert =
-        m_database->prepare("INSERT INTO document_fields (collection, field, entry) VALUES (?1, ?2, ?3) RETURNING id");
-    insert.bind(1, collection).bind(2, field).bind(3, int(entry));
-    if (!insert.step())
-        m_database->fail("insert index field");
-    const qint64 id = insert.int64(0);
-    m_fieldIds.insert({collection, field, entry}, id);
-    return id;
-}
-
-void DocumentStore::forEachEntry(const cloud::ValueMap &fields, const QStringList &prefix,
-                                 const std::function<void(const QString &, IndexPlan::Entry, const cloud::Value &)> &f)
-{
-    for (const auto &[key, value] : fields) {
-        if (value.type() == cloud::Value::Type::Map) {
-            forEachEntry(value.toMap(), prefix + QStringList{key}, f);
-            continue;
-        }
-        const QString field = prefix.isEmpty() ? key : indexFieldName(prefix + QStringList{key});
-        if (value.type() == cloud::Value::Type::Array) {
-            for (const cloud::Value &element : value.toList()) {
-                if (IndexKey::isIndexable(element))
-                    f(field, IndexPlan::Entry::ArrayElement, element);
+    return m_database->transaction([&] {
+        // Another program may have made it since this one last looked.
+        auto existing =
+            m_database->prepare("SELECT id FROM document_fields WHERE collection = ?1 AND field = ?2 AND entry = ?3");
+        existing.bind(1, collection).bind(2, name).bind(3, entry);
+        if (existing.step())
+            return existing.int64(0);
+        auto insert = m_database->prepare(
+            "INSERT INTO document_fields (collection, field, entry) VALUES (?1, ?2, ?3) RETURNING id");
+        insert.bind(1, collection).bind(2, name).bind(3, entry);
+        if (!insert.step())
+            m_database->fail("insert index field");
+        const qint64 id = insert.int64(0);
+        QList<std::pair<QByteArray, qint64>> entries;
+        {
+            QList<QByteArray> keys;
+            auto row = m_database->prepare(kCollectionRowsSql);
+            bindCollection(row, collection);
+            while (row.step()) {
+                if (!isInCollection(row.text(1), collection))
+                    continue;
+                keys.clear();
+                keysOf(ValueCodec::decodeFields(row.blob(2)), keys);
+                for (QByteArray &key : keys)
+                    entries.append({std::move(key), row.int64(0)});
             }
-        } else if (IndexKey::isIndexable(value)) {
-            f(field, IndexPlan::Entry::Value, value);
         }
+        std::sort(entries.begin(), entries.end());
+        entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+        for (const auto &[key, document] : std::as_const(entries)) {
+            m_database->prepare("INSERT INTO document_index (field_id, key, doc) VALUES (?1, ?2, ?3)")
+                .bind(1, id)
+                .bind(2, key)
+                .bind(3, document)
+                .run();
+        }
+        m_fieldsVersion = storedFieldsVersion() + 1;
+        m_database
+            ->prepare("INSERT INTO document_meta (key, value) VALUES ('fields_version', ?1)"
+                      " ON CONFLICT (key) DO UPDATE SET value = excluded.value")
+            .bind(1, m_fieldsVersion)
+            .run();
+        return id;
+    });
+}
+
+std::optional<qint64> DocumentStore::ensureFieldIndex(const QString &collection, const IndexPlan::Condition &condition)
+{
+    for (const IndexedField &field : indexedFields(collection)) {
+        if (field.name == condition.field && field.entry == condition.entry)
+            return field.id;
+    }
+    const QStringList path = condition.field.split(QChar(0x1f));
+    const IndexPlan::Entry entry = condition.entry;
+    try {
+        const qint64 id = createIndex(collection, condition.field, int(entry),
+                                      [&](const cloud::ValueMap &fields, QList<QByteArray> &keys) {
+                                          appendFieldKeys(keys, path, entry, fields);
+                                      });
+        m_fields.remove(collection);
+        return id;
+    } catch (const cloud::CloudError &) {
+        // Read through the other filters, or the whole collection, until the file takes the entries.
+        return std::nullopt;
     }
 }
 
-void DocumentStore::insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields)
+QList<std::pair<qint64, QByteArray>> DocumentStore::entriesOf(const QString &collection, const cloud::ValueMap &fields)
 {
     QList<std::pair<qint64, QByteArray>> entries;
-    entries.reserve(fields.size() + 4);
-    forEachEntry(fields, {}, [&](const QString &field, IndexPlan::Entry entry, const cloud::Value &value) {
-        entries.append({ensureFieldId(collection, field, entry), IndexKey::encode(value)});
-    });
+    QList<QByteArray> keys;
+    for (const IndexedField &field : indexedFields(collection)) {
+        keys.clear();
+        appendFieldKeys(keys, field.path, field.entry, fields);
+        for (QByteArray &key : keys)
+            entries.append({field.id, std::move(key)});
+    }
     if (const auto found = m_composites.constFind(collection); found != m_composites.constEnd()) {
         for (const Composite &composite : *found) {
             if (std::optional<QByteArray> key = compositeKey(composite.points, composite.range, fields))
                 entries.append({composite.fieldId, std::move(*key)});
         }
     }
+    return entries;
+}
+
+void DocumentStore::insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields)
+{
+    const QList<std::pair<qint64, QByteArray>> entries = entriesOf(collection, fields);
     // A statement per entry cost more than the entry's own insertion.
     for (qsizetype first = 0; first < entries.size(); first += kRowsPerInsert) {
         const qsizetype rows = std::min<qsizetype>(kRowsPerInsert, entries.size() - first);
@@ -396,66 +497,34 @@ void DocumentStore::insertEntries(qint64 document, const QString &collection, co
 
 void DocumentStore::removeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields)
 {
-    const auto remove = [&](qint64 fieldId, const QByteArray &key) {
+    for (const auto &[fieldId, key] : entriesOf(collection, fields)) {
         m_database->prepare("DELETE FROM document_index WHERE field_id = ?1 AND key = ?2 AND doc = ?3")
             .bind(1, fieldId)
             .bind(2, key)
             .bind(3, document)
             .run();
-    };
-    forEachEntry(fields, {}, [&](const QString &field, IndexPlan::Entry entry, const cloud::Value &value) {
-        if (const std::optional<qint64> id = fieldId(collection, {field, entry, {}}))
-            remove(*id, IndexKey::encode(value));
-    });
-    const auto found = m_composites.constFind(collection);
-    if (found == m_composites.constEnd())
-        return;
-    for (const Composite &composite : *found) {
-        if (const std::optional<QByteArray> key = compositeKey(composite.points, composite.range, fields))
-            remove(composite.fieldId, *key);
     }
 }
 
-const DocumentStore::Composite *
-DocumentStore::ensureComposite(const QString &collection, const QList<QStringList> &points, const QStringList &range)
+const DocumentStore::Composite *DocumentStore::ensureComposite(const QString &collection, const QString &name)
 {
     QList<Composite> &composites = m_composites[collection];
     for (const Composite &composite : std::as_const(composites)) {
-        if (composite.points == points && composite.range == range)
+        if (composite.name == name)
             return &composite;
     }
     if (composites.size() >= kMaxComposites)
         return nullptr;
-    Composite composite{-1, compositeName(points, range), points, range};
+    Composite composite = compositeNamed(-1, name);
+    const QList<QStringList> &points = composite.points;
+    const QStringList &range = composite.range;
     try {
         // Made once, from the documents already there; put() keeps it up to date from then on.
-        m_database->transaction([&] {
-            auto insert = m_database->prepare(
-                "INSERT INTO document_fields (collection, field, entry) VALUES (?1, ?2, ?3) RETURNING id");
-            insert.bind(1, collection).bind(2, composite.name).bind(3, kCompositeEntry);
-            if (!insert.step())
-                m_database->fail("insert composite field");
-            composite.fieldId = insert.int64(0);
-            QList<std::pair<QByteArray, qint64>> entries;
-            {
-                auto row = m_database->prepare(kCollectionRowsSql);
-                bindCollection(row, collection);
-                while (row.step()) {
-                    if (!isInCollection(row.text(1), collection))
-                        continue;
-                    if (auto key = compositeKey(points, range, ValueCodec::decodeFields(row.blob(2))))
-                        entries.append({std::move(*key), row.int64(0)});
-                }
-            }
-            std::sort(entries.begin(), entries.end());
-            for (const auto &[key, document] : std::as_const(entries)) {
-                m_database->prepare("INSERT INTO document_index (field_id, key, doc) VALUES (?1, ?2, ?3)")
-                    .bind(1, composite.fieldId)
-                    .bind(2, key)
-                    .bind(3, document)
-                    .run();
-            }
-        });
+        composite.fieldId = createIndex(collection, composite.name, kCompositeEntry,
+                                        [&](const cloud::ValueMap &fields, QList<QByteArray> &keys) {
+                                            if (std::optional<QByteArray> key = compositeKey(points, range, fields))
+                                                keys.append(std::move(*key));
+                                        });
     } catch (const cloud::CloudError &) {
         // A file that cannot take the entries now (read-only, busy) is still read through the single fields.
         return nullptr;
@@ -496,14 +565,15 @@ std::optional<DocumentStore::Lookup> DocumentStore::compositeLookup(const QStrin
     }
     std::sort(points.begin(), points.end(),
               [](const IndexPlan::Condition *a, const IndexPlan::Condition *b) { return a->field < b->field; });
-    QList<QStringList> pointPaths;
+    QString name;
     QByteArray prefix;
     for (const IndexPlan::Condition *point : std::as_const(points)) {
-        pointPaths.append(point->field.split(QChar(0x1f)));
+        name += (name.isEmpty() ? QString() : QString(kPointSeparator)) + point->field;
         appendTerminated(prefix, point->ranges.first().low);
     }
-    const Composite *composite =
-        ensureComposite(collection, pointPaths, range ? range->field.split(QChar(0x1f)) : QStringList());
+    if (range)
+        name += kRangeSeparator + range->field;
+    const Composite *composite = ensureComposite(collection, name);
     if (!composite) {
         rest.clear();
         for (const IndexPlan::Condition &condition : plan.conditions)
@@ -516,17 +586,22 @@ std::optional<DocumentStore::Lookup> DocumentStore::compositeLookup(const QStrin
     return Lookup{composite->fieldId, {bounds}, false, false};
 }
 
-std::optional<QList<DocumentStore::Lookup>> DocumentStore::lookups(const QString &collection, const IndexPlan &plan)
+QList<DocumentStore::Lookup> DocumentStore::lookups(const QString &collection, const IndexPlan &plan, bool &covered)
 {
     QList<Lookup> result;
     QList<const IndexPlan::Condition *> rest;
     const std::optional<Lookup> composite = compositeLookup(collection, plan, rest);
     if (composite)
         result.append(*composite);
+    covered = true;
     for (const IndexPlan::Condition *condition : std::as_const(rest)) {
-        const std::optional<qint64> id = fieldId(collection, *condition);
-        if (!id)
-            return std::nullopt; // no document ever had an entry there
+        // A name that stands for several paths has no index of its own.
+        const std::optional<qint64> id =
+            condition->plainName ? ensureFieldIndex(collection, *condition) : std::optional<qint64>();
+        if (!id) {
+            covered = false;
+            continue;
+        }
         result.append({*id, condition->ranges,
                        condition->ranges.size() > 1 || condition->entry == IndexPlan::Entry::ArrayElement,
                        !condition->inequality && condition->ranges.size() == 1});
@@ -564,37 +639,40 @@ void DocumentStore::put(const cloud::DocumentData &document)
 {
     const QString collection = cloud::parentPath(document.path);
     const QByteArray data = ValueCodec::encodeFields(document.fields);
-    qint64 id = -1;
     {
-        // The entries to replace are those of the stored fields.
-        auto existing = m_database->prepare("SELECT id, data FROM documents WHERE path = ?1");
-        existing.bind(1, document.path);
-        if (existing.step()) {
-            id = existing.int64(0);
-            removeEntries(id, collection, ValueCodec::decodeFields(existing.blob(1)));
-        }
-    }
-    if (id >= 0) {
-        m_database->prepare("UPDATE documents SET data = ?2, create_time = ?3, update_time = ?4 WHERE id = ?1")
-            .bind(1, id)
-            .bind(2, data)
-            .bind(3, document.createTime.toMicros())
-            .bind(4, document.updateTime.toMicros())
-            .run();
-    } else {
-        // The path is known to be free. OR IGNORE spares SQLite a statement journal, whose
-        // allocation per row made up a fifth of a large collection's bulk writes.
+        // Most puts are of new documents: the insertion finds out whether the path is taken,
+        // and returns no row when it is. OR IGNORE also spares SQLite a statement journal,
+        // whose allocation per row made up a fifth of a large collection's bulk writes.
         auto insert = m_database->prepare("INSERT OR IGNORE INTO documents (path, data, create_time, update_time)"
                                           " VALUES (?1, ?2, ?3, ?4) RETURNING id");
         insert.bind(1, document.path)
             .bind(2, data)
             .bind(3, document.createTime.toMicros())
             .bind(4, document.updateTime.toMicros());
-        if (!insert.step())
-            m_database->fail("insert document");
-        id = insert.int64(0);
-        changeCount(collection, 1);
+        if (insert.step()) {
+            const qint64 id = insert.int64(0);
+            insert.run();
+            changeCount(collection, 1);
+            insertEntries(id, collection, document.fields);
+            return;
+        }
     }
+    // The entries to replace are those of the stored fields.
+    qint64 id = -1;
+    {
+        auto existing = m_database->prepare("SELECT id, data FROM documents WHERE path = ?1");
+        existing.bind(1, document.path);
+        if (!existing.step())
+            m_database->fail("insert document");
+        id = existing.int64(0);
+        removeEntries(id, collection, ValueCodec::decodeFields(existing.blob(1)));
+    }
+    m_database->prepare("UPDATE documents SET data = ?2, create_time = ?3, update_time = ?4 WHERE id = ?1")
+        .bind(1, id)
+        .bind(2, data)
+        .bind(3, document.createTime.toMicros())
+        .bind(4, document.updateTime.toMicros())
+        .run();
     insertEntries(id, collection, document.fields);
 }
 
@@ -651,12 +729,13 @@ QList<cloud::DocumentData> DocumentStore::query(const cloud::QuerySpec &query, c
         return {};
     if (plan.conditions.isEmpty())
         return scan(query, matcher);
-    const std::optional<QList<Lookup>> reads = lookups(query.collection, plan);
-    if (!reads)
-        return {};
-    QList<cloud::DocumentData> documents = candidates(*reads);
+    bool covered = true;
+    const QList<Lookup> reads = lookups(query.collection, plan, covered);
+    if (reads.isEmpty())
+        return scan(query, matcher);
+    QList<cloud::DocumentData> documents = candidates(reads);
     // One read that the index decides alone gives only matching documents.
-    if (reads->size() > 1 || !plan.exact || !ordersHaveConditions(plan, matcher))
+    if (reads.size() > 1 || !covered || !plan.exact || !ordersHaveConditions(plan, matcher))
         documents.removeIf([&](const cloud::DocumentData &document) { return !matcher.matches(document.fields); });
     matcher.orderAndLimit(documents);
     return documents;
@@ -685,15 +764,16 @@ qint64 DocumentStore::indexCount(const cloud::QuerySpec &query, const IndexPlan 
         row.bind(1, query.collection);
         return row.step() ? row.int64(0) : 0;
     }
-    const std::optional<QList<Lookup>> reads = lookups(query.collection, plan);
-    if (!reads)
-        return 0;
-    const Lookup &lead = reads->first();
+    bool covered = true;
+    const QList<Lookup> reads = lookups(query.collection, plan, covered);
+    if (reads.isEmpty() || !covered)
+        return -1;
+    const Lookup &lead = reads.first();
     QList<const Lookup *> probes;
-    for (qsizetype i = 1; i < reads->size(); ++i) {
-        if (!(*reads)[i].point)
+    for (qsizetype i = 1; i < reads.size(); ++i) {
+        if (!reads[i].point)
             return -1;
-        probes.append(&(*reads)[i]);
+        probes.append(&reads[i]);
     }
     const QByteArray sql = lookupSql(lead.mayRepeat ? "i.doc" : "count(*)", "document_index i", int(probes.size()));
     QSet<qint64> seen;

@@ -14,9 +14,10 @@ namespace embedded {
 class QueryMatcher;
 class SqliteDatabase;
 
-// The documents and their field index in the SQLite file. Every indexed field value of a
-// document has an entry (array elements each their own), so that queries read the entries
-// of their filters instead of the whole collection.
+// The documents and their field index in the SQLite file. A field of a collection is indexed
+// from the first query that filters on it on: from then on each of its values in a document
+// has an entry (array elements each their own), so that queries read the entries of their
+// filters instead of the whole collection, and writes keep entries only for what is queried.
 class DocumentStore
 {
 public:
@@ -66,41 +67,48 @@ private:
     void migrate(qint64 from);
     void loadComposites();
     std::optional<qint64> storedSchemaVersion();
-    std::optional<qint64> fieldId(const QString &collection, const IndexPlan::Condition &condition);
-    qint64 ensureFieldId(const QString &collection, const QString &field, IndexPlan::Entry entry);
-    // Every field value that has an entry (array elements each their own), by indexed field name.
-    static void forEachEntry(const cloud::ValueMap &fields, const QStringList &prefix,
-                             const std::function<void(const QString &, IndexPlan::Entry, const cloud::Value &)> &f);
+    // A single field's index: its entries are made from the documents already there the first
+    // time a query asks for it. nullopt when the file cannot take them now (read-only, busy).
+    std::optional<qint64> ensureFieldIndex(const QString &collection, const IndexPlan::Condition &condition);
+    // Finds or creates the indexed field of that name and entry kind, in a transaction; a new
+    // one gets the entries keysOf gives for each document of the collection.
+    qint64 createIndex(const QString &collection, const QString &name, int entry,
+                       const std::function<void(const cloud::ValueMap &, QList<QByteArray> &)> &keysOf);
+    // Indexed fields and composites change rarely; another program that adds one says so here.
+    qint64 storedFieldsVersion();
+    void reloadIfFieldsChanged();
+    struct IndexedField;
+    const QList<IndexedField> &indexedFields(const QString &collection);
+    QList<std::pair<qint64, QByteArray>> entriesOf(const QString &collection, const cloud::ValueMap &fields);
     void insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields);
     void removeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields);
     // Counts change once per transaction, at its end (and before a count read inside it).
     void changeCount(const QString &collection, qint64 change);
     void flushCountChanges();
-    const Composite *ensureComposite(const QString &collection, const QList<QStringList> &points,
-                                     const QStringList &range);
+    static Composite compositeNamed(qint64 fieldId, const QString &name);
+    // The composite of that name (see compositeNamed()), made when it is missing; nullptr when it cannot be.
+    const Composite *ensureComposite(const QString &collection, const QString &name);
     std::optional<Lookup> compositeLookup(const QString &collection, const IndexPlan &plan,
                                           QList<const IndexPlan::Condition *> &rest);
-    // The index reads of a plan, the narrowest first; nullopt when no document can match.
-    std::optional<QList<Lookup>> lookups(const QString &collection, const IndexPlan &plan);
+    // The index reads of a plan, the narrowest first; empty when none can be used.
+    // covered: false when a condition has no index read (the matcher has to decide it).
+    QList<Lookup> lookups(const QString &collection, const IndexPlan &plan, bool &covered);
     QList<cloud::DocumentData> candidates(const QList<Lookup> &lookups);
     // -1 when the index alone cannot count them.
     qint64 indexCount(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher);
     void runTransaction(const std::function<void()> &f);
 
-    struct FieldKey
+    struct IndexedField
     {
-        QString collection;
-        QString field;
+        qint64 id;
+        QString name;
+        QStringList path;
         IndexPlan::Entry entry;
-        bool operator==(const FieldKey &) const = default;
-        friend size_t qHash(const FieldKey &key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.collection, key.field, int(key.entry));
-        }
     };
 
     std::shared_ptr<SqliteDatabase> m_database;
-    QHash<FieldKey, qint64> m_fieldIds;
+    QHash<QString, QList<IndexedField>> m_fields; // by collection, read on first use
+    qint64 m_fieldsVersion = 0;
     QHash<QString, qint64> m_countChanges; // by collection, in the open transaction
     QHash<QString, QList<Composite>> m_composites; // by collection
 };

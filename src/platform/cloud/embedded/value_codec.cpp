@@ -67,6 +67,25 @@ void putText(QByteArray &out, const QByteArray &utf8)
     out.append(utf8);
 }
 
+// Names and most texts are ASCII: those go in without a UTF-8 copy of their own.
+void putText(QByteArray &out, const QString &text)
+{
+    const qsizetype size = text.size();
+    const QChar *chars = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i].unicode() >= 0x80) {
+            putText(out, text.toUtf8());
+            return;
+        }
+    }
+    putVarint(out, quint64(size));
+    const qsizetype at = out.size();
+    out.resize(at + size);
+    char *data = out.data() + at;
+    for (qsizetype i = 0; i < size; ++i)
+        data[i] = char(chars[i].unicode());
+}
+
 void putMapBody(QByteArray &out, const ValueMap &map);
 
 void put(QByteArray &out, const Value &value)
@@ -91,7 +110,7 @@ void put(QByteArray &out, const Value &value)
     }
     case Value::Type::String:
         out.append(char(StringTag));
-        putText(out, value.toString().toUtf8());
+        putText(out, value.toString());
         return;
     case Value::Type::Bytes:
         out.append(char(BytesTag));
@@ -99,7 +118,7 @@ void put(QByteArray &out, const Value &value)
         return;
     case Value::Type::Reference:
         out.append(char(ReferenceTag));
-        putText(out, value.toString().toUtf8());
+        putText(out, value.toString());
         return;
     case Value::Type::GeoPoint:
         out.append(char(GeoPointTag));
@@ -128,7 +147,7 @@ void putMapBody(QByteArray &out, const ValueMap &map)
 {
     putVarint(out, quint64(map.size()));
     for (const auto &[key, element] : map) {
-        putText(out, key.toUtf8());
+        putText(out, key);
         put(out, element);
     }
 }
@@ -304,7 +323,7 @@ private:
 QByteArray encodeFields(const ValueMap &fields)
 {
     QByteArray out;
-    out.reserve(64);
+    out.reserve(256);
     out.append(char(FieldsFormat));
     putMapBody(out, fields);
     return out;
