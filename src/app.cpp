@@ -135,10 +135,10 @@ private:
             return;
         }
         if (profile.value()->value().userType == UserType::owner) {
-            show(Shell, [this] { return new DesktopShell(m_container); });
+            show(Shell, [this] { return new DesktopShell(m_container, this); });
             return;
         }
-        show(Refused, [this] { return new LoginScreen(m_container, kRefusedAccountMessage); });
+        show(Refused, [this] { return new LoginScreen(m_container, kRefusedAccountMessage, this); });
         // After the frame that shows the refusal, never during this decision.
         QTimer::singleShot(0, this, [this] { signOut(m_container.read(authServiceProvider)); });
     }
@@ -182,7 +182,7 @@ private:
             showSignIn();
             return;
         }
-        show(Account, [this] { return new UserTypeGate(m_container); });
+        show(Account, [this] { return new UserTypeGate(m_container, this); });
     }
 
     void showSignIn()
@@ -193,7 +193,8 @@ private:
             if (auto *gate = static_cast<UserTypeGate *>(child()); gate && gate->refusedAccount())
                 message = kRefusedAccountMessage;
         }
-        show(SignIn, [this, message] { return new LoginScreen(m_container, message); });
+        // Built inside this view: styled once where it stays, not again when moved in.
+        show(SignIn, [this, message] { return new LoginScreen(m_container, message, this); });
     }
 
     state::Container &m_container;
@@ -247,6 +248,8 @@ QCoro::Task<void> VeloraDesktopApp::checkVersion()
     }
     if (!self)
         co_return;
+    // The first views with text: the bundled fonts must be in (they were registered meanwhile).
+    AppFonts::registerAll();
     if (needsUpdate)
         self->showView(new ForceUpdateScreen);
     else

@@ -3,7 +3,9 @@
 #include "platform/default_app.h"
 #include "platform/settings/deployment_settings.h"
 #include "platform/state/container.h"
+#include "theme/app_fonts.h"
 #include "theme/app_theme.h"
+#include "theme/font_registration.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -17,6 +19,7 @@ namespace {
 int refuseToStart(const QString &reason)
 {
     std::fprintf(stderr, "velora-desktop: %s\n", reason.toLocal8Bit().constData());
+    AppFonts::registerAll();
     QMessageBox::critical(nullptr, QStringLiteral("Velora Desktop"), reason);
     return 1;
 }
@@ -29,6 +32,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velora Desktop"));
     QApplication::setOrganizationName(QStringLiteral("Velora"));
     QApplication::setApplicationVersion(QStringLiteral(VELORA_VERSION));
+    // The fonts are registered while the window opens on its progress ring, which draws no text.
+    FontRegistration::startInBackground();
     AppTheme::apply(application);
 
     std::optional<settings::DeploymentSettings> deployment;
@@ -43,5 +48,7 @@ int main(int argc, char *argv[])
     QMainWindow window;
     const QCoro::Task<void> startUp = VeloraDesktopApp::run(window, container);
     const int status = application.exec();
+    // A window closed before any text was drawn leaves no registration running at exit.
+    AppFonts::registerAll();
     return status;
 }

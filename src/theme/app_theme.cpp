@@ -1,6 +1,7 @@
 #include "theme/app_theme.h"
 
 #include "theme/app_fonts.h"
+#include "theme/font_registration.h"
 
 #include "platform/ui/reading_direction_style.h"
 
@@ -131,7 +132,10 @@ QCheckBox::indicator:unchecked { background: white; border: 2px solid @onSurface
 
 void AppTheme::apply(QApplication &application)
 {
-    AppFonts::registerAll();
+    // A registration under way on another thread is waited for where the first text is built;
+    // the default font below only names its family.
+    if (!FontRegistration::runningInBackground())
+        AppFonts::registerAll();
     application.setStyle(new ui::ReadingDirectionStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     application.setPalette(palette());
     application.setFont(AppFonts::text(14));

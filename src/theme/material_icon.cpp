@@ -5,17 +5,26 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QRectF>
 
 namespace {
 
 constexpr char16_t kWhatsappGlyph = 0xF232;
 
+// Drawn once per glyph, colour, size and ratio: pages ask for the same icons over and over.
 QPixmap render(const QString &family, const QString &text, const QColor &color, int size, qreal ratio)
 {
     if (ratio <= 0)
         ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pixmap(QSize(size, size) * ratio);
+    const QString key = QStringLiteral("velora-icon:%1:%2:%3:%4:%5")
+                            .arg(family, text, QString::number(color.rgba(), 16))
+                            .arg(size)
+                            .arg(ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(QSize(size, size) * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -27,6 +36,8 @@ QPixmap render(const QString &family, const QString &text, const QColor &color, 
     painter.setFont(font);
     painter.setPen(color);
     painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, text);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

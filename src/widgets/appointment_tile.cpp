@@ -52,6 +52,26 @@ void styleChip(QLabel *label, const QColor &text, const QColor &fill, int height
         label->setStyleSheet(sheet);
 }
 
+// The client over the service: as wide as the row allows, but asking for no more than the
+// member's chip beside it, so that a row short of room shares it equally between the two and
+// the chip shows whole while the texts keep as much.
+class TextsColumn : public QVBoxLayout
+{
+public:
+    explicit TextsColumn(const QWidget *chip) : m_chip(chip) {}
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QVBoxLayout::sizeHint();
+        if (!m_chip->isHidden())
+            hint.setWidth(std::min(hint.width(), m_chip->sizeHint().boundedTo(m_chip->maximumSize()).width()));
+        return hint;
+    }
+
+private:
+    const QWidget *m_chip;
+};
+
 } // namespace
 
 AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency, std::function<void()> onTap,
@@ -73,8 +93,9 @@ AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency,
         setFocusPolicy(Qt::StrongFocus);
     }
 
-    // The texts take the free width and give it up first, cut with "…"; the member's chip
-    // shrinks after them, not below its first letters; time, price and status always show whole.
+    // The texts take the free width; short of room they share it with the member's chip (see
+    // TextsColumn), both cut with "…", the chip not below its first letters; time, price and
+    // status always show whole.
     m_time->setFixedWidth(60);
     // (No stretch factor on the texts: a box layout short of room would give a stretched item
     // only its minimum.)
@@ -84,7 +105,7 @@ AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency,
     m_member->setMaximumWidth(kMemberChipMaxWidth);
     styleChip(m_member, QColor::fromRgba(kGrey), QColor::fromRgba(kChipFill), 22);
 
-    auto *texts = new QVBoxLayout;
+    auto *texts = new TextsColumn(m_member);
     texts->setSpacing(2);
     texts->addWidget(m_client);
     texts->addWidget(m_details);

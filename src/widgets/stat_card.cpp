@@ -36,6 +36,7 @@ StatCard::StatCard(const QString &title, const QString &value, const QString &ic
 
     // The value takes the room the card gives it; fitValue() sizes its type to that room.
     m_value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_value->installEventFilter(this);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -65,18 +66,26 @@ void StatCard::setValue(const QString &value)
     fitValue();
 }
 
-void StatCard::resizeEvent(QResizeEvent *event)
+bool StatCard::eventFilter(QObject *watched, QEvent *event)
 {
-    ui::Card::resizeEvent(event);
-    fitValue();
+    if (watched == m_value && event->type() == QEvent::Resize)
+        fitValue();
+    return ui::Card::eventFilter(watched, event);
 }
 
 void StatCard::fitValue()
 {
+    // Until the layout sets its geometry the label's width is no room at all.
+    if (!m_value->testAttribute(Qt::WA_Resized))
+        return;
+    const int room = m_value->width();
+    if (room == m_fittedWidth && m_value->text() == m_fittedText)
+        return;
+    m_fittedWidth = room;
+    m_fittedText = m_value->text();
     constexpr int kLargest = 22;
     constexpr int kSmallest = 14;
     int size = kLargest;
-    const int room = m_value->width();
     while (size > kSmallest
            && QFontMetrics(AppFonts::text(size, QFont::Bold)).horizontalAdvance(m_value->text()) > room)
         --size;
@@ -100,12 +109,12 @@ void StatCard::setSubtitle(std::optional<QString> subtitle)
 {
     m_subtitle->setText(subtitle.value_or(QString()));
     m_subtitle->setVisible(subtitle.has_value());
-    // An empty label has no height of its own: give it the height of a line of text.
-    int lineHeight = 0;
-    if (subtitle) {
+    // An empty label has no height of its own: give it the height of a line of text, measured
+    // once.
+    if (subtitle && m_subtitleLineHeight == 0) {
         QLabel probe(QStringLiteral("Ag"));
         probe.setFont(m_subtitle->font());
-        lineHeight = probe.sizeHint().height();
+        m_subtitleLineHeight = probe.sizeHint().height();
     }
-    m_subtitle->setMinimumHeight(lineHeight);
+    m_subtitle->setMinimumHeight(subtitle ? m_subtitleLineHeight : 0);
 }

@@ -25,14 +25,18 @@ public:
     void setSubtitle(std::optional<QString> subtitle);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A large figure in a narrow card gets a smaller type rather than being cut.
+    // A large figure in a narrow card gets a smaller type rather than being cut. Only once the
+    // layout has given the value its width, and again when the width or the text changes.
     void fitValue();
 
     QLabel *m_iconTile;
     QLabel *m_title;
     QLabel *m_value;
     QLabel *m_subtitle;
+    QString m_fittedText;
+    int m_fittedWidth = -1;
+    int m_subtitleLineHeight = 0;
 };

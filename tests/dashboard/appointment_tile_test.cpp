@@ -276,6 +276,7 @@ private Q_SLOTS:
         QTest::newRow("ltr, 420") << Qt::LeftToRight << 420;
         QTest::newRow("rtl, 420") << Qt::RightToLeft << 420;
         QTest::newRow("ltr, 480") << Qt::LeftToRight << 480;
+        QTest::newRow("rtl, 480") << Qt::RightToLeft << 480;
     }
     void aNarrowRowCutsItsTextsAndNothingOverlaps()
     {
@@ -315,6 +316,43 @@ private Q_SLOTS:
             QVERIFY(label->shownText().contains(QStringLiteral("…")));
         }
         QCOMPARE(text(tile, "tileClient"), QStringLiteral("Fatima Zahra Idrissi El Alaoui"));
+    }
+
+    // A row as wide as today's list at 1280 x 800 shares its free width between the texts and
+    // the member's chip: the member's name shows whole, the texts give up the rest.
+    void aRowWithRoomShowsTheMembersNameWhole_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("member");
+        QTest::newRow("ltr") << Qt::LeftToRight << QStringLiteral("Imane Tazi");
+        QTest::newRow("rtl") << Qt::RightToLeft << QStringLiteral("Imane Tazi");
+        QTest::newRow("ltr, a longer name") << Qt::LeftToRight << QStringLiteral("Khadija Alaoui");
+    }
+    void aRowWithRoomShowsTheMembersNameWhole()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, member);
+        AppointmentModel a = appointment();
+        a.clientName = QStringLiteral("Leila Benkira");
+        a.clientPhone = QStringLiteral("+212 661 23 45 01");
+        a.serviceName = QStringLiteral("Coupe & brushing");
+        a.assignedMemberName = member;
+        a.paymentStatus = QStringLiteral("paid");
+        a.price = 250;
+        AppointmentTile tile(a, QStringLiteral("MAD"));
+        tile.setLayoutDirection(direction);
+        tile.resize(520, 64);
+        tile.show();
+        QTRY_VERIFY(text(tile, "tileDetails").contains(QStringLiteral("+212")));
+        tile.layout()->activate();
+
+        auto *chip = tile.findChild<ui::ElidedLabel *>(QStringLiteral("tileMember"));
+        QVERIFY2(!chip->isElided(), qPrintable(chip->shownText()));
+        QCOMPARE(chip->width(), chip->sizeHint().width());
+        QVERIFY(!tile.findChild<ui::ElidedLabel *>(QStringLiteral("tileClient"))->isElided());
+        const QRect texts = tile.findChild<QWidget *>(QStringLiteral("tileDetails"))->geometry();
+        QVERIFY(!texts.intersects(chip->geometry()));
+        QVERIFY(texts.width() >= chip->width());
     }
 
     void tapCallsTheCallback()

@@ -1,6 +1,8 @@
 #include "dashboard/dashboard_fixture.h"
 
 #include "platform/settings/preferences.h"
+#include "platform/state/cells.h"
+#include "providers/owner_providers.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/dashboard/owner_setup_card.h"
 #include "screens/dashboard/owner_tasks_card.h"
@@ -13,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
@@ -346,6 +349,54 @@ private Q_SLOTS:
         QTRY_COMPARE(tilesOf(screen).size(), 1);
         QCOMPARE(labelText(tilesOf(screen).first(), QStringLiteral("tilePrice")), QStringLiteral("45.50 €"));
         QCOMPARE(labelText(tilesOf(screen).first(), QStringLiteral("tileBadge")), QStringLiteral("Acompte 10.00 €"));
+    }
+
+    // The salon's change reaches the figures computed from it in the same go: the page shows
+    // them all by one refresh, once every cell has been told, with the values they ended on.
+    void aBurstOfEmissionsIsShownByOneRefresh()
+    {
+        const QString salonId = m_fixture->signInOwner();
+        add(salonId, Today, QTime(10, 0), QStringLiteral("completed"), 80);
+        DashboardScreen *screen = open();
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("monthlyRevenueCard"), "statCardValue"), QStringLiteral("80 MAD"));
+        settle();
+
+        QSignalSpy refreshes(screen, &DashboardScreen::refreshed);
+        QObject listener;
+        int atTheSalon = -1;
+        int afterTheBurst = -1;
+        int followers = 0;
+        // Told after the page's own listeners, of the same change.
+        m_container->listen(
+            ownerSalonProvider, &listener, [&](const state::AsyncValue<std::optional<SalonModel>> &salon) {
+                if (atTheSalon >= 0 || !salon.value() || !*salon.value()
+                    || (*salon.value())->currency != QLatin1String("EUR"))
+                    return;
+                atTheSalon = int(refreshes.count());
+                m_container->afterNotifications(&listener, [&] { afterTheBurst = int(refreshes.count()); });
+            });
+        const auto follow = [&](const auto &) {
+            if (atTheSalon >= 0 && afterTheBurst < 0)
+                ++followers;
+        };
+        m_container->listen(ownerHomeAppointmentsProvider, &listener, follow);
+        m_container->listen(ownerCurrentMonthRevenueProvider, &listener, follow);
+        m_container->listen(ownerCurrentMonthCompletedCountProvider, &listener, follow);
+
+        test::await(m_fixture->backend()
+                        .database()
+                        .doc(QStringLiteral("salons/") + salonId)
+                        .update({{QStringLiteral("currency"), QStringLiteral("EUR")},
+                                 {QStringLiteral("name"), QStringLiteral("Salon Yasmine Paris")}}));
+        QTRY_VERIFY(afterTheBurst >= 0);
+        QCOMPARE(followers, 3);
+        QCOMPARE(afterTheBurst - atTheSalon, 1);
+        QCOMPARE(labelText(screen, QStringLiteral("salonPillName")), QStringLiteral("Salon Yasmine Paris"));
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("monthlyRevenueCard"), "statCardValue"),
+                     QStringLiteral("80.00 €"));
+        QTRY_COMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"),
+                     QStringLiteral("80.00 € de CA"));
+        QCOMPARE(labelText(tilesOf(screen).first(), QStringLiteral("tilePrice")), QStringLiteral("80.00 €"));
     }
 
     void salonPillShade_data()

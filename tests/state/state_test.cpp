@@ -6,7 +6,9 @@
 #include <QObject>
 #include <QTest>
 #include <map>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 using namespace state;
 
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void failingListenerLeavesTheOthersNotified_data();
     void failingListenerLeavesTheOthersNotified();
     void builderListeningEndsWithItsComputation();
+    void afterNotificationsWaitsForTheWholeChange();
 };
 
 void StateTest::chainOfThreeDerivedCells_data()
@@ -782,6 +785,58 @@ void StateTest::builderListeningEndsWithItsComputation()
     container.set(source, 2);
 
     QCOMPARE(heard, (QList<QPair<int, int>>{{0, 1}, {1, 2}}));
+}
+
+// A listener of several cells that one change reaches acts once, after all of them are told;
+// outside a change the callback runs at once, and not at all once its context is gone.
+void StateTest::afterNotificationsWaitsForTheWholeChange()
+{
+    Container container;
+    const StateProvider<int> root([](Ref &) { return 1; });
+    const Provider<int> doubled([&](Ref &ref) { return ref.watch(root) * 2; });
+    const Provider<int> tripled([&](Ref &ref) { return ref.watch(root) * 3; });
+    QStringList events;
+    bool queued = false;
+    QObject context;
+    const auto told = [&](const QString &name, int value) {
+        events << QStringLiteral("%1=%2").arg(name).arg(value);
+        if (std::exchange(queued, true))
+            return;
+        container.afterNotifications(&context, [&] {
+            queued = false;
+            events << QStringLiteral("after %1 %2 %3")
+                          .arg(container.read(root))
+                          .arg(container.read(doubled))
+                          .arg(container.read(tripled));
+        });
+    };
+    container.listen(root, &context, [&](int value) { told(QStringLiteral("root"), value); });
+    container.listen(doubled, &context, [&](int value) { told(QStringLiteral("doubled"), value); });
+    container.listen(tripled, &context, [&](int value) { told(QStringLiteral("tripled"), value); });
+    QVERIFY(events.isEmpty());
+
+    container.set(root, 2);
+    QCOMPARE(events.size(), 4);
+    QCOMPARE(events.last(), QStringLiteral("after 2 4 6"));
+    QStringList listeners = events.mid(0, 3);
+    listeners.sort();
+    QCOMPARE(listeners, (QStringList{"doubled=4", "root=2", "tripled=6"}));
+
+    events.clear();
+    container.afterNotifications(&context, [&] { events << QStringLiteral("outside a change"); });
+    QCOMPARE(events, QStringList{"outside a change"});
+
+    events.clear();
+    auto gone = std::make_unique<QObject>();
+    container.listen(root, &context, [&](int) {
+        if (!gone)
+            return;
+        container.afterNotifications(gone.get(), [&] { events << QStringLiteral("gone"); });
+        gone.reset();
+    });
+    container.set(root, 3);
+    QVERIFY(!events.contains(QStringLiteral("gone")));
+    QVERIFY(events.contains(QStringLiteral("after 3 6 9")));
 }
 
 QTEST_GUILESS_MAIN(StateTest)

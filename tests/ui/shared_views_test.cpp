@@ -1,4 +1,5 @@
 #include "platform/ui/network_image.h"
+#include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "widgets/member_avatar.h"
 #include "widgets/stat_card.h"
@@ -151,6 +152,36 @@ private Q_SLOTS:
                         QStringLiteral("+3"));
         QVERIFY(empty.sizeHint().height() > without.sizeHint().height());
         QCOMPARE(empty.sizeHint().height(), filled.sizeHint().height());
+    }
+
+    // A value too wide for its card gets a smaller type once the card has its width, and its
+    // type again follows the width and the value.
+    void statCardFitsItsValueToItsWidth()
+    {
+        StatCard card(QStringLiteral("Revenus"), QStringLiteral("1 250 MAD"), QStringLiteral("payments"),
+                      QColor(0xFF558148), QString());
+        auto *value = card.findChild<QLabel *>(QStringLiteral("statCardValue"));
+        const auto typeSize = [value] {
+            for (int size = 22; size >= 14; --size) {
+                if (value->font() == AppFonts::text(size, QFont::Bold))
+                    return size;
+            }
+            return 0;
+        };
+        card.resize(400, card.sizeHint().height());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QCOMPARE(typeSize(), 22);
+
+        card.setValue(QStringLiteral("1 234 567 890 MAD"));
+        card.resize(220, card.height());
+        QTRY_VERIFY(typeSize() < 22);
+        QVERIFY(typeSize() == 14 || value->fontMetrics().horizontalAdvance(value->text()) <= value->width());
+
+        card.resize(700, card.height());
+        QTRY_COMPARE(typeSize(), 22);
+        card.setValue(QStringLiteral("12"));
+        QCOMPARE(typeSize(), 22);
     }
 
     void statCardTintsItsIconTile()

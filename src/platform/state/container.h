@@ -6,6 +6,8 @@
 #include "platform/state/value_node.h"
 
 #include <QObject>
+#include <QPointer>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -64,6 +66,17 @@ public:
         auto subscription = subscribe(cell, std::move(callback), nullptr, fireImmediately);
         m_graph->flush();
         return subscription;
+    }
+
+    // Calls back once the change under way has told all the listeners of every cell it
+    // reached (at once when no change is under way), unless context is gone by then: a listener
+    // of several cells that change together acts once, before anything else happens.
+    void afterNotifications(QObject *context, std::function<void()> callback)
+    {
+        m_graph->afterNotifications([context = QPointer<QObject>(context), callback = std::move(callback)] {
+            if (context)
+                callback();
+        });
     }
 
 private:

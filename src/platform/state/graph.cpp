@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace state::detail {
 
@@ -181,6 +182,17 @@ void Graph::processPending()
     }
 }
 
+void Graph::afterNotifications(std::function<void()> callback)
+{
+    if (m_closing)
+        return;
+    if (!m_delivering) {
+        callback();
+        return;
+    }
+    m_afterNotifications.push_back(std::move(callback));
+}
+
 void Graph::flush()
 {
     if (m_computing || m_closing)
@@ -194,16 +206,19 @@ void Graph::flush()
             throw;
         }
         m_computing = false;
-        if (m_notifications.empty())
+        std::deque<std::function<void()>> &queue = m_notifications.empty() ? m_afterNotifications : m_notifications;
+        if (queue.empty())
             return;
-        auto delivery = std::move(m_notifications.front());
-        m_notifications.pop_front();
+        auto delivery = std::move(queue.front());
+        queue.pop_front();
         // A listener's failure is its own: the change stays made and the listeners after it hear it.
+        const bool wasDelivering = std::exchange(m_delivering, true);
         try {
             delivery();
         } catch (...) {
             qWarning().noquote() << "A cell listener threw:" << errorText(std::current_exception());
         }
+        m_delivering = wasDelivering;
     }
 }
 

@@ -41,6 +41,9 @@ public:
     void nodeChanged(Node &node, bool valueChanged);
     void invalidate(const CellId &id);
     void enqueueNotification(std::function<void()> delivery);
+    // Runs `callback` once the propagation under way has told all its listeners, or at once
+    // when none is.
+    void afterNotifications(std::function<void()> callback);
     // Drops an auto-dispose cell on the next turn of the event loop if nothing uses it then:
     // a page that stops listening and another that starts in the same turn keep it alive.
     void scheduleDisposeCheck(Node &node);
@@ -65,6 +68,8 @@ private:
     QHash<CellId, std::shared_ptr<Node>> m_nodes;
     std::vector<std::shared_ptr<Node>> m_pending;
     std::deque<std::function<void()>> m_notifications;
+    std::deque<std::function<void()>> m_afterNotifications;
+    bool m_delivering = false;
     bool m_computing = false;
     bool m_closing = false;
 };

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -129,7 +130,7 @@ void keepLatest(T &target, const state::AsyncValue<T> &value)
 
 } // namespace
 
-DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) : QWidget(parent)
+DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("dashboardScreen"));
     auto preferences = std::make_shared<settings::Preferences>();
@@ -253,11 +254,12 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
         weekBody->addLayout(row);
     }
 
+    // The cells' current values are only noted here; the constructor ends with one refresh.
     container.listen(
         userModelProvider, this,
         [this](const state::AsyncValue<std::optional<UserModel>> &value) {
             keepLatest(m_user, value);
-            refresh();
+            scheduleRefresh(Header);
         },
         true);
     container.listen(
@@ -265,7 +267,8 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
         [this](const state::AsyncValue<std::optional<SalonModel>> &value) {
             keepLatest(m_salon, value);
             noteSource(Source::Salon, value);
-            refresh();
+            // Its name, currency and time zone are everywhere.
+            scheduleRefresh(Everything);
         },
         true);
     container.listen(
@@ -273,7 +276,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
         [this](const state::AsyncValue<QList<AppointmentModel>> &value) {
             keepLatest(m_appointments, value);
             noteSource(Source::Appointments, value);
-            refresh();
+            scheduleRefresh(TodayFigure | TodayList | Week);
         },
         true);
     container.listen(
@@ -281,7 +284,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
         [this](const state::AsyncValue<double> &value) {
             keepLatest(m_monthRevenue, value);
             noteSource(Source::MonthRevenue, value);
-            refresh();
+            scheduleRefresh(MonthFigures);
         },
         true);
     container.listen(
@@ -289,10 +292,15 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
         [this](const state::AsyncValue<qint64> &value) {
             keepLatest(m_monthCompleted, value);
             noteSource(Source::MonthCount, value);
-            refresh();
+            scheduleRefresh(MonthFigures);
         },
         true);
-    ui::retranslateWith(this, [this] { refresh(); });
+    m_refreshQueued = false;
+    // Everything now, and again in place at each language change.
+    ui::retranslateWith(this, [this] {
+        m_dueParts = Everything;
+        refreshDue();
+    });
 }
 
 bool DashboardScreen::eventFilter(QObject *watched, QEvent *event)
@@ -353,14 +361,37 @@ void DashboardScreen::refreshFailure()
     m_content->setVisible(!nothingToShow);
 }
 
-void DashboardScreen::refresh()
+void DashboardScreen::scheduleRefresh(unsigned parts)
 {
-    const QList<AppointmentModel> today = todaysAppointments();
+    m_dueParts |= parts;
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    m_container.afterNotifications(this, [this] {
+        m_refreshQueued = false;
+        refreshDue();
+    });
+}
+
+void DashboardScreen::refreshDue()
+{
+    const unsigned parts = std::exchange(m_dueParts, 0u);
+    if (parts == 0)
+        return;
     refreshFailure();
-    refreshHeader();
-    refreshFigures(today);
-    refreshToday(today);
-    refreshWeek();
+    const QList<AppointmentModel> today =
+        parts & (TodayFigure | TodayList) ? todaysAppointments() : QList<AppointmentModel>();
+    if (parts & Header)
+        refreshHeader();
+    if (parts & TodayFigure)
+        refreshTodayFigure(today);
+    if (parts & MonthFigures)
+        refreshMonthFigures();
+    if (parts & TodayList)
+        refreshToday(today);
+    if (parts & Week)
+        refreshWeek();
+    Q_EMIT refreshed();
 }
 
 void DashboardScreen::refreshHeader()
@@ -387,7 +418,7 @@ void DashboardScreen::refreshHeader()
     }
 }
 
-void DashboardScreen::refreshFigures(const QList<AppointmentModel> &today)
+void DashboardScreen::refreshTodayFigure(const QList<AppointmentModel> &today)
 {
     qint64 counted = 0;
     qint64 upcoming = 0;
@@ -402,7 +433,10 @@ void DashboardScreen::refreshFigures(const QList<AppointmentModel> &today)
     m_todayCard->setValue(QString::number(counted));
     m_todayCard->setSubtitle(fillPlaceholders(translate("dashboard_n_upcoming", QStringLiteral("{n} à venir")),
                                               {{QStringLiteral("n"), QString::number(upcoming)}}));
+}
 
+void DashboardScreen::refreshMonthFigures()
+{
     m_revenueCard->setTitle(translate("dashboard_monthly_revenue", QStringLiteral("Revenus du mois")));
     m_revenueCard->setValue(CurrencyHelper::format(m_monthRevenue, currency()));
     m_revenueCard->setSubtitle(fillPlaceholders(translate("dashboard_n_services", QStringLiteral("{n} prestations")),

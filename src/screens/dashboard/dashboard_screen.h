@@ -36,6 +36,10 @@ class DashboardScreen : public QWidget
 public:
     explicit DashboardScreen(state::Container &container, QWidget *parent = nullptr);
 
+Q_SIGNALS:
+    // The page has shown its sources' latest values again.
+    void refreshed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -47,17 +51,32 @@ private:
         bool delivered = false;
     };
 
+    // What a refresh shows again; each source feeds some of them.
+    enum Part : unsigned {
+        Header = 1u << 0,
+        TodayFigure = 1u << 1,
+        MonthFigures = 1u << 2,
+        TodayList = 1u << 3,
+        Week = 1u << 4,
+        Everything = (1u << 5) - 1,
+    };
+
     template<typename T>
     void noteSource(Source source, const state::AsyncValue<T> &value);
+    // The cells that one change reaches are shown together, by one refresh once they have all
+    // been told, before anything else happens (a paint included).
+    void scheduleRefresh(unsigned parts);
+    void refreshDue();
     void refreshFailure();
-    void refresh();
     void refreshHeader();
-    void refreshFigures(const QList<AppointmentModel> &today);
+    void refreshTodayFigure(const QList<AppointmentModel> &today);
+    void refreshMonthFigures();
     void refreshToday(const QList<AppointmentModel> &today);
     void refreshWeek();
     QString currency() const;
     QList<AppointmentModel> todaysAppointments() const;
 
+    state::Container &m_container;
     std::optional<UserModel> m_user;
     std::optional<SalonModel> m_salon;
     QList<AppointmentModel> m_appointments;
@@ -65,6 +84,10 @@ private:
     qint64 m_monthCompleted = 0;
 
     std::array<SourceState, std::size_t(Source::Count)> m_sources{};
+    unsigned m_dueParts = 0;
+    // Set while a refresh waits for the change under way to reach all its cells, and while the
+    // constructor runs, which ends with one.
+    bool m_refreshQueued = true;
     ui::Card *m_failure;
     QLabel *m_failureText;
     QWidget *m_content;

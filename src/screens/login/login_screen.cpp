@@ -3,6 +3,7 @@
 #include "platform/auth/auth_error.h"
 #include "platform/desktop_setup_channel.h"
 #include "platform/state/cells.h"
+#include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/transient_message.h"
 #include "providers/auth_providers.h"
@@ -47,12 +48,12 @@ QColor textColor()
     return AppTheme::scheme().onSurface;
 }
 
+// Coloured through its palette, not a style sheet of its own, which would be matched again at
+// every step of building the page.
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    QLabel *label = ui::plainLabel(QString(), font, color.rgba(), nullptr);
+    label->setText(text);
     return label;
 }
 
@@ -261,7 +262,9 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setFont(AppFonts::text(14, QFont::Medium));
-    m_errorLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kErrorRed.name()));
+    QPalette errorPalette = m_errorLabel->palette();
+    errorPalette.setColor(QPalette::WindowText, kErrorRed);
+    m_errorLabel->setPalette(errorPalette);
     auto *errorLayout = new QHBoxLayout(m_errorBox);
     errorLayout->setContentsMargins(14, 12, 14, 12);
     errorLayout->setSpacing(10);
@@ -376,7 +379,6 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     scroll->setObjectName(QStringLiteral("loginFormScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(formArea);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, #loginFormArea { background: %1; }")
                               .arg(QColor::fromRgb(AppTheme::kPageBackground).name()));
 
@@ -385,6 +387,9 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     layout->setSpacing(0);
     layout->addWidget(brandPanel(), 5);
     layout->addWidget(scroll, 4);
+    // Last: the scroll area shows, styles and measures the form at once, which is done only once
+    // when the form is already where it stays (this page built inside its parent).
+    scroll->setWidget(formArea);
 
     setError(std::move(message));
 }

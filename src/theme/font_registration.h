@@ -1,0 +1,22 @@
+#pragma once
+
+class QThread;
+
+// Adding the bundled fonts to the font database, after the system's. At start-up it runs on a
+// thread of its own while the window opens on its progress ring, which draws no text.
+class FontRegistration
+{
+public:
+    // Starts the registration on another thread and returns at once. Until finish() has
+    // returned, nothing may measure or draw text in the bundled families.
+    static void startInBackground();
+    // Started and not yet finished.
+    static bool runningInBackground();
+    // Returns once the fonts are in the database: waits for the background registration, or
+    // registers them on this thread when none was started.
+    static void finish();
+
+private:
+    static void addBundledFonts();
+    static QThread *&pending();
+};
