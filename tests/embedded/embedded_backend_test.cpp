@@ -1,5 +1,6 @@
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/embedded/embedded_backend.h"
+#include "platform/cloud/embedded/query_matcher.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/cloud/write.h"
 #include "support/await_task.h"
@@ -177,6 +178,49 @@ private Q_SLOTS:
         EmbeddedBackend::create(database);
         database->exec("UPDATE document_meta SET value = 99 WHERE key = 'schema_version'");
         QCOMPARE(errorOf([&] { EmbeddedBackend::create(database); }), cloud::ErrorCode::FailedPrecondition);
+    }
+
+    // Queries run again, or alike but for their operands, each keep their own answer, in and
+    // out of the most recent ones; a refused query is refused every time.
+    void repeatedQueriesKeepTheirAnswers()
+    {
+        const auto backend = EmbeddedBackend::create(SqliteDatabase::open(QStringLiteral(":memory:")));
+        QList<cloud::Write> writes;
+        for (int i = 0; i < 40; ++i) {
+            writes.append(cloud::makeSetWrite(QStringLiteral("slots/d%1").arg(i),
+                                              ValueMap{{"salonId", QStringLiteral("s%1").arg(i % 3)},
+                                                       {"at", i % 2 ? Value(i) : Value(double(i))},
+                                                       {"place", ValueMap{{"room", i % 4}, {"floor", i % 2}}}}));
+        }
+        test::await(backend->commit(writes));
+        const QString c = QStringLiteral("slots");
+        const QList<cloud::DocumentData> all = test::await(backend->runQuery(QuerySpec{c, {}, {}, {}}));
+        QList<QuerySpec> queries;
+        for (int day = 0; day < 10; ++day) {
+            queries.append(QuerySpec{c,
+                                     {{"salonId", FilterOp::Equal, QStringLiteral("s%1").arg(day % 3)},
+                                      {"at", FilterOp::GreaterOrEqual, day * 4},
+                                      {"at", FilterOp::Less, day * 4 + 4}},
+                                     {},
+                                     {}});
+        }
+        queries.append(QuerySpec{c, {{"at", FilterOp::Equal, 7}}, {}, {}});
+        queries.append(QuerySpec{c, {{"at", FilterOp::Equal, 7.5}}, {}, {}});
+        queries.append(QuerySpec{c, {{"at", FilterOp::In, ValueList{1, 2.0}}}, {{"at", true}}, 1});
+        queries.append(QuerySpec{c, {{"at", FilterOp::In, ValueList{1, 2.0}}}, {{"at", true}}, 2});
+        queries.append(QuerySpec{c, {{"place", FilterOp::Equal, ValueMap{{"room", 1}, {"floor", 1}}}}, {}, {}});
+        queries.append(QuerySpec{c, {{"place", FilterOp::Equal, ValueMap{{"floor", 1}, {"room", 1}}}}, {}, {}});
+        for (int round = 0; round < 3; ++round) {
+            for (const QuerySpec &query : std::as_const(queries)) {
+                QCOMPARE(versions(test::await(backend->runQuery(query))), versions(QueryMatcher(query).apply(all)));
+                QCOMPARE(test::await(backend->runCount(query)), qint64(QueryMatcher(query).apply(all).size()));
+            }
+        }
+        const QuerySpec refused{c, {{"at", FilterOp::In, ValueList{}}}, {}, {}};
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(errorOf([&] { test::await(backend->runQuery(refused)); }), cloud::ErrorCode::InvalidArgument);
+            QCOMPARE(errorOf([&] { test::await(backend->runCount(refused)); }), cloud::ErrorCode::InvalidArgument);
+        }
     }
 
     void unknownTransactionIsInvalid()

@@ -385,8 +385,20 @@ bool ValueMap::operator==(const ValueMap &other) const
 
 qsizetype ValueMap::indexOf(const QString &key) const
 {
+    // Maps are small and scanned, and looked up field by field: most keys differ from the one
+    // sought in length or in their first or last letter, checked before comparing them in full.
+    const qsizetype size = key.size();
+    const QChar *sought = key.constData();
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].first == key)
+        const QString &candidate = m_entries[i].first;
+        if (candidate.size() != size)
+            continue;
+        const QChar *text = candidate.constData();
+        if (size == 0 || text == sought)
+            return i;
+        if (text[0] != sought[0] || text[size - 1] != sought[size - 1])
+            continue;
+        if (size <= 2 || std::equal(text + 1, text + size - 1, sought + 1))
             return i;
     }
     return -1;

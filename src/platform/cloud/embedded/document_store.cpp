@@ -724,7 +724,18 @@ QList<cloud::DocumentData> DocumentStore::scan(const cloud::QuerySpec &query, co
 
 QList<cloud::DocumentData> DocumentStore::query(const cloud::QuerySpec &query, const QueryMatcher &matcher)
 {
-    const IndexPlan plan = IndexPlan::build(query);
+    return this->query(query, IndexPlan::build(query), matcher);
+}
+
+QList<cloud::DocumentData> DocumentStore::query(const cloud::QuerySpec &query)
+{
+    const PreparedQueries::Prepared &prepared = m_prepared.prepare(query);
+    return this->query(query, prepared.plan, prepared.matcher);
+}
+
+QList<cloud::DocumentData> DocumentStore::query(const cloud::QuerySpec &query, const IndexPlan &plan,
+                                                const QueryMatcher &matcher)
+{
     if (plan.matchesNothing)
         return {};
     if (plan.conditions.isEmpty())
@@ -743,12 +754,22 @@ QList<cloud::DocumentData> DocumentStore::query(const cloud::QuerySpec &query, c
 
 qint64 DocumentStore::count(const cloud::QuerySpec &query, const QueryMatcher &matcher)
 {
-    const IndexPlan plan = IndexPlan::build(query);
+    return count(query, IndexPlan::build(query), matcher);
+}
+
+qint64 DocumentStore::count(const cloud::QuerySpec &query)
+{
+    const PreparedQueries::Prepared &prepared = m_prepared.prepare(query);
+    return count(query, prepared.plan, prepared.matcher);
+}
+
+qint64 DocumentStore::count(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher)
+{
     if (plan.matchesNothing)
         return 0;
     qint64 total = indexCount(query, plan, matcher);
     if (total < 0)
-        return this->query(query, matcher).size();
+        return this->query(query, plan, matcher).size();
     if (query.limit)
         total = std::min(total, std::max<qint64>(0, *query.limit));
     return total;

@@ -2,6 +2,7 @@
 
 #include "platform/cloud/document_data.h"
 #include "platform/cloud/embedded/index_plan.h"
+#include "platform/cloud/embedded/prepared_queries.h"
 #include "platform/cloud/query_spec.h"
 
 #include <QHash>
@@ -27,10 +28,14 @@ public:
     std::optional<cloud::DocumentData> get(const QString &path);
     // Matching documents in query order, narrowed through the index where the filters allow.
     QList<cloud::DocumentData> query(const cloud::QuerySpec &query, const QueryMatcher &matcher);
+    // The same with the query checked first (CloudError(invalid-argument) for one the database
+    // refuses); a query run again is checked and planned only once.
+    QList<cloud::DocumentData> query(const cloud::QuerySpec &query);
     // The same, reading the whole collection.
     QList<cloud::DocumentData> scan(const cloud::QuerySpec &query, const QueryMatcher &matcher);
     // How many documents query() returns; counted in the index alone where it decides the filters.
     qint64 count(const cloud::QuerySpec &query, const QueryMatcher &matcher);
+    qint64 count(const cloud::QuerySpec &query);
 
     // Writes happen inside transaction().
     void put(const cloud::DocumentData &document);
@@ -97,6 +102,8 @@ private:
     // -1 when the index alone cannot count them.
     qint64 indexCount(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher);
     void runTransaction(const std::function<void()> &f);
+    QList<cloud::DocumentData> query(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher);
+    qint64 count(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher);
 
     struct IndexedField
     {
@@ -111,6 +118,7 @@ private:
     qint64 m_fieldsVersion = 0;
     QHash<QString, qint64> m_countChanges; // by collection, in the open transaction
     QHash<QString, QList<Composite>> m_composites; // by collection
+    PreparedQueries m_prepared;
 };
 
 template<typename F>

@@ -5,7 +5,6 @@
 #include "platform/cloud/embedded/document_store.h"
 #include "platform/cloud/embedded/listener_registry.h"
 #include "platform/cloud/embedded/next_turn.h"
-#include "platform/cloud/embedded/query_matcher.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/cloud/embedded/value_codec.h"
 #include "platform/cloud/embedded/when_unlocked.h"
@@ -62,9 +61,8 @@ std::optional<cloud::DocumentData> EmbeddedBackend::readDocument(const QString &
 QList<cloud::DocumentData> EmbeddedBackend::readQuery(const cloud::QuerySpec &query, const TransactionId &transaction)
 {
     cloud::checkCollectionPath(query.collection);
-    cloud::validateQuery(query);
+    QList<cloud::DocumentData> documents = m_store->query(query);
     ReadVersions *reads = transaction.isEmpty() ? nullptr : &transactionReads(transaction);
-    QList<cloud::DocumentData> documents = m_store->query(query, QueryMatcher(query));
     if (reads) {
         for (const cloud::DocumentData &document : std::as_const(documents)) {
             if (!reads->contains(document.path))
@@ -116,8 +114,7 @@ QCoro::Task<qint64> EmbeddedBackend::runCount(cloud::QuerySpec query)
     try {
         count = co_await whenUnlocked(m_database, [&] {
             cloud::checkCollectionPath(query.collection);
-            cloud::validateQuery(query);
-            return m_store->count(query, QueryMatcher(query));
+            return m_store->count(query);
         });
     } catch (...) {
         failure = std::current_exception();

@@ -155,7 +155,7 @@ void putMapBody(QByteArray &out, const ValueMap &map)
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &data) : m_data(data) {}
+    explicit Reader(const QByteArray &data) : m_data(data), m_names(sharedNames()), m_texts(sharedTexts()) {}
 
     bool atEnd() const { return m_position == m_data.size(); }
 
@@ -209,18 +209,10 @@ public:
 
     // Documents of a collection repeat the same field names: each is made once per thread and
     // shared, instead of being allocated again for every document read.
-    QString fieldName()
-    {
-        thread_local QHash<QByteArray, QString> names;
-        return sharedText(names, kMaxSharedName);
-    }
+    QString fieldName() { return sharedText(m_names, kMaxSharedName); }
 
     // Short texts repeat too (a status, a salon's id): shared the same way.
-    QString shortText()
-    {
-        thread_local QHash<QByteArray, QString> texts;
-        return sharedText(texts, kMaxSharedText);
-    }
+    QString shortText() { return sharedText(m_texts, kMaxSharedText); }
 
     QString sharedText(QHash<QByteArray, QString> &shared, qsizetype maxSize)
     {
@@ -314,8 +306,21 @@ private:
             damaged();
     }
 
+    static QHash<QByteArray, QString> &sharedNames()
+    {
+        thread_local QHash<QByteArray, QString> names;
+        return names;
+    }
+    static QHash<QByteArray, QString> &sharedTexts()
+    {
+        thread_local QHash<QByteArray, QString> texts;
+        return texts;
+    }
+
     const QByteArray &m_data;
     qsizetype m_position = 0;
+    QHash<QByteArray, QString> &m_names;
+    QHash<QByteArray, QString> &m_texts;
 };
 
 } // namespace
