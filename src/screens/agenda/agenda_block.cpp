@@ -48,8 +48,6 @@ size_t qHash(const LineKey &key, size_t seed = 0)
     return qHashMulti(seed, key.role, key.width, int(key.direction), key.text);
 }
 
-// The fonts of the three lines, their heights and the lines laid out with them. Released
-// with the application, before the fonts it owns are.
 struct CornerKey
 {
     int width;
@@ -66,6 +64,8 @@ size_t qHash(const CornerKey &key, size_t seed = 0)
     return qHashMulti(seed, key.width, key.color, key.fill, key.rightToLeft, key.ratio);
 }
 
+// The fonts of the three lines, their heights and the lines laid out with them. Released
+// with the application, before the fonts it owns are.
 struct LineCache
 {
     std::array<QFont, kLineRoles> font;
