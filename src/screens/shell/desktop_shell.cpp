@@ -115,7 +115,9 @@ void DesktopShell::select(int index)
     if (!m_visited.contains(index)) {
         m_visited.insert(index);
         QWidget *placeholder = m_pages->widget(index);
-        QWidget *built = PageFactory::create(index, m_container);
+        // Made inside the stack: moved there afterwards, every widget of the page would take
+        // its style a second time.
+        QWidget *built = PageFactory::create(index, m_container, m_pages);
         m_pages->insertWidget(index, built);
         m_pages->removeWidget(placeholder);
         placeholder->deleteLater();
