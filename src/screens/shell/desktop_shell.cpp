@@ -73,7 +73,7 @@ QWidget *signOutQuestion()
 } // namespace
 
 DesktopShell::DesktopShell(state::Container &container, QWidget *parent)
-    : QWidget(parent), m_container(container), m_sidebar(new Sidebar), m_pages(new QStackedWidget)
+    : QWidget(parent), m_container(container), m_sidebar(new Sidebar(this)), m_pages(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("desktopShell"));
     m_pages->setObjectName(QStringLiteral("pageStack"));
