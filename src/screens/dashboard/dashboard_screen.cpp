@@ -410,12 +410,14 @@ void DashboardScreen::refreshHeader()
         fill.setAlphaF(0.10);
         if (m_salon->workingHours.isEmpty())
             fill = QColor::fromRgba(kPillGrey);
-        m_salonPill->setStyleSheet(
-            QStringLiteral("QFrame#salonPill { background: rgba(%1,%2,%3,%4); border-radius: 16px; }")
-                .arg(fill.red())
-                .arg(fill.green())
-                .arg(fill.blue())
-                .arg(fill.alpha()));
+        const QString sheet = QStringLiteral("QFrame#salonPill { background: rgba(%1,%2,%3,%4); border-radius: 16px; }")
+                                  .arg(fill.red())
+                                  .arg(fill.green())
+                                  .arg(fill.blue())
+                                  .arg(fill.alpha());
+        // A new sheet styles the pill and its texts again.
+        if (sheet != m_salonPill->styleSheet())
+            m_salonPill->setStyleSheet(sheet);
     }
 }
 
