@@ -74,7 +74,7 @@ QLabel *iconTile(int size, QWidget *parent)
     return tile;
 }
 
-void paintIconTile(QLabel *tile, const QString &icon, QRgb color, QRgb background)
+void showTileIcon(QLabel *tile, const QString &icon, QRgb color, QRgb background)
 {
     const int size = tile->width();
     tile->setPixmap(MaterialIcon::pixmap(icon, QColor::fromRgba(color), size * 5 / 9));
@@ -141,7 +141,7 @@ public:
             m_iconName = row.icon;
             m_iconColor = row.iconColor;
             m_iconBackground = row.iconBackground;
-            paintIconTile(m_icon, m_iconName, m_iconColor, m_iconBackground);
+            showTileIcon(m_icon, m_iconName, m_iconColor, m_iconBackground);
         }
         setAccessibleName(row.title);
         m_title->setText(row.title);
@@ -195,7 +195,7 @@ CollapsibleCard::CollapsibleCard(const Header &header, QString rowPrefix, QStrin
     headerRow->setContentsMargins(16, 14, 16, 14);
     headerRow->setSpacing(12);
     QLabel *headerIcon = iconTile(32, m_header);
-    paintIconTile(headerIcon, header.icon, header.iconColor, header.iconBackground);
+    showTileIcon(headerIcon, header.icon, header.iconColor, header.iconBackground);
     headerRow->addWidget(headerIcon);
     m_title = elided(header.name + QStringLiteral("Title"), AppFonts::text(15, QFont::Bold), kTitle, m_header);
     headerRow->addWidget(m_title);
