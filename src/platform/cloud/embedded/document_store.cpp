@@ -138,8 +138,6 @@ const QByteArray &documentsSql(int probes)
 }
 
 constexpr int kRowsPerInsert = 16;
-// Entries held at most while a migration makes them again.
-constexpr qsizetype kMaxPendingEntries = 65536;
 
 // INSERT OR IGNORE of rows index entries: no entry is there twice, and no statement journal.
 const QByteArray &insertEntriesSql(int rows)
@@ -273,12 +271,8 @@ void DocumentStore::migrate(qint64 from)
         // The entries again, with the keys of this version.
         loadComposites();
         auto row = m_database->prepare("SELECT id, path, data FROM documents");
-        while (row.step()) {
+        while (row.step())
             insertEntries(row.int64(0), cloud::parentPath(row.text(1)), ValueCodec::decodeFields(row.blob(2)));
-            if (m_pendingEntries.size() >= kMaxPendingEntries)
-                flushPendingEntries();
-        }
-        flushPendingEntries();
     }
     // Up to version 3 every field was indexed, those whose names stand for several paths among
     // them, which no query reads. The others stay indexed.
@@ -326,13 +320,11 @@ void DocumentStore::runTransaction(const std::function<void()> &f)
         m_database->transaction([&] {
             reloadIfFieldsChanged();
             f();
-            flushPendingEntries();
             flushCountChanges();
         });
     } catch (...) {
         // Field ids and composites created by the rolled-back transaction no longer exist.
         m_countChanges.clear();
-        m_pendingEntries.clear();
         m_fields.clear();
         m_fieldsVersion = storedFieldsVersion();
         loadComposites();
@@ -490,33 +482,21 @@ QList<std::pair<qint64, QByteArray>> DocumentStore::entriesOf(const QString &col
 
 void DocumentStore::insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields)
 {
-    for (auto &[fieldId, key] : entriesOf(collection, fields))
-        m_pendingEntries.append({fieldId, std::move(key), document});
-}
-
-void DocumentStore::flushPendingEntries()
-{
-    if (m_pendingEntries.isEmpty())
-        return;
-    std::sort(m_pendingEntries.begin(), m_pendingEntries.end());
+    const QList<std::pair<qint64, QByteArray>> entries = entriesOf(collection, fields);
     // A statement per entry cost more than the entry's own insertion.
-    for (qsizetype first = 0; first < m_pendingEntries.size(); first += kRowsPerInsert) {
-        const qsizetype rows = std::min<qsizetype>(kRowsPerInsert, m_pendingEntries.size() - first);
+    for (qsizetype first = 0; first < entries.size(); first += kRowsPerInsert) {
+        const qsizetype rows = std::min<qsizetype>(kRowsPerInsert, entries.size() - first);
         auto insert = m_database->prepare(insertEntriesSql(int(rows)).constData());
         for (qsizetype row = 0; row < rows; ++row) {
-            const PendingEntry &entry = m_pendingEntries[first + row];
-            insert.bind(int(3 * row + 1), entry.fieldId)
-                .bind(int(3 * row + 2), entry.key)
-                .bind(int(3 * row + 3), entry.document);
+            const auto &[fieldId, key] = entries[first + row];
+            insert.bind(int(3 * row + 1), fieldId).bind(int(3 * row + 2), key).bind(int(3 * row + 3), document);
         }
         insert.run();
     }
-    m_pendingEntries.clear();
 }
 
 void DocumentStore::removeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields)
 {
-    flushPendingEntries(); // the document may have been written earlier in this transaction
     for (const auto &[fieldId, key] : entriesOf(collection, fields)) {
         m_database->prepare("DELETE FROM document_index WHERE field_id = ?1 AND key = ?2 AND doc = ?3")
             .bind(1, fieldId)
@@ -608,7 +588,6 @@ std::optional<DocumentStore::Lookup> DocumentStore::compositeLookup(const QStrin
 
 QList<DocumentStore::Lookup> DocumentStore::lookups(const QString &collection, const IndexPlan &plan, bool &covered)
 {
-    flushPendingEntries(); // read inside a transaction
     QList<Lookup> result;
     QList<const IndexPlan::Condition *> rest;
     const std::optional<Lookup> composite = compositeLookup(collection, plan, rest);

@@ -85,11 +85,7 @@ private:
     struct IndexedField;
     const QList<IndexedField> &indexedFields(const QString &collection);
     QList<std::pair<qint64, QByteArray>> entriesOf(const QString &collection, const cloud::ValueMap &fields);
-    // A transaction's new entries wait in m_pendingEntries until its end, or until the index is
-    // read or entries are removed inside it: inserted sorted, consecutive entries land on the
-    // same leaf instead of one leaf each, which a large index would have to find from its root.
     void insertEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields);
-    void flushPendingEntries();
     void removeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields);
     // Counts change once per transaction, at its end (and before a count read inside it).
     void changeCount(const QString &collection, qint64 change);
@@ -121,21 +117,6 @@ private:
     QHash<QString, QList<IndexedField>> m_fields; // by collection, read on first use
     qint64 m_fieldsVersion = 0;
     QHash<QString, qint64> m_countChanges; // by collection, in the open transaction
-    struct PendingEntry
-    {
-        qint64 fieldId;
-        QByteArray key;
-        qint64 document;
-        bool operator<(const PendingEntry &other) const
-        {
-            if (fieldId != other.fieldId)
-                return fieldId < other.fieldId;
-            if (const int order = key.compare(other.key); order != 0)
-                return order < 0;
-            return document < other.document;
-        }
-    };
-    QList<PendingEntry> m_pendingEntries;
     QHash<QString, QList<Composite>> m_composites; // by collection
     PreparedQueries m_prepared;
 };

@@ -138,9 +138,25 @@ int logDeviceCharacteristics(sqlite3_file *file)
 
 // Version 1: the log is never memory-mapped nor shared memory.
 const sqlite3_io_methods kLogMethods = {
-    1,        logClose,      logRead,           logWrite,        logTruncate, logSync, logFileSize, logLock, logUnlock,
-    logCheckReservedLock,    logFileControl,    logSectorSize,   logDeviceCharacteristics,
-    nullptr,  nullptr,       nullptr,           nullptr,         nullptr,     nullptr,
+    1,
+    logClose,
+    logRead,
+    logWrite,
+    logTruncate,
+    logSync,
+    logFileSize,
+    logLock,
+    logUnlock,
+    logCheckReservedLock,
+    logFileControl,
+    logSectorSize,
+    logDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 constexpr int kFileOffset = int((sizeof(LogFile) + 15) / 16 * 16);
