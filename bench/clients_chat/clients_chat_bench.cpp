@@ -12,6 +12,7 @@
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/cloud/write.h"
 #include "platform/state/cells.h"
+#include "platform/sync_wait.h"
 #include "providers/auth_providers.h"
 #include "providers/owner_providers.h"
 #include "screens/clients/client_table_model.h"
@@ -134,7 +135,7 @@ void seed(cloud::Backend &backend, const QString &ownerUid, qint64 now)
     }
     // Commits of at most 500 writes, as a client would send them.
     for (qsizetype start = 0; start < writes.size(); start += 500)
-        QCoro::waitFor(backend.commit(writes.mid(start, 500)));
+        syncWait(backend.commit(writes.mid(start, 500)));
 }
 
 // One main window, as in the application; each page opens on new cells, as after a sign-in.
@@ -189,7 +190,7 @@ int main(int argc, char **argv)
     const qint64 seededAt = QDateTime::currentSecsSinceEpoch();
     seed(*backend, uid, seededAt);
     const double seedSeconds = timer.nsecsElapsed() / 1e9;
-    QCoro::waitFor(auth::Auth::instance().signInWithEmailAndPassword(kEmail, kPassword));
+    syncWait(auth::Auth::instance().signInWithEmailAndPassword(kEmail, kPassword));
 
     const int appRows = kSummaries - kSummaries / kWalkInEvery;
 
@@ -210,7 +211,7 @@ int main(int argc, char **argv)
     // What putting a page on top waits for: the read of the 50 messages before the oldest shown.
     for (int page = 0; page < 41; ++page) {
         timer.restart();
-        const QList<MessageModel> older = QCoro::waitFor(MessageService().getOlderMessages(
+        const QList<MessageModel> older = syncWait(MessageService().getOlderMessages(
             kConversationId, Timestamp{seededAt - (kMessages - 100 - 100 * page) * 60, 0}));
         olderQuery.append(timer.nsecsElapsed() / 1e6);
         if (older.size() != 50)

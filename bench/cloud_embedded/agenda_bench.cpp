@@ -15,6 +15,7 @@
 #include "platform/cloud/write.h"
 #ifdef VELORA_HAVE_FIREBASE
 #include "platform/cloud/firebase/firestore_backend.h"
+#include "platform/sync_wait.h"
 #endif
 
 #include <QCoreApplication>
@@ -243,7 +244,7 @@ double populate(cloud::Backend &backend, const Shape &shape, int count, double *
             writes.append(cloud::makeSetWrite(QStringLiteral("appointments/") + a.id, fieldsOf(a)));
         }
         timer.start();
-        QCoro::waitFor(backend.commit(writes));
+        syncWait(backend.commit(writes));
         batchSeconds.append(timer.nsecsElapsed() / 1e9);
     }
     double total = 0;
@@ -318,10 +319,10 @@ void openQueries(cloud::Backend &backend, const Probe &probe)
          {}},
         {QStringLiteral("appointments"), {{"clientId", cloud::FilterOp::Equal, a.clientId}}, {}, {}},
     };
-    Q_UNUSED(QCoro::waitFor(backend.runQuery(probe.day)));
-    Q_UNUSED(QCoro::waitFor(backend.runCount(probe.salon)));
+    Q_UNUSED(syncWait(backend.runQuery(probe.day)));
+    Q_UNUSED(syncWait(backend.runCount(probe.salon)));
     for (const cloud::QuerySpec &query : others)
-        Q_UNUSED(QCoro::waitFor(backend.runQuery(query)));
+        Q_UNUSED(syncWait(backend.runQuery(query)));
 }
 
 Result run(const Shape &shape, int count, const Target &target, const QString &directory)
@@ -341,9 +342,8 @@ Result run(const Shape &shape, int count, const Target &target, const QString &d
     const cloud::QuerySpec &all = p.all;
     const int countRuns = std::max(5, target.queryRuns / 10);
     result.countSalonMillis =
-        medianMicros(countRuns, [&] { result.countSalon = QCoro::waitFor(backend.runCount(salon)); }) / 1e3;
-    result.countAllMillis =
-        medianMicros(countRuns, [&] { result.countAll = QCoro::waitFor(backend.runCount(all)); }) / 1e3;
+        medianMicros(countRuns, [&] { result.countSalon = syncWait(backend.runCount(salon)); }) / 1e3;
+    result.countAllMillis = medianMicros(countRuns, [&] { result.countAll = syncWait(backend.runCount(all)); }) / 1e3;
     result.peakMegabytes = peakMegabytes();
     if (target.database) {
         auto pages = target.database->prepare("PRAGMA page_count");
@@ -372,7 +372,7 @@ Result run(const Shape &shape, int count, const Target &target, const QString &d
     QElapsedTimer timer;
     for (int i = 0; i < target.queryRuns; ++i) {
         timer.start();
-        const QList<cloud::DocumentData> documents = QCoro::waitFor(backend.runQuery(day));
+        const QList<cloud::DocumentData> documents = syncWait(backend.runQuery(day));
         samples.append(timer.nsecsElapsed() / 1e3);
         result.hits = documents.size();
         timer.start();
@@ -567,7 +567,7 @@ int runWrites(const Shape &shape, int count, bool sync)
         QStringLiteral("appointments"), {{"serviceName", cloud::FilterOp::Equal, QStringLiteral("Coupe")}}, {}, {}};
     QElapsedTimer first;
     first.start();
-    Q_UNUSED(QCoro::waitFor(target.backend->runQuery(byService)));
+    Q_UNUSED(syncWait(target.backend->runQuery(byService)));
     const double firstMillis = double(first.nsecsElapsed()) / 1e6;
     const double processor = after.userSeconds + after.systemSeconds - before.userSeconds - before.systemSeconds;
     std::printf("%-6s %-7d %s docs/s %.0f last %.0f processor %.1f us/doc, first query on a new field %.0f ms\n"

@@ -4,8 +4,8 @@
 
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/sqlite_database.h"
+#include "platform/sync_wait.h"
 
-#include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,29 +23,6 @@ struct Run
     QByteArray err;
 };
 
-template<typename T>
-QCoro::Task<void> capture(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *failure)
-{
-    try {
-        T value = co_await std::move(task);
-        result->emplace(std::move(value));
-    } catch (...) {
-        *failure = std::current_exception();
-    }
-}
-
-// QCoro::waitFor never returns when the task throws.
-template<typename T>
-T wait(QCoro::Task<T> &&task)
-{
-    std::optional<T> result;
-    std::exception_ptr failure;
-    QCoro::waitFor(capture(std::move(task), &result, &failure));
-    if (failure)
-        std::rethrow_exception(failure);
-    return std::move(*result);
-}
-
 // What the file holds, read through the backend the application uses.
 class Opened
 {
@@ -54,7 +31,7 @@ public:
         : m_sqlite(embedded::SqliteDatabase::open(file)), m_backend(embedded::EmbeddedBackend::create(m_sqlite))
     {}
 
-    std::optional<cloud::DocumentData> get(const QString &path) { return wait(m_backend->getDocument(path)); }
+    std::optional<cloud::DocumentData> get(const QString &path) { return syncWait(m_backend->getDocument(path)); }
 
     QList<cloud::DocumentData> where(const QString &collection, const QString &field, const cloud::Value &value)
     {
@@ -62,7 +39,7 @@ public:
         query.collection = collection;
         if (!field.isEmpty())
             query.filters.append({field, cloud::FilterOp::Equal, value});
-        return wait(m_backend->runQuery(query));
+        return syncWait(m_backend->runQuery(query));
     }
 
     QList<cloud::DocumentData> all(const QString &collection) { return where(collection, {}, {}); }
