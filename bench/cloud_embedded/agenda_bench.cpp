@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 using cloud::Value;
@@ -223,12 +224,19 @@ struct Target
     int queryRuns;
 };
 
-double populate(cloud::Backend &backend, const Shape &shape, int count, double *lastRate)
+constexpr int kLastBatches = 10;
+
+// beforeLast, when given, runs before the last kLastBatches commits.
+double populate(cloud::Backend &backend, const Shape &shape, int count, double *lastRate,
+                const std::function<void()> &beforeLast = {})
 {
     Generator generator(shape, count);
     QElapsedTimer timer;
     QList<double> batchSeconds;
+    const int batches = (count + kBatch - 1) / kBatch;
     for (int done = 0; done < count;) {
+        if (beforeLast && batchSeconds.size() == std::max(0, batches - kLastBatches))
+            beforeLast();
         QList<cloud::Write> writes;
         for (; done < count && writes.size() < kBatch; ++done) {
             const Appointment a = generator.next();
@@ -241,7 +249,7 @@ double populate(cloud::Backend &backend, const Shape &shape, int count, double *
     double total = 0;
     for (const double seconds : std::as_const(batchSeconds))
         total += seconds;
-    const qsizetype last = std::min<qsizetype>(10, batchSeconds.size());
+    const qsizetype last = std::min<qsizetype>(kLastBatches, batchSeconds.size());
     double lastTotal = 0;
     for (qsizetype i = batchSeconds.size() - last; i < batchSeconds.size(); ++i)
         lastTotal += batchSeconds[i];
@@ -492,15 +500,52 @@ int runOne(const Shape &shape, int count)
     }
 }
 
-double processorSeconds()
+// The process's processor time and file traffic so far.
+struct Usage
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+    double userSeconds = 0, systemSeconds = 0;
+    qint64 writtenBytes = 0, writeCalls = 0, readCalls = 0;
 
-// The bulk writes alone, for profiling them: their rate and their processor time per document.
+    static Usage now()
+    {
+        Usage usage;
+        rusage own{};
+        getrusage(RUSAGE_SELF, &own);
+        usage.userSeconds = double(own.ru_utime.tv_sec) + double(own.ru_utime.tv_usec) / 1e6;
+        usage.systemSeconds = double(own.ru_stime.tv_sec) + double(own.ru_stime.tv_usec) / 1e6;
+        QFile io(QStringLiteral("/proc/self/io"));
+        if (io.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : io.readAll().split('\n')) {
+                const QList<QByteArray> parts = line.split(':');
+                if (parts.size() != 2)
+                    continue;
+                const qint64 value = parts[1].trimmed().toLongLong();
+                if (parts[0] == "wchar")
+                    usage.writtenBytes = value;
+                else if (parts[0] == "syscw")
+                    usage.writeCalls = value;
+                else if (parts[0] == "syscr")
+                    usage.readCalls = value;
+            }
+        }
+        return usage;
+    }
+
+    // Per document over documents: user and system microseconds, kB written, write and read calls.
+    QString perDocument(const Usage &before, int documents) const
+    {
+        const double n = documents;
+        return QStringLiteral("user %1 sys %2 us/doc, %3 kB %4 writes %5 reads /doc")
+            .arg((userSeconds - before.userSeconds) * 1e6 / n, 0, 'f', 1)
+            .arg((systemSeconds - before.systemSeconds) * 1e6 / n, 0, 'f', 1)
+            .arg(double(writtenBytes - before.writtenBytes) / 1e3 / n, 0, 'f', 2)
+            .arg(double(writeCalls - before.writeCalls) / n, 0, 'f', 2)
+            .arg(double(readCalls - before.readCalls) / n, 0, 'f', 3);
+    }
+};
+
+// The bulk writes alone, for profiling them: their rate, and their processor time and file
+// traffic per document, over all of them and over the last commits (the cost at that size).
 // With "nosync" the commits are not synced (a measure of the processor's share, never a figure of the store).
 int runWrites(const Shape &shape, int count, bool sync)
 {
@@ -511,10 +556,12 @@ int runWrites(const Shape &shape, int count, bool sync)
     if (!sync)
         target.database->exec("PRAGMA synchronous=OFF");
     openQueries(*target.backend, probeOf(shape, count));
-    const double processorBefore = processorSeconds();
+    const Usage before = Usage::now();
+    Usage beforeLast;
     double lastRate = 0;
-    const double rate = populate(*target.backend, shape, count, &lastRate);
-    const double processor = processorSeconds() - processorBefore;
+    const double rate = populate(*target.backend, shape, count, &lastRate, [&] { beforeLast = Usage::now(); });
+    const Usage after = Usage::now();
+    const int lastDocuments = std::min(count, kLastBatches * kBatch);
     // A field no query filtered on yet gets its entries at its first query, once.
     const cloud::QuerySpec byService{
         QStringLiteral("appointments"), {{"serviceName", cloud::FilterOp::Equal, QStringLiteral("Coupe")}}, {}, {}};
@@ -522,8 +569,11 @@ int runWrites(const Shape &shape, int count, bool sync)
     first.start();
     Q_UNUSED(QCoro::waitFor(target.backend->runQuery(byService)));
     const double firstMillis = double(first.nsecsElapsed()) / 1e6;
-    std::printf("%-6s %-7d %s docs/s %.0f last %.0f processor %.1f us/doc, first query on a new field %.0f ms\n",
-                shape.name, count, sync ? "sync  " : "nosync", rate, lastRate, processor * 1e6 / count, firstMillis);
+    const double processor = after.userSeconds + after.systemSeconds - before.userSeconds - before.systemSeconds;
+    std::printf("%-6s %-7d %s docs/s %.0f last %.0f processor %.1f us/doc, first query on a new field %.0f ms\n"
+                "  all:  %s\n  last: %s\n",
+                shape.name, count, sync ? "sync  " : "nosync", rate, lastRate, processor * 1e6 / count, firstMillis,
+                qPrintable(after.perDocument(before, count)), qPrintable(after.perDocument(beforeLast, lastDocuments)));
     return 0;
 }
 

@@ -357,6 +357,33 @@ private Q_SLOTS:
         QCOMPARE(m_store->count(last, QueryMatcher(last)), qint64(0));
     }
 
+    // Inside one transaction, a read finds the documents written before it through the index,
+    // and a document rewritten or removed there keeps no entry of its earlier fields.
+    void indexFollowsWritesInsideTransaction()
+    {
+        const QuerySpec seven = where({{"rank", FilterOp::Equal, 7}});
+        const QuerySpec eight = where({{"rank", FilterOp::Equal, 8}});
+        QCOMPARE(paths(m_store->query(seven, QueryMatcher(seven))), QStringList{}); // indexed from here on
+        QCOMPARE(paths(m_store->query(eight, QueryMatcher(eight))), QStringList{});
+        m_store->transaction([&] {
+            m_store->put({"items/t1", {{"rank", 7}}, {}, {}});
+            m_store->put({"items/t2", {{"rank", 7}}, {}, {}});
+            QCOMPARE(paths(m_store->query(seven, QueryMatcher(seven))), (QStringList{"t1", "t2"}));
+            QCOMPARE(m_store->count(seven, QueryMatcher(seven)), qint64(2));
+            m_store->put({"items/t1", {{"rank", 8}}, {}, {}});
+            m_store->put({"items/t3", {{"rank", 7}}, {}, {}});
+            m_store->remove("items/t3");
+        });
+        QCOMPARE(paths(m_store->query(seven, QueryMatcher(seven))), QStringList{"t2"});
+        QCOMPARE(paths(m_store->query(eight, QueryMatcher(eight))), QStringList{"t1"});
+        m_store->transaction([&] {
+            m_store->remove("items/t1");
+            m_store->remove("items/t2");
+        });
+        QCOMPARE(m_store->count(seven, QueryMatcher(seven)), qint64(0));
+        QCOMPARE(m_store->count(eight, QueryMatcher(eight)), qint64(0));
+    }
+
     // A failed transaction leaves no document and no index entry behind, and the store goes on working.
     void failedTransactionLeavesNothing()
     {

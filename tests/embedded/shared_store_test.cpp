@@ -106,6 +106,46 @@ private Q_SLOTS:
         test::await(backend->commit({cloud::makeSetWrite(QStringLiteral("salons/s1"), {{"name", "Chez Nora"}})}));
     }
 
+    // Another connection sees each commit whole, small or larger than the writes the log
+    // gathers, whether or not the commit synced the log, and across checkpoints.
+    void commitsAreSeenWholeByAnotherConnection_data()
+    {
+        QTest::addColumn<QByteArray>("synchronous");
+        QTest::newRow("full") << QByteArray("FULL");
+        QTest::newRow("normal") << QByteArray("NORMAL");
+        QTest::newRow("off") << QByteArray("OFF");
+    }
+
+    void commitsAreSeenWholeByAnotherConnection()
+    {
+        QFETCH(QByteArray, synchronous);
+        auto writer = SqliteDatabase::open(m_file);
+        auto reader = SqliteDatabase::open(m_file);
+        writer->exec(QByteArray("PRAGMA synchronous=" + synchronous).constData());
+        writer->exec("CREATE TABLE rows (n INTEGER NOT NULL, data BLOB NOT NULL)");
+        qint64 rows = 0, total = 0;
+        for (const int batch : {1, 300, 2, 1000, 1, 500}) {
+            writer->transaction([&] {
+                for (int i = 0; i < batch; ++i) {
+                    writer->prepare("INSERT INTO rows (n, data) VALUES (?1, randomblob(1500))").bind(1, rows).run();
+                    total += rows++;
+                }
+            });
+            {
+                auto seen = reader->prepare("SELECT count(*), sum(n), sum(length(data)) FROM rows");
+                QVERIFY(seen.step());
+                QCOMPARE(seen.int64(0), rows);
+                QCOMPARE(seen.int64(1), total);
+                QCOMPARE(seen.int64(2), rows * 1500);
+            }
+            if (batch == 2)
+                reader->exec("PRAGMA wal_checkpoint(PASSIVE)");
+        }
+        auto check = reader->prepare("PRAGMA integrity_check");
+        QVERIFY(check.step());
+        QCOMPARE(check.text(0), QStringLiteral("ok"));
+    }
+
     // Opening reads the schema and writes nothing, so it does not wait for another program's write.
     void openingWhileAnotherProgramWrites()
     {

@@ -3,6 +3,7 @@
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/embedded/database_busy.h"
 #include "platform/cloud/embedded/folder_lock.h"
+#include "platform/cloud/embedded/log_write_buffer.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +74,7 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::connect(const QString &file, int
 {
     sqlite3 *db = nullptr;
     const QByteArray name = file.toUtf8();
-    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, LogWriteBuffer::vfsName());
     if (rc != SQLITE_OK) {
         const std::exception_ptr error = errorFor(db, rc, "open");
         sqlite3_close(db);
