@@ -21,6 +21,7 @@ int refuseToStart(const QString &reason)
     std::fprintf(stderr, "velora-desktop: %s\n", reason.toLocal8Bit().constData());
     AppFonts::registerAll();
     QMessageBox::critical(nullptr, QStringLiteral("Velora Desktop"), reason);
+    FontRegistration::join();
     return 1;
 }
 
@@ -48,7 +49,7 @@ int main(int argc, char *argv[])
     QMainWindow window;
     const QCoro::Task<void> startUp = VeloraDesktopApp::run(window, container);
     const int status = application.exec();
-    // A window closed before any text was drawn leaves no registration running at exit.
-    AppFonts::registerAll();
+    // No font work is left running on its thread when the application object goes.
+    FontRegistration::join();
     return status;
 }

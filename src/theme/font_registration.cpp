@@ -1,32 +1,72 @@
 #include "theme/font_registration.h"
 
+#include "theme/app_fonts.h"
+
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QResource>
+#include <QSemaphore>
 #include <QStringList>
 #include <QThread>
 
+namespace {
+
+struct Background
+{
+    QThread *thread = nullptr;
+    QSemaphore registered;
+    bool finished = false;
+};
+
+Background &background()
+{
+    static Background state;
+    return state;
+}
+
+} // namespace
+
 void FontRegistration::startInBackground()
 {
-    if (runningInBackground())
+    Background &state = background();
+    if (state.thread)
         return;
-    pending() = QThread::create(addBundledFonts);
-    pending()->start();
+    state.thread = QThread::create([&state] {
+        addBundledFonts();
+        state.registered.release();
+        listFallbacks();
+    });
+    state.thread->start();
 }
 
 bool FontRegistration::runningInBackground()
 {
-    return pending() != nullptr;
+    const Background &state = background();
+    return state.thread && !state.finished;
 }
 
 void FontRegistration::finish()
 {
-    QThread *thread = pending();
-    if (!thread) {
+    Background &state = background();
+    if (!state.thread) {
         addBundledFonts();
         return;
     }
-    thread->wait();
-    delete thread;
-    pending() = nullptr;
+    if (!state.finished) {
+        state.registered.acquire();
+        state.finished = true;
+    }
+}
+
+void FontRegistration::join()
+{
+    Background &state = background();
+    if (!state.thread)
+        return;
+    state.thread->wait();
+    delete state.thread;
+    state.thread = nullptr;
+    state.finished = false;
 }
 
 // Every function of the font database is thread-safe.
@@ -50,12 +90,25 @@ void FontRegistration::addBundledFonts()
         QStringLiteral("fontawesome-webfont.ttf"),
     };
     // A file that cannot be read leaves its family to the system's fonts.
-    for (const QString &file : files)
-        QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/") + file);
+    for (const QString &file : files) {
+        const QString path = QStringLiteral(":/assets/fonts/") + file;
+        // The font database reads a file into a copy of its own; a resource stored as it is can be
+        // read in place instead, where the program's image already holds it.
+        const QResource resource(path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            QFontDatabase::addApplicationFontFromData(
+                QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size()));
+        else
+            QFontDatabase::addApplicationFont(path);
+    }
 }
 
-QThread *&FontRegistration::pending()
+// The fallback families of a family (a fontconfig sort of every system font) are listed once
+// for the whole process, by the first thread that loads a font of that family; the font engines
+// themselves are each thread's own. Loading one font of each text family here spares the
+// interface thread that listing when it lays out its first texts.
+void FontRegistration::listFallbacks()
 {
-    static QThread *thread = nullptr;
-    return thread;
+    for (const QFont &font : {AppFonts::text(14), AppFonts::display(14), AppFonts::figures(14)})
+        QFontMetrics(font).height();
 }

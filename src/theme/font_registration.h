@@ -1,7 +1,5 @@
 #pragma once
 
-class QThread;
-
 // Adding the bundled fonts to the font database, after the system's. At start-up it runs on a
 // thread of its own while the window opens on its progress ring, which draws no text.
 class FontRegistration
@@ -10,13 +8,16 @@ public:
     // Starts the registration on another thread and returns at once. Until finish() has
     // returned, nothing may measure or draw text in the bundled families.
     static void startInBackground();
-    // Started and not yet finished.
+    // Started and finish() not yet returned.
     static bool runningInBackground();
     // Returns once the fonts are in the database: waits for the background registration, or
-    // registers them on this thread when none was started.
+    // registers them on this thread when none was started. The background thread may go on
+    // listing the families' fallbacks, which every thread shares.
     static void finish();
+    // Waits for the background thread to end; before the application object goes.
+    static void join();
 
 private:
     static void addBundledFonts();
-    static QThread *&pending();
+    static void listFallbacks();
 };

@@ -1,5 +1,6 @@
 #include "platform/auth/embedded/auth_accounts.h"
 
+#include "platform/auth/embedded/crypto_library.h"
 #include "platform/auth/embedded/password_hasher.h"
 
 #include "platform/auth/auth_error.h"
@@ -8,7 +9,6 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
-#include <openssl/rand.h>
 
 namespace embedded {
 
@@ -26,7 +26,7 @@ auth::AuthError failure(const char *code, const char *message)
 QByteArray randomBytes(int count)
 {
     QByteArray bytes(count, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), count) != 1)
+    if (CryptoLibrary::randomBytes(reinterpret_cast<unsigned char *>(bytes.data()), count) != 1)
         throw failure("internal-error", "No random bytes available");
     return bytes;
 }

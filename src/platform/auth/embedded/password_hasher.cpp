@@ -1,11 +1,10 @@
 #include "platform/auth/embedded/password_hasher.h"
 
 #include "platform/auth/auth_error.h"
+#include "platform/auth/embedded/crypto_library.h"
 
 #include <QList>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <cstring>
 
 namespace embedded {
 
@@ -24,15 +23,29 @@ auth::AuthError internalError(const char *what)
     return auth::AuthError(QStringLiteral("internal-error"), QString::fromLatin1(what));
 }
 
+// The password's bytes are overwritten when they go, whatever happens meanwhile.
+class WipedSecret
+{
+public:
+    explicit WipedSecret(const QString &password) : m_bytes(password.toUtf8()) {}
+    ~WipedSecret() { explicit_bzero(m_bytes.data(), size_t(m_bytes.size())); }
+    WipedSecret(const WipedSecret &) = delete;
+    WipedSecret &operator=(const WipedSecret &) = delete;
+
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
 QByteArray derive(const QString &password, const QByteArray &salt, int logN, quint64 r, quint64 p, int keyBytes)
 {
-    QByteArray secret = password.toUtf8();
+    const WipedSecret secret(password);
     QByteArray key(keyBytes, Qt::Uninitialized);
-    const int ok = EVP_PBE_scrypt(secret.constData(), size_t(secret.size()),
-                                  reinterpret_cast<const unsigned char *>(salt.constData()), size_t(salt.size()),
-                                  quint64(1) << logN, r, p, MaxMemory, reinterpret_cast<unsigned char *>(key.data()),
-                                  size_t(key.size()));
-    OPENSSL_cleanse(secret.data(), size_t(secret.size()));
+    const int ok = CryptoLibrary::scrypt(secret.bytes().constData(), size_t(secret.bytes().size()),
+                                         reinterpret_cast<const unsigned char *>(salt.constData()), size_t(salt.size()),
+                                         quint64(1) << logN, r, p, MaxMemory,
+                                         reinterpret_cast<unsigned char *>(key.data()), size_t(key.size()));
     if (ok != 1)
         throw internalError("scrypt failed");
     return key;
@@ -43,7 +56,7 @@ QByteArray derive(const QString &password, const QByteArray &salt, int logN, qui
 QByteArray PasswordHasher::hash(const QString &password)
 {
     QByteArray salt(kSaltBytes, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), kSaltBytes) != 1)
+    if (CryptoLibrary::randomBytes(reinterpret_cast<unsigned char *>(salt.data()), kSaltBytes) != 1)
         throw internalError("no random bytes");
     const QByteArray key = derive(password, salt, kLogN, R, P, kKeyBytes);
     return "scrypt$" + QByteArray::number(kLogN) + '$' + QByteArray::number(R) + '$' + QByteArray::number(P) + '$'
@@ -64,7 +77,7 @@ bool PasswordHasher::verify(const QString &password, const QByteArray &record)
     if (!okN || !okR || !okP || logN < 1 || logN > 20 || r == 0 || p == 0 || expected.isEmpty())
         return false;
     const QByteArray key = derive(password, salt, logN, r, p, int(expected.size()));
-    return CRYPTO_memcmp(key.constData(), expected.constData(), size_t(key.size())) == 0;
+    return CryptoLibrary::constantTimeCompare(key.constData(), expected.constData(), size_t(key.size())) == 0;
 }
 
 } // namespace embedded
