@@ -124,6 +124,10 @@ public:
 
     ValueMap() = default;
     ValueMap(std::initializer_list<Entry> entries);
+    // The map of entries read in order, as a decoder reads them: without a lookup per key when the
+    // keys all differ, as they do in what was written from a map; a key given again replaces the
+    // value of its first entry, as insert() does.
+    static ValueMap fromEntries(QList<Entry> entries);
 
     bool isEmpty() const { return m_entries.isEmpty(); }
     qsizetype size() const { return m_entries.size(); }

@@ -285,12 +285,13 @@ public:
     ValueMap map(int depth)
     {
         const quint64 n = count();
-        ValueMap result;
+        QList<ValueMap::Entry> entries;
+        entries.reserve(qsizetype(n));
         for (quint64 i = 0; i < n; ++i) {
-            const QString key = fieldName();
-            result.insert(key, value(depth));
+            QString key = fieldName();
+            entries.emplaceBack(std::move(key), value(depth));
         }
-        return result;
+        return ValueMap::fromEntries(std::move(entries));
     }
 
     [[noreturn]] void damaged() const
