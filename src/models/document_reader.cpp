@@ -35,19 +35,8 @@ const Value *DocumentReader::present(const QString &key) const
     // search starts after the key found last.
     if (!(m_keyBits & keyBit(key)))
         return nullptr;
-    const QList<cloud::ValueMap::Entry> &entries = m_data.entries();
-    const qsizetype count = entries.size();
-    qsizetype i = m_next;
-    for (qsizetype tried = 0; tried < count; ++tried, ++i) {
-        if (i >= count)
-            i = 0;
-        if (entries[i].first == key) {
-            m_next = i + 1;
-            const Value &value = entries[i].second;
-            return value.isNull() ? nullptr : &value;
-        }
-    }
-    return nullptr;
+    const Value *value = m_data.find(key, m_next);
+    return value && !value->isNull() ? value : nullptr;
 }
 
 QString DocumentReader::describe(Value::Type type)

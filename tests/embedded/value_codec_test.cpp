@@ -172,6 +172,24 @@ private Q_SLOTS:
         QVERIFY(decodedFields == fields);
     }
 
+    // Documents decoded one after another with different texts, and names, in the same places.
+    void documentsInTurnKeepTheirOwnTexts()
+    {
+        const QList<ValueMap> documents{
+            {{"status", "upcoming"}, {"name", "Lina"}, {"note", ""}},
+            {{"status", "completed"}, {"name", ""}, {"note", "Lina"}},
+            {{"status", "upcoming"}, {"label", "Lina"}, {"note", ValueMap{{"status", "x"}}}},
+            {{"status", "upcoming"}, {"name", "Lina"}, {"note", ""}},
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (const ValueMap &document : documents) {
+                const ValueMap decoded = ValueCodec::decodeFields(ValueCodec::encodeFields(document));
+                QCOMPARE(decoded.keys(), document.keys());
+                QVERIFY(decoded == document);
+            }
+        }
+    }
+
     void damagedDataIsDataLoss_data()
     {
         QTest::addColumn<QByteArray>("data");

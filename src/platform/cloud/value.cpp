@@ -389,6 +389,21 @@ const Value *ValueMap::find(const QString &key) const
     return i < 0 ? nullptr : &m_entries[i].second;
 }
 
+const Value *ValueMap::find(const QString &key, qsizetype &next) const
+{
+    const qsizetype count = m_entries.size();
+    qsizetype i = next;
+    for (qsizetype tried = 0; tried < count; ++tried, ++i) {
+        if (i >= count)
+            i = 0;
+        if (sameKey(m_entries[i].first, key)) {
+            next = i + 1;
+            return &m_entries[i].second;
+        }
+    }
+    return nullptr;
+}
+
 Value *ValueMap::find(const QString &key)
 {
     const qsizetype i = indexOf(key);

@@ -135,6 +135,9 @@ public:
     // The value of key, or a null Value when absent.
     Value value(const QString &key) const;
     const Value *find(const QString &key) const;
+    // find() for many keys looked up in about the order they were inserted: the search starts
+    // at entry `next` and wraps around, and leaves `next` after the entry found.
+    const Value *find(const QString &key, qsizetype &next) const;
     Value *find(const QString &key);
     void insert(const QString &key, Value value);
     bool remove(const QString &key);
