@@ -10,24 +10,34 @@
 #include "services/app_localizations.h"
 #include "support/await_task.h"
 #include "theme/app_theme.h"
+#include "theme/material_icon.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-// The rows on show, in order, by object name.
+// The rows on show, in their order on the card, by object name.
 QStringList rowsOf(const QWidget *card, const QString &prefix)
 {
-    QStringList names;
+    QList<const QAbstractButton *> rows;
     for (const QAbstractButton *row : card->findChildren<QAbstractButton *>()) {
         if (row->objectName().startsWith(prefix) && !row->isHidden())
-            names.append(row->objectName().mid(prefix.size()));
+            rows.append(row);
     }
+    const auto place = [](const QWidget *row) { return row->parentWidget()->layout()->indexOf(row); };
+    std::sort(rows.begin(), rows.end(), [&](const QWidget *a, const QWidget *b) { return place(a) < place(b); });
+    QStringList names;
+    for (const QAbstractButton *row : std::as_const(rows))
+        names.append(row->objectName().mid(prefix.size()));
     return names;
 }
 
@@ -286,7 +296,113 @@ private Q_SLOTS:
         QCOMPARE(m_preferences->boolean(OwnerTasksCard::kCollapsedPreference), std::optional<bool>(false));
     }
 
+    void changesUpdateTheRowsInPlace()
+    {
+        const QString salonId = m_fixture->signInOwner();
+        addLowStock(salonId);
+        OwnerTasksCard *card = tasksCard();
+        QTRY_VERIFY(row(card, QStringLiteral("taskRow_lowStock")));
+        const QPointer<QAbstractButton> stock = row(card, QStringLiteral("taskRow_lowStock"));
+        const QPointer<QLabel> stockTitle = stock->findChild<QLabel *>(QStringLiteral("taskRowTitle"));
+
+        // A burst of changes, each of which the card is told of.
+        addLowStock(salonId);
+        addLowStock(salonId);
+        const QString conversation = QStringLiteral("conversations/client1_") + salonId;
+        m_fixture->backend().put(conversation,
+                                 {{QStringLiteral("ownerId"), salonId},
+                                  {QStringLiteral("clientName"), QStringLiteral("Houda")},
+                                  {QStringLiteral("lastMessageAt"), cloud::Timestamp::now()},
+                                  {QStringLiteral("unreadByOwner"), qint64(2)}});
+        QTRY_COMPARE(rowsOf(card, QStringLiteral("taskRow_")), (QStringList{"messages", "lowStock"}));
+        QTRY_COMPARE(labelText(stock, QStringLiteral("taskRowTitle")), QStringLiteral("3 produit(s) en stock faible"));
+        QCOMPARE(row(card, QStringLiteral("taskRow_lowStock")), stock.data());
+        QCOMPARE(stock->findChild<QLabel *>(QStringLiteral("taskRowTitle")), stockTitle.data());
+        QCOMPARE(labelText(card, QStringLiteral("ownerTasksBadge")), QStringLiteral("2"));
+
+        // The row built later comes first on the card, and first under the tab key.
+        auto *messages = row(card, QStringLiteral("taskRow_messages"));
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        messages->setFocus();
+        QTest::keyClick(messages, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), stock.data());
+
+        // A row that leaves goes for good; the others stay as they are.
+        m_fixture->backend().put(conversation,
+                                 {{QStringLiteral("ownerId"), salonId},
+                                  {QStringLiteral("clientName"), QStringLiteral("Houda")},
+                                  {QStringLiteral("lastMessageAt"), cloud::Timestamp::now()},
+                                  {QStringLiteral("unreadByOwner"), qint64(0)}});
+        QTRY_COMPARE(rowsOf(card, QStringLiteral("taskRow_")), QStringList{"lowStock"});
+        QCOMPARE(row(card, QStringLiteral("taskRow_lowStock")), stock.data());
+        QTRY_COMPARE(card->findChildren<QAbstractButton *>(QRegularExpression(QStringLiteral("^taskRow_"))).size(), 1);
+        QCOMPARE(labelText(card, QStringLiteral("ownerTasksBadge")), QStringLiteral("1"));
+    }
+
+    void collapsedCardBuildsItsRowsWhenOpened()
+    {
+        m_preferences->setBoolean(OwnerSetupCard::kCollapsedPreference, true);
+        m_fixture->signInOwner(bareSalon());
+        OwnerSetupCard *card = setupCard();
+        QTRY_COMPARE(labelText(card, QStringLiteral("ownerSetupBadge")), QStringLiteral("8"));
+        settle();
+        const QRegularExpression setupRows(QStringLiteral("^setupRow_"));
+        QVERIFY(card->findChildren<QAbstractButton *>(setupRows).isEmpty());
+
+        auto *header = card->findChild<QAbstractButton *>(QStringLiteral("ownerSetupHeader"));
+        QTest::mouseClick(header, Qt::LeftButton);
+        const QStringList expected{"googleReview", "firstPromo", "firstProduct", "firstPack",
+                                   "salonImages",  "team",       "loyalty",      "smartPromotions"};
+        QCOMPARE(rowsOf(card, QStringLiteral("setupRow_")), expected);
+        auto *rows = card->findChild<QWidget *>(QStringLiteral("ownerSetupRows"));
+        // Eight rows and the seven lines between them.
+        QCOMPARE(rows->layout()->count(), 15);
+        auto *images = row(card, QStringLiteral("setupRow_salonImages"));
+        QVERIFY(images->isVisibleTo(m_host.get()));
+        QCOMPARE(labelText(images, QStringLiteral("setupRowTitle")),
+                 QStringLiteral("Ajouter des photos de votre salon"));
+        QCOMPARE(labelText(images, QStringLiteral("setupRowSubtitle")),
+                 QStringLiteral("Au moins 3 photos recommandées"));
+        QCOMPARE(images->accessibleName(), QStringLiteral("Ajouter des photos de votre salon"));
+        QTRY_VERIFY(images->y() > row(card, QStringLiteral("setupRow_firstPack"))->y());
+        QTest::mouseClick(images, Qt::LeftButton, {}, QPoint(30, images->height() / 2));
+        QCOMPARE(m_container->read(desktopNavProvider), std::optional<int>(3));
+
+        // Folded and opened again, the card shows the same rows.
+        QTest::mouseClick(header, Qt::LeftButton);
+        QTest::mouseClick(header, Qt::LeftButton);
+        QCOMPARE(row(card, QStringLiteral("setupRow_salonImages")), images);
+        QCOMPARE(card->findChildren<QAbstractButton *>(setupRows).size(), 8);
+    }
+
+    void keptRowsFollowTheLanguage()
+    {
+        m_fixture->signInOwner(bareSalon());
+        OwnerSetupCard *card = setupCard();
+        QTRY_VERIFY(row(card, QStringLiteral("setupRow_salonImages")));
+        auto *images = row(card, QStringLiteral("setupRow_salonImages"));
+        DashboardFixture::useLanguage(QStringLiteral("ar"));
+        QCOMPARE(row(card, QStringLiteral("setupRow_salonImages")), images);
+        QCOMPARE(labelText(images, QStringLiteral("setupRowTitle")), QStringLiteral("أضف صورًا لصالونك"));
+        QCOMPARE(row(card, QStringLiteral("setupDismiss_salonImages"))->toolTip(), QStringLiteral("إخفاء"));
+        const QPixmap chevron = images->findChild<QLabel *>(QStringLiteral("setupRowChevron"))->pixmap();
+        QCOMPARE(chevron.cacheKey(),
+                 MaterialIcon::pixmap(QStringLiteral("chevron_left"), QColor::fromRgba(0xFF94A3B8), 20).cacheKey());
+        DashboardFixture::useLanguage(QStringLiteral("fr"));
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+
 private:
+    void addLowStock(const QString &salonId)
+    {
+        m_fixture->backend().put(QStringLiteral("inventory/") + uniqueName(QStringLiteral("item")),
+                                 {{QStringLiteral("salonId"), salonId},
+                                  {QStringLiteral("name"), QStringLiteral("Gel")},
+                                  {QStringLiteral("quantity"), qint64(0)},
+                                  {QStringLiteral("minQuantity"), qint64(2)}});
+    }
+
     OwnerSetupCard *setupCard()
     {
         auto *card = new OwnerSetupCard(*m_container, m_preferences, m_host.get());

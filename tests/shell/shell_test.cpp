@@ -21,6 +21,7 @@
 #include "support/loaded_libraries.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -413,6 +414,27 @@ private Q_SLOTS:
         QCOMPARE(shell->sidebar()->selectedIndex(), 13);
         clickEntry(session, QStringLiteral("sidebarPayments"));
         QCOMPARE(shell->selectedIndex(), 14);
+    }
+
+    void theTabKeyGoesDownTheSidebar()
+    {
+        Sidebar sidebar;
+        sidebar.resize(Sidebar::kWidth, 1000);
+        sidebar.show();
+        sidebar.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sidebar));
+        QStringList expected;
+        for (int index = 0; index < Sidebar::kMainEntryCount; ++index)
+            expected << QStringLiteral("sidebarEntry%1").arg(index);
+        expected << QStringLiteral("sidebarPayments") << QStringLiteral("sidebarSettings")
+                 << QStringLiteral("sidebarSignOut");
+        sidebar.findChild<QWidget *>(expected.first())->setFocus();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        while (visited.size() < expected.size()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, expected);
     }
 
     void aTokenRefreshKeepsTheMainWindowAndItsPages()

@@ -8,11 +8,12 @@
 #include "theme/material_icon.h"
 
 #include <QAbstractButton>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -64,17 +65,22 @@ QLabel *elided(const QString &objectName, const QFont &font, QRgb color, QWidget
     return passive(ui::elidedLabel(objectName, font, color, parent));
 }
 
-QLabel *iconTile(const QString &icon, QRgb color, QRgb background, int size, QWidget *parent)
+QLabel *iconTile(int size, QWidget *parent)
 {
     auto *tile = new QLabel(parent);
     tile->setFixedSize(size, size);
     tile->setAlignment(Qt::AlignCenter);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
-    tile->setPixmap(MaterialIcon::pixmap(icon, QColor::fromRgba(color), size * 5 / 9));
-    const QColor fill = QColor::fromRgba(background);
-    tile->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; border-radius: %2px; }").arg(fill.name()).arg(size / 4));
     return tile;
+}
+
+void showTileIcon(QLabel *tile, const QString &icon, QRgb color, QRgb background)
+{
+    const int size = tile->width();
+    tile->setPixmap(MaterialIcon::pixmap(icon, QColor::fromRgba(color), size * 5 / 9));
+    tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: %2px; }")
+                            .arg(QColor::fromRgba(background).name())
+                            .arg(size / 4));
 }
 
 QString forwardChevron(const QWidget *widget)
@@ -83,7 +89,89 @@ QString forwardChevron(const QWidget *widget)
                                                         : QStringLiteral("chevron_right");
 }
 
+// The thin line between two rows, indented on both sides.
+class Divider : public QWidget
+{
+public:
+    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect().adjusted(16, 0, -16, 0), QColor::fromRgba(kDivider));
+    }
+};
+
 } // namespace
+
+// One row's widgets, given new texts when a later list names the row again.
+class CollapsibleCard::RowView : public Pressable
+{
+public:
+    RowView(const QString &prefix, const Row &row, QWidget *parent) : Pressable(parent)
+    {
+        setObjectName(prefix + QLatin1Char('_') + row.name);
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(16, 10, 12, 10);
+        line->setSpacing(12);
+        m_icon = iconTile(36, this);
+        line->addWidget(m_icon);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        m_title = elided(prefix + QStringLiteral("Title"), AppFonts::text(13, QFont::DemiBold), kTitle, this);
+        m_subtitle = elided(prefix + QStringLiteral("Subtitle"), AppFonts::text(12), kGrey, this);
+        texts->addWidget(m_title);
+        texts->addWidget(m_subtitle);
+        line->addLayout(texts, 1);
+        if (row.trailing)
+            line->addWidget(row.trailing(this));
+        m_chevron = label(prefix + QStringLiteral("Chevron"), AppFonts::text(12), kGrey, this);
+        showChevron();
+        line->addWidget(m_chevron);
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            if (m_onClick)
+                m_onClick();
+        });
+        showRow(row);
+    }
+
+    void showRow(const Row &row)
+    {
+        if (row.icon != m_iconName || row.iconColor != m_iconColor || row.iconBackground != m_iconBackground) {
+            m_iconName = row.icon;
+            m_iconColor = row.iconColor;
+            m_iconBackground = row.iconBackground;
+            showTileIcon(m_icon, m_iconName, m_iconColor, m_iconBackground);
+        }
+        setAccessibleName(row.title);
+        m_title->setText(row.title);
+        m_subtitle->setText(row.subtitle);
+        m_onClick = row.onClick;
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            showChevron();
+        Pressable::changeEvent(event);
+    }
+
+private:
+    void showChevron()
+    {
+        m_chevron->setPixmap(MaterialIcon::pixmap(forwardChevron(this), QColor::fromRgba(0xFF94A3B8), 20));
+    }
+
+    QLabel *m_icon;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    QLabel *m_chevron;
+    QString m_iconName;
+    QRgb m_iconColor = 0;
+    QRgb m_iconBackground = 0;
+    std::function<void()> m_onClick;
+};
 
 CollapsibleCard::CollapsibleCard(const Header &header, QString rowPrefix, QString collapsedPreference,
                                  std::shared_ptr<settings::Preferences> preferences, QWidget *parent)
@@ -106,7 +194,9 @@ CollapsibleCard::CollapsibleCard(const Header &header, QString rowPrefix, QStrin
     auto *headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(16, 14, 16, 14);
     headerRow->setSpacing(12);
-    headerRow->addWidget(iconTile(header.icon, header.iconColor, header.iconBackground, 32, m_header));
+    QLabel *headerIcon = iconTile(32, m_header);
+    showTileIcon(headerIcon, header.icon, header.iconColor, header.iconBackground);
+    headerRow->addWidget(headerIcon);
     m_title = elided(header.name + QStringLiteral("Title"), AppFonts::text(15, QFont::Bold), kTitle, m_header);
     headerRow->addWidget(m_title);
     m_badge = label(header.name + QStringLiteral("Badge"), AppFonts::text(11, QFont::Bold), 0xFFFFFFFF, m_header);
@@ -154,68 +244,63 @@ void CollapsibleCard::toggleCollapsed()
 
 void CollapsibleCard::refresh()
 {
-    setVisible(m_rowCount > 0);
-    m_badge->setText(QString::number(m_rowCount));
+    setVisible(!m_list.isEmpty());
+    m_badge->setText(QString::number(m_list.size()));
     m_chevron->setPixmap(MaterialIcon::pixmap(
         m_collapsed ? QStringLiteral("expand_more") : QStringLiteral("expand_less"), QColor::fromRgba(kGrey), 24));
     m_chevron->setProperty("pointsDown", m_collapsed);
     m_header->setAccessibleName(m_title->text());
+    if (!m_collapsed && m_rowsDue)
+        showRows();
     m_rows->setVisible(!m_collapsed);
 }
 
-void CollapsibleCard::setRows(const QList<Row> &rows)
+void CollapsibleCard::setRows(QList<Row> rows)
 {
-    // The rows hold no state; a click may still be on its way to one of them.
-    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    bool first = true;
-    for (const Row &row : rows) {
-        if (!first) {
-            auto *divider = new QFrame(m_rows);
-            divider->setFixedHeight(1);
-            divider->setStyleSheet(
-                QStringLiteral("background: %1; margin: 0 16px;").arg(QColor::fromRgba(kDivider).name()));
-            m_rowsLayout->addWidget(divider);
-        }
-        first = false;
-        m_rowsLayout->addWidget(addRow(row));
-    }
-    m_rowCount = int(rows.size());
+    m_list = std::move(rows);
+    m_rowsDue = true;
     refresh();
 }
 
-QAbstractButton *CollapsibleCard::addRow(const Row &row)
+void CollapsibleCard::showRows()
 {
-    auto *button = new Pressable(m_rows);
-    button->setObjectName(m_rowPrefix + QLatin1Char('_') + row.name);
-    button->setAccessibleName(row.title);
-    auto *line = new QHBoxLayout(button);
-    line->setContentsMargins(16, 10, 12, 10);
-    line->setSpacing(12);
-    line->addWidget(iconTile(row.icon, row.iconColor, row.iconBackground, 36, button));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    QLabel *title = elided(m_rowPrefix + QStringLiteral("Title"), AppFonts::text(13, QFont::DemiBold), kTitle, button);
-    title->setText(row.title);
-    QLabel *subtitle = elided(m_rowPrefix + QStringLiteral("Subtitle"), AppFonts::text(12), kGrey, button);
-    subtitle->setText(row.subtitle);
-    texts->addWidget(title);
-    texts->addWidget(subtitle);
-    line->addLayout(texts, 1);
+    m_rowsDue = false;
+    QHash<QString, RowView *> previous = std::exchange(m_rowViews, {});
+    QList<QWidget *> order;
+    for (const Row &row : std::as_const(m_list)) {
+        RowView *view = previous.take(row.name);
+        if (view)
+            view->showRow(row);
+        else
+            view = new RowView(m_rowPrefix, row, m_rows);
+        m_rowViews.insert(row.name, view);
+        if (!order.isEmpty()) {
+            const qsizetype divider = order.size() / 2;
+            if (divider == m_dividers.size())
+                m_dividers.append(new Divider(m_rows));
+            order.append(m_dividers[divider]);
+        }
+        order.append(view);
+    }
+    // A click may still be on its way to a row that left.
+    for (RowView *gone : std::as_const(previous)) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    const qsizetype dividersUsed = order.size() / 2;
+    while (m_dividers.size() > dividersUsed)
+        delete m_dividers.takeLast();
 
-    if (row.trailing)
-        line->addWidget(row.trailing(button));
-
-    QLabel *chevron = label(m_rowPrefix + QStringLiteral("Chevron"), AppFonts::text(12), kGrey, button);
-    chevron->setPixmap(MaterialIcon::pixmap(forwardChevron(this), QColor::fromRgba(0xFF94A3B8), 20));
-    line->addWidget(chevron);
-
-    if (row.onClick)
-        connect(button, &QAbstractButton::clicked, this, row.onClick);
-    return button;
+    bool inOrder = m_rowsLayout->count() == order.size();
+    for (int i = 0; inOrder && i < order.size(); ++i)
+        inOrder = m_rowsLayout->itemAt(i)->widget() == order[i];
+    if (inOrder)
+        return;
+    while (QLayoutItem *item = m_rowsLayout->takeAt(0))
+        delete item;
+    for (QWidget *widget : std::as_const(order))
+        m_rowsLayout->addWidget(widget);
+    // Tab goes down the rows as they are shown, a row built later included.
+    for (qsizetype i = 2; i < order.size(); i += 2)
+        setTabOrder(order[i - 2], order[i]);
 }

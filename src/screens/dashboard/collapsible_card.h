@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QRgb>
 #include <QString>
@@ -19,7 +20,8 @@ class Preferences;
 // A dashboard card of rows under a header with an icon, a title and the number of rows. Takes
 // no room without rows; folds at a click on its header, and remembers that in the preferences.
 // Its parts are named after the card: <name>Frame, <name>Header, <name>Title, <name>Badge,
-// <name>Chevron, <name>Rows.
+// <name>Chevron, <name>Rows. Rows are built only while the card is open, and a row already on
+// show keeps its widgets when a new list names it again.
 class CollapsibleCard : public QWidget
 {
     Q_OBJECT
@@ -33,8 +35,9 @@ public:
         QRgb badgeColor;
     };
 
-    // A row leading elsewhere at a click. Its labels are named <rowPrefix>Title,
-    // <rowPrefix>Subtitle and <rowPrefix>Chevron; the row itself <rowPrefix>_<name>.
+    // A row leading elsewhere at a click, known by its name from one list to the next. Its
+    // labels are named <rowPrefix>Title, <rowPrefix>Subtitle and <rowPrefix>Chevron; the row
+    // itself <rowPrefix>_<name>.
     struct Row
     {
         QString name;
@@ -44,7 +47,7 @@ public:
         QString title;
         QString subtitle;
         std::function<void()> onClick;
-        // What the row shows before its chevron, made with the row as parent.
+        // What the row shows before its chevron, made once, with the row as parent.
         std::function<QWidget *(QWidget *row)> trailing;
     };
 
@@ -55,18 +58,26 @@ protected:
                     std::shared_ptr<settings::Preferences> preferences, QWidget *parent);
 
     void setTitle(const QString &title);
-    void setRows(const QList<Row> &rows);
+    void setRows(QList<Row> rows);
     void refresh();
 
 private:
+    class RowView;
+
     void toggleCollapsed();
-    QAbstractButton *addRow(const Row &row);
+    // Brings the row widgets in line with the list: kept by name, new ones built, the others
+    // removed, then laid out in the list's order.
+    void showRows();
 
     std::shared_ptr<settings::Preferences> m_preferences;
     QString m_collapsedPreference;
     QString m_rowPrefix;
     bool m_collapsed = false;
-    int m_rowCount = 0;
+    QList<Row> m_list;
+    // The list changed since the rows were last brought in line with it.
+    bool m_rowsDue = false;
+    QHash<QString, RowView *> m_rowViews;
+    QList<QWidget *> m_dividers;
     QAbstractButton *m_header;
     QLabel *m_title;
     QLabel *m_badge;

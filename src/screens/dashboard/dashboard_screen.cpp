@@ -175,8 +175,8 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
     m_failure->setShadowVisible(false);
     m_failure->setFillColor(QColor::fromRgba(kFailureFill));
     m_failure->setBorderColor(QColor::fromRgba(kFailureBorder));
-    m_failureText =
-        ui::plainLabel(QStringLiteral("dashboardFailureText"), AppFonts::text(14, QFont::Medium), kFailureText, page);
+    m_failureText = ui::plainLabel(QStringLiteral("dashboardFailureText"), AppFonts::text(14, QFont::Medium),
+                                   kFailureText, m_failure);
     m_failureText->setWordWrap(true);
     auto *failureRow = new QHBoxLayout(m_failure);
     failureRow->setContentsMargins(16, 12, 16, 12);
@@ -184,6 +184,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
     m_failure->hide();
     column->addWidget(m_failure);
 
+    // The cards are made inside it: moved there afterwards, each would take its style again.
     m_content = new QWidget(page);
     m_content->setObjectName(QStringLiteral("dashboardContent"));
     auto *body = new QVBoxLayout(m_content);
@@ -195,13 +196,13 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
     auto *figures = new QHBoxLayout;
     figures->setSpacing(kCardGap);
     m_todayCard =
-        new StatCard(QString(), QString(), QStringLiteral("today"), QColor::fromRgba(kAccent), QString(), page);
+        new StatCard(QString(), QString(), QStringLiteral("today"), QColor::fromRgba(kAccent), QString(), m_content);
     m_todayCard->setObjectName(QStringLiteral("todayAppointmentsCard"));
     m_revenueCard =
-        new StatCard(QString(), QString(), QStringLiteral("payments"), QColor::fromRgba(kGreen), QString(), page);
+        new StatCard(QString(), QString(), QStringLiteral("payments"), QColor::fromRgba(kGreen), QString(), m_content);
     m_revenueCard->setObjectName(QStringLiteral("monthlyRevenueCard"));
-    m_weekCard =
-        new StatCard(QString(), QString(), QStringLiteral("trending_up"), QColor::fromRgba(kBlue), QString(), page);
+    m_weekCard = new StatCard(QString(), QString(), QStringLiteral("trending_up"), QColor::fromRgba(kBlue), QString(),
+                              m_content);
     m_weekCard->setObjectName(QStringLiteral("thisWeekCard"));
     for (StatCard *card : {m_todayCard, m_revenueCard, m_weekCard}) {
         card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -210,8 +211,8 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
     body->addLayout(figures);
     body->addSpacing(kCardGap);
 
-    body->addWidget(new OwnerSetupCard(container, preferences, page));
-    body->addWidget(new OwnerTasksCard(container, preferences, page));
+    body->addWidget(new OwnerSetupCard(container, preferences, m_content));
+    body->addWidget(new OwnerTasksCard(container, preferences, m_content));
 
     // Today's appointments beside the seven days.
     auto *sections = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -219,9 +220,9 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
     sections->setSpacing(kCardGap);
     QVBoxLayout *weekBody = nullptr;
     ui::Card *todaySection =
-        sectionCard(QStringLiteral("todaySection"), QStringLiteral("schedule"), &m_todayTitle, &m_todayList, page);
+        sectionCard(QStringLiteral("todaySection"), QStringLiteral("schedule"), &m_todayTitle, &m_todayList, m_content);
     ui::Card *weekSection =
-        sectionCard(QStringLiteral("weekSection"), QStringLiteral("bar_chart"), &m_weekTitle, &weekBody, page);
+        sectionCard(QStringLiteral("weekSection"), QStringLiteral("bar_chart"), &m_weekTitle, &weekBody, m_content);
     todaySection->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     weekSection->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     sections->addWidget(todaySection, 3, Qt::AlignTop);
@@ -409,12 +410,14 @@ void DashboardScreen::refreshHeader()
         fill.setAlphaF(0.10);
         if (m_salon->workingHours.isEmpty())
             fill = QColor::fromRgba(kPillGrey);
-        m_salonPill->setStyleSheet(
-            QStringLiteral("QFrame#salonPill { background: rgba(%1,%2,%3,%4); border-radius: 16px; }")
-                .arg(fill.red())
-                .arg(fill.green())
-                .arg(fill.blue())
-                .arg(fill.alpha()));
+        const QString sheet = QStringLiteral("QFrame#salonPill { background: rgba(%1,%2,%3,%4); border-radius: 16px; }")
+                                  .arg(fill.red())
+                                  .arg(fill.green())
+                                  .arg(fill.blue())
+                                  .arg(fill.alpha());
+        // A new sheet styles the pill and its texts again.
+        if (sheet != m_salonPill->styleSheet())
+            m_salonPill->setStyleSheet(sheet);
     }
 }
 

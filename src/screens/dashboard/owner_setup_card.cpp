@@ -124,9 +124,11 @@ void OwnerSetupCard::rebuildRows()
                          dismissButton->setIcon(
                              MaterialIcon::icon(QStringLiteral("close"), QColor::fromRgba(0xFF94A3B8), 16));
                          dismissButton->setIconSize(QSize(16, 16));
-                         const QString hide = translate("owner_setup_dismiss", QStringLiteral("Masquer"));
-                         dismissButton->setToolTip(hide);
-                         dismissButton->setAccessibleName(hide);
+                         ui::retranslateWith(dismissButton, [dismissButton] {
+                             const QString hide = translate("owner_setup_dismiss", QStringLiteral("Masquer"));
+                             dismissButton->setToolTip(hide);
+                             dismissButton->setAccessibleName(hide);
+                         });
                          connect(dismissButton, &QToolButton::clicked, this, [this, key] { dismiss(key); });
                          return dismissButton;
                      }});

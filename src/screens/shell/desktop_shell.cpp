@@ -73,7 +73,7 @@ QWidget *signOutQuestion()
 } // namespace
 
 DesktopShell::DesktopShell(state::Container &container, QWidget *parent)
-    : QWidget(parent), m_container(container), m_sidebar(new Sidebar), m_pages(new QStackedWidget)
+    : QWidget(parent), m_container(container), m_sidebar(new Sidebar(this)), m_pages(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("desktopShell"));
     m_pages->setObjectName(QStringLiteral("pageStack"));
@@ -115,7 +115,9 @@ void DesktopShell::select(int index)
     if (!m_visited.contains(index)) {
         m_visited.insert(index);
         QWidget *placeholder = m_pages->widget(index);
-        QWidget *built = PageFactory::create(index, m_container);
+        // Made inside the stack: moved there afterwards, every widget of the page would take
+        // its style a second time.
+        QWidget *built = PageFactory::create(index, m_container, m_pages);
         m_pages->insertWidget(index, built);
         m_pages->removeWidget(placeholder);
         placeholder->deleteLater();

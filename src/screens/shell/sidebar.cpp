@@ -57,9 +57,9 @@ const SidebarItem kPaymentsItem{"credit_card", "nav_payments", "Paiements"};
 const SidebarItem kSettingsItem{"settings", "nav_settings", "Paramètres"};
 const SidebarItem kSignOutItem{"logout", "nav_logout", "Déconnexion"};
 
-QFrame *divider()
+QFrame *divider(QWidget *parent)
 {
-    auto *line = new QFrame;
+    auto *line = new QFrame(parent);
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 26);"));
     return line;
@@ -165,17 +165,16 @@ private:
 using sidebar_detail::SidebarEntry;
 
 Sidebar::Sidebar(QWidget *parent)
-    : QWidget(parent), m_appName(new QLabel),
-      m_userLine(ui::elidedLabel(QStringLiteral("sidebarUserName"), AppFonts::text(12, QFont::Medium), kUserLine.rgba(),
-                                 nullptr)),
-      m_payments(new SidebarEntry(kPaymentsItem, SidebarEntry::Kind::Bottom)),
-      m_settings(new SidebarEntry(kSettingsItem, SidebarEntry::Kind::Bottom)),
-      m_signOut(new SidebarEntry(kSignOutItem, SidebarEntry::Kind::Destructive))
+    : QWidget(parent), m_appName(new QLabel(this)),
+      m_userLine(
+          ui::elidedLabel(QStringLiteral("sidebarUserName"), AppFonts::text(12, QFont::Medium), kUserLine.rgba(), this))
 {
     setObjectName(QStringLiteral("sidebar"));
     setFixedWidth(kWidth);
 
-    auto *tile = new QLabel;
+    // Every widget is made inside the one that holds it, in the order of the tab key: moved
+    // there afterwards, each would take its style a second time.
+    auto *tile = new QLabel(this);
     tile->setFixedSize(36, 36);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(MaterialIcon::pixmap(QStringLiteral("store"), Qt::white, 20));
@@ -189,28 +188,29 @@ Sidebar::Sidebar(QWidget *parent)
     header->addWidget(tile);
     header->addWidget(m_appName, 1);
 
-    auto *person = new QLabel;
+    auto *person = new QLabel(this);
     person->setPixmap(MaterialIcon::pixmap(QStringLiteral("person"), kUserLine, 16));
     auto *userRow = new QHBoxLayout;
     userRow->setSpacing(6);
     userRow->addWidget(person);
     userRow->addWidget(m_userLine, 1);
 
-    auto *list = new QWidget;
+    QFrame *topDivider = divider(this);
+    auto *scroll = new QScrollArea(this);
+    auto *list = new QWidget(scroll->viewport());
     list->setObjectName(QStringLiteral("sidebarMainList"));
     list->setAttribute(Qt::WA_TranslucentBackground);
     auto *listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(1);
     for (int index = 0; index < kMainEntryCount; ++index) {
-        auto *entry = new SidebarEntry(kMainItems[std::size_t(index)], SidebarEntry::Kind::Main);
+        auto *entry = new SidebarEntry(kMainItems[std::size_t(index)], SidebarEntry::Kind::Main, list);
         entry->setObjectName(QStringLiteral("sidebarEntry%1").arg(index));
         connect(entry, &QAbstractButton::clicked, this, [this, index] { Q_EMIT pageChosen(index); });
         listLayout->addWidget(entry);
         m_mainEntries.append(entry);
     }
     listLayout->addStretch(1);
-    auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("sidebarScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -224,6 +224,11 @@ Sidebar::Sidebar(QWidget *parent)
                        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 90); }"
                        "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 140); }"));
     m_scroll = scroll;
+
+    QFrame *bottomDivider = divider(this);
+    m_payments = new SidebarEntry(kPaymentsItem, SidebarEntry::Kind::Bottom, this);
+    m_settings = new SidebarEntry(kSettingsItem, SidebarEntry::Kind::Bottom, this);
+    m_signOut = new SidebarEntry(kSignOutItem, SidebarEntry::Kind::Destructive, this);
 
     m_payments->setObjectName(QStringLiteral("sidebarPayments"));
     m_settings->setObjectName(QStringLiteral("sidebarSettings"));
@@ -239,11 +244,11 @@ Sidebar::Sidebar(QWidget *parent)
     layout->addSpacing(12);
     layout->addLayout(userRow);
     layout->addSpacing(18);
-    layout->addWidget(divider());
+    layout->addWidget(topDivider);
     layout->addSpacing(12);
     layout->addWidget(scroll, 1);
     layout->addSpacing(8);
-    layout->addWidget(divider());
+    layout->addWidget(bottomDivider);
     layout->addSpacing(8);
     layout->addWidget(m_payments);
     layout->addWidget(m_settings);
