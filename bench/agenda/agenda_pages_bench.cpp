@@ -102,6 +102,52 @@ QString seedSalon(DashboardFixture &f, int count)
     return salonId;
 }
 
+// The plain read of one day, each day after the last.
+[[gnu::noinline]] double dayReadMilliseconds(const QString &salonId)
+{
+    QList<double> reads;
+    const DatabaseService database;
+    for (int i = 0; i < kDaySteps; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const QList<AppointmentModel> day = syncWait(database.getSalonAppointmentsForDate(salonId, kToday.addDays(i)));
+        reads.append(timer.nsecsElapsed() / 1e6);
+        Q_UNUSED(day);
+    }
+    return median(reads);
+}
+
+// (a) The agenda, a day later at each click. Named, as the day read, to be profiled alone.
+[[gnu::noinline]] double nextDayMilliseconds()
+{
+    state::Container container;
+    container.set(agendaSelectedDateProvider, QDateTime(kToday, QTime(10, 0), Qt::LocalTime));
+    QWidget window;
+    window.resize(1280 - 240, 800);
+    auto *page = new AgendaScreen(container, &window);
+    page->resize(window.size());
+    window.show();
+    auto dayIn = [&] {
+        const auto value = container.read(agendaDayAppointmentsProvider);
+        if (!value.hasValue() || value.isLoading())
+            return false;
+        const QList<AppointmentModel> &day = *value.value();
+        return day.isEmpty() || day.first().dateTime.toDateTime().date() == page->selectedDate().date();
+    };
+    waitFor(dayIn);
+    auto *next = page->findChild<QPushButton *>(QStringLiteral("agendaNextDay"));
+    QList<double> steps;
+    for (int i = 0; i < kDaySteps; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        next->click();
+        waitFor(dayIn);
+        page->repaint();
+        steps.append(timer.nsecsElapsed() / 1e6);
+    }
+    return median(steps);
+}
+
 struct Row
 {
     int count;
@@ -119,47 +165,8 @@ Row measure(DashboardFixture &f, int count)
     Row row{count, 0, 0, 0, 0, 0, 0, 0};
     const QString salonId = seedSalon(f, count);
 
-    // The plain read of one day.
-    QList<double> reads;
-    const DatabaseService database;
-    for (int i = 0; i < kDaySteps; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const QList<AppointmentModel> day = syncWait(database.getSalonAppointmentsForDate(salonId, kToday.addDays(i)));
-        reads.append(timer.nsecsElapsed() / 1e6);
-        Q_UNUSED(day);
-    }
-    row.dayRead = median(reads);
-
-    // (a) The agenda, a day later at each click.
-    {
-        state::Container container;
-        container.set(agendaSelectedDateProvider, QDateTime(kToday, QTime(10, 0), Qt::LocalTime));
-        QWidget window;
-        window.resize(1280 - 240, 800);
-        auto *page = new AgendaScreen(container, &window);
-        page->resize(window.size());
-        window.show();
-        auto dayIn = [&] {
-            const auto value = container.read(agendaDayAppointmentsProvider);
-            if (!value.hasValue() || value.isLoading())
-                return false;
-            const QList<AppointmentModel> &day = *value.value();
-            return day.isEmpty() || day.first().dateTime.toDateTime().date() == page->selectedDate().date();
-        };
-        waitFor(dayIn);
-        auto *next = page->findChild<QPushButton *>(QStringLiteral("agendaNextDay"));
-        QList<double> steps;
-        for (int i = 0; i < kDaySteps; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            next->click();
-            waitFor(dayIn);
-            page->repaint();
-            steps.append(timer.nsecsElapsed() / 1e6);
-        }
-        row.nextDay = median(steps);
-    }
+    row.dayRead = dayReadMilliseconds(salonId);
+    row.nextDay = nextDayMilliseconds();
 
     // (b) and (c) The list on the last year.
     QList<double> opens;

@@ -10,12 +10,32 @@
 
 using cloud::Value;
 
+namespace {
+
+// A key's bit in a set of keys: keys differ mostly in length and in their first and last letters.
+quint64 keyBit(const QString &key)
+{
+    const qsizetype size = key.size();
+    const uint mix = size == 0 ? 0 : uint(size) * 7 + key.front().unicode() * 3 + key.back().unicode();
+    return quint64(1) << (mix & 63);
+}
+
+} // namespace
+
 DocumentReader::DocumentReader(QString origin, const cloud::ValueMap &data) : m_origin(std::move(origin)), m_data(data)
-{}
+{
+    for (const auto &entry : m_data)
+        m_keyBits |= keyBit(entry.first);
+}
 
 const Value *DocumentReader::present(const QString &key) const
 {
-    const Value *value = m_data.find(key);
+    // A record reads many optional keys, most of them absent, and reads the present ones
+    // mostly in the order they were written: absent ones are ruled out by their bit, and the
+    // search starts after the key found last.
+    if (!(m_keyBits & keyBit(key)))
+        return nullptr;
+    const Value *value = m_data.find(key, m_next);
     return value && !value->isNull() ? value : nullptr;
 }
 
@@ -94,11 +114,10 @@ void DocumentReader::failMissing(const QString &key) const
     throw RecordError(QStringLiteral("%1: field \"%2\" is required and missing").arg(m_origin, key));
 }
 
-const Value &DocumentReader::expect(const QString &key, const Value &value, Value::Type type,
-                                    const QString &expected) const
+const Value &DocumentReader::expect(const QString &key, const Value &value, Value::Type type) const
 {
     if (value.type() != type)
-        failType(key, expected, value);
+        failType(key, describe(type), value);
     return value;
 }
 
@@ -119,7 +138,7 @@ std::optional<QString> DocumentReader::optionalString(const QString &key) const
     const Value *value = present(key);
     if (!value)
         return std::nullopt;
-    return expect(key, *value, Value::Type::String, describe(Value::Type::String)).toString();
+    return expect(key, *value, Value::Type::String).toString();
 }
 
 bool DocumentReader::boolean(const QString &key, bool fallback) const
@@ -132,7 +151,7 @@ std::optional<bool> DocumentReader::optionalBoolean(const QString &key) const
     const Value *value = present(key);
     if (!value)
         return std::nullopt;
-    return expect(key, *value, Value::Type::Boolean, describe(Value::Type::Boolean)).toBool();
+    return expect(key, *value, Value::Type::Boolean).toBool();
 }
 
 qint64 DocumentReader::integer(const QString &key, qint64 fallback) const
@@ -145,7 +164,7 @@ std::optional<qint64> DocumentReader::optionalInteger(const QString &key) const
     const Value *value = present(key);
     if (!value)
         return std::nullopt;
-    return expect(key, *value, Value::Type::Integer, describe(Value::Type::Integer)).toInteger();
+    return expect(key, *value, Value::Type::Integer).toInteger();
 }
 
 qint64 DocumentReader::truncatedInteger(const QString &key, qint64 fallback) const
@@ -190,7 +209,7 @@ std::optional<cloud::Timestamp> DocumentReader::optionalTimestamp(const QString 
     const Value *value = present(key);
     if (!value)
         return std::nullopt;
-    return expect(key, *value, Value::Type::Timestamp, describe(Value::Type::Timestamp)).toTimestamp();
+    return expect(key, *value, Value::Type::Timestamp).toTimestamp();
 }
 
 cloud::Timestamp DocumentReader::requiredTimestamp(const QString &key) const
@@ -211,7 +230,7 @@ std::optional<QStringList> DocumentReader::optionalStringList(const QString &key
     const Value *value = present(key);
     if (!value)
         return std::nullopt;
-    const auto &elements = expect(key, *value, Value::Type::Array, describe(Value::Type::Array)).toList();
+    const auto &elements = expect(key, *value, Value::Type::Array).toList();
     QStringList result;
     result.reserve(elements.size());
     for (qsizetype i = 0; i < elements.size(); ++i) {
@@ -227,7 +246,7 @@ QList<cloud::ValueMap> DocumentReader::mapList(const QString &key) const
     const Value *value = present(key);
     if (!value)
         return {};
-    const auto &elements = expect(key, *value, Value::Type::Array, describe(Value::Type::Array)).toList();
+    const auto &elements = expect(key, *value, Value::Type::Array).toList();
     QList<cloud::ValueMap> result;
     result.reserve(elements.size());
     for (qsizetype i = 0; i < elements.size(); ++i) {
@@ -243,7 +262,7 @@ cloud::ValueMap DocumentReader::map(const QString &key, const cloud::ValueMap &f
     const Value *value = present(key);
     if (!value)
         return fallback;
-    return expect(key, *value, Value::Type::Map, describe(Value::Type::Map)).toMap();
+    return expect(key, *value, Value::Type::Map).toMap();
 }
 
 cloud::Timestamp toStoredPrecision(const cloud::Timestamp &timestamp)

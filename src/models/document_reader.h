@@ -58,12 +58,13 @@ public:
     static QString textForm(const cloud::Value &value);
 
 private:
-    const cloud::Value &expect(const QString &key, const cloud::Value &value, cloud::Value::Type type,
-                               const QString &expected) const;
+    const cloud::Value &expect(const QString &key, const cloud::Value &value, cloud::Value::Type type) const;
     const cloud::Value &expectNumber(const QString &key, const cloud::Value &value) const;
 
     QString m_origin;
     cloud::ValueMap m_data;
+    quint64 m_keyBits = 0; // see present()
+    mutable qsizetype m_next = 0;
 };
 
 // The same instant cut to whole microseconds, the precision documents are written with.

@@ -117,6 +117,40 @@ private Q_SLOTS:
             ValueMap{{"zeta", 1}, {"alpha", 2}, {"mid", ValueMap{{"y", kNaN}, {"b", -0.0}}}});
         QTest::newRow("deep nesting") << Value(
             ValueMap{{"a", ValueMap{{"b", ValueMap{{"c", cloud::ValueList{ValueMap{{"d", Int64Min}}}}}}}}});
+        ValueMap many;
+        for (int i = 0; i < 40; ++i)
+            many.insert(QStringLiteral("k%1").arg(39 - i), i);
+        QTest::newRow("map of many keys") << Value(many);
+    }
+
+    // What no encoder writes, a key given twice, reads as inserting the entries in turn: the
+    // key keeps its first place and takes its last value.
+    void repeatedKeyKeepsFirstPlaceAndLastValue_data()
+    {
+        QTest::addColumn<int>("keys");
+        QTest::newRow("few keys") << 3;
+        QTest::newRow("many keys") << 40;
+    }
+
+    void repeatedKeyKeepsFirstPlaceAndLastValue()
+    {
+        QFETCH(int, keys);
+        QList<std::pair<QString, qint64>> entries;
+        for (int i = 0; i < keys; ++i)
+            entries.append({QStringLiteral("k%1").arg(i), i});
+        entries.append({QStringLiteral("k1"), 50});
+        QByteArray data("\x01", 1);
+        data += char(entries.size());
+        ValueMap expected;
+        for (const auto &[key, number] : std::as_const(entries)) {
+            data += char(key.size()) + key.toLatin1();
+            data += QByteArray(1, '\x03') + char(2 * number); // an integer below 64, zigzag encoded in one byte
+            expected.insert(key, number);
+        }
+        const ValueMap decoded = ValueCodec::decodeFields(data);
+        QCOMPARE(decoded.keys(), expected.keys());
+        QVERIFY(decoded == expected);
+        QCOMPARE(decoded.value(QStringLiteral("k1")).toInteger(), 50);
     }
 
     void roundTrip()
@@ -136,6 +170,24 @@ private Q_SLOTS:
         const ValueMap decodedFields = ValueCodec::decodeFields(ValueCodec::encodeFields(fields));
         QCOMPARE(decodedFields.keys(), fields.keys());
         QVERIFY(decodedFields == fields);
+    }
+
+    // Documents decoded one after another with different texts, and names, in the same places.
+    void documentsInTurnKeepTheirOwnTexts()
+    {
+        const QList<ValueMap> documents{
+            {{"status", "upcoming"}, {"name", "Lina"}, {"note", ""}},
+            {{"status", "completed"}, {"name", ""}, {"note", "Lina"}},
+            {{"status", "upcoming"}, {"label", "Lina"}, {"note", ValueMap{{"status", "x"}}}},
+            {{"status", "upcoming"}, {"name", "Lina"}, {"note", ""}},
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (const ValueMap &document : documents) {
+                const ValueMap decoded = ValueCodec::decodeFields(ValueCodec::encodeFields(document));
+                QCOMPARE(decoded.keys(), document.keys());
+                QVERIFY(decoded == document);
+            }
+        }
     }
 
     void damagedDataIsDataLoss_data()

@@ -3,6 +3,7 @@
 #include "models/charge_model.h"
 #include "models/client_summary_model.h"
 #include "models/conversation_model.h"
+#include "models/document_reader.h"
 #include "models/inventory_model.h"
 #include "models/message_model.h"
 #include "models/order_model.h"
@@ -494,6 +495,7 @@ private Q_SLOTS:
     void nullCountsAsAbsent();
     void documentsGiveTheirIdentifier_data();
     void documentsGiveTheirIdentifier();
+    void readerFindsKeysInAnyOrder();
 };
 
 void RecordFailuresTest::emptyOrMinimalDocumentsRead_data()
@@ -778,6 +780,25 @@ void RecordFailuresTest::documentsGiveTheirIdentifier()
         QVERIFY2(error.message().startsWith(path + QLatin1Char(':')), qPrintable(error.message()));
     }
     QVERIFY_THROWS_EXCEPTION(RecordError, idOf(kind, cloud::DocumentSnapshot(path, std::nullopt)));
+}
+
+// Keys alike in length and end letters, looked up in and against the order they were written;
+// look-alikes that are absent give nothing.
+void RecordFailuresTest::readerFindsKeysInAnyOrder()
+{
+    const QStringList keys{"axb", "ayb", "ab", "", "a", "azzb", "b"};
+    ValueMap data;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        data.insert(keys[i], i);
+    data.insert(QStringLiteral("nothing"), Value());
+    const DocumentReader reader(QStringLiteral("things/t1"), data);
+    QStringList order = keys;
+    order += QStringList(keys.crbegin(), keys.crend());
+    order += QStringList{"ab", "ab", "b", "axb"};
+    for (const QString &key : std::as_const(order))
+        QCOMPARE(reader.integer(key, -1), keys.indexOf(key));
+    for (const char *absent : {"aab", "awb", "ba", "A", "nothing", "azb"})
+        QVERIFY2(!reader.present(QString::fromLatin1(absent)), absent);
 }
 
 QTEST_GUILESS_MAIN(RecordFailuresTest)

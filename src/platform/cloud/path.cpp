@@ -59,7 +59,7 @@ void checkCollectionPath(const QString &path)
 
 QString lastSegment(const QString &path)
 {
-    return path.section(QLatin1Char('/'), -1);
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString parentPath(const QString &path)

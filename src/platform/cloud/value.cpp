@@ -151,6 +151,47 @@ int compareMaps(const ValueMap &a, const ValueMap &b)
     return threeWay(entriesA.size(), entriesB.size());
 }
 
+// Most keys differ from another in length or in their first or last letter, checked before
+// comparing them in full.
+bool sameKey(const QString &a, const QString &b)
+{
+    const qsizetype size = a.size();
+    if (b.size() != size)
+        return false;
+    if (size == 0)
+        return true;
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    if (x == y)
+        return true;
+    if (x[0] != y[0] || x[size - 1] != y[size - 1])
+        return false;
+    return size <= 2 || std::equal(x + 1, x + size - 1, y + 1);
+}
+
+// Documents have a few keys: comparing every pair costs less than sorting them.
+constexpr qsizetype kMaxPairwiseKeys = 32;
+
+bool hasRepeatedKey(const QList<ValueMap::Entry> &entries)
+{
+    const qsizetype n = entries.size();
+    if (n <= kMaxPairwiseKeys) {
+        for (qsizetype i = 1; i < n; ++i) {
+            for (qsizetype j = 0; j < i; ++j) {
+                if (sameKey(entries[i].first, entries[j].first))
+                    return true;
+            }
+        }
+        return false;
+    }
+    QList<QStringView> keys;
+    keys.reserve(n);
+    for (const auto &entry : entries)
+        keys.append(entry.first);
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+}
+
 bool isSimpleFieldName(const QString &segment)
 {
     if (segment.isEmpty())
@@ -323,6 +364,19 @@ ValueMap::ValueMap(std::initializer_list<Entry> entries)
         insert(entry.first, entry.second);
 }
 
+ValueMap ValueMap::fromEntries(QList<Entry> entries)
+{
+    if (!hasRepeatedKey(entries)) {
+        ValueMap map;
+        map.m_entries = std::move(entries);
+        return map;
+    }
+    ValueMap map;
+    for (Entry &entry : entries)
+        map.insert(entry.first, std::move(entry.second));
+    return map;
+}
+
 Value ValueMap::value(const QString &key) const
 {
     const Value *v = find(key);
@@ -333,6 +387,21 @@ const Value *ValueMap::find(const QString &key) const
 {
     const qsizetype i = indexOf(key);
     return i < 0 ? nullptr : &m_entries[i].second;
+}
+
+const Value *ValueMap::find(const QString &key, qsizetype &next) const
+{
+    const qsizetype count = m_entries.size();
+    qsizetype i = next;
+    for (qsizetype tried = 0; tried < count; ++tried, ++i) {
+        if (i >= count)
+            i = 0;
+        if (sameKey(m_entries[i].first, key)) {
+            next = i + 1;
+            return &m_entries[i].second;
+        }
+    }
+    return nullptr;
 }
 
 Value *ValueMap::find(const QString &key)
@@ -385,20 +454,9 @@ bool ValueMap::operator==(const ValueMap &other) const
 
 qsizetype ValueMap::indexOf(const QString &key) const
 {
-    // Maps are small and scanned, and looked up field by field: most keys differ from the one
-    // sought in length or in their first or last letter, checked before comparing them in full.
-    const qsizetype size = key.size();
-    const QChar *sought = key.constData();
+    // Maps are small and scanned, and looked up field by field.
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const QString &candidate = m_entries[i].first;
-        if (candidate.size() != size)
-            continue;
-        const QChar *text = candidate.constData();
-        if (size == 0 || text == sought)
-            return i;
-        if (text[0] != sought[0] || text[size - 1] != sought[size - 1])
-            continue;
-        if (size <= 2 || std::equal(text + 1, text + size - 1, sought + 1))
+        if (sameKey(m_entries[i].first, key))
             return i;
     }
     return -1;

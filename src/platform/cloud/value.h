@@ -124,6 +124,10 @@ public:
 
     ValueMap() = default;
     ValueMap(std::initializer_list<Entry> entries);
+    // The map of entries read in order, as a decoder reads them: without a lookup per key when the
+    // keys all differ, as they do in what was written from a map; a key given again replaces the
+    // value of its first entry, as insert() does.
+    static ValueMap fromEntries(QList<Entry> entries);
 
     bool isEmpty() const { return m_entries.isEmpty(); }
     qsizetype size() const { return m_entries.size(); }
@@ -131,6 +135,9 @@ public:
     // The value of key, or a null Value when absent.
     Value value(const QString &key) const;
     const Value *find(const QString &key) const;
+    // find() for many keys looked up in about the order they were inserted: the search starts
+    // at entry `next` and wraps around, and leaves `next` after the entry found.
+    const Value *find(const QString &key, qsizetype &next) const;
     Value *find(const QString &key);
     void insert(const QString &key, Value value);
     bool remove(const QString &key);

@@ -150,13 +150,20 @@ void AgendaColumns::setColumns(const QList<QList<AppointmentModel>> &columns, do
 
 void AgendaColumns::placeBlocks()
 {
-    for (AgendaBlock &block : m_blocks) {
-        QRect inside = columnRect(block.column());
-        // Inside the column's trailing rule.
-        if (layoutDirection() == Qt::RightToLeft)
+    // Inside each column's trailing rule.
+    QList<QRect> insides;
+    insides.reserve(m_columns.size());
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        QRect inside = columnRect(i);
+        if (rightToLeft)
             inside.setLeft(inside.left() + 1);
         else
             inside.setRight(inside.right() - 1);
+        insides.append(inside);
+    }
+    for (AgendaBlock &block : m_blocks) {
+        const QRect &inside = insides[block.column()];
         const AppointmentModel &appointment = block.appointment();
         block.setGeometry(QRect(inside.left() + AgendaGeometry::kBlockInset,
                                 *AgendaGeometry::blockTop(appointment.dateTime),

@@ -341,15 +341,22 @@ void AgendaScreen::layoutGrid()
     }
     // While the new day loads, the cell still holds the day before: only the selected date's
     // appointments are drawn. Stored times are wall-clock fields in UTC, so their date is
-    // their day since the epoch; a list all on that day is taken as it is, without a copy.
+    // their day since the epoch; a list all on that day is taken as it is, and of another
+    // only those of the day are copied.
     const qint64 day = QDate(1970, 1, 1).daysTo(m_selected.date());
     auto onDay = [day](const AppointmentModel &appointment) {
         const qint64 seconds = appointment.dateTime.seconds;
         return (seconds >= 0 ? seconds : seconds - (kSecondsPerDay - 1)) / kSecondsPerDay == day;
     };
-    QList<AppointmentModel> shown = m_appointments;
-    if (!std::all_of(m_appointments.cbegin(), m_appointments.cend(), onDay))
-        shown.removeIf([&](const AppointmentModel &appointment) { return !onDay(appointment); });
+    QList<AppointmentModel> shown;
+    if (std::all_of(m_appointments.cbegin(), m_appointments.cend(), onDay)) {
+        shown = m_appointments;
+    } else {
+        for (const AppointmentModel &appointment : std::as_const(m_appointments)) {
+            if (onDay(appointment))
+                shown.append(appointment);
+        }
+    }
     const int available = m_gridScroll->viewport()->width();
     const double width = AgendaGeometry::columnWidth(available, int(active.size()));
     m_header->setMembers(active, width);

@@ -2,8 +2,11 @@
 
 #include "platform/cloud/embedded/document_fields.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace embedded {
 
@@ -171,31 +174,63 @@ bool QueryMatcher::matches(const cloud::ValueMap &fields) const
 
 bool QueryMatcher::precedes(const cloud::DocumentData &a, const cloud::DocumentData &b) const
 {
+    QVarLengthArray<const Value *, 4> x;
+    QVarLengthArray<const Value *, 4> y;
     for (const Order &order : m_orders) {
-        const Value *x = DocumentFields::find(a.fields, order.field);
-        const Value *y = DocumentFields::find(b.fields, order.field);
+        x.append(DocumentFields::find(a.fields, order.field));
+        y.append(DocumentFields::find(b.fields, order.field));
+    }
+    return precedes(x.constData(), a.path, y.constData(), b.path);
+}
+
+bool QueryMatcher::precedes(const Value *const *a, const QString &pathA, const Value *const *b,
+                            const QString &pathB) const
+{
+    for (qsizetype i = 0; i < m_orders.size(); ++i) {
+        const Value *x = a[i];
+        const Value *y = b[i];
+        const bool descending = m_orders[i].descending;
         if (!x || !y) {
             if (bool(x) != bool(y))
-                return order.descending ? bool(x) : bool(y);
+                return descending ? bool(x) : bool(y);
             continue;
         }
         if (const int c = cloud::compareValues(*x, *y))
-            return order.descending ? c > 0 : c < 0;
+            return descending ? c > 0 : c < 0;
     }
-    const int c = compareDocumentPaths(a.path, b.path);
+    const int c = compareDocumentPaths(pathA, pathB);
     return m_pathDescending ? c > 0 : c < 0;
 }
 
 void QueryMatcher::orderAndLimit(QList<cloud::DocumentData> &documents) const
 {
-    const auto less = [this](const cloud::DocumentData &a, const cloud::DocumentData &b) { return precedes(a, b); };
-    if (m_limit && *m_limit < documents.size()) {
-        const qsizetype keep = qsizetype(std::max<qint64>(0, *m_limit));
-        std::partial_sort(documents.begin(), documents.begin() + keep, documents.end(), less);
-        documents.resize(keep);
-    } else {
-        std::sort(documents.begin(), documents.end(), less);
+    // Each document's ordered values are looked up once, not at every comparison, and the
+    // documents are moved once, to their places.
+    const qsizetype count = documents.size();
+    const qsizetype width = m_orders.size();
+    std::vector<const Value *> values(size_t(count * width));
+    for (qsizetype i = 0; i < count; ++i) {
+        for (qsizetype f = 0; f < width; ++f)
+            values[size_t(i * width + f)] = DocumentFields::find(documents.at(i).fields, m_orders[f].field);
     }
+    std::vector<qsizetype> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    const auto less = [&](qsizetype a, qsizetype b) {
+        return precedes(values.data() + a * width, documents.at(a).path, values.data() + b * width,
+                        documents.at(b).path);
+    };
+    qsizetype keep = count;
+    if (m_limit && *m_limit < count) {
+        keep = qsizetype(std::max<qint64>(0, *m_limit));
+        std::partial_sort(order.begin(), order.begin() + keep, order.end(), less);
+    } else {
+        std::sort(order.begin(), order.end(), less);
+    }
+    QList<cloud::DocumentData> ordered;
+    ordered.reserve(keep);
+    for (qsizetype k = 0; k < keep; ++k)
+        ordered.append(std::move(documents[order[size_t(k)]]));
+    documents = std::move(ordered);
 }
 
 QList<cloud::DocumentData> QueryMatcher::apply(QList<cloud::DocumentData> documents) const

@@ -44,6 +44,9 @@ private:
         cloud::Value operand;
     };
     static bool holds(const Filter &filter, const cloud::Value *value);
+    // precedes() on the documents' values of the ordered fields, in order.
+    bool precedes(const cloud::Value *const *a, const QString &pathA, const cloud::Value *const *b,
+                  const QString &pathB) const;
 
     QList<Filter> m_filters;
     QList<Order> m_orders;

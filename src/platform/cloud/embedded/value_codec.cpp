@@ -3,6 +3,7 @@
 #include "platform/cloud/cloud_error.h"
 
 #include <QHash>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -34,6 +35,8 @@ constexpr int kMaxDepth = 128;
 constexpr qsizetype kMaxSharedName = 64;
 constexpr qsizetype kMaxSharedText = 24;
 constexpr qsizetype kMaxSharedNames = 4096;
+// Places of a document's fields whose last texts are kept, see Reader::Recent.
+constexpr qsizetype kRecentPlaces = 32;
 
 void putVarint(QByteArray &out, quint64 value)
 {
@@ -209,12 +212,21 @@ public:
 
     // Documents of a collection repeat the same field names: each is made once per thread and
     // shared, instead of being allocated again for every document read.
-    QString fieldName() { return sharedText(m_names, kMaxSharedName); }
+    // The documents of a collection have the same names in the same places, and often the same
+    // short texts: the text read last at each place of a document's fields is kept, and taken
+    // again without a lookup when the same bytes come.
+    struct Recent
+    {
+        QByteArray utf8;
+        QString text;
+    };
+
+    QString fieldName(Recent *recent) { return sharedText(m_names, kMaxSharedName, recent); }
 
     // Short texts repeat too (a status, a salon's id): shared the same way.
-    QString shortText() { return sharedText(m_texts, kMaxSharedText); }
+    QString shortText(Recent *recent) { return sharedText(m_texts, kMaxSharedText, recent); }
 
-    QString sharedText(QHash<QByteArray, QString> &shared, qsizetype maxSize)
+    QString sharedText(QHash<QByteArray, QString> &shared, qsizetype maxSize, Recent *recent)
     {
         const quint64 size = varint();
         if (size > quint64(m_data.size() - m_position))
@@ -223,13 +235,17 @@ public:
         m_position += qsizetype(size);
         if (utf8.size() > maxSize)
             return QString::fromUtf8(utf8);
-        if (const auto found = shared.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
-            found != shared.constEnd())
-            return *found;
-        QString text = QString::fromUtf8(utf8);
-        if (shared.size() < kMaxSharedNames)
-            shared.insert(utf8.toByteArray(), text);
-        return text;
+        if (recent && !utf8.isEmpty() && recent->utf8 == utf8)
+            return recent->text;
+        auto found = shared.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
+        if (found == shared.constEnd()) {
+            if (shared.size() >= kMaxSharedNames)
+                return QString::fromUtf8(utf8);
+            found = shared.insert(utf8.toByteArray(), QString::fromUtf8(utf8));
+        }
+        if (recent)
+            *recent = {found.key(), found.value()};
+        return found.value();
     }
 
     quint64 count()
@@ -241,7 +257,8 @@ public:
         return n;
     }
 
-    Value value(int depth)
+    // recent: for a value in one of the first places of a document's fields.
+    Value value(int depth, Recent *recent = nullptr)
     {
         if (depth > kMaxDepth)
             damaged();
@@ -260,7 +277,7 @@ public:
             time.nanos = qint32(nanos);
             return Value(time);
         }
-        case StringTag: return Value(shortText());
+        case StringTag: return Value(shortText(recent));
         case BytesTag: return Value::bytes(chunk());
         case ReferenceTag: return Value::reference(text());
         case GeoPointTag: {
@@ -285,12 +302,14 @@ public:
     ValueMap map(int depth)
     {
         const quint64 n = count();
-        ValueMap result;
+        QList<ValueMap::Entry> entries;
+        entries.reserve(qsizetype(n));
         for (quint64 i = 0; i < n; ++i) {
-            const QString key = fieldName();
-            result.insert(key, value(depth));
+            const bool kept = depth == 0 && i < quint64(kRecentPlaces);
+            QString key = fieldName(kept ? &m_recentNames[i] : nullptr);
+            entries.emplaceBack(std::move(key), value(depth, kept ? &m_recentTexts[i] : nullptr));
         }
-        return result;
+        return ValueMap::fromEntries(std::move(entries));
     }
 
     [[noreturn]] void damaged() const
@@ -316,11 +335,23 @@ private:
         thread_local QHash<QByteArray, QString> texts;
         return texts;
     }
+    static std::array<Recent, kRecentPlaces> &recentNames()
+    {
+        thread_local std::array<Recent, kRecentPlaces> names;
+        return names;
+    }
+    static std::array<Recent, kRecentPlaces> &recentTexts()
+    {
+        thread_local std::array<Recent, kRecentPlaces> texts;
+        return texts;
+    }
 
     const QByteArray &m_data;
     qsizetype m_position = 0;
     QHash<QByteArray, QString> &m_names;
     QHash<QByteArray, QString> &m_texts;
+    std::array<Recent, kRecentPlaces> &m_recentNames = recentNames();
+    std::array<Recent, kRecentPlaces> &m_recentTexts = recentTexts();
 };
 
 } // namespace
