@@ -41,9 +41,9 @@ const Functions &functions()
         return found;
     }();
     if (!loaded.scrypt || !loaded.randomBytes || !loaded.compare)
-        throw auth::AuthError(QStringLiteral("internal-error"),
-                              QStringLiteral("The cryptography library %1 cannot be opened")
-                                  .arg(QString::fromLatin1(kLibraryName)));
+        throw auth::AuthError(
+            QStringLiteral("internal-error"),
+            QStringLiteral("The cryptography library %1 cannot be opened").arg(QString::fromLatin1(kLibraryName)));
     return loaded;
 }
 
