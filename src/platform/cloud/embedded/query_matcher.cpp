@@ -2,7 +2,6 @@
 
 #include "platform/cloud/embedded/document_fields.h"
 
-#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -170,17 +169,6 @@ bool QueryMatcher::matches(const cloud::ValueMap &fields) const
             return false;
     }
     return true;
-}
-
-bool QueryMatcher::precedes(const cloud::DocumentData &a, const cloud::DocumentData &b) const
-{
-    QVarLengthArray<const Value *, 4> x;
-    QVarLengthArray<const Value *, 4> y;
-    for (const Order &order : m_orders) {
-        x.append(DocumentFields::find(a.fields, order.field));
-        y.append(DocumentFields::find(b.fields, order.field));
-    }
-    return precedes(x.constData(), a.path, y.constData(), b.path);
 }
 
 bool QueryMatcher::precedes(const Value *const *a, const QString &pathA, const Value *const *b,

@@ -18,8 +18,6 @@ public:
 
     // The filters hold and every ordered field (explicit or implied by an inequality) is present.
     bool matches(const cloud::ValueMap &fields) const;
-    // The strict order of results: the ordered fields, then the document path.
-    bool precedes(const cloud::DocumentData &a, const cloud::DocumentData &b) const;
     // Orders documents that all match, then applies the limit.
     void orderAndLimit(QList<cloud::DocumentData> &documents) const;
     // Keeps the matching documents, ordered and limited.
@@ -44,7 +42,8 @@ private:
         cloud::Value operand;
     };
     static bool holds(const Filter &filter, const cloud::Value *value);
-    // precedes() on the documents' values of the ordered fields, in order.
+    // The strict order of results: the ordered fields, then the document path; a and b hold
+    // the documents' values of the ordered fields, in order.
     bool precedes(const cloud::Value *const *a, const QString &pathA, const cloud::Value *const *b,
                   const QString &pathB) const;
 

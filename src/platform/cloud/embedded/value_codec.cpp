@@ -158,7 +158,7 @@ void putMapBody(QByteArray &out, const ValueMap &map)
 class Reader
 {
 public:
-    explicit Reader(const QByteArray &data) : m_data(data), m_names(sharedNames()), m_texts(sharedTexts()) {}
+    explicit Reader(const QByteArray &data) : m_data(data), m_shared(shared()) {}
 
     bool atEnd() const { return m_position == m_data.size(); }
 
@@ -210,8 +210,6 @@ public:
         return result;
     }
 
-    // Documents of a collection repeat the same field names: each is made once per thread and
-    // shared, instead of being allocated again for every document read.
     // The documents of a collection have the same names in the same places, and often the same
     // short texts: the text read last at each place of a document's fields is kept, and taken
     // again without a lookup when the same bytes come.
@@ -221,10 +219,12 @@ public:
         QString text;
     };
 
-    QString fieldName(Recent *recent) { return sharedText(m_names, kMaxSharedName, recent); }
+    // Documents of a collection repeat the same field names: each is made once per thread and
+    // shared, instead of being allocated again for every document read.
+    QString fieldName(Recent *recent) { return sharedText(m_shared.names, kMaxSharedName, recent); }
 
     // Short texts repeat too (a status, a salon's id): shared the same way.
-    QString shortText(Recent *recent) { return sharedText(m_texts, kMaxSharedText, recent); }
+    QString shortText(Recent *recent) { return sharedText(m_shared.texts, kMaxSharedText, recent); }
 
     QString sharedText(QHash<QByteArray, QString> &shared, qsizetype maxSize, Recent *recent)
     {
@@ -306,8 +306,8 @@ public:
         entries.reserve(qsizetype(n));
         for (quint64 i = 0; i < n; ++i) {
             const bool kept = depth == 0 && i < quint64(kRecentPlaces);
-            QString key = fieldName(kept ? &m_recentNames[i] : nullptr);
-            entries.emplaceBack(std::move(key), value(depth, kept ? &m_recentTexts[i] : nullptr));
+            QString key = fieldName(kept ? &m_shared.recentNames[i] : nullptr);
+            entries.emplaceBack(std::move(key), value(depth, kept ? &m_shared.recentTexts[i] : nullptr));
         }
         return ValueMap::fromEntries(std::move(entries));
     }
@@ -325,33 +325,24 @@ private:
             damaged();
     }
 
-    static QHash<QByteArray, QString> &sharedNames()
+    // What the readers of one thread share.
+    struct Shared
     {
-        thread_local QHash<QByteArray, QString> names;
-        return names;
-    }
-    static QHash<QByteArray, QString> &sharedTexts()
+        QHash<QByteArray, QString> names;
+        QHash<QByteArray, QString> texts;
+        std::array<Recent, kRecentPlaces> recentNames;
+        std::array<Recent, kRecentPlaces> recentTexts;
+    };
+
+    static Shared &shared()
     {
-        thread_local QHash<QByteArray, QString> texts;
-        return texts;
-    }
-    static std::array<Recent, kRecentPlaces> &recentNames()
-    {
-        thread_local std::array<Recent, kRecentPlaces> names;
-        return names;
-    }
-    static std::array<Recent, kRecentPlaces> &recentTexts()
-    {
-        thread_local std::array<Recent, kRecentPlaces> texts;
-        return texts;
+        thread_local Shared shared;
+        return shared;
     }
 
     const QByteArray &m_data;
     qsizetype m_position = 0;
-    QHash<QByteArray, QString> &m_names;
-    QHash<QByteArray, QString> &m_texts;
-    std::array<Recent, kRecentPlaces> &m_recentNames = recentNames();
-    std::array<Recent, kRecentPlaces> &m_recentTexts = recentTexts();
+    Shared &m_shared;
 };
 
 } // namespace
