@@ -216,8 +216,9 @@ private Q_SLOTS:
         QCOMPARE(page->columns()->blockAt(blocks[0].geometry().center()), 1);
     }
 
-    // Blocks under others are drawn only where they show: the grid looks exactly as if every
-    // block were drawn in full, one over the other, in either direction.
+    // Blocks under others are drawn only where they show, and lines only near the rows being
+    // painted: the grid looks exactly as if every block were drawn in full, one over the
+    // other, in either direction, also when only a band of it is painted.
     void coveredBlocksChangeNoPixel_data()
     {
         QTest::addColumn<Qt::LayoutDirection>("direction");
@@ -255,9 +256,15 @@ private Q_SLOTS:
         QImage expected = empty.grab().toImage();
         QPainter painter(&expected);
         for (const AgendaBlock &block : grid.blocks())
-            block.paint(painter, direction, false, {});
+            block.paint(painter, direction, false, {}, expected.rect());
         painter.end();
         QCOMPARE(drawn, expected);
+
+        // Bands whose edges cut through the lines of the first blocks at every height.
+        for (int top = 136; top < 200; top += 2) {
+            const QRect band(0, top, grid.width(), 25);
+            QCOMPARE(grid.grab(band).toImage(), expected.copy(band));
+        }
     }
 
     // Another day's appointments replace the blocks of the day before, none left behind; the

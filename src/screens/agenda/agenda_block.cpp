@@ -81,22 +81,17 @@ LineCache *&lineCacheSlot()
     return cache;
 }
 
-// When the fonts change (another language's family), the lines laid out with the old ones
-// are dropped.
+// The fonts name the same families in every language (Arabic glyphs come from the family
+// that follows), so they are made once, with the cache.
 LineCache &lineCache()
 {
     LineCache *&cache = lineCacheSlot();
     if (!cache) {
         cache = new LineCache;
         qAddPostRoutine([] { delete std::exchange(lineCacheSlot(), nullptr); });
-    }
-    const std::array<QFont, kLineRoles> current{AppFonts::text(11, QFont::Medium), AppFonts::text(12, QFont::Bold),
-                                                AppFonts::text(11)};
-    if (current != cache->font) {
-        cache->font = current;
+        cache->font = {AppFonts::text(11, QFont::Medium), AppFonts::text(12, QFont::Bold), AppFonts::text(11)};
         for (int role = 0; role < kLineRoles; ++role)
-            cache->height[role] = QFontMetrics(current[role]).height();
-        cache->lines.clear();
+            cache->height[role] = QFontMetrics(cache->font[role]).height();
     }
     return *cache;
 }
@@ -197,9 +192,14 @@ void paintCorners(QPainter &painter, LineCache &cache, const QRect &box, int top
 } // namespace
 
 AgendaBlock::AgendaBlock(const AppointmentModel &appointment, int column, const QColor &color)
-    : m_appointment(&appointment), m_column(column), m_color(color),
-      m_timeText(AgendaGeometry::timeRangeText(appointment.dateTime, appointment.durationMinutes))
+    : m_appointment(&appointment), m_column(column), m_color(color)
 {}
+
+// Made when asked: of a busy day's blocks only those on screen are drawn.
+QString AgendaBlock::timeText() const
+{
+    return AgendaGeometry::timeRangeText(m_appointment->dateTime, m_appointment->durationMinutes);
+}
 
 QString AgendaBlock::clientText() const
 {
@@ -209,11 +209,11 @@ QString AgendaBlock::clientText() const
 
 QString AgendaBlock::accessibleName() const
 {
-    return m_timeText + QLatin1Char(' ') + clientText() + QLatin1Char(' ') + m_appointment->serviceName;
+    return timeText() + QLatin1Char(' ') + clientText() + QLatin1Char(' ') + m_appointment->serviceName;
 }
 
-void AgendaBlock::paint(QPainter &painter, Qt::LayoutDirection direction, bool highlighted,
-                        const QList<Span> &covered) const
+void AgendaBlock::paint(QPainter &painter, Qt::LayoutDirection direction, bool highlighted, const QList<Span> &covered,
+                        const QRect &exposed) const
 {
     LineCache &cache = lineCache();
     const int top = m_geometry.top();
@@ -255,7 +255,8 @@ void AgendaBlock::paint(QPainter &painter, Qt::LayoutDirection direction, bool h
         drawRows(from, bottom);
 
     // Three lines from the top, cut off by the block's edge; a line lying entirely in a
-    // covered span is not drawn.
+    // covered span is not drawn, nor one that even its glyphs reaching past its box (accents,
+    // descenders) would keep off the exposed rows.
     const int textWidth = std::max(0, m_geometry.width() - kBorderWidth - 2 * kPadding);
     const int textLeft = rightToLeft ? m_geometry.left() + kPadding : m_geometry.left() + kBorderWidth + kPadding;
     int y = top + kTextTop;
@@ -267,7 +268,9 @@ void AgendaBlock::paint(QPainter &painter, Qt::LayoutDirection direction, bool h
         const bool hidden = std::any_of(covered.cbegin(), covered.cend(), [&](const Span &span) {
             return span.top <= lineTop && lineBottom <= span.bottom;
         });
-        if (lineTop >= lineBottom || hidden)
+        const int reach = cache.height[role] / 2;
+        const bool offScreen = lineBottom + reach <= exposed.top() || lineTop - reach > exposed.bottom();
+        if (lineTop >= lineBottom || hidden || offScreen)
             return;
         if (!clipped) {
             painter.save();
@@ -280,7 +283,7 @@ void AgendaBlock::paint(QPainter &painter, Qt::LayoutDirection direction, bool h
         painter.setPen(QColor::fromRgba(color));
         painter.drawStaticText(QPointF(x, lineTop), shown);
     };
-    drawLine(TimeLine, m_timeText, kMuted);
+    drawLine(TimeLine, timeText(), kMuted);
     drawLine(ClientLine, clientText(), kText);
     drawLine(ServiceLine, m_appointment->serviceName, kMuted);
     if (clipped)

@@ -24,7 +24,7 @@ public:
     QRect geometry() const { return m_geometry; }
     void setGeometry(const QRect &geometry) { m_geometry = geometry; }
 
-    QString timeText() const { return m_timeText; }
+    QString timeText() const;
     QString clientText() const;
     // The time range, the client and the service, for assistive tools.
     QString accessibleName() const;
@@ -35,13 +35,14 @@ public:
         int top;
         int bottom;
     };
-    // A line lying entirely in one of `covered` (disjoint spans) is not drawn: it would be drawn over.
-    void paint(QPainter &painter, Qt::LayoutDirection direction, bool highlighted, const QList<Span> &covered) const;
+    // A line lying entirely in one of `covered` (disjoint spans) is not drawn: it would be drawn
+    // over. Nor is one far enough above or below `exposed`, the part of the grid being painted.
+    void paint(QPainter &painter, Qt::LayoutDirection direction, bool highlighted, const QList<Span> &covered,
+               const QRect &exposed) const;
 
 private:
     const AppointmentModel *m_appointment;
     int m_column;
     QColor m_color;
-    QString m_timeText;
     QRect m_geometry;
 };

@@ -253,7 +253,7 @@ void AgendaColumns::paintEvent(QPaintEvent *event)
             && covered.first().bottom == box.top() + box.height())
             continue;
         const bool highlighted = i == m_hovered || (i == m_focused && hasFocus());
-        block.paint(painter, layoutDirection(), highlighted, covered);
+        block.paint(painter, layoutDirection(), highlighted, covered, dirty);
     }
 }
 
