@@ -244,16 +244,23 @@ private Q_SLOTS:
             appointment.durationMinutes = day[i].second;
             column.append(appointment);
         }
+        // What the grid paints over a marker colour: it paints every pixel itself.
+        auto rendered = [](AgendaColumns &columns, const QRect &rows) {
+            QImage image(columns.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::magenta);
+            columns.render(&image, rows.topLeft(), QRegion(rows), QWidget::DrawChildren);
+            return image;
+        };
         AgendaColumns grid;
         grid.setLayoutDirection(direction);
         grid.setColumns({column, column.mid(0, 2)}, 300);
         QCOMPARE(grid.blocks().size(), day.size() + 2);
-        const QImage drawn = grid.grab().toImage();
+        const QImage drawn = rendered(grid, grid.rect());
 
         AgendaColumns empty;
         empty.setLayoutDirection(direction);
         empty.setColumns({{}, {}}, 300);
-        QImage expected = empty.grab().toImage();
+        QImage expected = rendered(empty, empty.rect());
         QPainter painter(&expected);
         for (const AgendaBlock &block : grid.blocks())
             block.paint(painter, direction, false, {}, expected.rect());
@@ -263,7 +270,7 @@ private Q_SLOTS:
         // Bands whose edges cut through the lines of the first blocks at every height.
         for (int top = 136; top < 200; top += 2) {
             const QRect band(0, top, grid.width(), 25);
-            QCOMPARE(grid.grab(band).toImage(), expected.copy(band));
+            QCOMPARE(rendered(grid, band).copy(band), expected.copy(band));
         }
     }
 
