@@ -253,13 +253,16 @@ private Q_SLOTS:
         };
         AgendaColumns grid;
         grid.setLayoutDirection(direction);
-        grid.setColumns({column, column.mid(0, 2)}, 300);
+        QList<qsizetype> first;
+        for (qsizetype i = 0; i < column.size(); ++i)
+            first.append(i);
+        grid.setColumns(column + column.mid(0, 2), {first, {column.size(), column.size() + 1}}, 300);
         QCOMPARE(grid.blocks().size(), day.size() + 2);
         const QImage drawn = rendered(grid, grid.rect());
 
         AgendaColumns empty;
         empty.setLayoutDirection(direction);
-        empty.setColumns({{}, {}}, 300);
+        empty.setColumns({}, {{}, {}}, 300);
         QImage expected = rendered(empty, empty.rect());
         QPainter painter(&expected);
         for (const AgendaBlock &block : grid.blocks())

@@ -124,16 +124,19 @@ QRect AgendaColumns::columnRect(int index) const
     return QStyle::visualRect(layoutDirection(), rect(), QRect(left, 0, right - left, AgendaGeometry::kGridHeight));
 }
 
-void AgendaColumns::setColumns(const QList<QList<AppointmentModel>> &columns, double columnWidth)
+void AgendaColumns::setColumns(const QList<AppointmentModel> &day, const QList<QList<qsizetype>> &columns,
+                               double columnWidth)
 {
     // The blocks refer to the appointments held here.
     m_blocks.clear();
-    m_columns = columns;
+    m_day = day;
+    m_columnCount = int(columns.size());
     m_columnWidth = columnWidth;
     setFixedSize(sizeHint());
-    for (int i = 0; i < m_columns.size(); ++i) {
+    for (int i = 0; i < m_columnCount; ++i) {
         const QColor color = AgendaGeometry::columnColor(i);
-        for (const AppointmentModel &appointment : std::as_const(m_columns)[i]) {
+        for (const qsizetype place : columns[i]) {
+            const AppointmentModel &appointment = std::as_const(m_day)[place];
             // Appointments outside the grid's hours are not drawn.
             if (AgendaGeometry::blockTop(appointment.dateTime))
                 m_blocks.append(AgendaBlock(appointment, i, color));
@@ -151,9 +154,9 @@ void AgendaColumns::placeBlocks()
 {
     // Inside each column's trailing rule.
     QList<QRect> insides;
-    insides.reserve(m_columns.size());
+    insides.reserve(m_columnCount);
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
-    for (int i = 0; i < m_columns.size(); ++i) {
+    for (int i = 0; i < m_columnCount; ++i) {
         QRect inside = columnRect(i);
         if (rightToLeft)
             inside.setLeft(inside.left() + 1);
@@ -172,8 +175,8 @@ void AgendaColumns::placeBlocks()
     // Later blocks are drawn over earlier ones: what they cover of each is found from the last
     // one back, column by column.
     m_covered = QList<QList<Span>>(m_blocks.size());
-    m_opaqueRows = std::vector<OpaqueRows>(std::max<qsizetype>(m_columns.size(), 1));
-    for (int i = 0; i < m_columns.size(); ++i)
+    m_opaqueRows = std::vector<OpaqueRows>(std::max(m_columnCount, 1));
+    for (int i = 0; i < m_columnCount; ++i)
         m_opaqueRows[i].left = insides[i].left() + AgendaGeometry::kBlockInset;
     for (qsizetype i = m_blocks.size() - 1; i >= 0; --i) {
         const QRect box = m_blocks[i].geometry();

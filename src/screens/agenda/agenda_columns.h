@@ -18,12 +18,14 @@ class AgendaColumns : public QWidget
 public:
     explicit AgendaColumns(QWidget *parent = nullptr);
 
-    void setColumns(const QList<QList<AppointmentModel>> &columns, double columnWidth);
+    // Column i shows the appointments of `day` at the places columns[i] lists; the blocks refer
+    // to the day's appointments, no copy of them is made.
+    void setColumns(const QList<AppointmentModel> &day, const QList<QList<qsizetype>> &columns, double columnWidth);
     // Nothing hides the line.
     void setNowLineTop(std::optional<int> top);
     std::optional<int> nowLineTop() const { return m_nowTop; }
 
-    int columnCount() const { return int(m_columns.size()); }
+    int columnCount() const { return m_columnCount; }
     double columnWidth() const { return m_columnWidth; }
     // In this widget's coordinates, mirrored in a right-to-left layout.
     QRect columnRect(int index) const;
@@ -70,7 +72,8 @@ private:
     void updateBlock(int index);
 
     class NowLine;
-    QList<QList<AppointmentModel>> m_columns;
+    QList<AppointmentModel> m_day;
+    int m_columnCount = 0;
     double m_columnWidth = 0;
     std::optional<int> m_nowTop;
     QList<AgendaBlock> m_blocks;

@@ -78,23 +78,26 @@ std::optional<int> AgendaGeometry::nowLineTop(const QTime &localTime)
     return top;
 }
 
-QList<QList<AppointmentModel>> AgendaGeometry::distribute(const QList<AppointmentModel> &day,
-                                                          const QList<TeamMemberModel> &activeMembers)
+QList<QList<qsizetype>> AgendaGeometry::distribute(const QList<AppointmentModel> &day,
+                                                   const QList<TeamMemberModel> &activeMembers)
 {
-    if (activeMembers.isEmpty())
-        return {day};
+    QList<QList<qsizetype>> columns(std::max<qsizetype>(activeMembers.size(), 1));
+    if (activeMembers.isEmpty()) {
+        for (qsizetype i = 0; i < day.size(); ++i)
+            columns[0].append(i);
+        return columns;
+    }
     QHash<QString, int> columnOf;
     for (int i = 0; i < activeMembers.size(); ++i)
         columnOf.insert(activeMembers[i].id, i);
-    QList<QList<AppointmentModel>> columns(activeMembers.size());
-    QList<AppointmentModel> elsewhere;
-    for (const AppointmentModel &appointment : day) {
-        const auto found =
-            appointment.assignedMemberId ? columnOf.constFind(*appointment.assignedMemberId) : columnOf.constEnd();
+    QList<qsizetype> elsewhere;
+    for (qsizetype i = 0; i < day.size(); ++i) {
+        const std::optional<QString> &member = day[i].assignedMemberId;
+        const auto found = member ? columnOf.constFind(*member) : columnOf.constEnd();
         if (found != columnOf.constEnd())
-            columns[*found].append(appointment);
+            columns[*found].append(i);
         else
-            elsewhere.append(appointment);
+            elsewhere.append(i);
     }
     columns[0].append(elsewhere);
     return columns;

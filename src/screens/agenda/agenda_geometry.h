@@ -45,10 +45,11 @@ public:
     // Nothing before 08:00 or after 21:00.
     static std::optional<int> nowLineTop(const QTime &localTime);
 
-    // Column i holds member i's appointments; the first column also those of no active member.
-    // Without active members one column holds them all. Day order is kept.
-    static QList<QList<AppointmentModel>> distribute(const QList<AppointmentModel> &day,
-                                                     const QList<TeamMemberModel> &activeMembers);
+    // Column i holds the places in `day` of member i's appointments; the first column also
+    // those of no active member. Without active members one column holds them all. Day order
+    // is kept.
+    static QList<QList<qsizetype>> distribute(const QList<AppointmentModel> &day,
+                                              const QList<TeamMemberModel> &activeMembers);
 
     static QColor columnColor(int index);
     // The name up to its first space.

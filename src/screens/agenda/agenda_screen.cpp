@@ -361,7 +361,7 @@ void AgendaScreen::layoutGrid()
     const double width = AgendaGeometry::columnWidth(available, int(active.size()));
     m_header->setMembers(active, width);
     watchTree(m_dragScroll, m_header);
-    m_columns->setColumns(AgendaGeometry::distribute(shown, active), width);
+    m_columns->setColumns(shown, AgendaGeometry::distribute(shown, active), width);
     m_columns->setNowLineTop(m_showsToday ? AgendaGeometry::nowLineTop(localNow().time()) : std::nullopt);
     // The band spans exactly the grid's viewport, so both bars share one range.
     m_headerScroll->setFixedWidth(available);
