@@ -244,7 +244,7 @@ private Q_SLOTS:
             appointment.durationMinutes = day[i].second;
             column.append(appointment);
         }
-        // What the grid paints over a marker colour: it paints every pixel itself.
+        // What the grid paints over a marker colour: no pixel is left unpainted.
         auto rendered = [](AgendaColumns &columns, const QRect &rows) {
             QImage image(columns.size(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::magenta);

@@ -20,7 +20,6 @@ constexpr QRgb kHourLine = 0xFFE2E8F0;
 constexpr QRgb kHalfHourLine = 0xFFF1F5F9;
 constexpr QRgb kRule = 0xFFE2E8F0;
 constexpr QRgb kNowRed = 0xFFEF4444;
-constexpr QRgb kBackground = 0xFFFFFFFF;
 // A block covers what lies under it from edge to edge but for its rounded corners.
 constexpr int kCornerRows = 6;
 
@@ -104,8 +103,10 @@ private:
 AgendaColumns::AgendaColumns(QWidget *parent) : QWidget(parent), m_nowLine(new NowLine(this))
 {
     setObjectName(QStringLiteral("agendaColumns"));
-    // The white background is painted here, but for the rows the blocks cover.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
     setMouseTracking(true);
     m_nowLine->hide();
     AgendaColumnsAccessible::install();
@@ -175,14 +176,10 @@ void AgendaColumns::placeBlocks()
     // Later blocks are drawn over earlier ones: what they cover of each is found from the last
     // one back, column by column.
     m_covered = QList<QList<Span>>(m_blocks.size());
-    m_opaqueRows = std::vector<OpaqueRows>(std::max(m_columnCount, 1));
-    for (int i = 0; i < m_columnCount; ++i)
-        m_opaqueRows[i].left = insides[i].left() + AgendaGeometry::kBlockInset;
+    std::vector<std::vector<Span>> columnSpans(std::max(m_columnCount, 1));
     for (qsizetype i = m_blocks.size() - 1; i >= 0; --i) {
         const QRect box = m_blocks[i].geometry();
-        OpaqueRows &opaque = m_opaqueRows[m_blocks[i].column()];
-        opaque.width = box.width();
-        m_covered[i] = coverAndAdd(opaque.rows, box.top(), box.top() + box.height());
+        m_covered[i] = coverAndAdd(columnSpans[m_blocks[i].column()], box.top(), box.top() + box.height());
     }
     if (m_nowTop) {
         m_nowLine->setGeometry(0, *m_nowTop, width(), AgendaGeometry::kNowOffset);
@@ -238,7 +235,6 @@ void AgendaColumns::paintEvent(QPaintEvent *event)
         const QRect column = columnRect(i);
         if (!column.intersects(dirty))
             continue;
-        fillBackground(painter, column, i < qsizetype(m_opaqueRows.size()) ? &m_opaqueRows[i] : nullptr);
         for (int row = 0; row < AgendaGeometry::kHourRows; ++row) {
             const int y = AgendaGeometry::hourLineY(row);
             painter.fillRect(QRect(column.left(), y, column.width(), 1), QColor::fromRgba(kHourLine));
@@ -262,26 +258,6 @@ void AgendaColumns::paintEvent(QPaintEvent *event)
         const bool highlighted = i == m_hovered || (i == m_focused && hasFocus());
         block.paint(painter, layoutDirection(), highlighted, covered, dirty);
     }
-}
-
-void AgendaColumns::fillBackground(QPainter &painter, const QRect &column, const OpaqueRows *opaque) const
-{
-    // Under the blocks' plain rows only the column's strips beside the blocks show.
-    const QColor background = QColor::fromRgba(kBackground);
-    int from = column.top();
-    if (opaque && opaque->width > 0) {
-        const int blocksRight = opaque->left + opaque->width;
-        for (const Span &span : opaque->rows) {
-            if (from < span.top)
-                painter.fillRect(QRect(column.left(), from, column.width(), span.top - from), background);
-            const int rows = span.bottom - span.top;
-            painter.fillRect(QRect(column.left(), span.top, opaque->left - column.left(), rows), background);
-            painter.fillRect(QRect(blocksRight, span.top, column.right() + 1 - blocksRight, rows), background);
-            from = span.bottom;
-        }
-    }
-    if (from <= column.bottom())
-        painter.fillRect(QRect(column.left(), from, column.width(), column.bottom() + 1 - from), background);
 }
 
 void AgendaColumns::updateBlock(int index)

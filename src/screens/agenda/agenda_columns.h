@@ -6,7 +6,6 @@
 #include <QList>
 #include <QWidget>
 #include <optional>
-#include <vector>
 
 // The columns of the agenda's grid: hour and half-hour lines, one block per appointment placed
 // by its time alone, and the current-time line over them. Column 0 is at the leading edge.
@@ -57,16 +56,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // The rows of a column that its blocks paint opaquely from edge to edge, sorted and
-    // disjoint, between x = left and left + width.
-    struct OpaqueRows
-    {
-        int left = 0;
-        int width = 0;
-        std::vector<AgendaBlock::Span> rows;
-    };
     void placeBlocks();
-    void fillBackground(QPainter &painter, const QRect &column, const OpaqueRows *opaque) const;
     void setHovered(int index);
     void setFocused(int index);
     void updateBlock(int index);
@@ -79,7 +69,6 @@ private:
     QList<AgendaBlock> m_blocks;
     // For each block, what the blocks over it cover of it.
     QList<QList<AgendaBlock::Span>> m_covered;
-    std::vector<OpaqueRows> m_opaqueRows;
     int m_hovered = -1;
     int m_focused = -1;
     int m_pressed = -1;
