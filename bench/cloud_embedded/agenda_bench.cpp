@@ -227,9 +227,10 @@ struct Target
 
 constexpr int kLastBatches = 10;
 
-// beforeLast, when given, runs before the last kLastBatches commits.
+// beforeLast, when given, runs before the last kLastBatches commits; commitSeconds, when
+// given, receives each commit's wall time.
 double populate(cloud::Backend &backend, const Shape &shape, int count, double *lastRate,
-                const std::function<void()> &beforeLast = {})
+                const std::function<void()> &beforeLast = {}, QList<double> *commitSeconds = nullptr)
 {
     Generator generator(shape, count);
     QElapsedTimer timer;
@@ -255,6 +256,8 @@ double populate(cloud::Backend &backend, const Shape &shape, int count, double *
     for (qsizetype i = batchSeconds.size() - last; i < batchSeconds.size(); ++i)
         lastTotal += batchSeconds[i];
     *lastRate = std::min<qsizetype>(count, last * kBatch) / lastTotal;
+    if (commitSeconds)
+        *commitSeconds = batchSeconds;
     return count / total;
 }
 
@@ -559,7 +562,9 @@ int runWrites(const Shape &shape, int count, bool sync)
     const Usage before = Usage::now();
     Usage beforeLast;
     double lastRate = 0;
-    const double rate = populate(*target.backend, shape, count, &lastRate, [&] { beforeLast = Usage::now(); });
+    QList<double> commitSeconds;
+    const double rate = populate(
+        *target.backend, shape, count, &lastRate, [&] { beforeLast = Usage::now(); }, &commitSeconds);
     const Usage after = Usage::now();
     const int lastDocuments = std::min(count, kLastBatches * kBatch);
     // A field no query filtered on yet gets its entries at its first query, once.
@@ -570,10 +575,32 @@ int runWrites(const Shape &shape, int count, bool sync)
     Q_UNUSED(syncWait(target.backend->runQuery(byService)));
     const double firstMillis = double(first.nsecsElapsed()) / 1e6;
     const double processor = after.userSeconds + after.systemSeconds - before.userSeconds - before.systemSeconds;
+    // Each B-tree's levels (root to leaf) and pages, from the file's pages.
+    QStringList trees;
+    auto tree = target.database->prepare(
+        "SELECT name, max(length(path) - length(replace(path, '/', ''))), count(*) FROM dbstat"
+        " WHERE name IN ('documents', 'sqlite_autoindex_documents_1', 'document_index') GROUP BY name ORDER BY name");
+    while (tree.step())
+        trees.append(QStringLiteral("%1 %2 levels %3 pages").arg(tree.text(0)).arg(tree.int64(1)).arg(tree.int64(2)));
+    // The commits that take over three times the median: those that checkpoint the log.
+    const double medianCommit = median(commitSeconds);
+    double slowTotal = 0, total = 0;
+    int slow = 0;
+    for (const double seconds : std::as_const(commitSeconds)) {
+        total += seconds;
+        if (seconds > 3 * medianCommit) {
+            slowTotal += seconds;
+            ++slow;
+        }
+    }
     std::printf("%-6s %-7d %s docs/s %.0f last %.0f processor %.1f us/doc, first query on a new field %.0f ms\n"
-                "  all:  %s\n  last: %s\n",
+                "  all:  %s\n  last: %s\n"
+                "  commits: median %.1f ms; %d over 3x the median: mean %.1f ms, %.0f %% of the writes' time\n"
+                "  trees: %s\n",
                 shape.name, count, sync ? "sync  " : "nosync", rate, lastRate, processor * 1e6 / count, firstMillis,
-                qPrintable(after.perDocument(before, count)), qPrintable(after.perDocument(beforeLast, lastDocuments)));
+                qPrintable(after.perDocument(before, count)), qPrintable(after.perDocument(beforeLast, lastDocuments)),
+                medianCommit * 1e3, slow, slow ? slowTotal * 1e3 / slow : 0.0,
+                total > 0 ? slowTotal * 100 / total : 0.0, qPrintable(trees.join(QStringLiteral("; "))));
     return 0;
 }
 
