@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <ctime>
 #include <sys/resource.h>
@@ -76,12 +77,22 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A window paints when the window system first exposes it, then at each update request.
+        // An update request that comes before the exposure paints nothing: it is not a frame.
+        if (event->type() == QEvent::Expose && watched->isWindowType()) {
+            watched->event(event);
+            if (static_cast<QWindow *>(watched)->isExposed())
+                framePresented();
+            return true;
+        }
         if (event->type() != QEvent::UpdateRequest || !watched->isWidgetType()
             || !static_cast<QWidget *>(watched)->isWindow())
             return false;
+        const bool mapped = static_cast<QWidget *>(watched)->testAttribute(Qt::WA_Mapped);
         // Paints the window and hands the frame to the window system, then looks at what it showed.
         watched->event(event);
-        framePresented();
+        if (mapped)
+            framePresented();
         return true;
     }
 

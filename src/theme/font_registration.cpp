@@ -26,15 +26,17 @@ Background &background()
 
 } // namespace
 
-void FontRegistration::startInBackground()
+void FontRegistration::startInBackground(std::function<void()> drawAhead)
 {
     Background &state = background();
     if (state.thread)
         return;
-    state.thread = QThread::create([&state] {
+    state.thread = QThread::create([&state, drawAhead = std::move(drawAhead)] {
         addBundledFonts();
         state.registered.release();
         listFallbacks();
+        if (drawAhead)
+            drawAhead();
     });
     state.thread->start();
 }
