@@ -2,6 +2,7 @@
 
 #include "platform/auth/auth.h"
 #include "platform/state/cells.h"
+#include "platform/ui/paint_offscreen.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
 #include "providers/auth_providers.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -68,7 +70,8 @@ QWidget *loadFailurePage()
 
 // A view that shows one child at a time and replaces it only when what it should show is of
 // another kind, so that a child with state (the main window, a half-filled form) survives
-// re-deliveries of the same decision.
+// re-deliveries of the same decision. A child can be built ahead, hidden, for a decision
+// expected next.
 class GateView : public QWidget
 {
 public:
@@ -76,6 +79,8 @@ public:
 
     int kind() const { return m_kind; }
     QWidget *child() const { return m_child; }
+    // The child built ahead, until it is shown or dropped.
+    QWidget *prepared() const { return m_prepared; }
 
 protected:
     template<typename Make>
@@ -85,8 +90,12 @@ protected:
             return;
         QWidget *previous = m_child;
         m_kind = kind;
-        m_child = make();
-        m_layout->addWidget(m_child);
+        if (m_prepared && m_preparedKind == kind) {
+            m_child = std::exchange(m_prepared, nullptr);
+        } else {
+            m_child = make();
+            m_layout->addWidget(m_child);
+        }
         m_layout->setCurrentWidget(m_child);
         if (previous) {
             m_layout->removeWidget(previous);
@@ -96,10 +105,36 @@ protected:
         }
     }
 
+    // Builds the child of `kind` hidden beside the one shown, at its size, so that it is styled
+    // and laid out where it stays; the next show() of that kind takes it instead of making one.
+    template<typename Make>
+    QWidget *prepare(int kind, Make make)
+    {
+        if (!m_child || m_kind == kind || m_prepared)
+            return m_prepared;
+        m_preparedKind = kind;
+        m_prepared = make();
+        // Not the current widget: the stack keeps it hidden.
+        m_layout->addWidget(m_prepared);
+        m_prepared->setGeometry(m_child->geometry());
+        return m_prepared;
+    }
+
+    void dropPrepared()
+    {
+        if (!m_prepared)
+            return;
+        QWidget *prepared = std::exchange(m_prepared, nullptr);
+        m_layout->removeWidget(prepared);
+        prepared->deleteLater();
+    }
+
 private:
     QStackedLayout *m_layout;
     QPointer<QWidget> m_child;
     int m_kind = -1;
+    QPointer<QWidget> m_prepared;
+    int m_preparedKind = -1;
 };
 
 // The account-type gate, on the signed-in account's profile.
@@ -119,6 +154,14 @@ public:
 
     bool refusedAccount() const { return kind() == Refused; }
 
+    // Builds the main window ahead, hidden, while the profile that decides is still to come.
+    QWidget *prepareShell()
+    {
+        if (kind() != Progress)
+            return nullptr;
+        return prepare(Shell, [this] { return new DesktopShell(m_container, this); });
+    }
+
 private:
     void decide(const state::AsyncValue<std::optional<UserModel>> &profile)
     {
@@ -127,6 +170,7 @@ private:
             return;
         // A recomputation keeps the earlier result (AsyncValue keeps it while loading).
         if (profile.hasError()) {
+            dropPrepared();
             show(Failure, loadFailurePage);
             return;
         }
@@ -138,6 +182,7 @@ private:
             show(Shell, [this] { return new DesktopShell(m_container, this); });
             return;
         }
+        dropPrepared();
         show(Refused, [this] { return new LoginScreen(m_container, kRefusedAccountMessage, this); });
         // After the frame that shows the refusal, never during this decision.
         QTimer::singleShot(0, this, [this] { signOut(m_container.read(authServiceProvider)); });
@@ -165,9 +210,57 @@ public:
         m_container.listen(
             authStateProvider, this,
             [this](const state::AsyncValue<std::optional<auth::User>> &account) { decide(account); }, true);
+        m_container.read(authServiceProvider)
+            ->setSignInWatcher([self = QPointer<AuthGate>(this)](AuthService::SignInStage stage,
+                                                                 const std::optional<QString> &failureCode) {
+                if (self)
+                    self->watchSignIn(stage, failureCode);
+            });
     }
 
 private:
+    void watchSignIn(AuthService::SignInStage stage, const std::optional<QString> &failureCode)
+    {
+        m_signingIn = stage == AuthService::SignInStage::Started;
+        if (m_signingIn) {
+            QTimer::singleShot(0, this, [this] { prepareStep(); });
+            return;
+        }
+        // A session the credential storage could not keep follows a checked password, and the
+        // sign-in page tries it again at once: what was built for it stays for the retry.
+        // After any other failure nothing built for the account remains.
+        if (failureCode && *failureCode != QLatin1String("keychain-error")) {
+            m_paintAhead.clear();
+            dropPrepared();
+        }
+    }
+
+    // While the password is checked on its worker thread this thread has nothing to do: the
+    // account's view is built, hidden, and painted once off screen (font engines, laid-out
+    // texts, rasterised glyphs), one step per turn of the event loop so that the sign-in page
+    // goes on repainting and taking input between the steps.
+    void prepareStep()
+    {
+        if (!m_signingIn || kind() != SignIn)
+            return;
+        auto *gate = static_cast<UserTypeGate *>(prepared());
+        if (!gate) {
+            prepare(Account, [this] { return new UserTypeGate(m_container, this); });
+        } else if (!gate->prepared()) {
+            QWidget *shell = gate->prepareShell();
+            if (!shell)
+                return;
+            m_paintAhead = static_cast<DesktopShell *>(shell)->partsToPaintAhead();
+        } else if (!m_paintAhead.isEmpty()) {
+            const QPointer<QWidget> part = m_paintAhead.takeFirst();
+            if (part && !part->isVisible())
+                ui::paintOffscreen(part);
+        } else {
+            return;
+        }
+        QTimer::singleShot(0, this, [this] { prepareStep(); });
+    }
+
     void decide(const state::AsyncValue<std::optional<auth::User>> &account)
     {
         if (account.hasError()) {
@@ -198,6 +291,8 @@ private:
     }
 
     state::Container &m_container;
+    bool m_signingIn = false;
+    QList<QPointer<QWidget>> m_paintAhead;
 };
 
 // Qt's own texts (context menus, standard buttons) in the interface language.

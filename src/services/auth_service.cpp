@@ -4,6 +4,7 @@
 #include "services/database_service.h"
 
 #include "platform/auth/auth.h"
+#include "platform/auth/auth_error.h"
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/rest_json.h"
 #include "platform/cloud/time_limit.h"
@@ -67,9 +68,35 @@ void AuthService::log(QString line, const QString &secret) const
     m_logSink(line);
 }
 
+void AuthService::setSignInWatcher(SignInWatcher watcher)
+{
+    m_signInWatcher = std::move(watcher);
+}
+
 QCoro::Task<auth::User> AuthService::signInWithEmail(QString email, QString password)
 {
-    return m_auth->signInWithEmailAndPassword(std::move(email), std::move(password));
+    // A copy: the watcher may be replaced while the check runs, and is told of what it saw start.
+    const SignInWatcher watcher = m_signInWatcher;
+    if (watcher)
+        watcher(SignInStage::Started, std::nullopt);
+    std::optional<QString> failureCode;
+    std::exception_ptr failure;
+    auth::User user;
+    try {
+        QCoro::Task<auth::User> signingIn = m_auth->signInWithEmailAndPassword(std::move(email), std::move(password));
+        user = co_await std::move(signingIn);
+    } catch (const auth::AuthError &error) {
+        failureCode = error.code();
+        failure = std::current_exception();
+    } catch (...) {
+        failureCode = QStringLiteral("unknown");
+        failure = std::current_exception();
+    }
+    if (watcher)
+        watcher(SignInStage::Ended, failureCode);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return user;
 }
 
 QCoro::Task<void> AuthService::signOut()

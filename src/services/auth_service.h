@@ -31,6 +31,12 @@ public:
     // Receives each diagnostic line of the profile loader; standard output unless replaced.
     using LogSink = std::function<void(const QString &line)>;
 
+    // Told of each sign-in as it starts, which is before the password check (a few hundred
+    // milliseconds on the embedded backend), and as it ends: with no code when it succeeded,
+    // else with the code of its AuthError ("unknown" for any other failure).
+    enum class SignInStage { Started, Ended };
+    using SignInWatcher = std::function<void(SignInStage stage, const std::optional<QString> &failureCode)>;
+
     // The default app's authentication client, database and storage, and the web interface
     // of the deployment's database.
     AuthService();
@@ -64,6 +70,8 @@ public:
     // Tests shorten the time limits of the database read and of the web read.
     void setTimeLimits(std::chrono::milliseconds directRead, std::chrono::milliseconds webRead);
     void setLogSink(LogSink sink);
+    // One watcher at a time; an empty one stops the reports.
+    void setSignInWatcher(SignInWatcher watcher);
 
 private:
     QCoro::Task<std::optional<UserModel>> getUserModelViaRest(QString uid);
@@ -81,6 +89,7 @@ private:
     std::chrono::milliseconds m_directReadLimit = kDirectReadLimit;
     std::chrono::milliseconds m_webReadLimit = kWebReadLimit;
     LogSink m_logSink;
+    SignInWatcher m_signInWatcher;
     QString m_ownRefreshUid;
     int m_ownRefreshes = 0;
 };

@@ -276,6 +276,50 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(session.shell(), kSignInWaitMs);
     }
 
+    // The password check leaves the window idle: the main window is built meanwhile, hidden
+    // behind the sign-in page, and is the one shown once the account is in.
+    void theMainWindowIsBuiltDuringThePasswordCheck()
+    {
+        Session session;
+        QTRY_VERIFY(session.login());
+        typeSignIn(session.window.get(), ShellFixture::kDemoEmail, ShellFixture::kPassword);
+        QTRY_VERIFY_WITH_TIMEOUT(session.window->findChild<DesktopShell *>(), kSignInWaitMs);
+        const QPointer<DesktopShell> prepared = session.window->findChild<DesktopShell *>();
+        if (session.login() && session.login()->isBusy())
+            QVERIFY(!prepared->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(session.shell(), kSignInWaitMs);
+        QCOMPARE(session.shell(), prepared.data());
+        QCOMPARE(session.window->findChildren<DesktopShell *>().size(), 1);
+        QTRY_COMPARE(session.shell()->sidebar()->userName(), QStringLiteral("Yasmine Bennani"));
+    }
+
+    // What was built during the check goes when the sign-in fails or the account is not let in.
+    void aFailedSignInLeavesNothingOfTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong password") << ShellFixture::kWrongEmail << QStringLiteral("not-the-password")
+                                        << QStringLiteral("Mot de passe incorrect.");
+        QTest::newRow("client account") << ShellFixture::kClientEmail << ShellFixture::kPassword
+                                        << QStringLiteral("Accès réservé aux propriétaires de salon.");
+    }
+    void aFailedSignInLeavesNothingOfTheMainWindow()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        Session session;
+        QTRY_VERIFY(session.login());
+        typeSignIn(session.window.get(), email, password);
+        QTRY_VERIFY_WITH_TIMEOUT(session.window->findChild<DesktopShell *>(), kSignInWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(session.login() && session.login()->errorText() == message, kSignInWaitMs);
+        QTRY_VERIFY(!session.window->findChild<DesktopShell *>());
+        QVERIFY(!session.window->findChild<QWidget *>(QStringLiteral("dashboardScreen")));
+        QVERIFY(!session.shell());
+        QVERIFY(session.login()->isVisible());
+    }
+
     void aClientAccountIsTurnedAwayAndSignedOut()
     {
         Session session;

@@ -149,8 +149,14 @@ void Card::paintEvent(QPaintEvent *)
         const int ys[] = {0, top, h - bottom, h};
         const int sxs[] = {0, left, tileSide - right, tileSide};
         const int sys[] = {0, top, tileSide - bottom, tileSide};
+        // The middle slice lies inside the panel, clear of its rounded corners: an opaque fill
+        // covers it whole, and stretching it over the card would be most of the shadow's cost.
+        const bool middleCovered =
+            m_fill.alpha() == 255 && left == border && right == border && top == border && bottom == border;
         for (int row = 0; row < 3; ++row) {
             for (int column = 0; column < 3; ++column) {
+                if (row == 1 && column == 1 && middleCovered)
+                    continue;
                 const QRect target(QPoint(xs[column], ys[row]), QPoint(xs[column + 1] - 1, ys[row + 1] - 1));
                 const QRect source(QPoint(sxs[column], sys[row]), QPoint(sxs[column + 1] - 1, sys[row + 1] - 1));
                 if (!target.isEmpty() && !source.isEmpty())

@@ -108,6 +108,11 @@ QWidget *DesktopShell::page(int index) const
     return m_built[index];
 }
 
+QList<QPointer<QWidget>> DesktopShell::partsToPaintAhead() const
+{
+    return {m_sidebar, m_built[m_selectedIndex]};
+}
+
 void DesktopShell::select(int index)
 {
     if (index < 0 || index >= kPageCount)

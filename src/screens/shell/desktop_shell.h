@@ -28,6 +28,9 @@ public:
     // The page of index, or null while it has never been visited.
     QWidget *page(int index) const;
     Sidebar *sidebar() const { return m_sidebar; }
+    // What to paint ahead, each on its own, while the shell waits hidden: the sidebar and the
+    // first page.
+    QList<QPointer<QWidget>> partsToPaintAhead() const;
 
 private:
     void select(int index);
