@@ -3,7 +3,6 @@
 #include "platform/default_app.h"
 #include "platform/settings/deployment_settings.h"
 #include "platform/state/container.h"
-#include "screens/login/login_screen.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/font_registration.h"
@@ -34,10 +33,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velora Desktop"));
     QApplication::setOrganizationName(QStringLiteral("Velora"));
     QApplication::setApplicationVersion(QStringLiteral(VELORA_VERSION));
-    // The fonts are registered while the window opens on its progress ring, which draws no text;
-    // the same thread then draws the sign-in page's logo and icons.
-    const qreal ratio = application.devicePixelRatio();
-    FontRegistration::startInBackground([ratio] { LoginScreen::prepareImages(ratio); });
+    // The fonts are registered while the window opens on its progress ring, which draws no text.
+    FontRegistration::startInBackground();
     AppTheme::apply(application);
 
     std::optional<settings::DeploymentSettings> deployment;

@@ -26,17 +26,15 @@ Background &background()
 
 } // namespace
 
-void FontRegistration::startInBackground(std::function<void()> drawAhead)
+void FontRegistration::startInBackground()
 {
     Background &state = background();
     if (state.thread)
         return;
-    state.thread = QThread::create([&state, drawAhead = std::move(drawAhead)] {
+    state.thread = QThread::create([&state] {
         addBundledFonts();
         state.registered.release();
         listFallbacks();
-        if (drawAhead)
-            drawAhead();
     });
     state.thread->start();
 }

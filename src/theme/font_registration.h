@@ -1,17 +1,13 @@
 #pragma once
 
-#include <functional>
-
 // Adding the bundled fonts to the font database, after the system's. At start-up it runs on a
 // thread of its own while the window opens on its progress ring, which draws no text.
 class FontRegistration
 {
 public:
     // Starts the registration on another thread and returns at once. Until finish() has
-    // returned, nothing may measure or draw text in the bundled families. Once the fonts are in,
-    // the thread runs drawAhead, which draws images the first page will show (into images: no
-    // widget or pixmap may be touched there).
-    static void startInBackground(std::function<void()> drawAhead = {});
+    // returned, nothing may measure or draw text in the bundled families.
+    static void startInBackground();
     // Started and finish() not yet returned.
     static bool runningInBackground();
     // Returns once the fonts are in the database: waits for the background registration, or

@@ -15,9 +15,6 @@ class MaterialIcon
 public:
     static QPixmap pixmap(const QString &name, const QColor &color, int size, qreal devicePixelRatio = 0);
     static QIcon icon(const QString &name, const QColor &color, int size);
-    // Draws the icon now, on any thread once the fonts are in, for pixmap() to take up later on
-    // the interface thread at that ratio (icon() asks for ratios 1 and 2).
-    static void prepare(const QString &name, const QColor &color, int size, qreal devicePixelRatio);
     static void paint(QPainter &painter, const QRectF &box, const QString &name, const QColor &color);
 
     static QPixmap whatsappPixmap(const QColor &color, int size, qreal devicePixelRatio = 0);

@@ -10,7 +10,6 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
-#include "theme/prepared_images.h"
 #include "widgets/desktop_dialog.h"
 
 #include <QAction>
@@ -19,7 +18,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -129,59 +127,20 @@ QWidget *featureItem(const QString &icon, const QString &label)
     return row;
 }
 
-constexpr int kLogoSize = 64;
-
-QString logoKey(qreal ratio)
-{
-    return QStringLiteral("velora-login-logo:%1:%2").arg(kLogoSize).arg(ratio);
-}
-
 // Drawn by the SVG renderer itself: through QIcon it would first look up and open the icon
-// engine plugins, on the way to the first page. Any thread may draw it.
-QImage drawLogo(qreal ratio)
+// engine plugins, on the way to the first page.
+QPixmap logoPixmap(int size)
 {
     QSvgRenderer renderer(QStringLiteral(":/assets/logo.svg"));
     if (!renderer.isValid())
-        return QImage();
-    QImage image(QSize(kLogoSize, kLogoSize) * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(0, 0, kLogoSize, kLogoSize));
-    return image;
-}
-
-QPixmap logoPixmap()
-{
+        return QPixmap();
     const qreal ratio = qApp->devicePixelRatio();
-    QImage image = PreparedImages::take(logoKey(ratio));
-    if (image.isNull())
-        image = drawLogo(ratio);
-    return QPixmap::fromImage(std::move(image));
-}
-
-// The icons of the page as it first shows, as the page asks for them.
-struct PageIcon
-{
-    QString name;
-    QColor color;
-    int size;
-    // Asked through MaterialIcon::icon (ratios 1 and 2), not MaterialIcon::pixmap (the screen's).
-    bool inIcon;
-};
-
-QList<PageIcon> firstIcons()
-{
-    const QColor fieldIcon = AppTheme::scheme().onSurfaceVariant;
-    return {
-        {QStringLiteral("calendar_today"), Qt::white, 22, false},
-        {QStringLiteral("group"), Qt::white, 22, false},
-        {QStringLiteral("insert_chart"), Qt::white, 22, false},
-        {QStringLiteral("error_outline"), kErrorRed, 20, false},
-        {QStringLiteral("mail"), fieldIcon, 20, true},
-        {QStringLiteral("lock"), fieldIcon, 20, true},
-        {QStringLiteral("visibility_off"), fieldIcon, 20, true},
-    };
+    QPixmap pixmap(QSize(size, size) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(0, 0, size, size));
+    return pixmap;
 }
 
 QWidget *brandPanel()
@@ -193,7 +152,7 @@ QWidget *brandPanel()
     logo->setObjectName(QStringLiteral("loginLogo"));
     logo->setFixedSize(90, 90);
     logo->setAlignment(Qt::AlignCenter);
-    const QPixmap image = logoPixmap();
+    const QPixmap image = logoPixmap(64);
     logo->setPixmap(image.isNull() ? MaterialIcon::pixmap(QStringLiteral("spa"), brandGreen(), 52) : image);
     logo->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 235); border-radius: 22px;"));
 
@@ -433,19 +392,6 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     scroll->setWidget(formArea);
 
     setError(std::move(message));
-}
-
-void LoginScreen::prepareImages(qreal devicePixelRatio)
-{
-    PreparedImages::put(logoKey(devicePixelRatio), drawLogo(devicePixelRatio));
-    for (const PageIcon &icon : firstIcons()) {
-        if (icon.inIcon) {
-            MaterialIcon::prepare(icon.name, icon.color, icon.size, 1.0);
-            MaterialIcon::prepare(icon.name, icon.color, icon.size, 2.0);
-        } else {
-            MaterialIcon::prepare(icon.name, icon.color, icon.size, devicePixelRatio);
-        }
-    }
 }
 
 QString LoginScreen::messageForCode(const QString &code)

@@ -32,10 +32,6 @@ public:
     QString errorText() const { return m_errorText.value_or(QString()); }
     bool isBusy() const { return m_busy; }
 
-    // Draws the logo and icons of the page as it first shows, on any thread once the fonts are
-    // in, for the page to take up instead of drawing them (at the screen's devicePixelRatio).
-    static void prepareImages(qreal devicePixelRatio);
-
     // The French text shown for an authentication failure code.
     static QString messageForCode(const QString &code);
 
