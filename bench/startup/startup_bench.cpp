@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -37,6 +38,7 @@ extern char **environ;
 
 namespace {
 
+constexpr char kHashOnce[] = "--hash-once";
 const QString kEmail = QStringLiteral("demo@velora.app");
 const QString kPassword = QStringLiteral("bench-secret");
 constexpr int kDefaultRuns = 12;
@@ -129,13 +131,14 @@ std::optional<Measures> runOnce(const QString &program, const QStringList &envir
     return measures;
 }
 
-double median(QList<qint64> values)
+template<typename Number>
+double median(QList<Number> values)
 {
     if (values.isEmpty())
         return 0;
     std::sort(values.begin(), values.end());
     const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? double(values[middle]) : (values[middle - 1] + values[middle]) / 2.0;
+    return values.size() % 2 ? double(values[middle]) : (double(values[middle - 1]) + values[middle]) / 2.0;
 }
 
 QList<qint64> column(const QList<Measures> &runs, const QString &key)
@@ -174,22 +177,33 @@ struct Hashing
     double processorMs = 0;
 };
 
-Hashing hashing()
+// One sign-in's hashing as the application pays it: the first of a new process, which opens the
+// cryptography library and touches a new 32 MiB buffer. Hashing again in one process is quicker,
+// and would understate it.
+Hashing hashOnce()
 {
-    QList<qint64> wall;
-    QList<qint64> processor;
-    for (int i = 0; i < 5; ++i) {
-        timespec before{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
-        QElapsedTimer timer;
-        timer.start();
-        embedded::PasswordHasher::hash(kPassword);
-        wall << timer.nsecsElapsed();
-        timespec after{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
-        processor << (qint64(after.tv_sec) - before.tv_sec) * 1000000000 + (after.tv_nsec - before.tv_nsec);
-    }
-    return {median(wall) / 1e6, median(processor) / 1e6};
+    timespec before{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    QElapsedTimer timer;
+    timer.start();
+    embedded::PasswordHasher::hash(kPassword);
+    const qint64 wall = timer.nsecsElapsed();
+    timespec after{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    const qint64 processor = (qint64(after.tv_sec) - before.tv_sec) * 1000000000 + (after.tv_nsec - before.tv_nsec);
+    return {wall / 1e6, processor / 1e6};
+}
+
+std::optional<Hashing> hashInNewProcess()
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kHashOnce)});
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return std::nullopt;
+    const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+    if (parts.size() != 2)
+        return std::nullopt;
+    return Hashing{parts[0].toDouble(), parts[1].toDouble()};
 }
 
 } // namespace
@@ -197,6 +211,11 @@ Hashing hashing()
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], kHashOnce) == 0) {
+        const Hashing once = hashOnce();
+        std::printf("%.3f %.3f\n", once.wallMs, once.processorMs);
+        return 0;
+    }
     const int runs = argc > 1 ? std::max(kMinimumRuns, std::atoi(argv[1])) : kDefaultRuns;
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("velora.sqlite"));
@@ -223,6 +242,8 @@ int main(int argc, char *argv[])
 
     QList<Measures> bareRuns;
     QList<Measures> appRuns;
+    QList<double> hashWall;
+    QList<double> hashProcessor;
     // One run of each first, unmeasured, so that both start from a warm file cache.
     runOnce(QStringLiteral(VELORA_BARE_WINDOW), environment + QStringList{QStringLiteral("VELORA_PROBE_MODE=bare")});
     runOnce(*app, environment + QStringList{QStringLiteral("VELORA_PROBE_MODE=app")});
@@ -230,14 +251,17 @@ int main(int argc, char *argv[])
         const auto bare = runOnce(QStringLiteral(VELORA_BARE_WINDOW),
                                   environment + QStringList{QStringLiteral("VELORA_PROBE_MODE=bare")});
         const auto full = runOnce(*app, environment + QStringList{QStringLiteral("VELORA_PROBE_MODE=app")});
-        if (!bare || !full)
+        const auto hashed = hashInNewProcess();
+        if (!bare || !full || !hashed)
             return 1;
+        hashWall << hashed->wallMs;
+        hashProcessor << hashed->processorMs;
         bareRuns << *bare;
         appRuns << *full;
     }
 
     const double bareFrame = median(column(bareRuns, QStringLiteral("first_frame_ns"))) / 1e6;
-    const Hashing hash = hashing();
+    const Hashing hash{median(hashWall), median(hashProcessor)};
     std::printf("Start-up from the process start, %d runs each, interleaved, %s\n", runs,
                 realDisplay ? "X server" : "offscreen");
     std::printf("%-34s %12s %12s %8s %8s\n", "", "bare window", "application", "ratio", "goal");
