@@ -26,10 +26,21 @@ std::shared_ptr<EmbeddedBackend> openBackend(const QString &file)
     return EmbeddedBackend::create(SqliteDatabase::open(file));
 }
 
+cloud::QuerySpec batchQuery(qint64 batch)
+{
+    return cloud::QuerySpec{QStringLiteral("batches"), {{"batch", cloud::FilterOp::Equal, batch}}, {}, {}};
+}
+
 // The child: commits batches until it is killed, printing each batch number once its commit has returned.
+// Its batches have three index entries a document, which its commits move from tier to tier as they grow.
 int writeBatches(const QString &file, qint64 first)
 {
     const auto backend = openBackend(file);
+    cloud::QuerySpec indexed = batchQuery(first);
+    test::await(backend->runQuery(indexed));
+    indexed.filters.append({"index", cloud::FilterOp::GreaterOrEqual, 0});
+    test::await(backend->runQuery(indexed));
+    test::await(backend->runQuery(cloud::QuerySpec{QStringLiteral("batches"), {indexed.filters.last()}, {}, {}}));
     const QString payload(200, QLatin1Char('p'));
     for (qint64 batch = first;; ++batch) {
         QList<cloud::Write> writes;
@@ -88,6 +99,9 @@ private Q_SLOTS:
                          qPrintable(QStringLiteral("batch %1 has %2 documents").arg(it.key()).arg(it.value())));
             for (const qint64 batch : std::as_const(reported))
                 QVERIFY2(sizes.contains(batch), qPrintable(QStringLiteral("reported batch %1 is missing").arg(batch)));
+            // The index holds each present batch's entries, wherever the kill left them.
+            for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
+                QCOMPARE(test::await(backend->runCount(batchQuery(it.key()))), qint64(kBatchSize));
             next = (sizes.isEmpty() ? next : sizes.lastKey()) + 1;
         }
         QVERIFY(!reported.isEmpty());

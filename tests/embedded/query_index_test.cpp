@@ -35,6 +35,33 @@ QStringList paths(const QList<cloud::DocumentData> &documents)
     return result;
 }
 
+qint64 rowsOf(SqliteDatabase &database, const char *sql)
+{
+    auto row = database.prepare(sql);
+    return row.step() ? row.int64(0) : -1;
+}
+
+qint64 recentEntries(SqliteDatabase &database)
+{
+    return rowsOf(database, "SELECT count(*) FROM document_index_recent");
+}
+
+qint64 settledEntries(SqliteDatabase &database)
+{
+    return rowsOf(database, "SELECT count(*) FROM document_index");
+}
+
+// Every query and count of a store gives what reading the whole collection gives.
+void checkAgainstScan(DocumentStore &store, const QList<QuerySpec> &queries)
+{
+    for (const QuerySpec &query : queries) {
+        const QueryMatcher matcher(query);
+        const QStringList expected = paths(store.scan(query, matcher));
+        QCOMPARE(paths(store.query(query, matcher)), expected);
+        QCOMPARE(store.count(query, matcher), qint64(expected.size()));
+    }
+}
+
 } // namespace
 
 // The field index only narrows candidates: through it, every query gives exactly what
@@ -172,6 +199,21 @@ private Q_SLOTS:
         QCOMPARE(paths(m_store->scan(query, matcher)), expected);
         QCOMPARE(paths(m_store->query(query, matcher)), expected);
         QCOMPARE(m_store->count(query, matcher), qint64(expected.size()));
+
+        // The same with the entries spread over both tiers: the documents rewritten one commit
+        // each, the tier of recent entries moved to the other every few commits.
+        const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
+        DocumentStore tiered(database, 6);
+        const QList<cloud::DocumentData> documents = m_store->scan(where({}), QueryMatcher(where({})));
+        tiered.transaction([&] {
+            for (const cloud::DocumentData &document : documents)
+                tiered.put(document);
+        });
+        QCOMPARE(paths(tiered.query(query, matcher)), expected); // indexed from here on
+        for (const cloud::DocumentData &document : documents)
+            tiered.transaction([&] { tiered.put(document); });
+        QCOMPARE(paths(tiered.query(query, matcher)), expected);
+        QCOMPARE(tiered.count(query, matcher), qint64(expected.size()));
     }
 
     // Entries over several fields are made from the documents already there, follow every
@@ -243,6 +285,15 @@ private Q_SLOTS:
                   "INSERT INTO document_index VALUES (1, X'507331', 1), (2, X'30C008', 1),"
                   " (3, X'30C00800015073310001', 1), (4, X'507331', 1);"
                   "INSERT INTO document_fields VALUES (4, 'shifts', 'x' || char(30) || 'y', 0);";
+        QTest::newRow("4: one tier of entries") << 4
+                                                << meta + counts
+                + "CREATE TABLE documents (id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, data BLOB NOT NULL,"
+                  " create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
+                  "INSERT INTO documents VALUES (1, 'shifts/a', X'"
+                + data
+                + "', 1, 1), (2, 'shifts/a/breaks/b', X'0100', 1, 1);"
+                  "INSERT INTO document_index VALUES (1, X'507331', 1), (2, X'30C008', 1),"
+                  " (3, X'30C00800015073310001', 1);";
     }
 
     void olderFileIsMigrated()
@@ -268,7 +319,7 @@ private Q_SLOTS:
         QVERIFY(store.get("shifts/a/breaks/b"));
         auto stored = database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
         QVERIFY(stored.step());
-        QCOMPARE(stored.int64(0), qint64(4));
+        QCOMPARE(stored.int64(0), qint64(5));
         auto unread = database->prepare("SELECT count(*) FROM document_index WHERE field_id = 4");
         QVERIFY(unread.step());
         QCOMPARE(unread.int64(0), qint64(0));
@@ -382,6 +433,116 @@ private Q_SLOTS:
         });
         QCOMPARE(m_store->count(seven, QueryMatcher(seven)), qint64(0));
         QCOMPARE(m_store->count(eight, QueryMatcher(eight)), qint64(0));
+    }
+
+    // A document's entries are in the tier of recent entries from its commit on, and in the
+    // other once enough have come after it: updated or deleted in either, it leaves no entry
+    // of its earlier fields behind, and a field indexed meanwhile is read across both tiers.
+    void entriesFollowChangesInEitherTier()
+    {
+        const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
+        DocumentStore store(database, 4);
+        const auto put = [&](const QString &path, ValueMap fields) {
+            store.transaction([&] { store.put({path, fields, {}, {}}); });
+        };
+        const QuerySpec seven = where({{"rank", FilterOp::Equal, 7}});
+        const QuerySpec eight = where({{"rank", FilterOp::Equal, 8}});
+        const QuerySpec red = where({{"rank", FilterOp::Equal, 7}, {"tags", FilterOp::ArrayContains, "red"}});
+        const QuerySpec ranked = where({{"rank", FilterOp::GreaterOrEqual, 7}});
+        const QList<QuerySpec> queries{seven, eight, red, ranked, where({})};
+        checkAgainstScan(store, {seven, eight}); // indexes rank
+
+        put("items/a", {{"rank", 7}, {"tags", ValueList{"red"}}});
+        QCOMPARE(recentEntries(*database), qint64(1));
+        QCOMPARE(paths(store.query(seven, QueryMatcher(seven))), QStringList{"a"});
+        for (int i = 0; i < 5; ++i)
+            put(QStringLiteral("items/f%1").arg(i), {{"rank", 1}, {"tags", ValueList{"red"}}});
+        QCOMPARE(recentEntries(*database), qint64(1)); // the fifth commit moved a's entry, then added its own
+        put("items/b", {{"rank", 7}, {"tags", ValueList{"blue"}}});
+        QCOMPARE(recentEntries(*database), qint64(2));
+        // tags gets its entries now, all in the settled tier, while b's rank is in the recent one.
+        QCOMPARE(paths(store.query(red, QueryMatcher(red))), QStringList{"a"});
+        checkAgainstScan(store, queries);
+
+        put("items/a", {{"rank", 8}, {"tags", ValueList{"red"}}}); // from the settled tier
+        put("items/b", {{"rank", 8}, {"tags", ValueList{"red"}}}); // from the recent tier
+        QCOMPARE(paths(store.query(seven, QueryMatcher(seven))), QStringList{});
+        QCOMPARE(paths(store.query(eight, QueryMatcher(eight))), (QStringList{"a", "b"}));
+        QCOMPARE(paths(store.query(red, QueryMatcher(red))), QStringList{});
+        checkAgainstScan(store, queries);
+
+        put("items/c", {{"rank", 7}, {"tags", ValueList{"red"}}});
+        QCOMPARE(paths(store.query(red, QueryMatcher(red))), QStringList{"c"}); // both entries recent
+        QCOMPARE(store.count(red, QueryMatcher(red)), qint64(1));
+        for (int i = 0; i < 3; ++i)
+            put(QStringLiteral("items/f%1").arg(i), {{"rank", 2}});
+        QVERIFY(settledEntries(*database) > 0);
+        QVERIFY(recentEntries(*database) > 0);
+        store.transaction([&] {
+            store.remove("items/a"); // its entries settled
+            store.remove("items/c"); // its entries recent
+        });
+        QCOMPARE(store.count(eight, QueryMatcher(eight)), qint64(1));
+        QCOMPARE(paths(store.query(ranked, QueryMatcher(ranked))), QStringList{"b"});
+        checkAgainstScan(store, queries);
+    }
+
+    // The commit that moves the recent entries and then fails leaves both tiers as they were;
+    // the next one moves them.
+    void failedCommitMovesNoEntry()
+    {
+        const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
+        DocumentStore store(database, 4);
+        const QuerySpec seven = where({{"rank", FilterOp::Equal, 7}});
+        checkAgainstScan(store, {seven});
+        for (int i = 0; i < 5; ++i)
+            store.transaction([&] { store.put({QStringLiteral("items/r%1").arg(i), {{"rank", 7}}, {}, {}}); });
+        QCOMPARE(recentEntries(*database), qint64(5));
+        QCOMPARE(settledEntries(*database), qint64(0));
+
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, store.transaction([&] {
+            store.put({"items/lost", {{"rank", 7}}, {}, {}});
+            QCOMPARE(recentEntries(*database), qint64(1)); // moved, and the new one added
+            QCOMPARE(store.count(seven, QueryMatcher(seven)), qint64(6));
+            throw std::runtime_error("stop");
+        }));
+        QCOMPARE(recentEntries(*database), qint64(5));
+        QCOMPARE(settledEntries(*database), qint64(0));
+        QCOMPARE(paths(store.query(seven, QueryMatcher(seven))), (QStringList{"r0", "r1", "r2", "r3", "r4"}));
+        QCOMPARE(store.count(seven, QueryMatcher(seven)), qint64(5));
+
+        store.transaction([&] { store.put({"items/r5", {{"rank", 7}}, {}, {}}); });
+        QCOMPARE(recentEntries(*database), qint64(1));
+        QCOMPARE(settledEntries(*database), qint64(5));
+        QCOMPARE(store.count(seven, QueryMatcher(seven)), qint64(6));
+    }
+
+    // A store opened on a file with recent entries reads them, and counts them toward their move.
+    void reopenedStoreKeepsRecentEntries()
+    {
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        const QString file = directory.filePath(QStringLiteral("store.db"));
+        const QuerySpec seven = where({{"rank", FilterOp::Equal, 7}});
+        const QuerySpec both = where({{"rank", FilterOp::Equal, 7}, {"day", FilterOp::GreaterOrEqual, 2}});
+        {
+            DocumentStore store(SqliteDatabase::open(file), 4);
+            checkAgainstScan(store, {seven, both});
+            for (int i = 0; i < 3; ++i)
+                store.transaction([&] {
+                    store.put({QStringLiteral("items/r%1").arg(i), {{"rank", 7}, {"day", i}}, {}, {}});
+                });
+        }
+        const auto database = SqliteDatabase::open(file);
+        DocumentStore store(database, 4);
+        QCOMPARE(recentEntries(*database), qint64(6)); // rank and the composite, of three documents
+        QCOMPARE(paths(store.query(seven, QueryMatcher(seven))), (QStringList{"r0", "r1", "r2"}));
+        QCOMPARE(paths(store.query(both, QueryMatcher(both))), QStringList{"r2"});
+        QCOMPARE(store.count(both, QueryMatcher(both)), qint64(1));
+        store.transaction([&] { store.put({"items/r3", {{"rank", 7}, {"day", 3}}, {}, {}}); });
+        QCOMPARE(recentEntries(*database), qint64(2));
+        QCOMPARE(settledEntries(*database), qint64(6));
+        checkAgainstScan(store, {seven, both});
     }
 
     // A failed transaction leaves no document and no index entry behind, and the store goes on working.

@@ -19,7 +19,8 @@ namespace {
 // 3: shorter keys (no trailing zero bytes); a document's collection is read from its path.
 // 4: a field has entries from the first query on it on, document_fields names the indexed ones:
 //    a program of version 3 would take a field without entries for one that no document has.
-constexpr qint64 SchemaVersion = 4;
+// 5: new entries go to document_index_recent first, which a program of version 4 would not read.
+constexpr qint64 SchemaVersion = 5;
 constexpr int kCompositeEntry = 2;
 // Each composite costs every write of the collection one more entry.
 constexpr int kMaxComposites = 8;
@@ -108,43 +109,74 @@ void appendFieldKeys(QList<QByteArray> &keys, const QStringList &path, IndexPlan
     }
 }
 
-// The index read of the driving range, with an EXISTS check in the index for each probed point.
-QByteArray lookupSql(const char *columns, const char *from, int probes)
+// The index in two tiers: the entries of the latest commits, in a table small enough that
+// their random keys dirty few pages, and the rest, which takes them over in key order, many at
+// once (moveRecentEntries()). An entry is in one of them; every read reads both.
+enum class Tier { Settled = 0, Recent = 1 };
+constexpr Tier kTiers[] = {Tier::Settled, Tier::Recent};
+
+// The entries the recent tier takes before the next commit moves them to the settled one.
+constexpr qint64 kRecentEntries = 16384;
+
+const char *tableOf(Tier tier)
 {
-    QByteArray sql =
-        QByteArray("SELECT ") + columns + " FROM " + from + " WHERE i.field_id = ?1 AND i.key >= ?2 AND i.key < ?3";
+    return tier == Tier::Recent ? "document_index_recent" : "document_index";
+}
+
+// The index read of the driving range in one tier, with an EXISTS check in both tiers for each
+// probed point. columns and join may name the entries as i.
+QByteArray lookupSql(const char *columns, Tier tier, const char *join, int probes)
+{
+    QByteArray sql = QByteArray("SELECT ") + columns + " FROM " + tableOf(tier) + " i" + join
+        + " WHERE i.field_id = ?1 AND i.key >= ?2 AND i.key < ?3";
     for (int p = 0; p < probes; ++p) {
         const int base = 4 + 2 * p;
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM document_index j%1 WHERE j%1.field_id = ?%2"
-                              " AND j%1.key = ?%3 AND j%1.doc = i.doc)")
-                   .arg(p)
-                   .arg(base)
-                   .arg(base + 1)
-                   .toLatin1();
+        sql += " AND (";
+        for (const Tier probed : kTiers) {
+            sql += QStringLiteral("%1EXISTS (SELECT 1 FROM %2 j%3 WHERE j%3.field_id = ?%4"
+                                  " AND j%3.key = ?%5 AND j%3.doc = i.doc)")
+                       .arg(QLatin1String(probed == Tier::Settled ? "" : " OR "), QLatin1String(tableOf(probed)))
+                       .arg(p)
+                       .arg(base)
+                       .arg(base + 1)
+                       .toLatin1();
+        }
+        sql += ")";
     }
     return sql;
 }
 
-const QByteArray &documentsSql(int probes)
+const QByteArray &documentsSql(Tier tier, int probes)
 {
     static const QList<QByteArray> sql = [] {
         QList<QByteArray> all;
-        for (int p = 0; p <= kMaxProbes; ++p)
-            all.append(lookupSql("d.id, d.path, d.data, d.create_time, d.update_time",
-                                 "document_index i CROSS JOIN documents d ON d.id = i.doc", p));
+        for (const Tier each : kTiers) {
+            for (int p = 0; p <= kMaxProbes; ++p)
+                all.append(lookupSql("d.id, d.path, d.data, d.create_time, d.update_time", each,
+                                     " CROSS JOIN documents d ON d.id = i.doc", p));
+        }
         return all;
     }();
-    return sql[probes];
+    return sql[int(tier) * (kMaxProbes + 1) + probes];
+}
+
+// How many entries of a range a tier holds, up to a limit.
+const char *cappedCountSql(Tier tier)
+{
+    return tier == Tier::Recent ? "SELECT count(*) FROM (SELECT 1 FROM document_index_recent"
+                                  " WHERE field_id = ?1 AND key >= ?2 AND key < ?3 LIMIT ?4)"
+                                : "SELECT count(*) FROM (SELECT 1 FROM document_index"
+                                  " WHERE field_id = ?1 AND key >= ?2 AND key < ?3 LIMIT ?4)";
 }
 
 constexpr int kRowsPerInsert = 16;
 
-// INSERT OR IGNORE of rows index entries: no entry is there twice, and no statement journal.
+// INSERT OR IGNORE of rows recent entries: no entry is there twice, and no statement journal.
 const QByteArray &insertEntriesSql(int rows)
 {
     static const QList<QByteArray> sql = [] {
         QList<QByteArray> all{QByteArray()};
-        QByteArray text = "INSERT OR IGNORE INTO document_index (field_id, key, doc) VALUES ";
+        QByteArray text = "INSERT OR IGNORE INTO document_index_recent (field_id, key, doc) VALUES ";
         for (int row = 0; row < kRowsPerInsert; ++row) {
             const int base = 3 * row + 1;
             text += QStringLiteral("%1(?%2, ?%3, ?%4)")
@@ -184,11 +216,32 @@ bool ordersHaveConditions(const IndexPlan &plan, const QueryMatcher &matcher)
 
 } // namespace
 
-DocumentStore::DocumentStore(std::shared_ptr<SqliteDatabase> database) : m_database(std::move(database))
+DocumentStore::DocumentStore(std::shared_ptr<SqliteDatabase> database)
+    : DocumentStore(std::move(database), kRecentEntries)
+{}
+
+DocumentStore::DocumentStore(std::shared_ptr<SqliteDatabase> database, qint64 recentEntriesLimit)
+    : m_database(std::move(database)), m_recentEntriesLimit(recentEntriesLimit)
 {
     createSchema();
     m_fieldsVersion = storedFieldsVersion();
     loadComposites();
+    m_recentEntries = storedRecentEntries();
+}
+
+qint64 DocumentStore::storedRecentEntries()
+{
+    auto row = m_database->prepare("SELECT count(*) FROM document_index_recent");
+    return row.step() ? row.int64(0) : 0;
+}
+
+void DocumentStore::moveRecentEntries()
+{
+    // In key order, the settled tier's pages are each written once for all the entries they take.
+    m_database->exec("INSERT OR IGNORE INTO document_index (field_id, key, doc)"
+                     " SELECT field_id, key, doc FROM document_index_recent ORDER BY field_id, key, doc;"
+                     "DELETE FROM document_index_recent");
+    m_recentEntries = 0;
 }
 
 std::optional<qint64> DocumentStore::storedSchemaVersion()
@@ -227,6 +280,9 @@ void DocumentStore::createSchema()
                 " id INTEGER PRIMARY KEY, collection TEXT NOT NULL, field TEXT NOT NULL, entry INTEGER NOT NULL,"
                 " UNIQUE (collection, field, entry));"
                 "CREATE TABLE IF NOT EXISTS document_index ("
+                " field_id INTEGER NOT NULL, key BLOB NOT NULL, doc INTEGER NOT NULL,"
+                " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;"
+                "CREATE TABLE IF NOT EXISTS document_index_recent ("
                 " field_id INTEGER NOT NULL, key BLOB NOT NULL, doc INTEGER NOT NULL,"
                 " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;");
             // Another program may have created or migrated the schema between the check and the lock.
@@ -273,6 +329,7 @@ void DocumentStore::migrate(qint64 from)
         auto row = m_database->prepare("SELECT id, path, data FROM documents");
         while (row.step())
             insertEntries(row.int64(0), cloud::parentPath(row.text(1)), ValueCodec::decodeFields(row.blob(2)));
+        moveRecentEntries();
     }
     // Up to version 3 every field was indexed, those whose names stand for several paths among
     // them, which no query reads. The others stay indexed.
@@ -287,6 +344,7 @@ void DocumentStore::migrate(qint64 from)
     }
     for (const qint64 id : std::as_const(unread)) {
         m_database->prepare("DELETE FROM document_index WHERE field_id = ?1").bind(1, id).run();
+        m_database->prepare("DELETE FROM document_index_recent WHERE field_id = ?1").bind(1, id).run();
         m_database->prepare("DELETE FROM document_fields WHERE id = ?1").bind(1, id).run();
     }
     m_fields.clear();
@@ -319,11 +377,15 @@ void DocumentStore::runTransaction(const std::function<void()> &f)
     try {
         m_database->transaction([&] {
             reloadIfFieldsChanged();
+            if (m_recentEntries > m_recentEntriesLimit)
+                moveRecentEntries();
             f();
             flushCountChanges();
         });
     } catch (...) {
-        // Field ids and composites created by the rolled-back transaction no longer exist.
+        // Field ids and composites created by the rolled-back transaction no longer exist, and
+        // the entries it moved or added are back where they were.
+        m_recentEntries = storedRecentEntries();
         m_countChanges.clear();
         m_fields.clear();
         m_fieldsVersion = storedFieldsVersion();
@@ -423,6 +485,7 @@ qint64 DocumentStore::createIndex(const QString &collection, const QString &name
         }
         std::sort(entries.begin(), entries.end());
         entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+        // In key order, straight into the settled tier: no other entry of the field is anywhere yet.
         for (const auto &[key, document] : std::as_const(entries)) {
             m_database->prepare("INSERT INTO document_index (field_id, key, doc) VALUES (?1, ?2, ?3)")
                 .bind(1, id)
@@ -493,16 +556,16 @@ void DocumentStore::insertEntries(qint64 document, const QString &collection, co
         }
         insert.run();
     }
+    m_recentEntries += entries.size();
 }
 
 void DocumentStore::removeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields)
 {
+    // Each entry is in one tier or the other.
     for (const auto &[fieldId, key] : entriesOf(collection, fields)) {
-        m_database->prepare("DELETE FROM document_index WHERE field_id = ?1 AND key = ?2 AND doc = ?3")
-            .bind(1, fieldId)
-            .bind(2, key)
-            .bind(3, document)
-            .run();
+        for (const char *sql : {"DELETE FROM document_index WHERE field_id = ?1 AND key = ?2 AND doc = ?3",
+                                "DELETE FROM document_index_recent WHERE field_id = ?1 AND key = ?2 AND doc = ?3"})
+            m_database->prepare(sql).bind(1, fieldId).bind(2, key).bind(3, document).run();
     }
 }
 
@@ -616,11 +679,12 @@ QList<DocumentStore::Lookup> DocumentStore::lookups(const QString &collection, c
         for (qsizetype i = 0; i < result.size(); ++i) {
             qint64 total = 0;
             for (const IndexPlan::Range &range : std::as_const(result[i].ranges)) {
-                auto count = m_database->prepare("SELECT count(*) FROM (SELECT 1 FROM document_index"
-                                                 " WHERE field_id = ?1 AND key >= ?2 AND key < ?3 LIMIT ?4)");
-                bindLookup(count, result[i].fieldId, range, 1);
-                count.bind(4, cap < 0 ? qint64(-1) : cap + 1);
-                total += count.step() ? count.int64(0) : 0;
+                for (const Tier tier : kTiers) {
+                    auto count = m_database->prepare(cappedCountSql(tier));
+                    bindLookup(count, result[i].fieldId, range, 1);
+                    count.bind(4, cap < 0 ? qint64(-1) : cap + 1);
+                    total += count.step() ? count.int64(0) : 0;
+                }
             }
             if ((cap < 0 || total <= cap) && (best < 0 || total < best)) {
                 best = total;
@@ -796,18 +860,20 @@ qint64 DocumentStore::indexCount(const cloud::QuerySpec &query, const IndexPlan 
             return -1;
         probes.append(&reads[i]);
     }
-    const QByteArray sql = lookupSql(lead.mayRepeat ? "i.doc" : "count(*)", "document_index i", int(probes.size()));
     QSet<qint64> seen;
     qint64 total = 0;
-    for (const IndexPlan::Range &range : lead.ranges) {
-        auto row = m_database->prepare(sql.constData());
-        bindLookup(row, lead.fieldId, range, 1);
-        bindProbes(row, probes);
-        while (row.step()) {
-            if (lead.mayRepeat)
-                seen.insert(row.int64(0));
-            else
-                total += row.int64(0);
+    for (const Tier tier : kTiers) {
+        const QByteArray sql = lookupSql(lead.mayRepeat ? "i.doc" : "count(*)", tier, "", int(probes.size()));
+        for (const IndexPlan::Range &range : lead.ranges) {
+            auto row = m_database->prepare(sql.constData());
+            bindLookup(row, lead.fieldId, range, 1);
+            bindProbes(row, probes);
+            while (row.step()) {
+                if (lead.mayRepeat)
+                    seen.insert(row.int64(0));
+                else
+                    total += row.int64(0);
+            }
         }
     }
     return lead.mayRepeat ? seen.size() : total;
@@ -824,17 +890,19 @@ QList<cloud::DocumentData> DocumentStore::candidates(const QList<Lookup> &lookup
     QList<cloud::DocumentData> documents;
     QSet<qint64> seen;
     const Lookup &lead = lookups.first();
-    for (const IndexPlan::Range &range : lead.ranges) {
-        auto row = m_database->prepare(documentsSql(int(probes.size())).constData());
-        bindLookup(row, lead.fieldId, range, 1);
-        bindProbes(row, probes);
-        while (row.step()) {
-            if (lead.mayRepeat) {
-                if (seen.contains(row.int64(0)))
-                    continue;
-                seen.insert(row.int64(0));
+    for (const Tier tier : kTiers) {
+        for (const IndexPlan::Range &range : lead.ranges) {
+            auto row = m_database->prepare(documentsSql(tier, int(probes.size())).constData());
+            bindLookup(row, lead.fieldId, range, 1);
+            bindProbes(row, probes);
+            while (row.step()) {
+                if (lead.mayRepeat) {
+                    if (seen.contains(row.int64(0)))
+                        continue;
+                    seen.insert(row.int64(0));
+                }
+                documents.append(readDocument(row, 0));
             }
-            documents.append(readDocument(row, 0));
         }
     }
     return documents;

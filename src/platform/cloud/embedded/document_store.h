@@ -24,6 +24,9 @@ class DocumentStore
 public:
     // Creates or checks the schema; throws CloudError when the file is not usable.
     explicit DocumentStore(std::shared_ptr<SqliteDatabase> database);
+    // The same, with the entries of recent commits moved to the rest of the index once they are
+    // more than recentEntriesLimit (tests use a small one).
+    DocumentStore(std::shared_ptr<SqliteDatabase> database, qint64 recentEntriesLimit);
 
     std::optional<cloud::DocumentData> get(const QString &path);
     // Matching documents in query order, narrowed through the index where the filters allow.
@@ -102,6 +105,9 @@ private:
     // -1 when the index alone cannot count them.
     qint64 indexCount(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher);
     void runTransaction(const std::function<void()> &f);
+    qint64 storedRecentEntries();
+    // Moves the recent tier's entries into the settled one, inside the open transaction.
+    void moveRecentEntries();
     QList<cloud::DocumentData> query(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher);
     qint64 count(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher);
 
@@ -118,6 +124,10 @@ private:
     qint64 m_fieldsVersion = 0;
     QHash<QString, qint64> m_countChanges; // by collection, in the open transaction
     QHash<QString, QList<Composite>> m_composites; // by collection
+    qint64 m_recentEntriesLimit;
+    // At least the recent tier's entries (an update's removed ones are still counted); another
+    // connection's additions are counted by its own store.
+    qint64 m_recentEntries = 0;
     PreparedQueries m_prepared;
 };
 
