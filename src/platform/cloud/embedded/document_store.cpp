@@ -111,63 +111,56 @@ void appendFieldKeys(QList<QByteArray> &keys, const QStringList &path, IndexPlan
 
 // The index in two tiers: the entries of the latest commits, in a table small enough that
 // their random keys dirty few pages, and the rest, which takes them over in key order, many at
-// once (moveRecentEntries()). An entry is in one of them; every read reads both.
-enum class Tier { Settled = 0, Recent = 1 };
-constexpr Tier kTiers[] = {Tier::Settled, Tier::Recent};
+// once (moveRecentEntries()). An entry is in one of them; every read reads both, in one
+// statement (a statement of its own would cost a read transaction of its own).
+const char *const kTiers[] = {"document_index", "document_index_recent"};
 
-// The entries the recent tier takes before the next commit moves them to the settled one.
+// The entries the recent tier takes before the next commit moves them to the settled one: with
+// 500-document commits of 5 entries a document, a move every 7 commits. Measured at 100,000
+// documents, 64k entries wrote as many bytes per document, and 4k nearly as many as one tier.
 constexpr qint64 kRecentEntries = 16384;
 
-const char *tableOf(Tier tier)
+// The index read of the driving range, one row or more per tier, with an EXISTS check in both
+// tiers for each probed point. columns and join may name the entries as i.
+QByteArray lookupSql(const char *columns, const char *join, int probes)
 {
-    return tier == Tier::Recent ? "document_index_recent" : "document_index";
-}
-
-// The index read of the driving range in one tier, with an EXISTS check in both tiers for each
-// probed point. columns and join may name the entries as i.
-QByteArray lookupSql(const char *columns, Tier tier, const char *join, int probes)
-{
-    QByteArray sql = QByteArray("SELECT ") + columns + " FROM " + tableOf(tier) + " i" + join
-        + " WHERE i.field_id = ?1 AND i.key >= ?2 AND i.key < ?3";
-    for (int p = 0; p < probes; ++p) {
-        const int base = 4 + 2 * p;
-        sql += " AND (";
-        for (const Tier probed : kTiers) {
-            sql += QStringLiteral("%1EXISTS (SELECT 1 FROM %2 j%3 WHERE j%3.field_id = ?%4"
-                                  " AND j%3.key = ?%5 AND j%3.doc = i.doc)")
-                       .arg(QLatin1String(probed == Tier::Settled ? "" : " OR "), QLatin1String(tableOf(probed)))
-                       .arg(p)
+    QByteArray sql;
+    for (const char *tier : kTiers) {
+        if (!sql.isEmpty())
+            sql += " UNION ALL ";
+        sql += QByteArray("SELECT ") + columns + " FROM " + tier + " i" + join
+            + " WHERE i.field_id = ?1 AND i.key >= ?2 AND i.key < ?3";
+        for (int p = 0; p < probes; ++p) {
+            const int base = 4 + 2 * p;
+            sql += QStringLiteral(" AND (EXISTS (SELECT 1 FROM document_index j WHERE j.field_id = ?%1"
+                                  " AND j.key = ?%2 AND j.doc = i.doc)"
+                                  " OR EXISTS (SELECT 1 FROM document_index_recent j WHERE j.field_id = ?%1"
+                                  " AND j.key = ?%2 AND j.doc = i.doc))")
                        .arg(base)
                        .arg(base + 1)
                        .toLatin1();
         }
-        sql += ")";
     }
     return sql;
 }
 
-const QByteArray &documentsSql(Tier tier, int probes)
+const QByteArray &documentsSql(int probes)
 {
     static const QList<QByteArray> sql = [] {
         QList<QByteArray> all;
-        for (const Tier each : kTiers) {
-            for (int p = 0; p <= kMaxProbes; ++p)
-                all.append(lookupSql("d.id, d.path, d.data, d.create_time, d.update_time", each,
-                                     " CROSS JOIN documents d ON d.id = i.doc", p));
-        }
+        for (int p = 0; p <= kMaxProbes; ++p)
+            all.append(lookupSql("d.id, d.path, d.data, d.create_time, d.update_time",
+                                 " CROSS JOIN documents d ON d.id = i.doc", p));
         return all;
     }();
-    return sql[int(tier) * (kMaxProbes + 1) + probes];
+    return sql[probes];
 }
 
-// How many entries of a range a tier holds, up to a limit.
-const char *cappedCountSql(Tier tier)
-{
-    return tier == Tier::Recent ? "SELECT count(*) FROM (SELECT 1 FROM document_index_recent"
-                                  " WHERE field_id = ?1 AND key >= ?2 AND key < ?3 LIMIT ?4)"
-                                : "SELECT count(*) FROM (SELECT 1 FROM document_index"
-                                  " WHERE field_id = ?1 AND key >= ?2 AND key < ?3 LIMIT ?4)";
-}
+// How many entries of a range each tier holds, up to a limit: a row per tier.
+constexpr const char *kCappedCountSql =
+    "SELECT count(*) FROM (SELECT 1 FROM document_index WHERE field_id = ?1 AND key >= ?2 AND key < ?3 LIMIT ?4)"
+    " UNION ALL SELECT count(*) FROM (SELECT 1 FROM document_index_recent"
+    " WHERE field_id = ?1 AND key >= ?2 AND key < ?3 LIMIT ?4)";
 
 constexpr int kRowsPerInsert = 16;
 
@@ -679,12 +672,11 @@ QList<DocumentStore::Lookup> DocumentStore::lookups(const QString &collection, c
         for (qsizetype i = 0; i < result.size(); ++i) {
             qint64 total = 0;
             for (const IndexPlan::Range &range : std::as_const(result[i].ranges)) {
-                for (const Tier tier : kTiers) {
-                    auto count = m_database->prepare(cappedCountSql(tier));
-                    bindLookup(count, result[i].fieldId, range, 1);
-                    count.bind(4, cap < 0 ? qint64(-1) : cap + 1);
-                    total += count.step() ? count.int64(0) : 0;
-                }
+                auto count = m_database->prepare(kCappedCountSql);
+                bindLookup(count, result[i].fieldId, range, 1);
+                count.bind(4, cap < 0 ? qint64(-1) : cap + 1);
+                while (count.step())
+                    total += count.int64(0);
             }
             if ((cap < 0 || total <= cap) && (best < 0 || total < best)) {
                 best = total;
@@ -860,20 +852,18 @@ qint64 DocumentStore::indexCount(const cloud::QuerySpec &query, const IndexPlan 
             return -1;
         probes.append(&reads[i]);
     }
+    const QByteArray sql = lookupSql(lead.mayRepeat ? "i.doc" : "count(*)", "", int(probes.size()));
     QSet<qint64> seen;
     qint64 total = 0;
-    for (const Tier tier : kTiers) {
-        const QByteArray sql = lookupSql(lead.mayRepeat ? "i.doc" : "count(*)", tier, "", int(probes.size()));
-        for (const IndexPlan::Range &range : lead.ranges) {
-            auto row = m_database->prepare(sql.constData());
-            bindLookup(row, lead.fieldId, range, 1);
-            bindProbes(row, probes);
-            while (row.step()) {
-                if (lead.mayRepeat)
-                    seen.insert(row.int64(0));
-                else
-                    total += row.int64(0);
-            }
+    for (const IndexPlan::Range &range : lead.ranges) {
+        auto row = m_database->prepare(sql.constData());
+        bindLookup(row, lead.fieldId, range, 1);
+        bindProbes(row, probes);
+        while (row.step()) {
+            if (lead.mayRepeat)
+                seen.insert(row.int64(0));
+            else
+                total += row.int64(0);
         }
     }
     return lead.mayRepeat ? seen.size() : total;
@@ -890,19 +880,17 @@ QList<cloud::DocumentData> DocumentStore::candidates(const QList<Lookup> &lookup
     QList<cloud::DocumentData> documents;
     QSet<qint64> seen;
     const Lookup &lead = lookups.first();
-    for (const Tier tier : kTiers) {
-        for (const IndexPlan::Range &range : lead.ranges) {
-            auto row = m_database->prepare(documentsSql(tier, int(probes.size())).constData());
-            bindLookup(row, lead.fieldId, range, 1);
-            bindProbes(row, probes);
-            while (row.step()) {
-                if (lead.mayRepeat) {
-                    if (seen.contains(row.int64(0)))
-                        continue;
-                    seen.insert(row.int64(0));
-                }
-                documents.append(readDocument(row, 0));
+    for (const IndexPlan::Range &range : lead.ranges) {
+        auto row = m_database->prepare(documentsSql(int(probes.size())).constData());
+        bindLookup(row, lead.fieldId, range, 1);
+        bindProbes(row, probes);
+        while (row.step()) {
+            if (lead.mayRepeat) {
+                if (seen.contains(row.int64(0)))
+                    continue;
+                seen.insert(row.int64(0));
             }
+            documents.append(readDocument(row, 0));
         }
     }
     return documents;

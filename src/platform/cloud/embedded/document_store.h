@@ -19,6 +19,9 @@ class SqliteDatabase;
 // from the first query that filters on it on: from then on each of its values in a document
 // has an entry (array elements each their own), so that queries read the entries of their
 // filters instead of the whole collection, and writes keep entries only for what is queried.
+// A commit's entries go to a small tier of recent entries, which a later commit moves into the
+// rest of the index in key order, many at once: random keys (a client, a salon's day) then
+// dirty a few pages of the small tier instead of hundreds of the large one.
 class DocumentStore
 {
 public:
