@@ -232,8 +232,8 @@ QString AgendaBlock::accessibleName() const
     return timeText() + QLatin1Char(' ') + clientText() + QLatin1Char(' ') + m_appointment->serviceName;
 }
 
-void AgendaBlock::paint(QPainter &painter, Qt::LayoutDirection direction, bool highlighted, const QList<Span> &covered,
-                        const QRect &exposed) const
+void AgendaBlock::paint(QPainter &painter, Qt::LayoutDirection direction, bool highlighted,
+                        std::span<const Span> covered, const QRect &exposed) const
 {
     LineCache &cache = lineCache();
     const int top = m_geometry.top();
@@ -285,7 +285,7 @@ void AgendaBlock::paint(QPainter &painter, Qt::LayoutDirection direction, bool h
         const int lineTop = y;
         const int lineBottom = std::min(bottom, lineTop + cache.height[role]);
         y += cache.height[role];
-        const bool hidden = std::any_of(covered.cbegin(), covered.cend(), [&](const Span &span) {
+        const bool hidden = std::any_of(covered.begin(), covered.end(), [&](const Span &span) {
             return span.top <= lineTop && lineBottom <= span.bottom;
         });
         const int reach = cache.height[role] / 2;
