@@ -15,8 +15,10 @@
 #include "services/version_service.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
+#include "theme/font_registration.h"
 
 #include <QApplication>
+#include <QCoro/QCoroFuture>
 #include <QCursor>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -343,7 +345,11 @@ QCoro::Task<void> VeloraDesktopApp::checkVersion()
     }
     if (!self)
         co_return;
-    // The first views with text: the bundled fonts must be in (they were registered meanwhile).
+    // The first views with text need the bundled fonts: while their registration ends on its
+    // thread, the window goes on painting its progress ring.
+    co_await FontRegistration::registered();
+    if (!self)
+        co_return;
     AppFonts::registerAll();
     if (needsUpdate)
         self->showView(new ForceUpdateScreen);
@@ -412,6 +418,12 @@ QCoro::Task<void> VeloraDesktopApp::run(QMainWindow &window, state::Container &c
     }
     if (!target)
         co_return;
+    // The opening progress page goes; the root view opens on a ring of its own, in the same place.
     target->setCentralWidget(new VeloraDesktopApp(container));
-    applyWindowOptions(*target);
+}
+
+void VeloraDesktopApp::open(QMainWindow &window)
+{
+    window.setCentralWidget(progressPage());
+    applyWindowOptions(window);
 }

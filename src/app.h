@@ -23,15 +23,17 @@ public:
     // The view below the version gate: a progress ring, the forced-update page or the sign-in gate.
     QWidget *currentView() const;
 
-    // The window options of the application: title, sizes, centred on the display under the
-    // mouse cursor; then shown with the keyboard focus.
-    static void applyWindowOptions(QMainWindow &window);
+    // Shows the window on a progress page, with the application's window options: title,
+    // sizes, centred on the display under the mouse cursor, the keyboard focus. Needs only the
+    // theme: the window system maps it while the cloud services are set up.
+    static void open(QMainWindow &window);
 
-    // Start-up once the cloud services are initialised: the remembered sign-in is refreshed
-    // (failures ignored), then the root view runs in the window.
+    // Start-up once the cloud services are initialised, in the opened window: the remembered
+    // sign-in is refreshed (failures ignored), then the root view takes the progress page's place.
     static QCoro::Task<void> run(QMainWindow &window, state::Container &container);
 
 private:
+    static void applyWindowOptions(QMainWindow &window);
     QCoro::Task<void> checkVersion();
     void applyLanguage(const QString &languageCode);
     void showView(QWidget *view);

@@ -37,16 +37,20 @@ int main(int argc, char *argv[])
     FontRegistration::startInBackground();
     AppTheme::apply(application);
 
+    // Declared first, gone last: the views in the window listen to it.
+    state::Container container;
+    QMainWindow window;
+    VeloraDesktopApp::open(window);
+
     std::optional<settings::DeploymentSettings> deployment;
     try {
         deployment.emplace(settings::DeploymentSettings::load());
         initialiseDefaultApp(*deployment);
     } catch (const std::exception &error) {
+        window.hide();
         return refuseToStart(QString::fromUtf8(error.what()));
     }
 
-    state::Container container;
-    QMainWindow window;
     const QCoro::Task<void> startUp = VeloraDesktopApp::run(window, container);
     const int status = application.exec();
     // No font work is left running on its thread when the application object goes.

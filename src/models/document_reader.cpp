@@ -12,30 +12,42 @@ using cloud::Value;
 
 namespace {
 
-// A key's bit in a set of keys: keys differ mostly in length and in their first and last letters.
-quint64 keyBit(const QString &key)
+// A key's slot among 64: keys differ mostly in length and in their first and last letters.
+std::size_t keySlot(const QString &key)
 {
     const qsizetype size = key.size();
     const uint mix = size == 0 ? 0 : uint(size) * 7 + key.front().unicode() * 3 + key.back().unicode();
-    return quint64(1) << (mix & 63);
+    return mix & 63;
 }
 
 } // namespace
 
 DocumentReader::DocumentReader(QString origin, const cloud::ValueMap &data) : m_origin(std::move(origin)), m_data(data)
 {
-    for (const auto &entry : m_data)
-        m_keyBits |= keyBit(entry.first);
+    m_places.fill(kNoKey);
+    const QList<cloud::ValueMap::Entry> &entries = m_data.entries();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        qint8 &place = m_places[keySlot(entries[i].first)];
+        place = place == kNoKey && i <= std::numeric_limits<qint8>::max() ? qint8(i) : kSharedSlot;
+    }
 }
 
 const Value *DocumentReader::present(const QString &key) const
 {
-    // A record reads many optional keys, most of them absent, and reads the present ones
-    // mostly in the order they were written: absent ones are ruled out by their bit, and the
-    // search starts after the key found last.
-    if (!(m_keyBits & keyBit(key)))
+    // A record reads many optional keys, most of them absent: a key is looked for only at the
+    // place of the one key of its slot. Where several share the slot, the search starts after
+    // the key found last.
+    const qint8 place = m_places[keySlot(key)];
+    if (place == kNoKey)
         return nullptr;
-    const Value *value = m_data.find(key, m_next);
+    const Value *value = nullptr;
+    if (place == kSharedSlot) {
+        value = m_data.find(key, m_next);
+    } else {
+        const cloud::ValueMap::Entry &entry = m_data.entries()[place];
+        if (entry.first == key)
+            value = &entry.second;
+    }
     return value && !value->isNull() ? value : nullptr;
 }
 

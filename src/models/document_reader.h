@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 namespace cloud {
@@ -63,7 +64,11 @@ private:
 
     QString m_origin;
     cloud::ValueMap m_data;
-    quint64 m_keyBits = 0; // see present()
+    // The place of each key by its slot (see present()): kNoKey when no key has that slot,
+    // kSharedSlot when several have it, or a key past the first places does.
+    static constexpr qint8 kNoKey = -1;
+    static constexpr qint8 kSharedSlot = -2;
+    std::array<qint8, 64> m_places;
     mutable qsizetype m_next = 0;
 };
 

@@ -4,8 +4,8 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QPromise>
 #include <QResource>
-#include <QSemaphore>
 #include <QStringList>
 #include <QThread>
 
@@ -14,7 +14,7 @@ namespace {
 struct Background
 {
     QThread *thread = nullptr;
-    QSemaphore registered;
+    QPromise<void> registered;
     bool finished = false;
 };
 
@@ -31,9 +31,11 @@ void FontRegistration::startInBackground()
     Background &state = background();
     if (state.thread)
         return;
+    state.registered = QPromise<void>();
+    state.registered.start();
     state.thread = QThread::create([&state] {
         addBundledFonts();
-        state.registered.release();
+        state.registered.finish();
         listFallbacks();
     });
     state.thread->start();
@@ -53,9 +55,17 @@ void FontRegistration::finish()
         return;
     }
     if (!state.finished) {
-        state.registered.acquire();
+        state.registered.future().waitForFinished();
         state.finished = true;
     }
+}
+
+QFuture<void> FontRegistration::registered()
+{
+    Background &state = background();
+    if (!state.thread)
+        return QtFuture::makeReadyFuture();
+    return state.registered.future();
 }
 
 void FontRegistration::join()

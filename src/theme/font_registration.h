@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFuture>
+
 // Adding the bundled fonts to the font database, after the system's. At start-up it runs on a
 // thread of its own while the window opens on its progress ring, which draws no text.
 class FontRegistration
@@ -14,6 +16,9 @@ public:
     // registers them on this thread when none was started. The background thread may go on
     // listing the families' fallbacks, which every thread shares.
     static void finish();
+    // Finishes once the fonts are in the database (at once when no background registration was
+    // started): awaited, it lets the event loop paint meanwhile, where finish() blocks it.
+    static QFuture<void> registered();
     // Waits for the background thread to end; before the application object goes.
     static void join();
 

@@ -1,5 +1,6 @@
 #include "platform/ui/progress_ring.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -8,11 +9,26 @@
 
 namespace ui {
 
+namespace {
+
+// One clock for every ring: a ring that takes another's place (the next gate's progress page)
+// goes on turning from where that one was.
+qint64 elapsedMs()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
+} // namespace
+
 ProgressRing::ProgressRing(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("progressRing"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_clock.start();
 }
 
 void ProgressRing::setColor(const QColor &color)
@@ -41,7 +57,7 @@ QSize ProgressRing::sizeHint() const
 
 void ProgressRing::paintEvent(QPaintEvent *)
 {
-    const double seconds = m_clock.elapsed() / 1000.0;
+    const double seconds = elapsedMs() / 1000.0;
     // The arc turns steadily while its length breathes between a sliver and three quarters.
     const double rotation = std::fmod(seconds * 300.0, 360.0);
     const double phase = std::fmod(seconds / 1.4, 1.0);

@@ -2,7 +2,6 @@
 
 #include <QBasicTimer>
 #include <QColor>
-#include <QElapsedTimer>
 #include <QWidget>
 
 namespace ui {
@@ -32,7 +31,6 @@ private:
     int m_diameter = 36;
     qreal m_strokeWidth = 4;
     QBasicTimer m_timer;
-    QElapsedTimer m_clock;
 };
 
 } // namespace ui

@@ -6,14 +6,16 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QStaticText>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -29,6 +31,8 @@ constexpr qreal kRadius = 6;
 constexpr int kCornerRows = 6;
 // Lines laid out, kept for the next paint of any block; dropped all at once past this many.
 constexpr qsizetype kMaxLaidOutLines = 4096;
+// A line as wide as its text: the largest width a text line takes.
+constexpr qreal kUnboundedWidth = qreal(INT_MAX / 256);
 constexpr qsizetype kMaxCornerBands = 64;
 
 enum LineRole { TimeLine, ClientLine, ServiceLine, kLineRoles };
@@ -47,6 +51,13 @@ size_t qHash(const LineKey &key, size_t seed = 0)
 {
     return qHashMulti(seed, key.role, key.width, int(key.direction), key.text);
 }
+
+// One line shaped: its glyphs placed from the line's top left corner, and its width.
+struct LaidOutLine
+{
+    QList<QGlyphRun> runs;
+    qreal width = 0;
+};
 
 struct CornerKey
 {
@@ -70,7 +81,7 @@ struct LineCache
 {
     std::array<QFont, kLineRoles> font;
     std::array<int, kLineRoles> height{};
-    QHash<LineKey, QStaticText> lines;
+    QHash<LineKey, LaidOutLine> lines;
     // The corner bands of the blocks of one width and colours, see paintCorners().
     QHash<CornerKey, QImage> corners;
 };
@@ -96,9 +107,25 @@ LineCache &lineCache()
     return *cache;
 }
 
-// One line of a block, elided to `width`, laid out once for every block that shows it. The
+// The line shaped once. The layout keeps its shaping, so that reading its glyphs does not
+// shape it again.
+LaidOutLine shaped(const QString &text, const QFont &font, const QTextOption &option)
+{
+    QTextLayout layout(text, font);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLeadingIncluded(true);
+    line.setLineWidth(kUnboundedWidth);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    return {line.glyphRuns(), layout.boundingRect().width()};
+}
+
+// One line of a block, elided to `width`, shaped once for every block that shows it. The
 // time reads left to right in every language, so that "start - end" keeps its order.
-const QStaticText &layOut(LineCache &cache, LineRole role, const QString &text, int width,
+const LaidOutLine &layOut(LineCache &cache, LineRole role, const QString &text, int width,
                           Qt::LayoutDirection direction)
 {
     LineKey key{role, width, direction, text};
@@ -111,16 +138,9 @@ const QStaticText &layOut(LineCache &cache, LineRole role, const QString &text, 
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTextDirection(role == TimeLine ? Qt::LeftToRight : direction);
     option.setWrapMode(QTextOption::NoWrap);
-    auto prepared = [&](const QString &shown) {
-        QStaticText line(shown);
-        line.setTextFormat(Qt::PlainText);
-        line.setTextOption(option);
-        line.prepare(QTransform(), font);
-        return line;
-    };
-    QStaticText line = prepared(text);
-    if (line.size().width() > width)
-        line = prepared(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+    LaidOutLine line = shaped(text, font, option);
+    if (line.width > width)
+        line = shaped(QFontMetrics(font).elidedText(text, Qt::ElideRight, width), font, option);
     return *cache.lines.insert(std::move(key), std::move(line));
 }
 
@@ -212,8 +232,8 @@ QString AgendaBlock::accessibleName() const
     return timeText() + QLatin1Char(' ') + clientText() + QLatin1Char(' ') + m_appointment->serviceName;
 }
 
-void AgendaBlock::paint(QPainter &painter, Qt::LayoutDirection direction, bool highlighted, const QList<Span> &covered,
-                        const QRect &exposed) const
+void AgendaBlock::paint(QPainter &painter, Qt::LayoutDirection direction, bool highlighted,
+                        std::span<const Span> covered, const QRect &exposed) const
 {
     LineCache &cache = lineCache();
     const int top = m_geometry.top();
@@ -265,7 +285,7 @@ void AgendaBlock::paint(QPainter &painter, Qt::LayoutDirection direction, bool h
         const int lineTop = y;
         const int lineBottom = std::min(bottom, lineTop + cache.height[role]);
         y += cache.height[role];
-        const bool hidden = std::any_of(covered.cbegin(), covered.cend(), [&](const Span &span) {
+        const bool hidden = std::any_of(covered.begin(), covered.end(), [&](const Span &span) {
             return span.top <= lineTop && lineBottom <= span.bottom;
         });
         const int reach = cache.height[role] / 2;
@@ -277,11 +297,11 @@ void AgendaBlock::paint(QPainter &painter, Qt::LayoutDirection direction, bool h
             painter.setClipRect(m_geometry, Qt::IntersectClip);
             clipped = true;
         }
-        const QStaticText &shown = layOut(cache, role, text, textWidth, direction);
-        const qreal x = rightToLeft ? textLeft + textWidth - shown.size().width() : textLeft;
-        painter.setFont(cache.font[role]);
+        const LaidOutLine &shown = layOut(cache, role, text, textWidth, direction);
+        const QPointF at(rightToLeft ? textLeft + textWidth - shown.width : textLeft, lineTop);
         painter.setPen(QColor::fromRgba(color));
-        painter.drawStaticText(QPointF(x, lineTop), shown);
+        for (const QGlyphRun &run : shown.runs)
+            painter.drawGlyphRun(at, run);
     };
     drawLine(TimeLine, timeText(), kMuted);
     drawLine(ClientLine, clientText(), kText);

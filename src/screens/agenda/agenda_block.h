@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <span>
 
 class QPainter;
 
@@ -37,7 +38,7 @@ public:
     };
     // A line lying entirely in one of `covered` (disjoint spans) is not drawn: it would be drawn
     // over. Nor is one far enough above or below `exposed`, the part of the grid being painted.
-    void paint(QPainter &painter, Qt::LayoutDirection direction, bool highlighted, const QList<Span> &covered,
+    void paint(QPainter &painter, Qt::LayoutDirection direction, bool highlighted, std::span<const Span> covered,
                const QRect &exposed) const;
 
 private:

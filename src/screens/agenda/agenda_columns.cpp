@@ -25,39 +25,25 @@ constexpr int kCornerRows = 6;
 
 using Span = AgendaBlock::Span;
 
-// `spans` sorted and disjoint: the parts of [top, bottom) they cover, then `spans` with it added.
-QList<Span> coverAndAdd(std::vector<Span> &spans, int top, int bottom)
+// `spans` sorted and disjoint: appends to `covered` the parts of [top, bottom) they cover, then
+// adds it to them, in place.
+void coverAndAdd(std::vector<Span> &spans, int top, int bottom, QList<Span> &covered)
 {
-    QList<Span> covered;
     for (const Span &span : spans) {
         const int from = std::max(span.top, top);
         const int to = std::min(span.bottom, bottom);
         if (from < to)
             covered.append({from, to});
     }
-    const int addTop = top + kCornerRows;
-    const int addBottom = bottom - kCornerRows;
-    if (addTop >= addBottom)
-        return covered;
-    std::vector<Span> merged;
-    Span added{addTop, addBottom};
-    bool placed = false;
-    for (const Span &span : spans) {
-        if (span.bottom < added.top) {
-            merged.push_back(span);
-        } else if (added.bottom < span.top) {
-            if (!placed)
-                merged.push_back(added);
-            placed = true;
-            merged.push_back(span);
-        } else {
-            added = {std::min(added.top, span.top), std::max(added.bottom, span.bottom)};
-        }
-    }
-    if (!placed)
-        merged.push_back(added);
-    spans = std::move(merged);
-    return covered;
+    Span added{top + kCornerRows, bottom - kCornerRows};
+    if (added.top >= added.bottom)
+        return;
+    // The spans it meets or touches are merged into it.
+    auto first = std::find_if(spans.begin(), spans.end(), [&](const Span &span) { return span.bottom >= added.top; });
+    auto last = first;
+    for (; last != spans.end() && last->top <= added.bottom; ++last)
+        added = {std::min(added.top, last->top), std::max(added.bottom, last->bottom)};
+    spans.insert(spans.erase(first, last), added);
 }
 
 } // namespace
@@ -175,11 +161,14 @@ void AgendaColumns::placeBlocks()
     }
     // Later blocks are drawn over earlier ones: what they cover of each is found from the last
     // one back, column by column.
-    m_covered = QList<QList<Span>>(m_blocks.size());
+    m_covered.clear();
+    m_coveredRanges.resize(m_blocks.size());
     std::vector<std::vector<Span>> columnSpans(std::max(m_columnCount, 1));
     for (qsizetype i = m_blocks.size() - 1; i >= 0; --i) {
         const QRect box = m_blocks[i].geometry();
-        m_covered[i] = coverAndAdd(columnSpans[m_blocks[i].column()], box.top(), box.top() + box.height());
+        const qsizetype from = m_covered.size();
+        coverAndAdd(columnSpans[m_blocks[i].column()], box.top(), box.top() + box.height(), m_covered);
+        m_coveredRanges[i] = {from, m_covered.size() - from};
     }
     if (m_nowTop) {
         m_nowLine->setGeometry(0, *m_nowTop, width(), AgendaGeometry::kNowOffset);
@@ -251,9 +240,10 @@ void AgendaColumns::paintEvent(QPaintEvent *event)
         if (!box.intersects(dirty))
             continue;
         // Not drawn where later blocks cover it all.
-        const QList<Span> &covered = m_covered[i];
-        if (covered.size() == 1 && covered.first().top == box.top()
-            && covered.first().bottom == box.top() + box.height())
+        const std::span<const Span> covered(m_covered.constData() + m_coveredRanges[i].first,
+                                            m_coveredRanges[i].second);
+        if (covered.size() == 1 && covered.front().top == box.top()
+            && covered.front().bottom == box.top() + box.height())
             continue;
         const bool highlighted = i == m_hovered || (i == m_focused && hasFocus());
         block.paint(painter, layoutDirection(), highlighted, covered, dirty);

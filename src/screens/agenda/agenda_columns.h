@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 // The columns of the agenda's grid: hour and half-hour lines, one block per appointment placed
 // by its time alone, and the current-time line over them. Column 0 is at the leading edge.
@@ -67,8 +68,10 @@ private:
     double m_columnWidth = 0;
     std::optional<int> m_nowTop;
     QList<AgendaBlock> m_blocks;
-    // For each block, what the blocks over it cover of it.
-    QList<QList<AgendaBlock::Span>> m_covered;
+    // For each block, what the blocks over it cover of it: m_coveredRanges[i] places (first,
+    // count) block i's spans in m_covered.
+    QList<AgendaBlock::Span> m_covered;
+    QList<std::pair<qsizetype, qsizetype>> m_coveredRanges;
     int m_hovered = -1;
     int m_focused = -1;
     int m_pressed = -1;

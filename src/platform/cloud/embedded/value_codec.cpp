@@ -260,14 +260,36 @@ public:
     // recent: for a value in one of the first places of a document's fields.
     Value value(int depth, Recent *recent = nullptr)
     {
+        Value result;
+        read(depth, recent, [&result](auto &&made) { result = Value(std::forward<decltype(made)>(made)); });
+        return result;
+    }
+
+    // Puts the values of a list at its end; one type for every list, so that reading lists in
+    // lists makes no new kind of reader.
+    struct AppendTo
+    {
+        cloud::ValueList &list;
+        template<typename Made>
+        void operator()(Made &&made) const
+        {
+            list.emplaceBack(std::forward<Made>(made));
+        }
+    };
+
+    // Reads the value that follows and gives `put` what the Value is made of (a number, a
+    // text, a list...), so that it is built once, in its place, without a Value moved there.
+    template<typename Put>
+    void read(int depth, Recent *recent, Put &&put)
+    {
         if (depth > kMaxDepth)
             damaged();
         switch (byte()) {
-        case NullTag: return Value();
-        case FalseTag: return Value(false);
-        case TrueTag: return Value(true);
-        case IntegerTag: return Value(unzigzag(varint()));
-        case DoubleTag: return Value(real());
+        case NullTag: put(nullptr); return;
+        case FalseTag: put(false); return;
+        case TrueTag: put(true); return;
+        case IntegerTag: put(unzigzag(varint())); return;
+        case DoubleTag: put(real()); return;
         case TimestampTag: {
             cloud::Timestamp time;
             time.seconds = unzigzag(varint());
@@ -275,26 +297,29 @@ public:
             if (nanos > 999'999'999)
                 damaged();
             time.nanos = qint32(nanos);
-            return Value(time);
+            put(time);
+            return;
         }
-        case StringTag: return Value(shortText(recent));
-        case BytesTag: return Value::bytes(chunk());
-        case ReferenceTag: return Value::reference(text());
+        case StringTag: put(shortText(recent)); return;
+        case BytesTag: put(Value::bytes(chunk())); return;
+        case ReferenceTag: put(Value::reference(text())); return;
         case GeoPointTag: {
             cloud::GeoPoint point;
             point.latitude = real();
             point.longitude = real();
-            return Value(point);
+            put(point);
+            return;
         }
         case ArrayTag: {
             const quint64 n = count();
             cloud::ValueList list;
             list.reserve(qsizetype(n));
             for (quint64 i = 0; i < n; ++i)
-                list.append(value(depth + 1));
-            return Value(std::move(list));
+                read(depth + 1, nullptr, AppendTo{list});
+            put(std::move(list));
+            return;
         }
-        case MapTag: return Value(map(depth + 1));
+        case MapTag: put(map(depth + 1)); return;
         default: damaged();
         }
     }
@@ -307,7 +332,9 @@ public:
         for (quint64 i = 0; i < n; ++i) {
             const bool kept = depth == 0 && i < quint64(kRecentPlaces);
             QString key = fieldName(kept ? &m_shared.recentNames[i] : nullptr);
-            entries.emplaceBack(std::move(key), value(depth, kept ? &m_shared.recentTexts[i] : nullptr));
+            read(depth, kept ? &m_shared.recentTexts[i] : nullptr, [&entries, &key](auto &&made) {
+                entries.emplaceBack(std::move(key), std::forward<decltype(made)>(made));
+            });
         }
         return ValueMap::fromEntries(std::move(entries));
     }
