@@ -8,20 +8,8 @@ namespace bundled_font_match {
 
 namespace {
 
-// fontconfig's names and values, as its interface defines them.
+// The name of fontconfig's file property.
 constexpr char kFile[] = "file";
-constexpr int kResultMatch = 0;
-constexpr int kResultNoMatch = 1;
-constexpr int kSetSystem = 0;
-constexpr int kSetApplication = 1;
-
-// fontconfig's FcFontSet.
-struct FontSet
-{
-    int count;
-    int capacity;
-    Pattern **fonts;
-};
 
 // The few functions of the library used here, found at run time: the program links no fontconfig
 // of its own, Qt loads it.

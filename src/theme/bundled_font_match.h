@@ -16,6 +16,19 @@ namespace bundled_font_match {
 struct Config;
 struct Pattern;
 
+// fontconfig's values and its FcFontSet, as its interface defines them.
+constexpr int kResultMatch = 0;
+constexpr int kResultNoMatch = 1;
+constexpr int kSetSystem = 0;
+constexpr int kSetApplication = 1;
+
+struct FontSet
+{
+    int count;
+    int capacity;
+    Pattern **fonts;
+};
+
 // The library's own FcFontMatch, past the program's.
 Pattern *libraryMatch(Config *config, Pattern *pattern, int *result);
 

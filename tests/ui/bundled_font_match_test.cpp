@@ -8,22 +8,16 @@
 #include <dlfcn.h>
 
 using bundled_font_match::Config;
+using bundled_font_match::FontSet;
+using bundled_font_match::kResultMatch;
+using bundled_font_match::kSetApplication;
+using bundled_font_match::kSetSystem;
 using bundled_font_match::Pattern;
 
 namespace {
 
-// fontconfig's values and the functions this test calls, found at run time as the program does.
-constexpr int kResultMatch = 0;
+// The functions this test calls, found at run time as the program does.
 constexpr int kMatchPattern = 0;
-constexpr int kSetSystem = 0;
-constexpr int kSetApplication = 1;
-
-struct FontSet
-{
-    int count;
-    int capacity;
-    Pattern **fonts;
-};
 
 template<typename Function>
 Function fc(const char *name)
