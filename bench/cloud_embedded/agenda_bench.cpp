@@ -579,8 +579,7 @@ int runWrites(const Shape &shape, int count, bool sync)
     QStringList trees;
     auto tree = target.database->prepare(
         "SELECT name, max(length(path) - length(replace(path, '/', ''))), count(*) FROM dbstat"
-        " WHERE name IN ('documents', 'sqlite_autoindex_documents_1', 'document_index', 'document_index_middle',"
-        " 'document_index_recent')"
+        " WHERE name IN ('documents', 'sqlite_autoindex_documents_1', 'document_index', 'document_index_recent')"
         " GROUP BY name ORDER BY name");
     while (tree.step())
         trees.append(QStringLiteral("%1 %2 levels %3 pages").arg(tree.text(0)).arg(tree.int64(1)).arg(tree.int64(2)));

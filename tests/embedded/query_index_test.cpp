@@ -41,12 +41,14 @@ qint64 rowsOf(SqliteDatabase &database, const char *sql)
     return row.step() ? row.int64(0) : -1;
 }
 
-// The entries of each tier of the index: the settled, the middle and the recent one.
-QList<qint64> entriesByTier(SqliteDatabase &database)
+qint64 recentEntries(SqliteDatabase &database)
 {
-    return {rowsOf(database, "SELECT count(*) FROM document_index"),
-            rowsOf(database, "SELECT count(*) FROM document_index_middle"),
-            rowsOf(database, "SELECT count(*) FROM document_index_recent")};
+    return rowsOf(database, "SELECT count(*) FROM document_index_recent");
+}
+
+qint64 settledEntries(SqliteDatabase &database)
+{
+    return rowsOf(database, "SELECT count(*) FROM document_index");
 }
 
 // Every query and count of a store gives what reading the whole collection gives.
@@ -198,11 +200,10 @@ private Q_SLOTS:
         QCOMPARE(paths(m_store->query(query, matcher)), expected);
         QCOMPARE(m_store->count(query, matcher), qint64(expected.size()));
 
-        // The same with the entries spread over the three tiers: the documents rewritten one
-        // commit each, the tier of recent entries moved to the middle one every few commits, and
-        // that one to the settled one every few moves.
+        // The same with the entries spread over both tiers: the documents rewritten one commit
+        // each, the tier of recent entries moved to the other every few commits.
         const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
-        DocumentStore tiered(database, 6, 12);
+        DocumentStore tiered(database, 6);
         const QList<cloud::DocumentData> documents = m_store->scan(where({}), QueryMatcher(where({})));
         tiered.transaction([&] {
             for (const cloud::DocumentData &document : documents)
@@ -243,8 +244,7 @@ private Q_SLOTS:
 
     // Files of the older layouts open, and their queries and counts see every document: up to
     // version 2 the entries are made again with today's keys (3 was stored with 8 bytes: "== 3"
-    // misses it); version 3's entries stay, but for a name that stands for several paths; version
-    // 4's and 5's stay in their tiers.
+    // misses it); version 3's entries stay, but for a name that stands for several paths.
     void olderFileIsMigrated_data()
     {
         QTest::addColumn<int>("version");
@@ -294,17 +294,6 @@ private Q_SLOTS:
                 + "', 1, 1), (2, 'shifts/a/breaks/b', X'0100', 1, 1);"
                   "INSERT INTO document_index VALUES (1, X'507331', 1), (2, X'30C008', 1),"
                   " (3, X'30C00800015073310001', 1);";
-        QTest::newRow("5: two tiers of entries") << 5
-                                                 << meta + counts
-                + "CREATE TABLE documents (id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, data BLOB NOT NULL,"
-                  " create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
-                  "CREATE TABLE document_index_recent (field_id INTEGER NOT NULL, key BLOB NOT NULL,"
-                  " doc INTEGER NOT NULL, PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;"
-                  "INSERT INTO documents VALUES (1, 'shifts/a', X'"
-                + data
-                + "', 1, 1), (2, 'shifts/a/breaks/b', X'0100', 1, 1);"
-                  "INSERT INTO document_index VALUES (1, X'507331', 1), (2, X'30C008', 1);"
-                  "INSERT INTO document_index_recent VALUES (3, X'30C00800015073310001', 1);";
     }
 
     void olderFileIsMigrated()
@@ -330,7 +319,7 @@ private Q_SLOTS:
         QVERIFY(store.get("shifts/a/breaks/b"));
         auto stored = database->prepare("SELECT value FROM document_meta WHERE key = 'schema_version'");
         QVERIFY(stored.step());
-        QCOMPARE(stored.int64(0), qint64(6));
+        QCOMPARE(stored.int64(0), qint64(5));
         auto unread = database->prepare("SELECT count(*) FROM document_index WHERE field_id = 4");
         QVERIFY(unread.step());
         QCOMPARE(unread.int64(0), qint64(0));
@@ -446,14 +435,13 @@ private Q_SLOTS:
         QCOMPARE(m_store->count(eight, QueryMatcher(eight)), qint64(0));
     }
 
-    // A document's entries are in the tier of recent entries from its commit on, in the middle
-    // one once enough have come after it, and in the settled one once enough have come after
-    // those: updated or deleted in any tier, it leaves no entry of its earlier fields behind, and
-    // a field indexed meanwhile is read across every tier.
-    void entriesFollowChangesInAnyTier()
+    // A document's entries are in the tier of recent entries from its commit on, and in the
+    // other once enough have come after it: updated or deleted in either, it leaves no entry
+    // of its earlier fields behind, and a field indexed meanwhile is read across both tiers.
+    void entriesFollowChangesInEitherTier()
     {
         const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
-        DocumentStore store(database, 4, 4);
+        DocumentStore store(database, 4);
         const auto put = [&](const QString &path, ValueMap fields) {
             store.transaction([&] { store.put({path, fields, {}, {}}); });
         };
@@ -465,78 +453,71 @@ private Q_SLOTS:
         checkAgainstScan(store, {seven, eight}); // indexes rank
 
         put("items/a", {{"rank", 7}, {"tags", ValueList{"red"}}});
-        QCOMPARE(entriesByTier(*database), (QList<qint64>{0, 0, 1}));
+        QCOMPARE(recentEntries(*database), qint64(1));
         QCOMPARE(paths(store.query(seven, QueryMatcher(seven))), QStringList{"a"});
         for (int i = 0; i < 5; ++i)
             put(QStringLiteral("items/f%1").arg(i), {{"rank", 1}, {"tags", ValueList{"red"}}});
-        // The fifth commit moved a's entry and four others to the middle tier, then added its own.
-        QCOMPARE(entriesByTier(*database), (QList<qint64>{0, 5, 1}));
+        QCOMPARE(recentEntries(*database), qint64(1)); // the fifth commit moved a's entry, then added its own
         put("items/b", {{"rank", 7}, {"tags", ValueList{"blue"}}});
-        QCOMPARE(entriesByTier(*database), (QList<qint64>{0, 5, 2}));
-        // tags gets its entries now, all in the settled tier, while a's rank is in the middle one
-        // and b's in the recent one.
+        QCOMPARE(recentEntries(*database), qint64(2));
+        // tags gets its entries now, all in the settled tier, while b's rank is in the recent one.
         QCOMPARE(paths(store.query(red, QueryMatcher(red))), QStringList{"a"});
-        QCOMPARE(entriesByTier(*database), (QList<qint64>{7, 5, 2}));
         checkAgainstScan(store, queries);
 
-        put("items/a", {{"rank", 8}, {"tags", ValueList{"red"}}}); // from the middle and settled tiers
-        put("items/b", {{"rank", 8}, {"tags", ValueList{"red"}}}); // from the recent and settled tiers
-        QCOMPARE(entriesByTier(*database), (QList<qint64>{5, 4, 5}));
+        put("items/a", {{"rank", 8}, {"tags", ValueList{"red"}}}); // from the settled tier
+        put("items/b", {{"rank", 8}, {"tags", ValueList{"red"}}}); // from the recent tier
         QCOMPARE(paths(store.query(seven, QueryMatcher(seven))), QStringList{});
         QCOMPARE(paths(store.query(eight, QueryMatcher(eight))), (QStringList{"a", "b"}));
         QCOMPARE(paths(store.query(red, QueryMatcher(red))), QStringList{});
         checkAgainstScan(store, queries);
 
-        // The middle tier, over its limit, goes to the settled one before the recent one takes its place.
         put("items/c", {{"rank", 7}, {"tags", ValueList{"red"}}});
-        QCOMPARE(entriesByTier(*database), (QList<qint64>{9, 5, 2}));
         QCOMPARE(paths(store.query(red, QueryMatcher(red))), QStringList{"c"}); // both entries recent
         QCOMPARE(store.count(red, QueryMatcher(red)), qint64(1));
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 3; ++i)
             put(QStringLiteral("items/f%1").arg(i), {{"rank", 2}});
-        QCOMPARE(entriesByTier(*database), (QList<qint64>{5, 5, 4}));
+        QVERIFY(settledEntries(*database) > 0);
+        QVERIFY(recentEntries(*database) > 0);
         store.transaction([&] {
-            store.remove("items/f3"); // its entries settled
-            store.remove("items/a"); // its entries in the middle tier
+            store.remove("items/a"); // its entries settled
             store.remove("items/c"); // its entries recent
         });
-        QCOMPARE(entriesByTier(*database), (QList<qint64>{3, 3, 2}));
         QCOMPARE(store.count(eight, QueryMatcher(eight)), qint64(1));
         QCOMPARE(paths(store.query(ranked, QueryMatcher(ranked))), QStringList{"b"});
         checkAgainstScan(store, queries);
     }
 
-    // The commit that moves the middle and recent entries and then fails leaves every tier as
-    // it was; the next one moves them.
+    // The commit that moves the recent entries and then fails leaves both tiers as they were;
+    // the next one moves them.
     void failedCommitMovesNoEntry()
     {
         const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
-        DocumentStore store(database, 4, 4);
+        DocumentStore store(database, 4);
         const QuerySpec seven = where({{"rank", FilterOp::Equal, 7}});
         checkAgainstScan(store, {seven});
-        QStringList stored;
-        for (int i = 0; i < 10; ++i) {
-            stored.append(QStringLiteral("r%1").arg(i));
-            store.transaction([&] { store.put({"items/" + stored.last(), {{"rank", 7}}, {}, {}}); });
-        }
-        QCOMPARE(entriesByTier(*database), (QList<qint64>{0, 5, 5}));
+        for (int i = 0; i < 5; ++i)
+            store.transaction([&] { store.put({QStringLiteral("items/r%1").arg(i), {{"rank", 7}}, {}, {}}); });
+        QCOMPARE(recentEntries(*database), qint64(5));
+        QCOMPARE(settledEntries(*database), qint64(0));
 
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, store.transaction([&] {
             store.put({"items/lost", {{"rank", 7}}, {}, {}});
-            QCOMPARE(entriesByTier(*database), (QList<qint64>{5, 5, 1})); // moved, and the new one added
-            QCOMPARE(store.count(seven, QueryMatcher(seven)), qint64(11));
+            QCOMPARE(recentEntries(*database), qint64(1)); // moved, and the new one added
+            QCOMPARE(store.count(seven, QueryMatcher(seven)), qint64(6));
             throw std::runtime_error("stop");
         }));
-        QCOMPARE(entriesByTier(*database), (QList<qint64>{0, 5, 5}));
-        QCOMPARE(paths(store.query(seven, QueryMatcher(seven))), stored);
-        QCOMPARE(store.count(seven, QueryMatcher(seven)), qint64(10));
+        QCOMPARE(recentEntries(*database), qint64(5));
+        QCOMPARE(settledEntries(*database), qint64(0));
+        QCOMPARE(paths(store.query(seven, QueryMatcher(seven))), (QStringList{"r0", "r1", "r2", "r3", "r4"}));
+        QCOMPARE(store.count(seven, QueryMatcher(seven)), qint64(5));
 
-        store.transaction([&] { store.put({"items/r10", {{"rank", 7}}, {}, {}}); });
-        QCOMPARE(entriesByTier(*database), (QList<qint64>{5, 5, 1}));
-        QCOMPARE(store.count(seven, QueryMatcher(seven)), qint64(11));
+        store.transaction([&] { store.put({"items/r5", {{"rank", 7}}, {}, {}}); });
+        QCOMPARE(recentEntries(*database), qint64(1));
+        QCOMPARE(settledEntries(*database), qint64(5));
+        QCOMPARE(store.count(seven, QueryMatcher(seven)), qint64(6));
     }
 
-    // A store opened on a file with recent and middle entries reads them, and counts them toward their moves.
+    // A store opened on a file with recent entries reads them, and counts them toward their move.
     void reopenedStoreKeepsRecentEntries()
     {
         QTemporaryDir directory;
@@ -544,26 +525,23 @@ private Q_SLOTS:
         const QString file = directory.filePath(QStringLiteral("store.db"));
         const QuerySpec seven = where({{"rank", FilterOp::Equal, 7}});
         const QuerySpec both = where({{"rank", FilterOp::Equal, 7}, {"day", FilterOp::GreaterOrEqual, 2}});
-        const auto put = [&](DocumentStore &store, int i) {
-            store.transaction([&] {
-                store.put({QStringLiteral("items/r%1").arg(i), {{"rank", 7}, {"day", i}}, {}, {}});
-            });
-        };
         {
-            DocumentStore store(SqliteDatabase::open(file), 4, 4);
+            DocumentStore store(SqliteDatabase::open(file), 4);
             checkAgainstScan(store, {seven, both});
-            for (int i = 0; i < 6; ++i)
-                put(store, i);
+            for (int i = 0; i < 3; ++i)
+                store.transaction([&] {
+                    store.put({QStringLiteral("items/r%1").arg(i), {{"rank", 7}, {"day", i}}, {}, {}});
+                });
         }
         const auto database = SqliteDatabase::open(file);
-        DocumentStore store(database, 4, 4);
-        // rank and the composite, of three documents in each tier
-        QCOMPARE(entriesByTier(*database), (QList<qint64>{0, 6, 6}));
-        QCOMPARE(paths(store.query(seven, QueryMatcher(seven))), (QStringList{"r0", "r1", "r2", "r3", "r4", "r5"}));
-        QCOMPARE(paths(store.query(both, QueryMatcher(both))), (QStringList{"r2", "r3", "r4", "r5"}));
-        QCOMPARE(store.count(both, QueryMatcher(both)), qint64(4));
-        put(store, 6);
-        QCOMPARE(entriesByTier(*database), (QList<qint64>{6, 6, 2}));
+        DocumentStore store(database, 4);
+        QCOMPARE(recentEntries(*database), qint64(6)); // rank and the composite, of three documents
+        QCOMPARE(paths(store.query(seven, QueryMatcher(seven))), (QStringList{"r0", "r1", "r2"}));
+        QCOMPARE(paths(store.query(both, QueryMatcher(both))), QStringList{"r2"});
+        QCOMPARE(store.count(both, QueryMatcher(both)), qint64(1));
+        store.transaction([&] { store.put({"items/r3", {{"rank", 7}, {"day", 3}}, {}, {}}); });
+        QCOMPARE(recentEntries(*database), qint64(2));
+        QCOMPARE(settledEntries(*database), qint64(6));
         checkAgainstScan(store, {seven, both});
     }
 

@@ -20,8 +20,7 @@ namespace {
 // 4: a field has entries from the first query on it on, document_fields names the indexed ones:
 //    a program of version 3 would take a field without entries for one that no document has.
 // 5: new entries go to document_index_recent first, which a program of version 4 would not read.
-// 6: and then to document_index_middle, which a program of version 5 would not read.
-constexpr qint64 SchemaVersion = 6;
+constexpr qint64 SchemaVersion = 5;
 constexpr int kCompositeEntry = 2;
 // Each composite costs every write of the collection one more entry.
 constexpr int kMaxComposites = 8;
@@ -110,27 +109,18 @@ void appendFieldKeys(QList<QByteArray> &keys, const QStringList &path, IndexPlan
     }
 }
 
-// The index in three tiers of growing size: the entries of the latest commits, in a table small
-// enough that their random keys dirty few pages; a middle one, which takes them over in key
-// order, many at once; and the rest, which takes the middle one's over in the same way, far less
-// often (moveEntries()). A move dirties nearly every leaf of the tier it goes into, so that each
-// tier's moves cost about its size over the size of the moves that feed it. An entry is in one
-// of them; every read reads all three, in one statement (a statement of its own would cost a
-// read transaction of its own).
-constexpr const char *kTiers[] = {"document_index", "document_index_middle", "document_index_recent"};
-constexpr const char *kSettledTier = kTiers[0];
-constexpr const char *kMiddleTier = kTiers[1];
-constexpr const char *kRecentTier = kTiers[2];
+// The index in two tiers: the entries of the latest commits, in a table small enough that
+// their random keys dirty few pages, and the rest, which takes them over in key order, many at
+// once (moveRecentEntries()). An entry is in one of them; every read reads both, in one
+// statement (a statement of its own would cost a read transaction of its own).
+const char *const kTiers[] = {"document_index", "document_index_recent"};
 
-// The entries the recent tier takes before the next commit moves them to the middle one: with
+// The entries the recent tier takes before the next commit moves them to the settled one: with
 // 500-document commits of 5 entries a document, a move every 7 commits. Measured at 100,000
-// documents with two tiers, 64k entries wrote as many bytes per document, and 4k nearly as many
-// as one tier.
+// documents, 64k entries wrote as many bytes per document, and 4k nearly as many as one tier.
 constexpr qint64 kRecentEntries = 16384;
-// The entries the middle tier takes before a move of the recent ones sends them to the settled one.
-constexpr qint64 kMiddleEntries = 8 * kRecentEntries;
 
-// The index read of the driving range, one row or more per tier, with an EXISTS check in every
+// The index read of the driving range, one row or more per tier, with an EXISTS check in both
 // tiers for each probed point. columns and join may name the entries as i.
 QByteArray lookupSql(const char *columns, const char *join, int probes)
 {
@@ -142,16 +132,13 @@ QByteArray lookupSql(const char *columns, const char *join, int probes)
             + " WHERE i.field_id = ?1 AND i.key >= ?2 AND i.key < ?3";
         for (int p = 0; p < probes; ++p) {
             const int base = 4 + 2 * p;
-            QByteArray probe;
-            for (const char *probed : kTiers) {
-                probe += QStringLiteral("%1EXISTS (SELECT 1 FROM %2 j WHERE j.field_id = ?%3"
-                                        " AND j.key = ?%4 AND j.doc = i.doc)")
-                             .arg(probe.isEmpty() ? QString() : QStringLiteral(" OR "), QLatin1String(probed))
-                             .arg(base)
-                             .arg(base + 1)
-                             .toLatin1();
-            }
-            sql += " AND (" + probe + ")";
+            sql += QStringLiteral(" AND (EXISTS (SELECT 1 FROM document_index j WHERE j.field_id = ?%1"
+                                  " AND j.key = ?%2 AND j.doc = i.doc)"
+                                  " OR EXISTS (SELECT 1 FROM document_index_recent j WHERE j.field_id = ?%1"
+                                  " AND j.key = ?%2 AND j.doc = i.doc))")
+                       .arg(base)
+                       .arg(base + 1)
+                       .toLatin1();
         }
     }
     return sql;
@@ -170,18 +157,10 @@ const QByteArray &documentsSql(int probes)
 }
 
 // How many entries of a range each tier holds, up to a limit: a row per tier.
-const QByteArray &cappedCountSql()
-{
-    static const QByteArray sql = [] {
-        QByteArray text;
-        for (const char *tier : kTiers) {
-            text += QByteArray(text.isEmpty() ? "" : " UNION ALL ") + "SELECT count(*) FROM (SELECT 1 FROM " + tier
-                + " WHERE field_id = ?1 AND key >= ?2 AND key < ?3 LIMIT ?4)";
-        }
-        return text;
-    }();
-    return sql;
-}
+constexpr const char *kCappedCountSql =
+    "SELECT count(*) FROM (SELECT 1 FROM document_index WHERE field_id = ?1 AND key >= ?2 AND key < ?3 LIMIT ?4)"
+    " UNION ALL SELECT count(*) FROM (SELECT 1 FROM document_index_recent"
+    " WHERE field_id = ?1 AND key >= ?2 AND key < ?3 LIMIT ?4)";
 
 constexpr int kRowsPerInsert = 16;
 
@@ -231,59 +210,31 @@ bool ordersHaveConditions(const IndexPlan &plan, const QueryMatcher &matcher)
 } // namespace
 
 DocumentStore::DocumentStore(std::shared_ptr<SqliteDatabase> database)
-    : DocumentStore(std::move(database), kRecentEntries, kMiddleEntries)
+    : DocumentStore(std::move(database), kRecentEntries)
 {}
 
-DocumentStore::DocumentStore(std::shared_ptr<SqliteDatabase> database, qint64 recentEntriesLimit,
-                             qint64 middleEntriesLimit)
-    : m_database(std::move(database)), m_recentEntriesLimit(recentEntriesLimit),
-      m_middleEntriesLimit(middleEntriesLimit)
+DocumentStore::DocumentStore(std::shared_ptr<SqliteDatabase> database, qint64 recentEntriesLimit)
+    : m_database(std::move(database)), m_recentEntriesLimit(recentEntriesLimit)
 {
     createSchema();
     m_fieldsVersion = storedFieldsVersion();
     loadComposites();
-    readTierSizes();
+    m_recentEntries = storedRecentEntries();
 }
 
-void DocumentStore::readTierSizes()
+qint64 DocumentStore::storedRecentEntries()
 {
-    const auto entriesIn = [&](const char *tier) {
-        auto row = m_database->prepare((QByteArray("SELECT count(*) FROM ") + tier).constData());
-        return row.step() ? row.int64(0) : 0;
-    };
-    m_recentEntries = entriesIn(kRecentTier);
-    m_middleEntries = entriesIn(kMiddleTier);
+    auto row = m_database->prepare("SELECT count(*) FROM document_index_recent");
+    return row.step() ? row.int64(0) : 0;
 }
 
-void DocumentStore::moveEntries(const char *from, const char *to)
+void DocumentStore::moveRecentEntries()
 {
-    // In key order, the receiving tier's pages are each written once for all the entries they take.
-    m_database->exec((QByteArray("INSERT OR IGNORE INTO ") + to
-                      + " (field_id, key, doc) SELECT field_id, key, doc FROM " + from
-                      + " ORDER BY field_id, key, doc; DELETE FROM " + from)
-                         .constData());
-}
-
-void DocumentStore::moveFullTiers()
-{
-    if (m_recentEntries <= m_recentEntriesLimit)
-        return;
-    // The middle tier empties first: the recent entries then fill it in key order.
-    if (m_middleEntries > m_middleEntriesLimit) {
-        moveEntries(kMiddleTier, kSettledTier);
-        m_middleEntries = 0;
-    }
-    moveEntries(kRecentTier, kMiddleTier);
-    m_middleEntries += m_recentEntries;
+    // In key order, the settled tier's pages are each written once for all the entries they take.
+    m_database->exec("INSERT OR IGNORE INTO document_index (field_id, key, doc)"
+                     " SELECT field_id, key, doc FROM document_index_recent ORDER BY field_id, key, doc;"
+                     "DELETE FROM document_index_recent");
     m_recentEntries = 0;
-}
-
-void DocumentStore::moveAllToSettledTier()
-{
-    moveEntries(kRecentTier, kSettledTier);
-    moveEntries(kMiddleTier, kSettledTier);
-    m_recentEntries = 0;
-    m_middleEntries = 0;
 }
 
 std::optional<qint64> DocumentStore::storedSchemaVersion()
@@ -322,9 +273,6 @@ void DocumentStore::createSchema()
                 " id INTEGER PRIMARY KEY, collection TEXT NOT NULL, field TEXT NOT NULL, entry INTEGER NOT NULL,"
                 " UNIQUE (collection, field, entry));"
                 "CREATE TABLE IF NOT EXISTS document_index ("
-                " field_id INTEGER NOT NULL, key BLOB NOT NULL, doc INTEGER NOT NULL,"
-                " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;"
-                "CREATE TABLE IF NOT EXISTS document_index_middle ("
                 " field_id INTEGER NOT NULL, key BLOB NOT NULL, doc INTEGER NOT NULL,"
                 " PRIMARY KEY (field_id, key, doc)) WITHOUT ROWID;"
                 "CREATE TABLE IF NOT EXISTS document_index_recent ("
@@ -374,7 +322,7 @@ void DocumentStore::migrate(qint64 from)
         auto row = m_database->prepare("SELECT id, path, data FROM documents");
         while (row.step())
             insertEntries(row.int64(0), cloud::parentPath(row.text(1)), ValueCodec::decodeFields(row.blob(2)));
-        moveAllToSettledTier();
+        moveRecentEntries();
     }
     // Up to version 3 every field was indexed, those whose names stand for several paths among
     // them, which no query reads. The others stay indexed.
@@ -388,10 +336,8 @@ void DocumentStore::migrate(qint64 from)
         }
     }
     for (const qint64 id : std::as_const(unread)) {
-        for (const char *tier : kTiers)
-            m_database->prepare((QByteArray("DELETE FROM ") + tier + " WHERE field_id = ?1").constData())
-                .bind(1, id)
-                .run();
+        m_database->prepare("DELETE FROM document_index WHERE field_id = ?1").bind(1, id).run();
+        m_database->prepare("DELETE FROM document_index_recent WHERE field_id = ?1").bind(1, id).run();
         m_database->prepare("DELETE FROM document_fields WHERE id = ?1").bind(1, id).run();
     }
     m_fields.clear();
@@ -424,14 +370,15 @@ void DocumentStore::runTransaction(const std::function<void()> &f)
     try {
         m_database->transaction([&] {
             reloadIfFieldsChanged();
-            moveFullTiers();
+            if (m_recentEntries > m_recentEntriesLimit)
+                moveRecentEntries();
             f();
             flushCountChanges();
         });
     } catch (...) {
         // Field ids and composites created by the rolled-back transaction no longer exist, and
         // the entries it moved or added are back where they were.
-        readTierSizes();
+        m_recentEntries = storedRecentEntries();
         m_countChanges.clear();
         m_fields.clear();
         m_fieldsVersion = storedFieldsVersion();
@@ -607,16 +554,11 @@ void DocumentStore::insertEntries(qint64 document, const QString &collection, co
 
 void DocumentStore::removeEntries(qint64 document, const QString &collection, const cloud::ValueMap &fields)
 {
-    // Each entry is in one of the tiers.
-    static const QList<QByteArray> deletions = [] {
-        QList<QByteArray> all;
-        for (const char *tier : kTiers)
-            all.append(QByteArray("DELETE FROM ") + tier + " WHERE field_id = ?1 AND key = ?2 AND doc = ?3");
-        return all;
-    }();
+    // Each entry is in one tier or the other.
     for (const auto &[fieldId, key] : entriesOf(collection, fields)) {
-        for (const QByteArray &sql : deletions)
-            m_database->prepare(sql.constData()).bind(1, fieldId).bind(2, key).bind(3, document).run();
+        for (const char *sql : {"DELETE FROM document_index WHERE field_id = ?1 AND key = ?2 AND doc = ?3",
+                                "DELETE FROM document_index_recent WHERE field_id = ?1 AND key = ?2 AND doc = ?3"})
+            m_database->prepare(sql).bind(1, fieldId).bind(2, key).bind(3, document).run();
     }
 }
 
@@ -730,7 +672,7 @@ QList<DocumentStore::Lookup> DocumentStore::lookups(const QString &collection, c
         for (qsizetype i = 0; i < result.size(); ++i) {
             qint64 total = 0;
             for (const IndexPlan::Range &range : std::as_const(result[i].ranges)) {
-                auto count = m_database->prepare(cappedCountSql().constData());
+                auto count = m_database->prepare(kCappedCountSql);
                 bindLookup(count, result[i].fieldId, range, 1);
                 count.bind(4, cap < 0 ? qint64(-1) : cap + 1);
                 while (count.step())

@@ -19,19 +19,17 @@ class SqliteDatabase;
 // from the first query that filters on it on: from then on each of its values in a document
 // has an entry (array elements each their own), so that queries read the entries of their
 // filters instead of the whole collection, and writes keep entries only for what is queried.
-// A commit's entries go to a small tier of recent entries, which a later commit moves into a
-// middle tier in key order, many at once, and that one into the rest of the index in the same
-// way, far less often: random keys (a client, a salon's day) then dirty a few pages of the small
-// tier instead of hundreds of the large one, and most moves those of the middle one.
+// A commit's entries go to a small tier of recent entries, which a later commit moves into the
+// rest of the index in key order, many at once: random keys (a client, a salon's day) then
+// dirty a few pages of the small tier instead of hundreds of the large one.
 class DocumentStore
 {
 public:
     // Creates or checks the schema; throws CloudError when the file is not usable.
     explicit DocumentStore(std::shared_ptr<SqliteDatabase> database);
-    // The same, with the entries of recent commits moved to the middle tier once they are more
-    // than recentEntriesLimit, and those of the middle tier to the rest of the index at such a
-    // move once they are more than middleEntriesLimit (tests use small ones).
-    DocumentStore(std::shared_ptr<SqliteDatabase> database, qint64 recentEntriesLimit, qint64 middleEntriesLimit);
+    // The same, with the entries of recent commits moved to the rest of the index once they are
+    // more than recentEntriesLimit (tests use a small one).
+    DocumentStore(std::shared_ptr<SqliteDatabase> database, qint64 recentEntriesLimit);
 
     std::optional<cloud::DocumentData> get(const QString &path);
     // Matching documents in query order, narrowed through the index where the filters allow.
@@ -110,13 +108,9 @@ private:
     // -1 when the index alone cannot count them.
     qint64 indexCount(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher);
     void runTransaction(const std::function<void()> &f);
-    // The entries of the recent and middle tiers, as the file holds them.
-    void readTierSizes();
-    // Moves every entry of one tier into another, inside the open transaction.
-    void moveEntries(const char *from, const char *to);
-    // The moves a commit makes before its writes, when the recent tier is over its limit.
-    void moveFullTiers();
-    void moveAllToSettledTier();
+    qint64 storedRecentEntries();
+    // Moves the recent tier's entries into the settled one, inside the open transaction.
+    void moveRecentEntries();
     QList<cloud::DocumentData> query(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher);
     qint64 count(const cloud::QuerySpec &query, const IndexPlan &plan, const QueryMatcher &matcher);
 
@@ -134,11 +128,9 @@ private:
     QHash<QString, qint64> m_countChanges; // by collection, in the open transaction
     QHash<QString, QList<Composite>> m_composites; // by collection
     qint64 m_recentEntriesLimit;
-    qint64 m_middleEntriesLimit;
-    // At least the recent and middle tiers' entries (an update's removed ones are still counted);
-    // another connection's additions are counted by its own store.
+    // At least the recent tier's entries (an update's removed ones are still counted); another
+    // connection's additions are counted by its own store.
     qint64 m_recentEntries = 0;
-    qint64 m_middleEntries = 0;
     PreparedQueries m_prepared;
 };
 
