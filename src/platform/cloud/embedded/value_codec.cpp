@@ -195,7 +195,8 @@ public:
         const quint64 size = varint();
         if (size > quint64(m_data.size() - m_position))
             damaged();
-        QByteArray result = m_data.mid(m_position, qsizetype(size));
+        // A copy of its own: the data read may be borrowed.
+        QByteArray result(m_data.constData() + m_position, qsizetype(size));
         m_position += qsizetype(size);
         return result;
     }
