@@ -136,16 +136,9 @@ AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency,
     loadPhone();
 }
 
-void AppointmentTile::setAppointment(AppointmentModel appointment)
+void AppointmentTile::setAppointment(AppointmentModel appointment, QString currency)
 {
     m_appointment = std::move(appointment);
-    refresh();
-}
-
-void AppointmentTile::setCurrency(QString currency)
-{
-    if (currency == m_currency)
-        return;
     m_currency = std::move(currency);
     refresh();
 }
@@ -177,7 +170,7 @@ void AppointmentTile::refresh()
     const AppointmentModel &a = m_appointment;
     m_time->setText(a.dateTime.toDateTime().toString(QStringLiteral("HH:mm")));
     m_client->setText(a.clientName ? *a.clientName : translate("common_client", QStringLiteral("Client")));
-    m_details->setText(m_phone.isEmpty() ? a.serviceName : a.serviceName + kSeparator + m_phone);
+    refreshDetails();
 
     m_member->setVisible(a.assignedMemberName.has_value());
     m_member->setText(a.assignedMemberName.value_or(QString()));
@@ -204,9 +197,13 @@ void AppointmentTile::refresh()
     tint.setAlphaF(0.10);
     m_status->setText(statusLabel(a.status));
     styleChip(m_status, text, tint, 26);
+}
 
-    QString accessible = m_time->text() + QLatin1Char(' ') + m_client->text() + QLatin1Char(' ') + m_details->text();
-    setAccessibleName(accessible);
+void AppointmentTile::refreshDetails()
+{
+    const QString &service = m_appointment.serviceName;
+    m_details->setText(m_phone.isEmpty() ? service : service + kSeparator + m_phone);
+    setAccessibleName(m_time->text() + QLatin1Char(' ') + m_client->text() + QLatin1Char(' ') + m_details->text());
 }
 
 QCoro::Task<> AppointmentTile::loadPhone()
@@ -223,7 +220,7 @@ QCoro::Task<> AppointmentTile::loadPhone()
         if (!self || phone.isEmpty())
             co_return;
         m_phone = phone;
-        refresh();
+        refreshDetails();
     } catch (...) {
         // A failed lookup only leaves the phone out.
     }

@@ -22,10 +22,9 @@ public:
                     QWidget *parent = nullptr);
 
     const AppointmentModel &appointment() const { return m_appointment; }
-    // Shows the changed appointment; the phone found for the first one stays, and no new
-    // lookup is made.
-    void setAppointment(AppointmentModel appointment);
-    void setCurrency(QString currency);
+    // Shows the changed appointment in `currency`; the phone found for the first one stays,
+    // and no new lookup is made.
+    void setAppointment(AppointmentModel appointment, QString currency);
     // The phone on the second line; empty while none is known.
     QString phone() const { return m_phone; }
 
@@ -40,6 +39,8 @@ protected:
 private:
     QCoro::Task<> loadPhone();
     void refresh();
+    // The service and phone line, and the name read out for the row.
+    void refreshDetails();
 
     AppointmentModel m_appointment;
     QString m_currency;

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QRgb kTitleGrey = 0xFF757575;
@@ -85,10 +87,16 @@ void StatCard::fitValue()
     m_fittedText = m_value->text();
     constexpr int kLargest = 22;
     constexpr int kSmallest = 14;
+    // Each size is a font engine of its own, costly to make: the width grows with the size, so
+    // one measurement at the largest size tells the size that fits, checked once at that size.
+    const int widest = QFontMetrics(AppFonts::text(kLargest, QFont::Bold)).horizontalAdvance(m_fittedText);
     int size = kLargest;
-    while (size > kSmallest
-           && QFontMetrics(AppFonts::text(size, QFont::Bold)).horizontalAdvance(m_value->text()) > room)
-        --size;
+    if (widest > room) {
+        size = std::clamp(int(qint64(kLargest) * std::max(room, 0) / widest), kSmallest, kLargest - 1);
+        while (size > kSmallest
+               && QFontMetrics(AppFonts::text(size, QFont::Bold)).horizontalAdvance(m_fittedText) > room)
+            --size;
+    }
     m_value->setFont(AppFonts::text(size, QFont::Bold));
 }
 

@@ -162,7 +162,7 @@ private Q_SLOTS:
         QTRY_COMPARE(tile.phone(), QStringLiteral("+212670112233"));
         AppointmentModel changed = appointment(QStringLiteral("client-without-phone"));
         changed.serviceName = QStringLiteral("Coupe");
-        tile.setAppointment(changed);
+        tile.setAppointment(changed, QStringLiteral("MAD"));
         QCOMPARE(text(tile, "tileDetails"), QStringLiteral("Coupe  •  +212670112233"));
     }
 

@@ -5,7 +5,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 using cloud::FilterOp;
 using cloud::QuerySpec;
@@ -15,6 +17,8 @@ using cloud::ValueMap;
 using namespace embedded;
 
 Q_DECLARE_METATYPE(cloud::QuerySpec)
+Q_DECLARE_METATYPE(std::optional<qint64>)
+Q_DECLARE_METATYPE(QList<cloud::OrderBy>)
 
 namespace {
 
@@ -214,6 +218,48 @@ private Q_SLOTS:
             tiered.transaction([&] { tiered.put(document); });
         QCOMPARE(paths(tiered.query(query, matcher)), expected);
         QCOMPARE(tiered.count(query, matcher), qint64(expected.size()));
+    }
+
+    // A range read along the index comes by key, and equal keys by row: the results are still
+    // in the query's order, the path deciding between equal values, up to the limit.
+    void rangeResultsFollowTheQueryOrder_data()
+    {
+        QTest::addColumn<QList<cloud::OrderBy>>("orderBy");
+        QTest::addColumn<std::optional<qint64>>("limit");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList ascending{"a", "m", "z", "b", "y", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        QTest::newRow("by the range's field") << QList<cloud::OrderBy>{} << std::optional<qint64>() << ascending;
+        QTest::newRow("limited") << QList<cloud::OrderBy>{} << std::optional<qint64>(4) << ascending.mid(0, 4);
+        QTest::newRow("descending") << QList<cloud::OrderBy>{{"day", true}} << std::optional<qint64>() << descending;
+        QTest::newRow("descending, limited")
+            << QList<cloud::OrderBy>{{"day", true}} << std::optional<qint64>(5) << descending.mid(0, 5);
+    }
+
+    void rangeResultsFollowTheQueryOrder()
+    {
+        QFETCH(QList<cloud::OrderBy>, orderBy);
+        QFETCH(std::optional<qint64>, limit);
+        QFETCH(QStringList, expected);
+        const auto database = SqliteDatabase::open(QStringLiteral(":memory:"));
+        DocumentStore store(database);
+        // Written against the names' order: z, m and a share day 1, y and b day 2.
+        const QList<std::pair<QString, int>> days{{"z", 1}, {"y", 2}, {"m", 1},  {"b", 2},  {"a", 1},
+                                                  {"c", 3}, {"d", 4}, {"e", 5},  {"f", 6},  {"g", 7},
+                                                  {"h", 8}, {"i", 9}, {"j", 10}, {"k", 11}, {"l", 12}};
+        store.transaction([&] {
+            for (const auto &[name, day] : days)
+                store.put({QStringLiteral("shifts/") + name, {{"salon", "s1"}, {"day", day}}, {}, {}});
+            store.put({QStringLiteral("shifts/other"), {{"salon", "s2"}, {"day", 1}}, {}, {}});
+        });
+        const QuerySpec query{QStringLiteral("shifts"),
+                              {{"salon", FilterOp::Equal, "s1"}, {"day", FilterOp::GreaterOrEqual, 1}},
+                              orderBy,
+                              limit};
+        const QueryMatcher matcher(query);
+        QCOMPARE(paths(store.query(query, matcher)), expected);
+        QCOMPARE(paths(store.scan(query, matcher)), expected);
     }
 
     // Entries over several fields are made from the documents already there, follow every

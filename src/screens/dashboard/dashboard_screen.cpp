@@ -459,8 +459,7 @@ void DashboardScreen::refreshToday(const QList<AppointmentModel> &today)
         if (!tile) {
             tile = new AppointmentTile(appointment, currency(), {}, m_noToday->parentWidget());
         } else {
-            tile->setCurrency(currency());
-            tile->setAppointment(appointment);
+            tile->setAppointment(appointment, currency());
         }
         tile->setObjectName(QStringLiteral("tile-") + appointment.id);
         kept.insert(appointment.id, tile);
@@ -474,6 +473,12 @@ void DashboardScreen::refreshToday(const QList<AppointmentModel> &today)
     }
     m_tiles = kept;
 
+    // The same tiles in the same order: the list stays as it is laid out.
+    bool sameOrder = m_todayList->count() == ordered.size();
+    for (int i = 0; sameOrder && i < ordered.size(); ++i)
+        sameOrder = m_todayList->itemAt(i)->widget() == ordered[i];
+    if (sameOrder && !ordered.isEmpty())
+        return;
     while (m_todayList->count() > 0)
         delete m_todayList->takeAt(0);
     if (ordered.isEmpty()) {

@@ -30,7 +30,9 @@ cloud::DocumentData readDocument(SqliteDatabase::Statement &row, int first)
     cloud::DocumentData document;
     document.path = row.text(first + 1);
     try {
-        document.fields = ValueCodec::decodeFields(row.blob(first + 2));
+        // Decoded where SQLite holds it: every value decoded is a copy of its own.
+        const QByteArrayView data = row.blobView(first + 2);
+        document.fields = ValueCodec::decodeFields(QByteArray::fromRawData(data.data(), data.size()));
     } catch (const cloud::CloudError &error) {
         throw cloud::CloudError(error.code(), QStringLiteral("%1: %2").arg(document.path, error.message()));
     }

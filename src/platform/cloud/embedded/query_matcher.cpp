@@ -207,12 +207,26 @@ void QueryMatcher::orderAndLimit(QList<cloud::DocumentData> &documents) const
         return precedes(values.data() + a * width, documents.at(a).path, values.data() + b * width,
                         documents.at(b).path);
     };
+    // Documents read along an index come in its order, all but those of equal keys, which come
+    // by row and not by name: an insertion sort puts those few in place at little more than a
+    // comparison per document. It gives up for a full sort past one move per document.
+    qsizetype moves = 0;
+    for (qsizetype i = 1; i < count && moves <= count; ++i) {
+        for (qsizetype j = i; j > 0 && less(order[size_t(j)], order[size_t(j - 1)]) && moves <= count; --j, ++moves)
+            std::swap(order[size_t(j)], order[size_t(j - 1)]);
+    }
     qsizetype keep = count;
-    if (m_limit && *m_limit < count) {
+    if (m_limit && *m_limit < count)
         keep = qsizetype(std::max<qint64>(0, *m_limit));
-        std::partial_sort(order.begin(), order.begin() + keep, order.end(), less);
-    } else {
-        std::sort(order.begin(), order.end(), less);
+    if (moves > count) {
+        if (keep < count)
+            std::partial_sort(order.begin(), order.begin() + keep, order.end(), less);
+        else
+            std::sort(order.begin(), order.end(), less);
+    }
+    if (moves == 0) {
+        documents.resize(keep);
+        return;
     }
     QList<cloud::DocumentData> ordered;
     ordered.reserve(keep);

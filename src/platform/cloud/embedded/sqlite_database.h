@@ -66,6 +66,8 @@ public:
         double real(int column) const;
         QString text(int column) const;
         QByteArray blob(int column) const;
+        // The blob without a copy, valid until the statement steps again or is reset.
+        QByteArrayView blobView(int column) const;
 
     private:
         friend class SqliteDatabase;

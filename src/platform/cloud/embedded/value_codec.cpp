@@ -195,7 +195,8 @@ public:
         const quint64 size = varint();
         if (size > quint64(m_data.size() - m_position))
             damaged();
-        QByteArray result = m_data.mid(m_position, qsizetype(size));
+        // A copy of its own: the data read may be borrowed.
+        QByteArray result(m_data.constData() + m_position, qsizetype(size));
         m_position += qsizetype(size);
         return result;
     }
@@ -235,7 +236,9 @@ public:
         m_position += qsizetype(size);
         if (utf8.size() > maxSize)
             return QString::fromUtf8(utf8);
-        if (recent && !utf8.isEmpty() && recent->utf8 == utf8)
+        // Sizes first: most texts that differ differ in size, and no call is made for them.
+        if (recent && !utf8.isEmpty() && recent->utf8.size() == utf8.size()
+            && std::memcmp(recent->utf8.constData(), utf8.data(), size_t(utf8.size())) == 0)
             return recent->text;
         auto found = shared.constFind(QByteArray::fromRawData(utf8.data(), utf8.size()));
         if (found == shared.constEnd()) {
