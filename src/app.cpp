@@ -418,12 +418,13 @@ QCoro::Task<void> VeloraDesktopApp::run(QMainWindow &window, state::Container &c
     }
     if (!target)
         co_return;
-    // The opening progress page goes; the root view opens on a ring of its own, in the same place.
+    // In place of the opening progress page, if shown; the root view opens on a ring of its own.
     target->setCentralWidget(new VeloraDesktopApp(container));
 }
 
 void VeloraDesktopApp::open(QMainWindow &window)
 {
-    window.setCentralWidget(progressPage());
+    if (!window.centralWidget())
+        window.setCentralWidget(progressPage());
     applyWindowOptions(window);
 }

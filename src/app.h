@@ -23,13 +23,13 @@ public:
     // The view below the version gate: a progress ring, the forced-update page or the sign-in gate.
     QWidget *currentView() const;
 
-    // Shows the window on a progress page, with the application's window options: title,
-    // sizes, centred on the display under the mouse cursor, the keyboard focus. Needs only the
-    // theme: the window system maps it while the cloud services are set up.
+    // Shows the window with the application's window options: title, sizes, centred on the
+    // display under the mouse cursor, the keyboard focus; on a progress page until the root view
+    // takes its place.
     static void open(QMainWindow &window);
 
-    // Start-up once the cloud services are initialised, in the opened window: the remembered
-    // sign-in is refreshed (failures ignored), then the root view takes the progress page's place.
+    // Start-up once the cloud services are initialised, in the window, shown or not yet: the
+    // remembered sign-in is refreshed (failures ignored), then the root view goes in.
     static QCoro::Task<void> run(QMainWindow &window, state::Container &container);
 
 private:

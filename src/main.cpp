@@ -40,18 +40,19 @@ int main(int argc, char *argv[])
     // Declared first, gone last: the views in the window listen to it.
     state::Container container;
     QMainWindow window;
-    VeloraDesktopApp::open(window);
-
     std::optional<settings::DeploymentSettings> deployment;
     try {
         deployment.emplace(settings::DeploymentSettings::load());
         initialiseDefaultApp(*deployment);
     } catch (const std::exception &error) {
-        window.hide();
         return refuseToStart(QString::fromUtf8(error.what()));
     }
-
+    // Showing the window waits for the font database, busy on the font thread until the bundled
+    // fonts are in: the services, the remembered sign-in and the root view, which need no font,
+    // are set up first.
     const QCoro::Task<void> startUp = VeloraDesktopApp::run(window, container);
+    VeloraDesktopApp::open(window);
+    FontRegistration::startFallbackListing();
     const int status = application.exec();
     // No font work is left running on its thread when the application object goes.
     FontRegistration::join();

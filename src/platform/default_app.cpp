@@ -11,21 +11,17 @@
 #include "platform/functions/embedded/local_functions.h"
 #include "platform/functions/functions.h"
 #include "platform/http/http_client.h"
-#include "platform/http/network_http_client.h"
+#include "platform/http/module_http_client.h"
 #include "platform/settings/deployment_settings.h"
 #include "platform/storage/embedded/local_storage.h"
 #include "platform/storage/storage.h"
 
 #ifdef VELORA_HAVE_FIREBASE
 #include "platform/auth/auth_error.h"
-#include "platform/auth/firebase/firebase_auth_backend.h"
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/firebase/firestore_module.h"
-#include "platform/functions/firebase/callable_functions_backend.h"
-#include "platform/storage/firebase/firebase_storage_backend.h"
-
-#include <QCoreApplication>
-#include <QLibrary>
+#include "platform/http/network_module.h"
+#include "platform/module_library.h"
 #endif
 
 #include <optional>
@@ -81,35 +77,18 @@ QCoro::Task<QString> databaseIdToken()
     throw cloud::CloudError(cloud::ErrorCode::Unauthenticated, failure->message());
 }
 
-// The Firestore module beside the program (or in the build's module folder, for the tools and
-// tests that run from elsewhere in the build tree). It stays loaded for the rest of the run.
-firebase::CreateFirestoreBackend openFirestoreModule()
-{
-    QStringList tried;
-    for (const QString &folder : {QCoreApplication::applicationDirPath(), QStringLiteral(VELORA_MODULE_DIR)}) {
-        QLibrary module(folder + QLatin1Char('/') + QLatin1String(firebase::kFirestoreModule));
-        if (module.load()) {
-            if (auto create = reinterpret_cast<firebase::CreateFirestoreBackend>(
-                    module.resolve(firebase::kCreateFirestoreBackend)))
-                return create;
-        }
-        tried << module.errorString();
-    }
-    throw std::runtime_error(
-        ("The Firebase backend's module could not be opened: " + tried.join(QStringLiteral("; "))).toStdString());
-}
-
 void initialiseFirebase(const settings::DeploymentSettings &deployment)
 {
-    const firebase::CreateFirestoreBackend createFirestore = openFirestoreModule();
-    auth::Auth::setDefault(std::make_shared<auth::Auth>(firebase::FirebaseAuthBackend::fromSettings(deployment),
+    const auto createFirestore = reinterpret_cast<firebase::CreateFirestoreBackend>(
+        openModuleEntry(firebase::kFirestoreModule, firebase::kCreateFirestoreBackend));
+    const http::NetworkModule &network = http::NetworkModule::instance();
+    auth::Auth::setDefault(std::make_shared<auth::Auth>(network.createFirebaseAuth(deployment),
                                                         std::make_shared<auth::KeychainCredentialStore>()));
     cloud::Database::setDefaultBackend(createFirestore(deployment, databaseIdToken));
     // The profile fallback reads the database's real web interface.
     http::HttpClient::setDatabaseWebClient(http::HttpClient::instance());
-    storage::Storage::setDefaultBackend(firebase::FirebaseStorageBackend::fromSettings(deployment, currentIdToken));
-    functions::Functions::setDefaultBackend(
-        firebase::CallableFunctionsBackend::fromSettings(deployment, currentIdToken));
+    storage::Storage::setDefaultBackend(network.createFirebaseStorage(deployment, currentIdToken));
+    functions::Functions::setDefaultBackend(network.createCallableFunctions(deployment, currentIdToken));
 }
 #endif
 
@@ -118,7 +97,7 @@ void initialiseFirebase(const settings::DeploymentSettings &deployment)
 void initialiseDefaultApp(const settings::DeploymentSettings &deployment)
 {
     settings::DeploymentSettings::setCurrent(deployment);
-    http::HttpClient::setDefault(std::make_shared<http::NetworkHttpClient>());
+    http::HttpClient::setDefault(std::make_shared<http::ModuleHttpClient>());
     switch (deployment.backend()) {
     case settings::DeploymentSettings::Backend::Embedded: initialiseEmbedded(deployment); return;
     case settings::DeploymentSettings::Backend::Firebase:

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPromise>
 #include <QResource>
+#include <QSemaphore>
 #include <QStringList>
 #include <QThread>
 
@@ -16,6 +17,9 @@ struct Background
     QThread *thread = nullptr;
     QPromise<void> registered;
     bool finished = false;
+    // Released once the window is shown, or when the thread is joined.
+    QSemaphore fallbacksMayStart;
+    bool fallbacksReleased = false;
 };
 
 Background &background()
@@ -36,6 +40,7 @@ void FontRegistration::startInBackground()
     state.thread = QThread::create([&state] {
         addBundledFonts();
         state.registered.finish();
+        state.fallbacksMayStart.acquire();
         listFallbacks();
     });
     state.thread->start();
@@ -60,6 +65,15 @@ void FontRegistration::finish()
     }
 }
 
+void FontRegistration::startFallbackListing()
+{
+    Background &state = background();
+    if (!state.thread || state.fallbacksReleased)
+        return;
+    state.fallbacksReleased = true;
+    state.fallbacksMayStart.release();
+}
+
 QFuture<void> FontRegistration::registered()
 {
     Background &state = background();
@@ -73,10 +87,12 @@ void FontRegistration::join()
     Background &state = background();
     if (!state.thread)
         return;
+    startFallbackListing();
     state.thread->wait();
     delete state.thread;
     state.thread = nullptr;
     state.finished = false;
+    state.fallbacksReleased = false;
 }
 
 // Every function of the font database is thread-safe.

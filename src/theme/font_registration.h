@@ -16,6 +16,10 @@ public:
     // registers them on this thread when none was started. The background thread may go on
     // listing the families' fallbacks, which every thread shares.
     static void finish();
+    // Lets the background thread go on to list the families' fallbacks once the fonts are in.
+    // The listing holds the font database for a while, and showing the window needs it too: it
+    // waits until the window is shown (or the thread is joined).
+    static void startFallbackListing();
     // Finishes once the fonts are in the database (at once when no background registration was
     // started): awaited, it lets the event loop paint meanwhile, where finish() blocks it.
     static QFuture<void> registered();

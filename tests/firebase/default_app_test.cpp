@@ -100,6 +100,8 @@ void DefaultAppTest::initTestCase()
     QVERIFY(!test::isLoaded(QStringLiteral("libgrpc")));
     initialiseDefaultApp(settings::DeploymentSettings::loadFile(file));
     QVERIFY(test::isLoaded(QStringLiteral("libvelora-firestore.so")));
+    // The auth, storage and functions backends speak REST through the network module.
+    QVERIFY(test::isLoaded(QStringLiteral("libvelora-network.so")));
     // No keychain on a test machine.
     auth::Auth::instance().useSessionOnlyStore();
 

@@ -1,11 +1,13 @@
 #include "platform/ui/image_cache.h"
 
+#include "platform/http/network_module.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
+#include <stdexcept>
 
 namespace ui {
 
@@ -32,9 +34,7 @@ ImageCache &ImageCache::shared()
     return *instance;
 }
 
-ImageCache::ImageCache(QObject *parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_images(kCacheKilobytes)
-{}
+ImageCache::ImageCache(QObject *parent) : QObject(parent), m_images(kCacheKilobytes) {}
 
 std::optional<QImage> ImageCache::cached(const QUrl &url) const
 {
@@ -63,16 +63,20 @@ void ImageCache::load(const QUrl &url)
         QTimer::singleShot(0, this, [this, url] { fail(url); });
         return;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kTransferTimeoutMs);
-    QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
+    const http::NetworkModule *network = nullptr;
+    try {
+        network = &http::NetworkModule::instance();
+    } catch (const std::runtime_error &) {
+        QTimer::singleShot(0, this, [this, url] { fail(url); });
+        return;
+    }
+    network->download(url, kTransferTimeoutMs, this, [this, url](std::optional<QByteArray> body) {
+        if (!body) {
             fail(url);
             return;
         }
-        QImageReader reader(reply);
+        QBuffer data(&*body);
+        QImageReader reader(&data);
         reader.setAutoTransform(true);
         // Photos are shown as avatars and thumbnails: a camera-sized original would only
         // crowd the cache.

@@ -8,12 +8,10 @@
 
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace ui {
 
-// Images by address (http, https, file, qrc), loaded once through one network manager and
-// kept in memory for every widget that shows them.
+// Images by address (http, https, file, qrc), loaded once through the network module and kept
+// in memory for every widget that shows them.
 class ImageCache : public QObject
 {
     Q_OBJECT
@@ -34,7 +32,6 @@ private:
     explicit ImageCache(QObject *parent);
     void fail(const QUrl &url);
 
-    QNetworkAccessManager *m_network;
     QCache<QUrl, QImage> m_images;
     QSet<QUrl> m_pending;
 };
