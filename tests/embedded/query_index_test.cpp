@@ -321,24 +321,19 @@ private Q_SLOTS:
                                                 << meta + named + counts
                 + "CREATE INDEX documents_in_collection ON documents(collection);"
                   "INSERT INTO document_index VALUES (3, X'30C00800FF00FF00FF00FF00FF00FF00015073310001', 1);";
+        // Documents without their collection column, as from version 3 on.
+        const QByteArray unnamed = "CREATE TABLE documents (id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE,"
+                                   " data BLOB NOT NULL, create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
+                                   "INSERT INTO documents VALUES (1, 'shifts/a', X'"
+            + data + "', 1, 1), (2, 'shifts/a/breaks/b', X'0100', 1, 1);";
         QTest::newRow("3: short keys, every field indexed") << 3
-                                                            << meta + counts
-                + "CREATE TABLE documents (id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, data BLOB NOT NULL,"
-                  " create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
-                  "INSERT INTO documents VALUES (1, 'shifts/a', X'"
-                + data
-                + "', 1, 1), (2, 'shifts/a/breaks/b', X'0100', 1, 1);"
-                  "INSERT INTO document_index VALUES (1, X'507331', 1), (2, X'30C008', 1),"
+                                                            << meta + counts + unnamed
+                + "INSERT INTO document_index VALUES (1, X'507331', 1), (2, X'30C008', 1),"
                   " (3, X'30C00800015073310001', 1), (4, X'507331', 1);"
                   "INSERT INTO document_fields VALUES (4, 'shifts', 'x' || char(30) || 'y', 0);";
         QTest::newRow("4: one tier of entries") << 4
-                                                << meta + counts
-                + "CREATE TABLE documents (id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, data BLOB NOT NULL,"
-                  " create_time INTEGER NOT NULL, update_time INTEGER NOT NULL);"
-                  "INSERT INTO documents VALUES (1, 'shifts/a', X'"
-                + data
-                + "', 1, 1), (2, 'shifts/a/breaks/b', X'0100', 1, 1);"
-                  "INSERT INTO document_index VALUES (1, X'507331', 1), (2, X'30C008', 1),"
+                                                << meta + counts + unnamed
+                + "INSERT INTO document_index VALUES (1, X'507331', 1), (2, X'30C008', 1),"
                   " (3, X'30C00800015073310001', 1);";
     }
 
