@@ -3,6 +3,7 @@
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/network_image.h"
+#include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
 #include "platform/ui/toggle_switch.h"
 #include "platform/ui/transient_message.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+#include <QVBoxLayout>
 
 using ui::MessageKind;
 using ui::showTransientMessage;
@@ -316,6 +318,88 @@ private Q_SLOTS:
 
     // Squeezed beside a part that must stay whole, a text gives up its width, shows "…" and
     // offers the whole text on hover; given room again, it shows whole without a tooltip.
+    // A plain label asks for the room a QLabel of the same text and settings asks for, also
+    // once its text, font or margins change after a first measure.
+    void plainLabelsAskForTheRoomOfAQLabel_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<QString>("styleSheet");
+        QTest::addColumn<int>("margin");
+        QTest::addColumn<int>("indent");
+        QTest::addColumn<int>("minimumWidth");
+        const int left = int(Qt::AlignLeft | Qt::AlignVCenter);
+        const int trailing = int(Qt::AlignTrailing | Qt::AlignTop);
+        const QString chip = QStringLiteral("QLabel { background: #eee; border-radius: 11px; padding: 0 13px; }");
+        const QString framed = QStringLiteral("QLabel { border: 2px solid #888; }");
+        QTest::newRow("Latin") << QStringLiteral("Rendez-vous du jour") << left << QString() << 0 << -1 << 0;
+        QTest::newRow("Arabic, trailing") << QStringLiteral("مواعيد اليوم") << trailing << QString() << 0 << -1 << 0;
+        QTest::newRow("two lines, centred")
+            << QStringLiteral("Agenda\n& rendez-vous") << int(Qt::AlignCenter) << QString() << 0 << -1 << 0;
+        QTest::newRow("chip") << QStringLiteral("Terminé") << left << chip << 0 << -1 << 0;
+        QTest::newRow("frame, no indent") << QStringLiteral("Payé") << left << framed << 0 << -1 << 0;
+        QTest::newRow("margin and indent") << QStringLiteral("14:30") << trailing << QString() << 3 << 5 << 0;
+        QTest::newRow("minimum width") << QStringLiteral("3") << left << QString() << 0 << -1 << 60;
+    }
+    void plainLabelsAskForTheRoomOfAQLabel()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+        QFETCH(QString, styleSheet);
+        QFETCH(int, margin);
+        QFETCH(int, indent);
+        QFETCH(int, minimumWidth);
+        auto *page = new QWidget(m_window->centralWidget());
+        auto *layout = new QVBoxLayout(page);
+        QLabel *plain =
+            ui::plainLabel(QStringLiteral("plain"), QFont(QStringLiteral("DejaVu Sans"), 13), 0xFF000000, page);
+        auto *reference = new QLabel(page);
+        reference->setTextFormat(Qt::PlainText);
+        for (QLabel *label : {plain, reference}) {
+            label->setFont(QFont(QStringLiteral("DejaVu Sans"), 13));
+            label->setText(text);
+            label->setAlignment(Qt::Alignment(alignment));
+            label->setStyleSheet(styleSheet);
+            label->setMargin(margin);
+            label->setIndent(indent);
+            label->setMinimumWidth(minimumWidth);
+            layout->addWidget(label);
+        }
+        page->show();
+        QCOMPARE(plain->sizeHint(), reference->sizeHint());
+        QCOMPARE(plain->minimumSizeHint(), reference->minimumSizeHint());
+
+        for (QLabel *label : {plain, reference}) {
+            label->setText(text + QStringLiteral(" 2026"));
+            label->setFont(QFont(QStringLiteral("DejaVu Sans"), 17, QFont::Bold));
+            label->setContentsMargins(4, 2, 6, 1);
+        }
+        QCOMPARE(plain->sizeHint(), reference->sizeHint());
+        QCOMPARE(plain->minimumSizeHint(), reference->minimumSizeHint());
+        layout->activate();
+        QCOMPARE(plain->size(), reference->size());
+    }
+
+    // Wrapped or empty, a plain label is measured as QLabel measures it.
+    void plainLabelsWrapAsAQLabel()
+    {
+        auto *page = new QWidget(m_window->centralWidget());
+        QLabel *plain =
+            ui::plainLabel(QStringLiteral("plain"), QFont(QStringLiteral("DejaVu Sans"), 13), 0xFF000000, page);
+        auto *reference = new QLabel(page);
+        reference->setTextFormat(Qt::PlainText);
+        reference->setFont(plain->font());
+        QCOMPARE(plain->sizeHint(), reference->sizeHint());
+        const QString text = QStringLiteral("Connectez-vous pour accéder à votre espace de gestion du salon");
+        for (QLabel *label : {plain, reference}) {
+            label->setWordWrap(true);
+            label->setText(text);
+        }
+        QCOMPARE(plain->sizeHint(), reference->sizeHint());
+        QCOMPARE(plain->minimumSizeHint(), reference->minimumSizeHint());
+        QCOMPARE(plain->heightForWidth(150), reference->heightForWidth(150));
+    }
+
     void elidedLabelsGiveWayAndOfferTheWholeText_data()
     {
         QTest::addColumn<Qt::LayoutDirection>("direction");

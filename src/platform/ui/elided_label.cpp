@@ -8,7 +8,7 @@
 
 namespace ui {
 
-ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent)
+ElidedLabel::ElidedLabel(QWidget *parent) : PlainLabel(parent)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
@@ -27,7 +27,7 @@ QString ElidedLabel::shownText() const
 
 QSize ElidedLabel::minimumSizeHint() const
 {
-    const QSize full = QLabel::minimumSizeHint();
+    const QSize full = PlainLabel::minimumSizeHint();
     const QMargins margins = contentsMargins();
     const int ellipsis = fontMetrics().horizontalAdvance(QStringLiteral("…"));
     return {qMin(full.width(), ellipsis + margins.left() + margins.right() + 2 * margin()), full.height()};
@@ -43,7 +43,7 @@ bool ElidedLabel::event(QEvent *event)
             QToolTip::hideText();
         return true;
     }
-    return QLabel::event(event);
+    return PlainLabel::event(event);
 }
 
 void ElidedLabel::paintEvent(QPaintEvent *event)

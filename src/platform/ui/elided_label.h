@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QLabel>
+#include "platform/ui/plain_label.h"
 
 namespace ui {
 
 // A one-line label that gives up width gracefully: when its text does not fit, it shows the
 // text cut with "…" and offers the whole text as its tooltip. text() is always the whole text;
 // layouts may shrink it down to the ellipsis.
-class ElidedLabel : public QLabel
+class ElidedLabel : public PlainLabel
 {
     Q_OBJECT
 public:

@@ -2,12 +2,17 @@
 
 #include "platform/ui/elided_label.h"
 
-#include <QLabel>
+#include <QFontMetrics>
 #include <QPalette>
+#include <QStyle>
 
 namespace ui {
 
 namespace {
+
+// QLabel's bounds for the text of a label that does not wrap.
+constexpr int kUnboundedWidth = 2000;
+constexpr int kUnboundedHeight = 2000;
 
 template<typename Label>
 Label *styled(Label *label, const QString &objectName, const QFont &font, QRgb color)
@@ -25,9 +30,79 @@ Label *styled(Label *label, const QString &objectName, const QFont &font, QRgb c
 
 } // namespace
 
+PlainLabel::PlainLabel(QWidget *parent) : QLabel(parent) {}
+
+bool PlainLabel::Measure::sameInputs(const Measure &other) const
+{
+    return text == other.text && margins == other.margins && margin == other.margin && indent == other.indent
+        && frameWidth == other.frameWidth && alignment == other.alignment && minimum == other.minimum
+        && font == other.font;
+}
+
+bool PlainLabel::isOneLineText() const
+{
+    // An empty label may be no text label at all, which QLabel sizes apart; it costs nothing.
+    return textFormat() == Qt::PlainText && !wordWrap() && !text().isEmpty() && pixmap().isNull() && !buddy()
+        && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
+}
+
+QSize PlainLabel::oneLineSize() const
+{
+    Measure inputs;
+    inputs.text = text();
+    inputs.font = font();
+    inputs.margins = contentsMargins();
+    inputs.margin = margin();
+    inputs.indent = indent();
+    inputs.frameWidth = frameWidth();
+    inputs.alignment = alignment();
+    inputs.minimum = minimumSize();
+    if (m_measured && m_measure.sameInputs(inputs))
+        return m_measure.size;
+
+    // As QLabel sizes a text it does not wrap: its bounds plus the margin, the indent (or, with
+    // a frame and no indent, the width of an "x") and the contents margins.
+    const QFontMetrics metrics = fontMetrics();
+    const Qt::Alignment visual =
+        QStyle::visualAlignment(inputs.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, inputs.alignment);
+    int horizontalExtra = 2 * inputs.margin;
+    int verticalExtra = horizontalExtra;
+    int indentation = inputs.indent;
+    if (indentation < 0 && inputs.frameWidth)
+        indentation = metrics.horizontalAdvance(QLatin1Char('x')) - inputs.margin * 2;
+    if (indentation > 0) {
+        if (visual & (Qt::AlignLeft | Qt::AlignRight))
+            horizontalExtra += indentation;
+        if (visual & (Qt::AlignTop | Qt::AlignBottom))
+            verticalExtra += indentation;
+    }
+    const QSize marginsSize(inputs.margins.left() + inputs.margins.right(),
+                            inputs.margins.top() + inputs.margins.bottom());
+    const int flags = int(visual & ~(Qt::AlignVCenter | Qt::AlignHCenter));
+    const QRect bounds = metrics.boundingRect(0, 0, kUnboundedWidth - horizontalExtra - marginsSize.width(),
+                                              kUnboundedHeight, flags, inputs.text);
+    inputs.size = (QSize(bounds.width() + horizontalExtra, bounds.height() + verticalExtra) + marginsSize)
+                      .expandedTo(inputs.minimum);
+    m_measure = std::move(inputs);
+    m_measured = true;
+    return m_measure.size;
+}
+
+QSize PlainLabel::sizeHint() const
+{
+    ensurePolished();
+    return isOneLineText() ? oneLineSize() : QLabel::sizeHint();
+}
+
+QSize PlainLabel::minimumSizeHint() const
+{
+    ensurePolished();
+    return isOneLineText() ? oneLineSize() : QLabel::minimumSizeHint();
+}
+
 QLabel *plainLabel(const QString &objectName, const QFont &font, QRgb color, QWidget *parent)
 {
-    return styled(new QLabel(parent), objectName, font, color);
+    return styled(new PlainLabel(parent), objectName, font, color);
 }
 
 ElidedLabel *elidedLabel(const QString &objectName, const QFont &font, QRgb color, QWidget *parent)

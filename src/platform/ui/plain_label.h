@@ -2,14 +2,51 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
+#include <QMargins>
 #include <QString>
 
-class QLabel;
 class QWidget;
 
 namespace ui {
 
 class ElidedLabel;
+
+// A label whose text, on one line and never markup, is measured once for both its size hints,
+// where QLabel lays it out three times (unbounded, at the widest and at no width) to the same
+// size. The measure is kept until the text, the font or the room around the text changes. A
+// wrapped text, a pixmap or an empty label is measured as QLabel does.
+class PlainLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit PlainLabel(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    struct Measure
+    {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int margin = 0;
+        int indent = 0;
+        int frameWidth = 0;
+        Qt::Alignment alignment;
+        QSize minimum;
+        QSize size;
+
+        bool sameInputs(const Measure &other) const;
+    };
+
+    bool isOneLineText() const;
+    QSize oneLineSize() const;
+
+    mutable Measure m_measure;
+    mutable bool m_measured = false;
+};
 
 // A label that shows its text as typed, never as markup, in the given font and colour.
 QLabel *plainLabel(const QString &objectName, const QFont &font, QRgb color, QWidget *parent);
