@@ -2,6 +2,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "widgets/member_avatar.h"
+#include "widgets/page_frame.h"
 #include "widgets/stat_card.h"
 
 #include <QApplication>
@@ -10,8 +11,27 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
+
+// Counts the paint events `widget` receives while it lives.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter(QWidget *widget, int *paints) : m_paints(paints) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_paints;
+        return false;
+    }
+
+private:
+    int *m_paints;
+};
 
 // Pixels close to `color` in an image of the widget.
 int pixelsNear(const QImage &image, QColor color, int tolerance = 40)
@@ -54,6 +74,30 @@ class SharedViewsTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { AppTheme::apply(*qApp); }
+
+    // The page and a text on it changed in one turn: the text is painted once, not once with
+    // the page and again with the changed widgets.
+    void aPageChangedWithATextOnItPaintsTheTextOnce()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        PageFrame *frame = PageFrame::fill(&window, QStringLiteral("sample"), 0);
+        auto *label = new QLabel(QStringLiteral("Avant"), frame->page());
+        frame->column()->addWidget(label);
+        frame->column()->addStretch(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(100);
+        int paints = 0;
+        PaintCounter counter(label, &paints);
+
+        frame->page()->update();
+        label->setText(QStringLiteral("Après"));
+        QTRY_VERIFY(paints > 0);
+        QTest::qWait(100);
+        QCOMPARE(paints, 1);
+        QCOMPARE(frame->page()->grab().toImage().pixelColor(2, 2), QColor::fromRgb(AppTheme::kPageBackground));
+    }
 
     void initials_data()
     {
