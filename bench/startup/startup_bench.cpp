@@ -1,7 +1,8 @@
 // Start-up of the application against a bare Qt Widgets window, measured from the process
 // start: this launcher reads the clock, then starts the program with the probe preloaded, which
-// notes when frames reach the window system. Runs alternate between the two programs. Prints
-// the medians, the ratio application / bare window and the resident memory.
+// notes when frames reach the window system. Runs alternate between the two programs, each
+// started on a settled machine. Prints the medians, the ratio application / bare window and the
+// resident memory.
 //
 // Usage: bench_startup [runs] (at least 10; 12 by default). Under a real X server when DISPLAY
 // is set (for example: xvfb-run -a -s "-screen 0 1920x1080x24" bench_startup), offscreen
@@ -44,6 +45,11 @@ const QString kPassword = QStringLiteral("bench-secret");
 constexpr int kDefaultRuns = 12;
 constexpr int kMinimumRuns = 10;
 constexpr qint64 kRunTimeoutMs = 90000;
+// A program that has just exited still costs the machine for a while: the X server finishes
+// its last frame and frees its window. Each launch waits this long, so that neither program is
+// measured while the one before it is torn down (the bare window quits the moment its first
+// frame is handed over, and the application was started right after it).
+constexpr useconds_t kSettleUs = 250000;
 
 qint64 monotonicNs()
 {
@@ -89,6 +95,7 @@ std::optional<Measures> runOnce(const QString &program, const QStringList &envir
     posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
+    usleep(kSettleUs);
     const qint64 start = monotonicNs();
     pid_t child = 0;
     const int spawned = posix_spawn(&child, path.constData(), &quiet, nullptr, argv, envp.data());
@@ -196,6 +203,7 @@ Hashing hashOnce()
 
 std::optional<Hashing> hashInNewProcess()
 {
+    usleep(kSettleUs);
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kHashOnce)});
     if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
