@@ -110,9 +110,9 @@ protected:
     }
 };
 
-QWidget *featureItem(const QString &icon, const QString &label)
+QWidget *featureItem(const QString &icon, const QString &label, QWidget *parent)
 {
-    auto *row = new QWidget;
+    auto *row = new QWidget(parent);
     row->setAttribute(Qt::WA_TranslucentBackground);
     auto *tile = new QLabel;
     tile->setFixedSize(40, 40);
@@ -143,9 +143,9 @@ QPixmap logoPixmap(int size)
     return pixmap;
 }
 
-QWidget *brandPanel()
+QWidget *brandPanel(QWidget *parent)
 {
-    auto *panel = new BrandPanel;
+    auto *panel = new BrandPanel(parent);
     panel->setObjectName(QStringLiteral("loginBrandPanel"));
 
     auto *logo = new QLabel;
@@ -163,15 +163,16 @@ QWidget *brandPanel()
     tagline->setAlignment(Qt::AlignCenter);
     tagline->setWordWrap(true);
 
-    auto *features = new QWidget;
+    auto *features = new QWidget(panel);
     features->setAttribute(Qt::WA_TranslucentBackground);
     auto *featureLayout = new QVBoxLayout(features);
     featureLayout->setContentsMargins(0, 0, 0, 0);
     featureLayout->setSpacing(16);
-    featureLayout->addWidget(featureItem(QStringLiteral("calendar_today"), QStringLiteral("Agenda & rendez-vous")));
-    featureLayout->addWidget(featureItem(QStringLiteral("group"), QStringLiteral("Gestion d'équipe")));
     featureLayout->addWidget(
-        featureItem(QStringLiteral("insert_chart"), QStringLiteral("Suivi financier & statistiques")));
+        featureItem(QStringLiteral("calendar_today"), QStringLiteral("Agenda & rendez-vous"), features));
+    featureLayout->addWidget(featureItem(QStringLiteral("group"), QStringLiteral("Gestion d'équipe"), features));
+    featureLayout->addWidget(
+        featureItem(QStringLiteral("insert_chart"), QStringLiteral("Suivi financier & statistiques"), features));
 
     auto *version = plainLabel(QStringLiteral("Velora Desktop v1.0"), AppFonts::text(12), QColor(255, 255, 255, 140));
     version->setAlignment(Qt::AlignCenter);
@@ -245,6 +246,24 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     setObjectName(QStringLiteral("loginScreen"));
     // Every text of this page is French, whatever the interface language: it reads left to right.
     setLayoutDirection(Qt::LeftToRight);
+
+    // The page's frame first, then each part built inside it: under the application's style sheet
+    // a widget is styled again each time it moves, with all it holds, so parts built apart and
+    // moved in later were styled two or three times.
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(brandPanel(this), 5);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("loginFormScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, #loginFormArea { background: %1; }")
+                              .arg(QColor::fromRgb(AppTheme::kPageBackground).name()));
+    layout->addWidget(scroll, 4);
+    auto *formArea = new QWidget;
+    formArea->setObjectName(QStringLiteral("loginFormArea"));
+    scroll->setWidget(formArea);
 
     auto *welcome = plainLabel(QStringLiteral("Bienvenue"), AppFonts::text(30, QFont::Bold), textColor());
     auto *intro = plainLabel(QStringLiteral("Connectez-vous pour accéder à votre espace"), AppFonts::text(15),
@@ -337,7 +356,7 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     accountRow->addWidget(create);
     accountRow->addStretch(1);
 
-    auto *column = new QWidget;
+    auto *column = new QWidget(formArea);
     column->setObjectName(QStringLiteral("loginForm"));
     column->setMaximumWidth(400);
     auto *form = new QVBoxLayout(column);
@@ -363,8 +382,6 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     form->addSpacing(20);
     form->addLayout(accountRow);
 
-    auto *formArea = new QWidget;
-    formArea->setObjectName(QStringLiteral("loginFormArea"));
     auto *centring = new QHBoxLayout;
     centring->addStretch(1);
     centring->addWidget(column, 1000);
@@ -374,22 +391,6 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     areaLayout->addStretch(1);
     areaLayout->addLayout(centring);
     areaLayout->addStretch(1);
-
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("loginFormScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, #loginFormArea { background: %1; }")
-                              .arg(QColor::fromRgb(AppTheme::kPageBackground).name()));
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(brandPanel(), 5);
-    layout->addWidget(scroll, 4);
-    // Last: the scroll area shows, styles and measures the form at once, which is done only once
-    // when the form is already where it stays (this page built inside its parent).
-    scroll->setWidget(formArea);
 
     setError(std::move(message));
 }
