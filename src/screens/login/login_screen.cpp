@@ -248,8 +248,8 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     setLayoutDirection(Qt::LeftToRight);
 
     // The page's frame first, then each part built inside it: under the application's style sheet
-    // a widget is styled again each time it moves, with all it holds, so parts built apart and
-    // moved in later were styled two or three times.
+    // a widget is styled again each time it moves, with all it holds, so a part built apart and
+    // moved in afterwards would be styled once more for each move.
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
