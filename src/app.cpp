@@ -97,6 +97,8 @@ protected:
         } else {
             m_child = make();
             m_layout->addWidget(m_child);
+            if (previous)
+                layOutHidden(m_child, previous->geometry());
         }
         m_layout->setCurrentWidget(m_child);
         if (previous) {
@@ -118,7 +120,7 @@ protected:
         m_prepared = make();
         // Not the current widget: the stack keeps it hidden.
         m_layout->addWidget(m_prepared);
-        m_prepared->setGeometry(m_child->geometry());
+        layOutHidden(m_prepared, m_child->geometry());
         return m_prepared;
     }
 
@@ -132,6 +134,17 @@ protected:
     }
 
 private:
+    // Styled and laid out at `geometry` while the child shown stays on screen. The switch then
+    // only shows it: hiding the child shown may wait for the window system to finish with the
+    // last frame (the pointer is asked where it is), and this work is done before that wait.
+    static void layOutHidden(QWidget *child, const QRect &geometry)
+    {
+        child->setGeometry(geometry);
+        child->ensurePolished();
+        if (QLayout *layout = child->layout())
+            layout->activate();
+    }
+
     QStackedLayout *m_layout;
     QPointer<QWidget> m_child;
     int m_kind = -1;
