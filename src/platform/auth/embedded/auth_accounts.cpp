@@ -235,7 +235,12 @@ void AuthAccounts::recordWrongPassword(const QString &uid)
 auth::TokenGrant AuthAccounts::signIn(const QString &email, const QString &password)
 {
     const PasswordCheck check = beginSignIn(email);
-    return completeSignIn(check, PasswordHasher::verify(password, check.record));
+    return completeSignIn(check, PasswordHasher::verify(password, check.record), newToken());
+}
+
+QString AuthAccounts::newToken()
+{
+    return randomToken();
 }
 
 AuthAccounts::PasswordCheck AuthAccounts::beginSignIn(const QString &email)
@@ -253,13 +258,13 @@ AuthAccounts::PasswordCheck AuthAccounts::beginSignIn(const QString &email)
     return PasswordCheck{account->uid, account->passwordRecord};
 }
 
-auth::TokenGrant AuthAccounts::completeSignIn(const PasswordCheck &check, bool passwordMatches)
+auth::TokenGrant AuthAccounts::completeSignIn(const PasswordCheck &check, bool passwordMatches,
+                                              const QString &refreshToken)
 {
     if (!passwordMatches) {
         recordWrongPassword(check.uid);
         throw failure("wrong-password", "The password is invalid.");
     }
-    const QString refreshToken = randomToken();
     return m_database->transaction([&] {
         // The account may have changed while its password was checked.
         auto statement = m_database->prepare("SELECT password_record, disabled FROM auth_accounts WHERE uid = ?");

@@ -43,14 +43,17 @@ public:
     auth::TokenGrant signIn(const QString &email, const QString &password);
     // The same in two steps, so that the password can be checked away from this object's thread
     // (PasswordHasher::verify against `record`): the account an address signs in to, refused
-    // when unknown, disabled or locked; then the session, once the password was checked.
+    // when unknown, disabled or locked; then the session, once the password was checked, under
+    // `refreshToken` (from newToken(), which may be drawn meanwhile).
     struct PasswordCheck
     {
         QString uid;
         QByteArray record;
     };
     PasswordCheck beginSignIn(const QString &email);
-    auth::TokenGrant completeSignIn(const PasswordCheck &check, bool passwordMatches);
+    auth::TokenGrant completeSignIn(const PasswordCheck &check, bool passwordMatches, const QString &refreshToken);
+    // A new random token. The first of a process also sets up the random generator.
+    static QString newToken();
     auth::TokenGrant refresh(const QString &refreshToken);
     auth::User lookup(const QString &idToken);
     // Posts a one-time reset code to the outbox.

@@ -17,13 +17,11 @@ namespace embedded {
 
 namespace {
 
-// Runs f on a later turn of the event loop, as a network call would complete, once no other
-// program writes the database; a database that stays busy becomes "database-busy", another
-// failure of the local database the client's "internal-error".
+// Runs f once no other program writes the database; a database that stays busy becomes
+// "database-busy", another failure of the local database the client's "internal-error".
 template<typename F>
-auto later(std::shared_ptr<AuthAccounts> accounts, F f) -> QCoro::Task<decltype(f())>
+auto whenFree(std::shared_ptr<AuthAccounts> accounts, F f) -> QCoro::Task<decltype(f())>
 {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     try {
         if constexpr (std::is_void_v<decltype(f())>) {
             co_await whenUnlocked(accounts->database(), f);
@@ -36,6 +34,19 @@ auto later(std::shared_ptr<AuthAccounts> accounts, F f) -> QCoro::Task<decltype(
         throw auth::AuthError(QStringLiteral("database-busy"), error.message());
     } catch (const cloud::CloudError &error) {
         throw auth::AuthError(QStringLiteral("internal-error"), error.message());
+    }
+}
+
+// The same on a later turn of the event loop, as a network call would complete.
+template<typename F>
+auto later(std::shared_ptr<AuthAccounts> accounts, F f) -> QCoro::Task<decltype(f())>
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if constexpr (std::is_void_v<decltype(f())>) {
+        co_await whenFree(std::move(accounts), std::move(f));
+    } else {
+        auto result = co_await whenFree(std::move(accounts), std::move(f));
+        co_return result;
     }
 }
 
@@ -70,17 +81,23 @@ QCoro::Task<auth::TokenGrant> EmbeddedAuthBackend::signInWithPassword(QString em
 {
     const std::shared_ptr<AuthAccounts> accounts = m_accounts;
     // g++ 12 mishandles temporaries inside a co_await expression: each awaited object is named.
+    // At once, not on a later turn: the hashing, the longest part of signing in, starts before
+    // the window repaints for the click (the call completes later in any case).
     QCoro::Task<AuthAccounts::PasswordCheck> begin =
-        later(accounts, [accounts, email] { return accounts->beginSignIn(email); });
+        whenFree(accounts, [accounts, email] { return accounts->beginSignIn(email); });
     const AuthAccounts::PasswordCheck check = co_await std::move(begin);
     // scrypt takes a few hundred milliseconds and tens of MiB: on a worker thread, so that the
     // window goes on painting meanwhile. The database stays on this thread.
     QFuture<PasswordOutcome> hashing = QtConcurrent::run(&checkPassword, password, check.record);
+    // Meanwhile, not after: the first random bytes of a process take milliseconds to set up.
+    const QString refreshToken = AuthAccounts::newToken();
     const PasswordOutcome outcome = co_await hashing;
     if (outcome.failure)
         std::rethrow_exception(outcome.failure);
-    QCoro::Task<auth::TokenGrant> complete = later(
-        accounts, [accounts, check, matches = outcome.matches] { return accounts->completeSignIn(check, matches); });
+    QCoro::Task<auth::TokenGrant> complete =
+        later(accounts, [accounts, check, matches = outcome.matches, refreshToken] {
+            return accounts->completeSignIn(check, matches, refreshToken);
+        });
     const auth::TokenGrant grant = co_await std::move(complete);
     co_return grant;
 }
