@@ -1,6 +1,7 @@
 #include "widgets/appointment_tile.h"
 
 #include "platform/ui/elided_label.h"
+#include "platform/ui/pill_label.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
 #include "services/app_localizations.h"
@@ -33,24 +34,6 @@ const QString kSeparator = QStringLiteral("  •  ");
 constexpr int kMemberChipMaxWidth = 120;
 // The chip gives up width only after the texts, down to this (a first name, most often).
 constexpr int kMemberChipMinWidth = 64;
-
-QString rgba(const QColor &color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
-
-// A pill: text on a tinted background with fully rounded ends.
-void styleChip(QLabel *label, const QColor &text, const QColor &fill, int height)
-{
-    label->setFixedHeight(height);
-    const QString sheet = QStringLiteral("QLabel { color: %1; background: %2; border-radius: %3px; padding: 0 %4px; }")
-                              .arg(rgba(text), rgba(fill))
-                              .arg(height / 2)
-                              .arg(height / 2 + 2);
-    // A new style sheet polishes the label again, even an unchanged one: rows refresh often.
-    if (label->styleSheet() != sheet)
-        label->setStyleSheet(sheet);
-}
 
 // The client over the service: as wide as the row allows, but asking for no more than the
 // member's chip beside it, so that a row short of room shares it equally between the two and
@@ -103,7 +86,7 @@ AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency,
     m_details->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_member->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_member->setMaximumWidth(kMemberChipMaxWidth);
-    styleChip(m_member, QColor::fromRgba(kGrey), QColor::fromRgba(kChipFill), 22);
+    ui::showAsPill(m_member, QColor::fromRgba(kGrey), QColor::fromRgba(kChipFill), 22);
 
     auto *texts = new TextsColumn(m_member);
     texts->setSpacing(2);
@@ -180,12 +163,12 @@ void AppointmentTile::refresh()
     const QString payment = a.paymentStatus.value_or(QString());
     if (payment == QLatin1String("paid")) {
         m_badge->setText(translate("appt_paid_badge", QStringLiteral("Payé")));
-        styleChip(m_badge, QColor::fromRgba(kPaidText), QColor::fromRgba(kPaidFill), 18);
+        ui::showAsPill(m_badge, QColor::fromRgba(kPaidText), QColor::fromRgba(kPaidFill), 18);
         m_badge->setVisible(true);
     } else if (payment == QLatin1String("deposit_paid")) {
         m_badge->setText(translate("appt_deposit_badge", QStringLiteral("Acompte")) + QLatin1Char(' ')
                          + CurrencyHelper::format(a.paymentAmount.value_or(0.0), m_currency));
-        styleChip(m_badge, QColor::fromRgba(kDepositText), QColor::fromRgba(kDepositFill), 18);
+        ui::showAsPill(m_badge, QColor::fromRgba(kDepositText), QColor::fromRgba(kDepositFill), 18);
         m_badge->setVisible(true);
     } else {
         m_badge->clear();
@@ -196,7 +179,7 @@ void AppointmentTile::refresh()
     const QColor text = tint;
     tint.setAlphaF(0.10);
     m_status->setText(statusLabel(a.status));
-    styleChip(m_status, text, tint, 26);
+    ui::showAsPill(m_status, text, tint, 26);
 }
 
 void AppointmentTile::refreshDetails()

@@ -3,6 +3,7 @@
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/network_image.h"
+#include "platform/ui/pill_label.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
 #include "platform/ui/toggle_switch.h"
@@ -541,6 +542,37 @@ private Q_SLOTS:
         chip.setTransitionDuration(0);
         chip.setChecked(false);
         QCOMPARE(fillAtCentre(), white);
+    }
+
+    // The fill lies behind the text, inside the rounded ends, and a later call recolours the
+    // same pill (a row's status changes in place).
+    void pillsPaintTheirFillBehindTheirTextAndChangeIt()
+    {
+        QWidget *page = whitePage(m_window->centralWidget(), Qt::LeftToRight);
+        auto *label = ui::plainLabel(QStringLiteral("pill"), QFont(), 0xFF000000, page);
+        label->setText(QStringLiteral("Terminé"));
+        const QColor text(0x16, 0xA3, 0x4A);
+        const QColor fill(0xDC, 0xFC, 0xE7);
+        ui::showAsPill(label, text, fill, 26);
+        label->adjustSize();
+        page->resize(200, 60);
+        page->show();
+        QCOMPARE(label->height(), 26);
+        const auto pixel = [&](int x, int y) { return page->grab(label->geometry()).toImage().pixelColor(x, y); };
+        QCOMPARE(pixel(4, 13), fill);
+        QCOMPARE(pixel(label->width() - 5, 13), fill);
+        // The corners are the page's: the ends are round.
+        QCOMPARE(pixel(0, 0), QColor(Qt::white));
+        const QImage image = page->grab(label->geometry()).toImage();
+        int inked = 0;
+        for (int x = 0; x < image.width(); ++x)
+            inked += qAbs(image.pixelColor(x, 13).green() - text.green()) < 24 && image.pixelColor(x, 13).red() < 0x60;
+        QVERIFY2(inked > 3, "the text is drawn over the fill");
+
+        const QColor other(0xFE, 0xF3, 0xC7);
+        ui::showAsPill(label, text, other, 26);
+        QCOMPARE(pixel(4, 13), other);
+        QCOMPARE(label->children().size(), 1);
     }
 };
 
