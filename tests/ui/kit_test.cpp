@@ -558,12 +558,12 @@ private Q_SLOTS:
         page->resize(200, 60);
         page->show();
         QCOMPARE(label->height(), 26);
-        const auto pixel = [&](int x, int y) { return page->grab(label->geometry()).toImage().pixelColor(x, y); };
-        QCOMPARE(pixel(4, 13), fill);
-        QCOMPARE(pixel(label->width() - 5, 13), fill);
+        const auto shown = [&] { return page->grab(label->geometry()).toImage(); };
+        const QImage image = shown();
+        QCOMPARE(image.pixelColor(4, 13), fill);
+        QCOMPARE(image.pixelColor(label->width() - 5, 13), fill);
         // The corners are the page's: the ends are round.
-        QCOMPARE(pixel(0, 0), QColor(Qt::white));
-        const QImage image = page->grab(label->geometry()).toImage();
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
         int inked = 0;
         for (int x = 0; x < image.width(); ++x)
             inked += qAbs(image.pixelColor(x, 13).green() - text.green()) < 24 && image.pixelColor(x, 13).red() < 0x60;
@@ -571,7 +571,7 @@ private Q_SLOTS:
 
         const QColor other(0xFE, 0xF3, 0xC7);
         ui::showAsPill(label, text, other, 26);
-        QCOMPARE(pixel(4, 13), other);
+        QCOMPARE(shown().pixelColor(4, 13), other);
         QCOMPARE(label->children().size(), 1);
     }
 };

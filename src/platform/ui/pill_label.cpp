@@ -48,6 +48,8 @@ private:
 void showAsPill(QLabel *label, const QColor &text, const QColor &fill, int height)
 {
     label->setFixedHeight(height);
+    // The room the style sheet it replaces gave: its padding of height / 2 + 2 on either side,
+    // and 3 more that QLabel's indent adds to a label styled with a sheet.
     const int side = height / 2 + 5;
     label->setContentsMargins(side, 0, side, 0);
     QPalette palette = label->palette();
