@@ -2,6 +2,7 @@
 
 #include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 
@@ -105,11 +106,7 @@ void StatCard::setIcon(const QString &icon, const QColor &color)
     QColor tint = color;
     tint.setAlphaF(0.10);
     m_iconTile->setPixmap(MaterialIcon::pixmap(icon, color, 24));
-    m_iconTile->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
-                                  .arg(tint.red())
-                                  .arg(tint.green())
-                                  .arg(tint.blue())
-                                  .arg(tint.alpha()));
+    ui::showRoundedFill(m_iconTile, tint, 10);
     m_iconTile->setProperty("iconColor", color);
 }
 

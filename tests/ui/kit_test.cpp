@@ -6,12 +6,14 @@
 #include "platform/ui/pill_label.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/rounded_fill.h"
 #include "platform/ui/toggle_switch.h"
 #include "platform/ui/transient_message.h"
 #include "theme/app_theme.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -573,6 +575,31 @@ private Q_SLOTS:
         ui::showAsPill(label, text, other, 26);
         QCOMPARE(shown().pixelColor(4, 13), other);
         QCOMPARE(label->children().size(), 1);
+    }
+
+    // A frame holding a layout and labels keeps them and is filled behind them; a second call
+    // changes its one fill.
+    void roundedFillsGoBehindTheChildrenOfTheirWidget()
+    {
+        QWidget *page = whitePage(m_window->centralWidget(), Qt::LeftToRight);
+        auto *frame = new QFrame(page);
+        auto *row = new QHBoxLayout(frame);
+        row->setContentsMargins(14, 8, 14, 8);
+        auto *name = ui::plainLabel(QStringLiteral("name"), QFont(), 0xFF000000, frame);
+        name->setText(QStringLiteral("Salon"));
+        row->addWidget(name);
+        const QColor green(0xDC, 0xFC, 0xE7);
+        const QColor grey(0xF1, 0xF5, 0xF9);
+        ui::showRoundedFill(frame, green, 16);
+        ui::showRoundedFill(frame, grey, 16);
+        frame->adjustSize();
+        page->resize(200, 80);
+        page->show();
+        const QImage image = page->grab(frame->geometry()).toImage();
+        QCOMPARE(image.pixelColor(4, frame->height() / 2), grey);
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+        QCOMPARE(frame->findChildren<QObject *>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
+        QCOMPARE(row->count(), 1);
     }
 };
 

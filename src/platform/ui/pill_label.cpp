@@ -1,55 +1,29 @@
 #include "platform/ui/pill_label.h"
 
-#include <QEvent>
+#include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
+
 #include <QLabel>
-#include <QPainter>
 #include <QPalette>
 
 namespace ui {
 
-namespace {
-
-// Paints the pill behind the label it watches, before the label paints its text.
-class PillBackground : public QObject
+QLabel *pillLabel(const QString &objectName, const QFont &font, QRgb textColor, QRgb fillColor, QWidget *parent,
+                  int radius)
 {
-public:
-    explicit PillBackground(QLabel *label) : QObject(label), m_label(label) { label->installEventFilter(this); }
-
-    void setFill(const QColor &fill)
-    {
-        if (fill == m_fill)
-            return;
-        m_fill = fill;
-        m_label->update();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_label && event->type() == QEvent::Paint) {
-            QPainter painter(m_label);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(m_fill);
-            const QRectF box = m_label->rect();
-            const qreal radius = box.height() / 2;
-            painter.drawRoundedRect(box, radius, radius);
-        }
-        return false;
-    }
-
-private:
-    QLabel *m_label;
-    QColor m_fill;
-};
-
-} // namespace
+    QLabel *label = plainLabel(objectName, font, textColor, parent);
+    label->setContentsMargins(12, 3, 12, 3);
+    label->setAlignment(Qt::AlignCenter);
+    showRoundedFill(label, QColor::fromRgba(fillColor), radius);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return label;
+}
 
 void showAsPill(QLabel *label, const QColor &text, const QColor &fill, int height)
 {
     label->setFixedHeight(height);
-    // The room the style sheet it replaces gave: its padding of height / 2 + 2 on either side,
-    // and 3 more that QLabel's indent adds to a label styled with a sheet.
+    // The room of the appointment rows' pills as they were first drawn: height / 2 + 2 on
+    // either side, and 3 more for the text's indent.
     const int side = height / 2 + 5;
     label->setContentsMargins(side, 0, side, 0);
     QPalette palette = label->palette();
@@ -58,10 +32,7 @@ void showAsPill(QLabel *label, const QColor &text, const QColor &fill, int heigh
         label->setPalette(palette);
     }
     label->setForegroundRole(QPalette::WindowText);
-    auto *background = label->findChild<PillBackground *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!background)
-        background = new PillBackground(label);
-    background->setFill(fill);
+    showRoundedFill(label, fill, height / 2.0);
 }
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "platform/ui/card.h"
 #include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 
@@ -78,9 +79,7 @@ void showTileIcon(QLabel *tile, const QString &icon, QRgb color, QRgb background
 {
     const int size = tile->width();
     tile->setPixmap(MaterialIcon::pixmap(icon, QColor::fromRgba(color), size * 5 / 9));
-    tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: %2px; }")
-                            .arg(QColor::fromRgba(background).name())
-                            .arg(size / 4));
+    ui::showRoundedFill(tile, QColor::fromRgba(background), size / 4);
 }
 
 QString forwardChevron(const QWidget *widget)
@@ -203,9 +202,8 @@ CollapsibleCard::CollapsibleCard(const Header &header, QString rowPrefix, QStrin
     m_badge->setAlignment(Qt::AlignCenter);
     m_badge->setMinimumWidth(22);
     m_badge->setFixedHeight(20);
-    m_badge->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px; padding: 0 6px; }")
-            .arg(QColor::fromRgba(header.badgeColor).name().toUpper()));
+    m_badge->setContentsMargins(6, 0, 6, 0);
+    ui::showRoundedFill(m_badge, QColor::fromRgba(header.badgeColor), 10);
     headerRow->addWidget(m_badge);
     headerRow->addStretch(1);
     m_chevron = label(header.name + QStringLiteral("Chevron"), AppFonts::text(12), kGrey, m_header);

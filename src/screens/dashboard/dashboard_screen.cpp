@@ -6,6 +6,7 @@
 #include "platform/ui/card.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/rounded_fill.h"
 #include "providers/auth_providers.h"
 #include "providers/owner_providers.h"
 #include "screens/dashboard/owner_setup_card.h"
@@ -159,7 +160,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
     auto *dot = new QLabel(m_salonPill);
     dot->setObjectName(QStringLiteral("salonPillDot"));
     dot->setFixedSize(8, 8);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(QColor::fromRgba(kGreen).name()));
+    ui::showRoundedFill(dot, QColor::fromRgba(kGreen), 4);
     pillRow->addWidget(dot);
     m_salonName =
         ui::plainLabel(QStringLiteral("salonPillName"), AppFonts::text(13, QFont::DemiBold), kText, m_salonPill);
@@ -410,14 +411,7 @@ void DashboardScreen::refreshHeader()
         fill.setAlphaF(0.10);
         if (m_salon->workingHours.isEmpty())
             fill = QColor::fromRgba(kPillGrey);
-        const QString sheet = QStringLiteral("QFrame#salonPill { background: rgba(%1,%2,%3,%4); border-radius: 16px; }")
-                                  .arg(fill.red())
-                                  .arg(fill.green())
-                                  .arg(fill.blue())
-                                  .arg(fill.alpha());
-        // A new sheet styles the pill and its texts again.
-        if (sheet != m_salonPill->styleSheet())
-            m_salonPill->setStyleSheet(sheet);
+        ui::showRoundedFill(m_salonPill, fill, 16);
     }
 }
 

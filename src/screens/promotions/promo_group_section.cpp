@@ -1,10 +1,10 @@
 #include "screens/promotions/promo_group_section.h"
 
+#include "platform/ui/pill_label.h"
 #include "platform/ui/plain_label.h"
 #include "screens/promotions/promotion_grid.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
-#include "widgets/pill_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,8 +15,8 @@ PromoGroupSection::PromoGroupSection(const QString &objectName, const QString &i
                                      QWidget *parent)
     : QFrame(parent), m_header(new QToolButton(this)),
       m_title(ui::plainLabel(QStringLiteral("groupTitle"), AppFonts::text(16, QFont::Bold), 0xFF1E293B, m_header)),
-      m_count(pillLabel(QStringLiteral("groupCount"), AppFonts::text(12, QFont::DemiBold), 0xFF64748B, 0xFFF1F5F9,
-                        m_header)),
+      m_count(ui::pillLabel(QStringLiteral("groupCount"), AppFonts::text(12, QFont::DemiBold), 0xFF64748B, 0xFFF1F5F9,
+                            m_header)),
       m_arrow(new QLabel(m_header)), m_grid(new PromotionGrid(this)), m_color(QColor::fromRgba(color))
 {
     setObjectName(objectName);

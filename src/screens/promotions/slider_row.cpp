@@ -1,8 +1,8 @@
 #include "screens/promotions/slider_row.h"
 
+#include "platform/ui/pill_label.h"
 #include "platform/ui/plain_label.h"
 #include "theme/app_fonts.h"
-#include "widgets/pill_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +16,8 @@
 SliderRow::SliderRow(const QString &objectName, int minimum, int maximum, int divisions, QWidget *parent)
     : QWidget(parent),
       m_label(ui::plainLabel(QStringLiteral("sliderLabel"), AppFonts::text(14, QFont::DemiBold), 0xFF1E293B, this)),
-      m_value(pillLabel(QStringLiteral("sliderValue"), AppFonts::text(13, QFont::Bold), 0xFF446838, 0xFFE8F3E4, this)),
+      m_value(
+          ui::pillLabel(QStringLiteral("sliderValue"), AppFonts::text(13, QFont::Bold), 0xFF446838, 0xFFE8F3E4, this)),
       m_hint(ui::plainLabel(QStringLiteral("sliderHint"), AppFonts::text(12), 0xFF94A3B8, this)),
       m_slider(new QSlider(Qt::Horizontal, this)), m_minimum(minimum),
       m_step(std::max(1, (maximum - minimum) / std::max(1, divisions)))

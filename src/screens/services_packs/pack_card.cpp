@@ -1,13 +1,13 @@
 #include "screens/services_packs/pack_card.h"
 
 #include "models/embedded_entry.h"
+#include "platform/ui/pill_label.h"
 #include "platform/ui/plain_label.h"
 #include "screens/services_packs/pack_pricing.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "utils/currency_helper.h"
 #include "widgets/icon_button.h"
-#include "widgets/pill_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +27,7 @@ constexpr QRgb kRed = 0xFFDC2626;
 
 PackCard::PackCard(QWidget *parent)
     : ui::Card(parent),
-      m_badge(pillLabel(QStringLiteral("packBadge"), AppFonts::text(11, QFont::Bold), kGreen, kPaleGreen, this, 6)),
+      m_badge(ui::pillLabel(QStringLiteral("packBadge"), AppFonts::text(11, QFont::Bold), kGreen, kPaleGreen, this, 6)),
       m_name(ui::plainLabel(QStringLiteral("packName"), AppFonts::text(15, QFont::Bold), kText, this)),
       m_edit(iconButton(QStringLiteral("packEditButton"), QStringLiteral("edit"), kGrey,
                         translate("common_edit", QStringLiteral("Modifier")), this)),
@@ -36,7 +36,8 @@ PackCard::PackCard(QWidget *parent)
       m_services(ui::plainLabel(QStringLiteral("packServices"), AppFonts::text(13), kGrey, this)),
       m_original(ui::plainLabel(QStringLiteral("packOriginalPrice"), AppFonts::text(13), kLightGrey, this)),
       m_price(ui::plainLabel(QStringLiteral("packPrice"), AppFonts::text(15, QFont::Bold), kGreen, this)),
-      m_discount(pillLabel(QStringLiteral("packDiscount"), AppFonts::text(12, QFont::Bold), kGreen, kPaleGreen, this))
+      m_discount(
+          ui::pillLabel(QStringLiteral("packDiscount"), AppFonts::text(12, QFont::Bold), kGreen, kPaleGreen, this))
 {
     setObjectName(QStringLiteral("packCard"));
     setRadius(14);

@@ -3,13 +3,13 @@
 #include "models/document_reader.h"
 #include "models/embedded_entry.h"
 #include "platform/ui/card.h"
+#include "platform/ui/pill_label.h"
 #include "platform/ui/plain_label.h"
 #include "screens/services_packs/member_priority.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "widgets/icon_button.h"
-#include "widgets/pill_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -127,7 +127,7 @@ QWidget *PriorityTab::card(qsizetype servicePosition, const QList<TeamMemberMode
     titles->addWidget(details);
     header->addLayout(titles, 1);
     QLabel *count =
-        pillLabel(QStringLiteral("priorityMemberCount"), AppFonts::text(12, QFont::Bold), kGreen, kPaleGreen, card);
+        ui::pillLabel(QStringLiteral("priorityMemberCount"), AppFonts::text(12, QFont::Bold), kGreen, kPaleGreen, card);
     count->setText(QString::number(members.size()));
     header->addWidget(count, 0, Qt::AlignVCenter);
     column->addLayout(header);

@@ -3,13 +3,13 @@
 #include "models/document_reader.h"
 #include "models/embedded_entry.h"
 #include "platform/ui/flow_layout.h"
+#include "platform/ui/pill_label.h"
 #include "platform/ui/plain_label.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
 #include "widgets/icon_button.h"
-#include "widgets/pill_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -54,10 +54,10 @@ QWidget *memberTag(const QString &member, QWidget *parent)
 ServiceCard::ServiceCard(QWidget *parent)
     : ui::Card(parent),
       m_name(ui::plainLabel(QStringLiteral("serviceName"), AppFonts::text(15, QFont::Bold), kText, this)),
-      m_optionsBadge(pillLabel(QStringLiteral("serviceOptionsBadge"), AppFonts::text(11, QFont::DemiBold), kPurple,
-                               kPalePurple, this)),
-      m_category(
-          pillLabel(QStringLiteral("serviceCategory"), AppFonts::text(12, QFont::DemiBold), kGreen, kPaleGreen, this)),
+      m_optionsBadge(ui::pillLabel(QStringLiteral("serviceOptionsBadge"), AppFonts::text(11, QFont::DemiBold), kPurple,
+                                   kPalePurple, this)),
+      m_category(ui::pillLabel(QStringLiteral("serviceCategory"), AppFonts::text(12, QFont::DemiBold), kGreen,
+                               kPaleGreen, this)),
       m_duration(ui::plainLabel(QStringLiteral("serviceDuration"), AppFonts::text(13), kGrey, this)),
       m_price(ui::plainLabel(QStringLiteral("servicePrice"), AppFonts::text(13, QFont::Bold), kGreen, this)),
       m_edit(iconButton(QStringLiteral("serviceEditButton"), QStringLiteral("edit"), kGrey,
