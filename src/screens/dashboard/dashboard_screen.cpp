@@ -85,7 +85,7 @@ ui::Card *sectionCard(const QString &objectName, const QString &icon, QLabel **t
 
     auto *divider = new QFrame(card);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(QColor::fromRgba(kDivider).name()));
+    ui::showRoundedFill(divider, QColor::fromRgba(kDivider), 0);
     column->addWidget(divider);
 
     *body = new QVBoxLayout;

@@ -5,6 +5,7 @@
 #include "platform/state/cells.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
+#include "platform/ui/rounded_fill.h"
 #include "platform/ui/transient_message.h"
 #include "providers/auth_providers.h"
 #include "theme/app_fonts.h"
@@ -118,7 +119,7 @@ QWidget *featureItem(const QString &icon, const QString &label, QWidget *parent)
     tile->setFixedSize(40, 40);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(MaterialIcon::pixmap(icon, Qt::white, 22));
-    tile->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 38); border-radius: 10px;"));
+    ui::showRoundedFill(tile, QColor(255, 255, 255, 38), 10);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
@@ -154,7 +155,7 @@ QWidget *brandPanel(QWidget *parent)
     logo->setAlignment(Qt::AlignCenter);
     const QPixmap image = logoPixmap(64);
     logo->setPixmap(image.isNull() ? MaterialIcon::pixmap(QStringLiteral("spa"), brandGreen(), 52) : image);
-    logo->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 235); border-radius: 22px;"));
+    ui::showRoundedFill(logo, QColor(255, 255, 255, 235), 22);
 
     auto *title = plainLabel(QStringLiteral("Velora"), AppFonts::display(46, QFont::Bold), Qt::white);
     title->setAlignment(Qt::AlignCenter);
@@ -546,7 +547,7 @@ void LoginScreen::showCreateAccountInfo()
     tile->setFixedSize(44, 44);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(MaterialIcon::pixmap(QStringLiteral("phone_iphone"), brandGreen(), 24));
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(kPaleGreen.name()));
+    ui::showRoundedFill(tile, kPaleGreen, 12);
 
     auto paragraph = [](const QString &text) {
         auto *label = plainLabel(text, AppFonts::text(14), textColor());

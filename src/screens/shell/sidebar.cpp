@@ -3,6 +3,7 @@
 #include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/rounded_fill.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
@@ -61,7 +62,7 @@ QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 26);"));
+    ui::showRoundedFill(line, QColor(255, 255, 255, 26), 0);
     return line;
 }
 
@@ -165,7 +166,8 @@ private:
 using sidebar_detail::SidebarEntry;
 
 Sidebar::Sidebar(QWidget *parent)
-    : QWidget(parent), m_appName(new QLabel(this)),
+    : QWidget(parent),
+      m_appName(ui::plainLabel(QStringLiteral("sidebarAppName"), AppFonts::display(22, QFont::Bold), 0xFFFFFFFF, this)),
       m_userLine(
           ui::elidedLabel(QStringLiteral("sidebarUserName"), AppFonts::text(12, QFont::Medium), kUserLine.rgba(), this))
 {
@@ -178,11 +180,7 @@ Sidebar::Sidebar(QWidget *parent)
     tile->setFixedSize(36, 36);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(MaterialIcon::pixmap(QStringLiteral("store"), Qt::white, 20));
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(kTileGreen.name()));
-    m_appName->setObjectName(QStringLiteral("sidebarAppName"));
-    m_appName->setTextFormat(Qt::PlainText);
-    m_appName->setFont(AppFonts::display(22, QFont::Bold));
-    m_appName->setStyleSheet(QStringLiteral("color: white;"));
+    ui::showRoundedFill(tile, kTileGreen, 10);
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
     header->addWidget(tile);
