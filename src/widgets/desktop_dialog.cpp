@@ -2,6 +2,7 @@
 
 #include "platform/ui/modal_overlay.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/rounded_fill.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
@@ -74,7 +75,7 @@ DesktopDialog::DesktopDialog(const QString &title, QWidget *content, int width, 
 
     m_line->setObjectName(QStringLiteral("dialogDivider"));
     m_line->setFixedHeight(1);
-    m_line->setStyleSheet(QStringLiteral("background: %1;").arg(scheme.outlineVariant.name()));
+    ui::showRoundedFill(m_line, scheme.outlineVariant, 0);
     // Without a title the close button stands alone above the content: no line to underline.
     m_line->setVisible(!title.isEmpty());
 

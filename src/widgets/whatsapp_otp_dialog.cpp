@@ -5,6 +5,7 @@
 #include "platform/ui/modal_overlay.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
+#include "platform/ui/rounded_fill.h"
 #include "platform/ui/transient_message.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
@@ -104,8 +105,7 @@ WhatsappOtpDialog::WhatsappOtpDialog(QString whatsapp, QString salonId, QWidget 
     badge->setFixedSize(64, 64);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(MaterialIcon::pixmap(QStringLiteral("chat"), QColor::fromRgba(kWhatsappGreen), 32));
-    badge->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; border-radius: 32px; }").arg(QColor::fromRgba(kBadge).name()));
+    ui::showRoundedFill(badge, QColor::fromRgba(kBadge), 32);
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
     QLabel *title = ui::plainLabel(QStringLiteral("otpTitle"), AppFonts::text(20, QFont::Bold), kText, this);

@@ -5,6 +5,7 @@
 #include "platform/ui/drag_scroll.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/rounded_fill.h"
 #include "platform/ui/scroll_link.h"
 #include "providers/owner_providers.h"
 #include "providers/team_providers.h"
@@ -88,7 +89,7 @@ QFrame *line(const QString &objectName, QWidget *parent, bool vertical)
         frame->setFixedWidth(1);
     else
         frame->setFixedHeight(1);
-    frame->setStyleSheet(QStringLiteral("background: %1;").arg(QColor::fromRgba(kDivider).name()));
+    ui::showRoundedFill(frame, QColor::fromRgba(kDivider), 0);
     return frame;
 }
 

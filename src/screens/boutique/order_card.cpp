@@ -1,6 +1,7 @@
 #include "screens/boutique/order_card.h"
 
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "screens/boutique/order_actions.h"
 #include "screens/boutique/return_order_dialog.h"
 #include "services/app_localizations.h"
@@ -92,7 +93,7 @@ OrderCard::OrderCard(QWidget *parent) : QFrame(parent), m_guard(new WriteGuard(t
     QWidget *divider = fixedRow(kDividerBlock, this);
     auto *line = new QFrame(divider);
     line->setGeometry(0, kDividerBlock / 2, 4000, 1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(QColor::fromRgba(kDivider).name()));
+    ui::showRoundedFill(line, QColor::fromRgba(kDivider), 0);
     column->addWidget(divider);
 
     QWidget *delivery = fixedRow(kDeliveryHeight, this);

@@ -6,6 +6,7 @@
 #include "platform/ui/network_image.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
+#include "platform/ui/rounded_fill.h"
 #include "platform/ui/toggle_switch.h"
 #include "screens/boutique/product_form_input.h"
 #include "services/app_localizations.h"
@@ -335,7 +336,7 @@ void ProductForm::buildPhotos()
         auto *image = new QLabel;
         image->setScaledContents(true);
         image->setPixmap(QPixmap(m_newPhotos[i]));
-        image->setStyleSheet(QStringLiteral("background: #F1F5F9; border-radius: 10px;"));
+        ui::showRoundedFill(image, QColor::fromRgba(kTile), 10);
         m_photoRow->addWidget(photoTile(image, QStringLiteral("newPhoto_%1").arg(i), this, [this, i] {
             if (i < m_newPhotos.size())
                 m_newPhotos.removeAt(i);

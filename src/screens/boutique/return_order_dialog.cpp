@@ -4,6 +4,7 @@
 #include "platform/state/error_text.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
+#include "platform/ui/rounded_fill.h"
 #include "platform/ui/transient_message.h"
 #include "services/app_localizations.h"
 #include "services/database_service.h"
@@ -36,8 +37,7 @@ ReturnOrderDialog::ReturnOrderDialog(OrderModel order, QWidget *parent)
     auto *disc = new QLabel(this);
     disc->setFixedSize(36, 36);
     disc->setAlignment(Qt::AlignCenter);
-    disc->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 18px;").arg(QColor::fromRgba(kPaleAmber).name()));
+    ui::showRoundedFill(disc, QColor::fromRgba(kPaleAmber), 18);
     disc->setPixmap(MaterialIcon::pixmap(QStringLiteral("assignment_return"), QColor::fromRgba(kAmber), 20));
     addTitleLeading(disc);
     titleLabel()->setObjectName(QStringLiteral("returnDialogTitle"));

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "screens/clients/relative_date.h"
 #include "screens/clients/whatsapp_chat.h"
 #include "services/app_localizations.h"
@@ -53,7 +54,7 @@ QWidget *line(QWidget *parent)
 {
     auto *divider = new QWidget(parent);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(QColor::fromRgba(PageColors::kBorder).name()));
+    ui::showRoundedFill(divider, QColor::fromRgba(PageColors::kBorder), 0);
     return divider;
 }
 
@@ -91,8 +92,7 @@ ClientDetail::ClientDetail(const ClientSummaryModel &summary, const QString &cur
     disc->setText(firstLetter(summary.clientName));
     disc->setAlignment(Qt::AlignCenter);
     disc->setFixedSize(48, 48);
-    disc->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 24px;").arg(QColor::fromRgba(PageColors::kAvatarGreen).name()));
+    ui::showRoundedFill(disc, QColor::fromRgba(PageColors::kAvatarGreen), 24);
     header->addWidget(disc);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);

@@ -1,6 +1,7 @@
 #include "screens/clients/client_table.h"
 
 #include "platform/ui/retranslation.h"
+#include "platform/ui/rounded_fill.h"
 #include "screens/clients/client_columns.h"
 #include "screens/clients/client_row_delegate.h"
 #include "screens/clients/client_table_model.h"
@@ -79,7 +80,7 @@ ClientTable::ClientTable(QWidget *parent)
     column->addWidget(new ClientTableHeader(card));
     auto *line = new QWidget(card);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(QColor::fromRgba(PageColors::kBorder).name()));
+    ui::showRoundedFill(line, QColor::fromRgba(PageColors::kBorder), 0);
     column->addWidget(line);
 
     m_view->setParent(card);

@@ -3,6 +3,7 @@
 #include "platform/settings/deployment_settings.h"
 #include "platform/settings/url_launcher.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/rounded_fill.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
@@ -28,7 +29,7 @@ ForceUpdateScreen::ForceUpdateScreen(QWidget *parent)
     tile->setPixmap(MaterialIcon::pixmap(QStringLiteral("system_update"), brand, 44));
     QColor tint = brand;
     tint.setAlphaF(0.12);
-    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 22px;").arg(tint.name(QColor::HexArgb)));
+    ui::showRoundedFill(tile, tint, 22);
 
     m_title->setObjectName(QStringLiteral("forceUpdateTitle"));
     m_title->setFont(AppFonts::display(28));

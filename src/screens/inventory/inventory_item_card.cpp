@@ -3,6 +3,7 @@
 #include "platform/cloud/field_value.h"
 #include "platform/ui/card.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "services/app_localizations.h"
 #include "services/database_service.h"
 #include "theme/app_fonts.h"
@@ -122,11 +123,7 @@ void InventoryItemCard::retranslate()
 
     QColor disc = QColor::fromRgba(low ? kRed : kGreen);
     disc.setAlphaF(low ? 0.08 : 0.12);
-    m_badge->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 20px;")
-                               .arg(disc.red())
-                               .arg(disc.green())
-                               .arg(disc.blue())
-                               .arg(disc.alpha()));
+    ui::showRoundedFill(m_badge, disc, 20);
     m_badge->setPixmap(MaterialIcon::pixmap(low ? QStringLiteral("warning") : QStringLiteral("inventory_2"),
                                             QColor::fromRgba(low ? kRed : kGreen), 22));
     m_badge->setProperty("low", low);

@@ -4,6 +4,7 @@
 #include "platform/ui/image_cache.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
+#include "platform/ui/rounded_fill.h"
 #include "platform/ui/transient_message.h"
 #include "providers/owner_providers.h"
 #include "screens/messages/approve_request_form.h"
@@ -68,8 +69,7 @@ ChatView::ChatView(state::Container &container, ConversationModel conversation, 
     m_initial->setText(firstLetter(m_conversation.clientName));
     m_initial->setAlignment(Qt::AlignCenter);
     m_initial->setFixedSize(36, 36);
-    m_initial->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 18px;").arg(QColor::fromRgba(PageColors::kAvatarGreen).name()));
+    ui::showRoundedFill(m_initial, QColor::fromRgba(PageColors::kAvatarGreen), 18);
     m_name->setText(m_conversation.clientName);
     headerRow->addWidget(m_initial);
     headerRow->addWidget(m_name, 1);

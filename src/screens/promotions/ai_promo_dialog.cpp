@@ -1,6 +1,7 @@
 #include "screens/promotions/ai_promo_dialog.h"
 
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "platform/ui/toggle_switch.h"
 #include "screens/promotions/offer_settings.h"
 #include "screens/promotions/slider_row.h"
@@ -20,11 +21,13 @@
 
 namespace {
 
+constexpr QRgb kDivider = 0xFFF1F5F9;
+
 QFrame *divider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #F1F5F9;"));
+    ui::showRoundedFill(line, QColor::fromRgba(kDivider), 0);
     return line;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/pill_label.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "screens/promotions/promotion_grid.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
@@ -34,7 +35,7 @@ PromoGroupSection::PromoGroupSection(const QString &objectName, const QString &i
     iconBox->setFixedSize(36, 36);
     iconBox->setAlignment(Qt::AlignCenter);
     iconBox->setPixmap(MaterialIcon::pixmap(icon, m_color, 20));
-    iconBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(QColor::fromRgba(tint).name()));
+    ui::showRoundedFill(iconBox, QColor::fromRgba(tint), 10);
     row->addWidget(iconBox);
     row->addWidget(m_title);
     row->addWidget(m_count);

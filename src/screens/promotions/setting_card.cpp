@@ -1,6 +1,7 @@
 #include "screens/promotions/setting_card.h"
 
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "platform/ui/toggle_switch.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
@@ -33,8 +34,7 @@ SettingCard::SettingCard(const QString &objectName, const QString &icon, QRgb ti
     iconBox->setFixedSize(40, 40);
     iconBox->setAlignment(Qt::AlignCenter);
     iconBox->setPixmap(MaterialIcon::pixmap(icon, QColor::fromRgba(iconColor), 22));
-    iconBox->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 10px; border: none;").arg(QColor::fromRgba(tint).name()));
+    ui::showRoundedFill(iconBox, QColor::fromRgba(tint), 10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(m_title);

@@ -9,6 +9,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/rounded_fill.h"
 #include "platform/ui/transient_message.h"
 #include "providers/desktop_nav_provider.h"
 #include "providers/owner_providers.h"
@@ -213,8 +214,7 @@ SalonContent::SalonContent(state::Container &container, SalonModel salon, QWidge
     cardIcon->setFixedSize(48, 48);
     cardIcon->setAlignment(Qt::AlignCenter);
     cardIcon->setPixmap(MaterialIcon::pixmap(QStringLiteral("credit_card"), QColor::fromRgba(kAccent), 26));
-    cardIcon->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 12px;").arg(QColor::fromRgba(kPaleGreen).name()));
+    ui::showRoundedFill(cardIcon, QColor::fromRgba(kPaleGreen), 12);
     paymentsRow->addWidget(cardIcon, 0, Qt::AlignTop);
     m_paymentsText = ui::plainLabel(QStringLiteral("salonPaymentsText"), AppFonts::text(14), kGrey, paymentsBody);
     m_paymentsText->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "models/embedded_entry.h"
 #include "platform/clock.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "screens/services_packs/option_steps.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
@@ -149,8 +150,7 @@ QWidget *OptionStepsEditor::stepCard(qsizetype step, int number)
     badge->setText(QString::number(number));
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(24, 24);
-    badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 12px; }")
-                             .arg(QColor::fromRgba(AppTheme::kSeed).name()));
+    ui::showRoundedFill(badge, QColor::fromRgba(AppTheme::kSeed), 12);
     header->addWidget(badge);
     auto *name = new QLineEdit(EmbeddedEntry(m_steps.step(step)).text(QStringLiteral("label"), QString()), card);
     name->setObjectName(QStringLiteral("stepNameField"));
@@ -265,8 +265,7 @@ QWidget *OptionStepsEditor::lockedChoice(bool gallery, const QString &title, con
     const QRgb color = gallery ? kPurple : kBrightGreen;
     auto *box = new QFrame(parent);
     box->setObjectName(gallery ? QStringLiteral("galleryChoice") : QStringLiteral("customChoice"));
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
-                           .arg(box->objectName(), QColor::fromRgba(gallery ? kPalePurple : kPaleBrightGreen).name()));
+    ui::showRoundedFill(box, QColor::fromRgba(gallery ? kPalePurple : kPaleBrightGreen), 10);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(10);

@@ -5,6 +5,7 @@
 #include "platform/ui/card.h"
 #include "platform/ui/pill_label.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "screens/services_packs/member_priority.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
@@ -36,8 +37,7 @@ QLabel *rankBadge(int rank, bool first, QWidget *parent)
     badge->setText(QString::number(rank));
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(26, 26);
-    badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 6px; }")
-                             .arg(QColor::fromRgba(first ? AppTheme::kSeed : kBadgeGrey).name()));
+    ui::showRoundedFill(badge, QColor::fromRgba(first ? AppTheme::kSeed : kBadgeGrey), 6);
     return badge;
 }
 
@@ -134,7 +134,7 @@ QWidget *PriorityTab::card(qsizetype servicePosition, const QList<TeamMemberMode
 
     auto *divider = new QFrame(card);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(QColor::fromRgba(kDivider).name()));
+    ui::showRoundedFill(divider, QColor::fromRgba(kDivider), 0);
     column->addWidget(divider);
 
     const QString up = translate("services_priority_up", QStringLiteral("Monter"));

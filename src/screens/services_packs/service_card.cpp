@@ -5,6 +5,7 @@
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/pill_label.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
@@ -34,8 +35,7 @@ QWidget *memberTag(const QString &member, QWidget *parent)
 {
     auto *tag = new QFrame(parent);
     tag->setObjectName(QStringLiteral("serviceMemberTag"));
-    tag->setStyleSheet(QStringLiteral("QFrame#serviceMemberTag { background: %1; border-radius: 8px; }")
-                           .arg(QColor::fromRgba(kTagFill).name()));
+    ui::showRoundedFill(tag, QColor::fromRgba(kTagFill), 8);
     auto *row = new QHBoxLayout(tag);
     row->setContentsMargins(6, 3, 9, 3);
     row->setSpacing(4);

@@ -1,6 +1,7 @@
 #include "screens/statistics/change_indicator.h"
 
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 
@@ -12,12 +13,6 @@ namespace {
 constexpr QRgb kGreen = 0xFF4CAF50;
 constexpr QRgb kRed = 0xFFE53935;
 constexpr QRgb kLightGrey = 0xFF94A3B8;
-
-QString veil(QColor color)
-{
-    color.setAlphaF(0.12);
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
 
 } // namespace
 
@@ -40,10 +35,9 @@ void ChangeIndicator::setChange(const std::optional<StatisticsFigures::Change> &
     setProperty("rising", change && change->isRising());
     const bool rising = change && change->isRising();
     const QColor color = QColor::fromRgba(!change ? kLightGrey : rising ? kGreen : kRed);
-    // The frame's style sheet first: setting it polishes the text again, palette included.
-    setStyleSheet(
-        change ? QStringLiteral("QFrame#changeIndicator { background: %1; border-radius: 14px; }").arg(veil(color))
-               : QString());
+    QColor veil = color;
+    veil.setAlphaF(0.12);
+    ui::showRoundedFill(this, change ? veil : QColor(Qt::transparent), 14);
     m_text->setText(change ? change->text() : QStringLiteral("N/A"));
     QPalette palette = m_text->palette();
     palette.setColor(QPalette::WindowText, color);

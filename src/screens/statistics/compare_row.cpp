@@ -2,6 +2,7 @@
 
 #include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "theme/app_fonts.h"
 
 #include <QFrame>
@@ -28,7 +29,7 @@ CompareRow::CompareRow(const QString &objectName, const QColor &barColor, QWidge
     auto *bar = new QFrame(this);
     bar->setObjectName(QStringLiteral("compareBar"));
     bar->setFixedSize(4, 40);
-    bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(barColor.name()));
+    ui::showRoundedFill(bar, barColor, 2);
     line->addWidget(bar);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 
@@ -22,8 +23,7 @@ DeliveryBadge::DeliveryBadge(const QString &objectName, const QString &icon, QWi
 {
     setObjectName(objectName);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
-                      .arg(objectName, QColor::fromRgba(kFill).name()));
+    ui::showRoundedFill(this, QColor::fromRgba(kFill), 10);
     auto *line = new QHBoxLayout(this);
     line->setContentsMargins(12, 8, 12, 8);
     line->setSpacing(8);

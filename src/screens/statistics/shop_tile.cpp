@@ -2,6 +2,7 @@
 
 #include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "theme/app_fonts.h"
 
 #include <QLabel>
@@ -13,13 +14,13 @@ constexpr QRgb kText = 0xFF1E293B;
 constexpr QRgb kGrey = 0xFF64748B;
 constexpr QRgb kNeutralFill = 0xFFF8FAFC;
 
-QString fillOf(const std::optional<QColor> &highlight)
+QColor fillOf(const std::optional<QColor> &highlight)
 {
     if (!highlight)
-        return QColor::fromRgba(kNeutralFill).name();
+        return QColor::fromRgba(kNeutralFill);
     QColor veil = *highlight;
     veil.setAlphaF(0.12);
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(veil.red()).arg(veil.green()).arg(veil.blue()).arg(veil.alpha());
+    return veil;
 }
 
 } // namespace
@@ -36,7 +37,7 @@ ShopTile::ShopTile(const QString &objectName, QWidget *parent)
     column->addWidget(m_value);
     // The label may shorten; the number is always shown whole.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }").arg(objectName, fillOf({})));
+    ui::showRoundedFill(this, fillOf({}), 12);
     setProperty("highlighted", false);
 }
 
@@ -48,8 +49,7 @@ void ShopTile::setFigure(const QString &label, const QString &value, const std::
         return;
     m_highlight = highlight;
     setProperty("highlighted", highlight.has_value());
-    setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }").arg(objectName(), fillOf(highlight)));
+    ui::showRoundedFill(this, fillOf(highlight), 12);
     QPalette palette = m_value->palette();
     palette.setColor(QPalette::WindowText, highlight ? *highlight : QColor::fromRgba(kText));
     m_value->setPalette(palette);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "widgets/ratio_bar.h"
@@ -55,9 +56,7 @@ StatisticsRow::StatisticsRow(const QString &objectName, const Parts &parts, QWid
         m_avatar = ui::plainLabel(QStringLiteral("rowAvatar"), AppFonts::text(15, QFont::Bold), kAvatarText, this);
         m_avatar->setAlignment(Qt::AlignCenter);
         m_avatar->setFixedSize(kAvatarSize, kAvatarSize);
-        m_avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                                    .arg(QColor::fromRgba(kAvatarFill).name())
-                                    .arg(kAvatarSize / 2));
+        ui::showRoundedFill(m_avatar, QColor::fromRgba(kAvatarFill), kAvatarSize / 2);
         line->addWidget(m_avatar);
     }
     if (!parts.icon.isEmpty()) {
@@ -85,8 +84,7 @@ StatisticsRow::StatisticsRow(const QString &objectName, const Parts &parts, QWid
             ui::plainLabel(parts.pill, AppFonts::text(12, QFont::DemiBold), parts.avatar ? kAvatarText : kGrey, this);
         m_pill->setAlignment(Qt::AlignCenter);
         m_pill->setContentsMargins(10, 3, 10, 3);
-        m_pill->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                                  .arg(QColor::fromRgba(parts.avatar ? kAvatarFill : kPillFill).name()));
+        ui::showRoundedFill(m_pill, QColor::fromRgba(parts.avatar ? kAvatarFill : kPillFill), 10);
         line->addWidget(m_pill, 0, Qt::AlignVCenter);
     }
     if (parts.amount) {

@@ -4,6 +4,7 @@
 #include "platform/state/cells.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/rounded_fill.h"
 #include "providers/owner_providers.h"
 #include "screens/statistics/change_indicator.h"
 #include "screens/statistics/compare_row.h"
@@ -46,6 +47,8 @@ constexpr QRgb kOrange = 0xFFFF9800;
 constexpr QRgb kGreyBar = 0xFFCBD5E1;
 constexpr QRgb kStar = 0xFFFFB300;
 constexpr QRgb kError = 0xFFD32F2F;
+constexpr QRgb kDivider = 0xFFF1F5F9;
+constexpr QRgb kPaleGreen = 0xFFF3F8F1;
 constexpr int kGap = 20;
 
 QString money(double amount, const Figures &figures)
@@ -275,7 +278,7 @@ void StatisticsScreen::buildCards(QWidget *page)
     compareLayout->addWidget(m_previousMonth);
     auto *divider = new QFrame(comparison);
     divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: #F1F5F9;"));
+    ui::showRoundedFill(divider, QColor::fromRgba(kDivider), 0);
     compareLayout->addWidget(divider);
     auto *evolution = new QHBoxLayout;
     m_evolution =
@@ -324,8 +327,7 @@ void StatisticsScreen::buildCards(QWidget *page)
 
     auto *recurringHeader = new QFrame;
     recurringHeader->setObjectName(QStringLiteral("recurringHeader"));
-    recurringHeader->setStyleSheet(
-        QStringLiteral("QFrame#recurringHeader { background: #F3F8F1; border-radius: 12px; }"));
+    ui::showRoundedFill(recurringHeader, QColor::fromRgba(kPaleGreen), 12);
     auto *recurringLine = new QHBoxLayout(recurringHeader);
     recurringLine->setContentsMargins(14, 10, 14, 10);
     recurringLine->setSpacing(10);

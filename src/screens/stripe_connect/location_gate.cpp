@@ -4,6 +4,7 @@
 #include "platform/state/error_text.h"
 #include "platform/ui/card.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/rounded_fill.h"
 #include "services/document_id.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
@@ -22,6 +23,7 @@ constexpr QRgb kText = 0xFF1E293B;
 constexpr QRgb kGrey = 0xFF64748B;
 constexpr QRgb kLabel = 0xFF475569;
 constexpr QRgb kPin = 0xFFE53935;
+constexpr QRgb kPaleRed = 0xFFFFEBEE;
 constexpr QRgb kErrorRed = 0xFFD32F2F;
 constexpr int kMaxWidth = 560;
 
@@ -61,7 +63,7 @@ LocationGate::LocationGate(QString salonId, Geocoder geocoder, QWidget *parent)
     pin->setFixedSize(56, 56);
     pin->setAlignment(Qt::AlignCenter);
     pin->setPixmap(MaterialIcon::pixmap(QStringLiteral("location_on"), QColor::fromRgba(kPin), 30));
-    pin->setStyleSheet(QStringLiteral("background: #FFEBEE; border-radius: 28px;"));
+    ui::showRoundedFill(pin, QColor::fromRgba(kPaleRed), 28);
     column->addWidget(pin, 0, Qt::AlignHCenter);
 
     // Every text of this form is French, in every interface language.

@@ -2,6 +2,7 @@
 
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/rounded_fill.h"
 #include "platform/ui/toggle_switch.h"
 #include "platform/ui/transient_message.h"
 #include "screens/stripe_connect/deposit_text.h"
@@ -25,6 +26,7 @@ constexpr QRgb kText = 0xFF1E293B;
 constexpr QRgb kGrey = 0xFF64748B;
 constexpr QRgb kLabel = 0xFF475569;
 constexpr QRgb kAmber = 0xFFF59E0B;
+constexpr QRgb kPaleAmber = 0xFFFEF3C7;
 constexpr int kRateFieldWidth = 160;
 
 // A comma reads as a point here; a text that does not read as a number counts as 0.
@@ -74,7 +76,7 @@ NoShowDepositCard::NoShowDepositCard(QString salonId, double rate, QWidget *pare
     warning->setFixedSize(40, 40);
     warning->setAlignment(Qt::AlignCenter);
     warning->setPixmap(MaterialIcon::pixmap(QStringLiteral("warning"), QColor::fromRgba(kAmber), 22));
-    warning->setStyleSheet(QStringLiteral("background: #FEF3C7; border-radius: 10px;"));
+    ui::showRoundedFill(warning, QColor::fromRgba(kPaleAmber), 10);
     head->addWidget(warning);
     head->addWidget(m_title, 1);
     head->addWidget(m_switch);

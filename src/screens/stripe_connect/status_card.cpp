@@ -2,6 +2,7 @@
 
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/rounded_fill.h"
 #include "screens/stripe_connect/connect_texts.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
@@ -21,17 +22,8 @@ constexpr QRgb kSlate = 0xFF64748B;
 constexpr QRgb kGreen = 0xFF388E3C;
 constexpr QRgb kOrange = 0xFFF57C00;
 constexpr QRgb kDarkOrange = 0xFFE65100;
+constexpr QRgb kPaleOrange = 0xFFFFF3E0;
 constexpr QRgb kText = 0xFF1E293B;
-
-QString tinted(QRgb rgb, double alpha)
-{
-    QColor color = QColor::fromRgba(rgb);
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(int(alpha * 255));
-}
 
 } // namespace
 
@@ -70,8 +62,7 @@ StatusCard::StatusCard(QWidget *parent)
     column->addLayout(head);
 
     m_requirements->setObjectName(QStringLiteral("connectRequirements"));
-    m_requirements->setStyleSheet(
-        QStringLiteral("QFrame#connectRequirements { background: #FFF3E0; border-radius: 10px; }"));
+    ui::showRoundedFill(m_requirements, QColor::fromRgba(kPaleOrange), 10);
     auto *requirementsColumn = new QVBoxLayout(m_requirements);
     requirementsColumn->setContentsMargins(14, 12, 14, 12);
     requirementsColumn->setSpacing(6);
@@ -142,7 +133,9 @@ void StatusCard::refresh()
         break;
     }
     m_icon->setPixmap(MaterialIcon::pixmap(icon, QColor::fromRgba(color), 26));
-    m_icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(tinted(color, 0.10)));
+    QColor tint = QColor::fromRgba(color);
+    tint.setAlphaF(0.10);
+    ui::showRoundedFill(m_icon, tint, 12);
     m_icon->setProperty("statusColor", QColor::fromRgba(color));
 
     const bool showRequirements =

@@ -3,6 +3,7 @@
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
+#include "platform/ui/rounded_fill.h"
 #include "screens/team/member_priority.h"
 #include "services/app_localizations.h"
 #include "services/database_service.h"
@@ -184,9 +185,7 @@ QWidget *ServicePriorityView::serviceCard(qsizetype serviceIndex, const cloud::V
         const bool first = i == 0;
         auto *row = new QFrame(card);
         row->setObjectName(QStringLiteral("priorityRow_%1").arg(i));
-        row->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
-                               .arg(row->objectName(),
-                                    QColor::fromRgba(first ? PageColors::kPaleGreen : PageColors::kPaleGrey).name()));
+        ui::showRoundedFill(row, QColor::fromRgba(first ? PageColors::kPaleGreen : PageColors::kPaleGrey), 10);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(10, 6, 6, 6);
         line->setSpacing(10);
@@ -195,9 +194,7 @@ QWidget *ServicePriorityView::serviceCard(qsizetype serviceIndex, const cloud::V
         position->setText(QString::number(i + 1));
         position->setAlignment(Qt::AlignCenter);
         position->setFixedSize(24, 24);
-        position->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: 6px;")
-                .arg(QColor::fromRgba(first ? PageColors::kAccent : PageColors::kLightGrey).name()));
+        ui::showRoundedFill(position, QColor::fromRgba(first ? PageColors::kAccent : PageColors::kLightGrey), 6);
         auto *member = ui::plainLabel(QStringLiteral("priorityMemberName"), AppFonts::text(14), PageColors::kText, row);
         member->setText(rows.at(i));
         line->addWidget(position);
