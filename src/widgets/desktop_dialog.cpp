@@ -1,6 +1,7 @@
 #include "widgets/desktop_dialog.h"
 
 #include "platform/ui/modal_overlay.h"
+#include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
 #include "platform/ui/rounded_fill.h"
 #include "services/app_localizations.h"
@@ -48,9 +49,7 @@ DesktopDialog::DesktopDialog(const QString &title, QWidget *content, int width, 
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
     m_title->setFont(AppFonts::text(18, QFont::DemiBold));
-    QPalette titlePalette = m_title->palette();
-    titlePalette.setColor(QPalette::WindowText, scheme.onSurface);
-    m_title->setPalette(titlePalette);
+    ui::setTextColor(m_title, scheme.onSurface);
 
     m_closeButton->setObjectName(QStringLiteral("dialogCloseButton"));
     m_closeButton->setIcon(MaterialIcon::icon(QStringLiteral("close"), scheme.onSurfaceVariant, 20));

@@ -26,12 +26,9 @@ void showAsPill(QLabel *label, const QColor &text, const QColor &fill, int heigh
     // either side, and 3 more for the text's indent.
     const int side = height / 2 + 5;
     label->setContentsMargins(side, 0, side, 0);
-    QPalette palette = label->palette();
-    if (palette.color(QPalette::WindowText) != text) {
-        palette.setColor(QPalette::WindowText, text);
-        label->setPalette(palette);
-    }
-    label->setForegroundRole(QPalette::WindowText);
+    // A new palette repaints the label even when unchanged: rows refresh often.
+    if (label->palette().color(QPalette::WindowText) != text || label->foregroundRole() != QPalette::WindowText)
+        setTextColor(label, text);
     showRoundedFill(label, fill, height / 2.0);
 }
 

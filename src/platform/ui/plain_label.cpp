@@ -20,11 +20,7 @@ Label *styled(Label *label, const QString &objectName, const QFont &font, QRgb c
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    label->setPalette(palette);
-    // Inside a button a label would otherwise take the button's text colour.
-    label->setForegroundRole(QPalette::WindowText);
+    setTextColor(label, QColor::fromRgba(color));
     return label;
 }
 
@@ -98,6 +94,15 @@ QSize PlainLabel::minimumSizeHint() const
 {
     ensurePolished();
     return isOneLineText() ? oneLineSize() : QLabel::minimumSizeHint();
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    // Inside a button a label would otherwise take the button's text colour.
+    label->setForegroundRole(QPalette::WindowText);
 }
 
 QLabel *plainLabel(const QString &objectName, const QFont &font, QRgb color, QWidget *parent)

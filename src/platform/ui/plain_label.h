@@ -48,6 +48,9 @@ private:
     mutable bool m_measured = false;
 };
 
+// Shows `label`'s text in `color`, also inside a button (which would lend it its own).
+void setTextColor(QLabel *label, const QColor &color);
+
 // A label that shows its text as typed, never as markup, in the given font and colour.
 QLabel *plainLabel(const QString &objectName, const QFont &font, QRgb color, QWidget *parent);
 

@@ -55,13 +55,6 @@ constexpr QRgb kFailureFill = 0xFFFDECEC;
 constexpr QRgb kFailureBorder = 0xFFF5C2C2;
 constexpr QRgb kFailureText = 0xFFC62828;
 
-void setTextColor(QLabel *label, QRgb color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    label->setPalette(palette);
-}
-
 // A white card with an icon and a title over a divider, then its body.
 ui::Card *sectionCard(const QString &objectName, const QString &icon, QLabel **title, QVBoxLayout **body,
                       QWidget *parent)
@@ -526,7 +519,7 @@ void DashboardScreen::refreshWeek()
         const bool isToday = i == 6;
         m_dayNames[i]->setText(shortDayName(start.date().addDays(i).dayOfWeek()));
         m_dayNames[i]->setFont(AppFonts::text(13, isToday ? QFont::Bold : QFont::Normal));
-        setTextColor(m_dayNames[i], isToday ? kAccent : kGrey);
+        ui::setTextColor(m_dayNames[i], QColor::fromRgba(isToday ? kAccent : kGrey));
         const double ratio = largest > 0 ? double(counts[i]) / double(largest) : 0.0;
         static_cast<RatioBar *>(m_bars[i])->setFill(ratio, QColor::fromRgba(isToday ? kTodayBar : kOtherBar));
         m_dayCounts[i]->setText(QString::number(counts[i]));

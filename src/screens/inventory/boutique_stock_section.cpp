@@ -23,13 +23,6 @@ constexpr QRgb kLightRed = 0xFFFFCDD2;
 constexpr QRgb kLightOrange = 0xFFFFE0B2;
 constexpr QRgb kLightGrey = 0xFFE2E8F0;
 
-void setTextColor(QLabel *label, QRgb color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    label->setPalette(palette);
-}
-
 } // namespace
 
 BoutiqueStockSection::BoutiqueStockSection(QWidget *parent) : QWidget(parent), m_card(new ui::Card(this))
@@ -102,11 +95,11 @@ void BoutiqueStockSection::retranslate()
                          + translate("inventory_low_stock", QStringLiteral("stock bas")));
         m_status->setText(parts.join(QStringLiteral(" · ")));
         m_status->setFont(AppFonts::text(13, QFont::DemiBold));
-        setTextColor(m_status, out > 0 ? kDarkRed : kDarkOrange);
+        ui::setTextColor(m_status, QColor::fromRgba(out > 0 ? kDarkRed : kDarkOrange));
     } else {
         m_status->setText(translate("inventory_all_ok", QStringLiteral("Tous les stocks sont OK")));
         m_status->setFont(AppFonts::text(13));
-        setTextColor(m_status, kGrey);
+        ui::setTextColor(m_status, QColor::fromRgba(kGrey));
     }
     m_hint->setText(translate("inventory_see_boutique", QStringLiteral("Voir onglet Boutique →")));
     m_icon->setPixmap(

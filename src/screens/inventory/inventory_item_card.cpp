@@ -27,13 +27,6 @@ constexpr QRgb kGreen = 0xFF558148;
 constexpr QRgb kLowBorder = 0xFFFFCDD2;
 constexpr QRgb kBorder = 0xFFE2E8F0;
 
-void setTextColor(QLabel *label, QRgb color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(color));
-    label->setPalette(palette);
-}
-
 QToolButton *roundButton(const QString &objectName, const QString &icon, QRgb color, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -115,7 +108,7 @@ void InventoryItemCard::retranslate()
                         + translate("inventory_min", QStringLiteral("min")) + QStringLiteral(": ")
                         + QString::number(m_item.minQuantity) + QStringLiteral(")"));
     m_quantity->setFont(AppFonts::text(13, low ? QFont::DemiBold : QFont::Normal));
-    setTextColor(m_quantity, low ? kRed : kGrey);
+    ui::setTextColor(m_quantity, QColor::fromRgba(low ? kRed : kGrey));
     const bool priced = m_item.price && *m_item.price > 0;
     m_price->setVisible(priced);
     if (priced)

@@ -282,9 +282,7 @@ LoginScreen::LoginScreen(state::Container &container, std::optional<QString> mes
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setFont(AppFonts::text(14, QFont::Medium));
-    QPalette errorPalette = m_errorLabel->palette();
-    errorPalette.setColor(QPalette::WindowText, kErrorRed);
-    m_errorLabel->setPalette(errorPalette);
+    ui::setTextColor(m_errorLabel, kErrorRed);
     auto *errorLayout = new QHBoxLayout(m_errorBox);
     errorLayout->setContentsMargins(14, 12, 14, 12);
     errorLayout->setSpacing(10);

@@ -33,9 +33,7 @@ void HourRow::setDay(const QString &label, const cloud::Value &storedDay)
     m_day->setText(label.isEmpty() ? label : label.left(1).toUpper() + label.mid(1));
     const std::optional<QString> hours = WorkingWeek::openingText(storedDay);
     m_hours->setText(hours.value_or(translate("common_closed", QStringLiteral("Fermé"))));
-    QPalette palette = m_hours->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(hours ? kText : kGrey));
-    m_hours->setPalette(palette);
+    ui::setTextColor(m_hours, QColor::fromRgba(hours ? kText : kGrey));
 }
 
 QString HourRow::hoursText() const

@@ -39,9 +39,7 @@ void ChangeIndicator::setChange(const std::optional<StatisticsFigures::Change> &
     veil.setAlphaF(0.12);
     ui::showRoundedFill(this, change ? veil : QColor(Qt::transparent), 14);
     m_text->setText(change ? change->text() : QStringLiteral("N/A"));
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::WindowText, color);
-    m_text->setPalette(palette);
+    ui::setTextColor(m_text, color);
     m_icon->setVisible(change.has_value());
     if (change)
         m_icon->setPixmap(

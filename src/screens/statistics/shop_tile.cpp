@@ -50,7 +50,5 @@ void ShopTile::setFigure(const QString &label, const QString &value, const std::
     m_highlight = highlight;
     setProperty("highlighted", highlight.has_value());
     ui::showRoundedFill(this, fillOf(highlight), 12);
-    QPalette palette = m_value->palette();
-    palette.setColor(QPalette::WindowText, highlight ? *highlight : QColor::fromRgba(kText));
-    m_value->setPalette(palette);
+    ui::setTextColor(m_value, highlight ? *highlight : QColor::fromRgba(kText));
 }
