@@ -12,6 +12,8 @@ QLabel *pillLabel(const QString &objectName, const QFont &font, QRgb textColor, 
                   int radius)
 {
     QLabel *label = plainLabel(objectName, font, textColor, parent);
+    // The room these pills first had from a style sheet: its padding of 3 by 9, and about 3 more
+    // on either side for the text's indent.
     label->setContentsMargins(12, 3, 12, 3);
     label->setAlignment(Qt::AlignCenter);
     showRoundedFill(label, QColor::fromRgba(fillColor), radius);
