@@ -3,6 +3,7 @@
 #include "platform/auth/auth_error.h"
 #include "platform/auth/credential_store.h"
 #include "platform/auth/embedded/auth_accounts.h"
+#include "platform/auth/embedded/crypto_memory.h"
 #include "platform/auth/embedded/embedded_auth_backend.h"
 #include "platform/auth/keychain_credential_store.h"
 #include "platform/auth/memory_credential_store.h"
@@ -22,6 +23,9 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <algorithm>
+#include <cstring>
 
 using auth::Auth;
 using auth::AuthError;
@@ -134,6 +138,8 @@ private Q_SLOTS:
     void retryAfterKeychainFailure_data();
     void retryAfterKeychainFailure();
     void passwordIsCheckedWhileTheEventLoopRuns();
+    void cryptoMemoryKeepsTheBytesItMoves_data();
+    void cryptoMemoryKeepsTheBytesItMoves();
     void setupChannelRefusesUnknownMethods();
     void keychainStoreWithoutSecretServiceFails_data();
     void keychainStoreWithoutSecretServiceFails();
@@ -514,6 +520,53 @@ void AuthTest::passwordIsCheckedWhileTheEventLoopRuns()
     QVERIFY(turnsWhileHashing > 0);
     QCOMPARE(failureCode(auth->signInWithEmailAndPassword(kOwnerEmail, QStringLiteral("Wrong-Horse-42"))),
              QStringLiteral("wrong-password"));
+}
+
+void AuthTest::cryptoMemoryKeepsTheBytesItMoves_data()
+{
+    QTest::addColumn<qsizetype>("from");
+    QTest::addColumn<qsizetype>("to");
+    constexpr qsizetype large = qsizetype(embedded::CryptoMemory::kLargeBlock);
+    // scrypt's working memory for the stored passwords' parameters (N = 2^15, r = 8).
+    constexpr qsizetype scrypt = qsizetype(32) << 20;
+    QTest::newRow("small, allocated") << qsizetype(0) << qsizetype(100);
+    QTest::newRow("large, allocated") << qsizetype(0) << scrypt;
+    QTest::newRow("small grows small") << qsizetype(100) << qsizetype(5000);
+    QTest::newRow("small grows large") << qsizetype(100) << large;
+    QTest::newRow("large grows") << large << scrypt;
+    QTest::newRow("large shrinks large") << scrypt << large;
+    QTest::newRow("large shrinks small") << scrypt << qsizetype(64);
+    QTest::newRow("small freed") << qsizetype(100) << qsizetype(0);
+    QTest::newRow("large freed") << scrypt << qsizetype(0);
+}
+
+void AuthTest::cryptoMemoryKeepsTheBytesItMoves()
+{
+    using embedded::CryptoMemory;
+    QFETCH(qsizetype, from);
+    QFETCH(qsizetype, to);
+    void *block = from ? CryptoMemory::allocate(std::size_t(from), __FILE__, __LINE__) : nullptr;
+    auto *bytes = static_cast<unsigned char *>(block);
+    for (qsizetype i = 0; i < from; ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7);
+    void *moved = CryptoMemory::reallocate(block, std::size_t(to), __FILE__, __LINE__);
+    if (to == 0) {
+        QVERIFY(!moved);
+        return;
+    }
+    QVERIFY(moved);
+    QCOMPARE(reinterpret_cast<quintptr>(moved) % 16, quintptr(0));
+    QCOMPARE(CryptoMemory::isMapped(moved), std::size_t(to) >= CryptoMemory::kLargeBlock);
+    auto *kept = static_cast<unsigned char *>(moved);
+    const qsizetype common = std::min(from, to);
+    qsizetype wrong = 0;
+    for (qsizetype i = 0; i < common; ++i)
+        wrong += kept[i] != static_cast<unsigned char>(i * 7);
+    QCOMPARE(wrong, qsizetype(0));
+    // All of it can be written.
+    std::memset(moved, 0xA5, std::size_t(to));
+    CryptoMemory::release(moved, __FILE__, __LINE__);
+    QVERIFY(!CryptoMemory::isMapped(moved));
 }
 
 void AuthTest::setupChannelRefusesUnknownMethods()

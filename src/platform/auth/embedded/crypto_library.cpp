@@ -1,6 +1,7 @@
 #include "platform/auth/embedded/crypto_library.h"
 
 #include "platform/auth/auth_error.h"
+#include "platform/auth/embedded/crypto_memory.h"
 
 #include <dlfcn.h>
 #include <openssl/crypto.h>
@@ -34,6 +35,12 @@ const Functions &functions()
     static const Functions loaded = [] {
         Functions found;
         if (void *library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL)) {
+            // Before the library's first allocation, or it keeps its own functions (if another
+            // part of the program already uses it, it does).
+            decltype(&::CRYPTO_set_mem_functions) setMemoryFunctions = nullptr;
+            resolve(library, "CRYPTO_set_mem_functions", setMemoryFunctions);
+            if (setMemoryFunctions)
+                setMemoryFunctions(&CryptoMemory::allocate, &CryptoMemory::reallocate, &CryptoMemory::release);
             resolve(library, "EVP_PBE_scrypt", found.scrypt);
             resolve(library, "RAND_bytes", found.randomBytes);
             resolve(library, "CRYPTO_memcmp", found.compare);
