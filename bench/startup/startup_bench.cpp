@@ -5,8 +5,10 @@
 // resident memory.
 //
 // Usage: bench_startup [runs] (at least 10; 12 by default). Under a real X server when DISPLAY
-// is set (for example: xvfb-run -a -s "-screen 0 1920x1080x24" bench_startup), offscreen
-// otherwise. The demo salon is seeded in a temporary folder; nothing of the user's is touched.
+// is set (for example: xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" bench_startup), offscreen
+// otherwise. A server with no other client resets when each program quits, as a desktop's never
+// does, and redoes its screen for the next one: -noreset keeps it as a desktop's. The demo salon
+// is seeded in a temporary folder; nothing of the user's is touched.
 
 #include "platform/auth/embedded/password_hasher.h"
 
