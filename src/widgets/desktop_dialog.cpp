@@ -1,9 +1,9 @@
 #include "widgets/desktop_dialog.h"
 
+#include "platform/ui/divider.h"
 #include "platform/ui/modal_overlay.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
-#include "platform/ui/rounded_fill.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
@@ -37,9 +37,10 @@ QCoro::Task<std::optional<QVariant>> nothing()
 
 DesktopDialog::DesktopDialog(const QString &title, QWidget *content, int width, QWidget *parent)
     : QWidget(parent), m_titleBar(new QWidget(this)), m_titleRow(new QHBoxLayout(m_titleBar)),
-      m_title(new QLabel(title, m_titleBar)), m_closeButton(new QToolButton(m_titleBar)), m_line(new QFrame(this)),
-      m_scroll(new QScrollArea(this)), m_body(new QWidget), m_content(content), m_actions(new QWidget(this)),
-      m_actionRow(new QHBoxLayout(m_actions)), m_width(width)
+      m_title(new QLabel(title, m_titleBar)), m_closeButton(new QToolButton(m_titleBar)),
+      m_line(ui::divider(this, AppTheme::scheme().outlineVariant)), m_scroll(new QScrollArea(this)),
+      m_body(new QWidget), m_content(content), m_actions(new QWidget(this)), m_actionRow(new QHBoxLayout(m_actions)),
+      m_width(width)
 {
     setObjectName(QStringLiteral("desktopDialog"));
     const ColorScheme &scheme = AppTheme::scheme();
@@ -73,8 +74,6 @@ DesktopDialog::DesktopDialog(const QString &title, QWidget *content, int width, 
     m_titleRow->addWidget(m_closeButton, 0, Qt::AlignTop);
 
     m_line->setObjectName(QStringLiteral("dialogDivider"));
-    m_line->setFixedHeight(1);
-    ui::showRoundedFill(m_line, scheme.outlineVariant, 0);
     // Without a title the close button stands alone above the content: no line to underline.
     m_line->setVisible(!title.isEmpty());
 

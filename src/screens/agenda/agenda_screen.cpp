@@ -2,10 +2,10 @@
 
 #include "platform/clock.h"
 #include "platform/state/cells.h"
+#include "platform/ui/divider.h"
 #include "platform/ui/drag_scroll.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
-#include "platform/ui/rounded_fill.h"
 #include "platform/ui/scroll_link.h"
 #include "providers/owner_providers.h"
 #include "providers/team_providers.h"
@@ -81,15 +81,10 @@ QPushButton *iconButton(const QString &objectName, QWidget *parent)
     return button;
 }
 
-QFrame *line(const QString &objectName, QWidget *parent, bool vertical)
+QFrame *line(const QString &objectName, QWidget *parent, Qt::Orientation orientation)
 {
-    auto *frame = new QFrame(parent);
+    QFrame *frame = ui::divider(parent, QColor::fromRgba(kDivider), orientation);
     frame->setObjectName(objectName);
-    if (vertical)
-        frame->setFixedWidth(1);
-    else
-        frame->setFixedHeight(1);
-    ui::showRoundedFill(frame, QColor::fromRgba(kDivider), 0);
     return frame;
 }
 
@@ -114,7 +109,7 @@ AgendaScreen::AgendaScreen(state::Container &container, QWidget *parent) : QWidg
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildToolbar());
-    column->addWidget(line(QStringLiteral("agendaToolbarDivider"), this, false));
+    column->addWidget(line(QStringLiteral("agendaToolbarDivider"), this, Qt::Horizontal));
     m_error = ui::plainLabel(QStringLiteral("agendaError"), AppFonts::text(13), kError, this);
     m_error->setContentsMargins(20, 8, 20, 8);
     m_error->setWordWrap(true);
@@ -168,14 +163,14 @@ AgendaScreen::AgendaScreen(state::Container &container, QWidget *parent) : QWidg
     headerRow->addWidget(m_headerScroll);
     headerRow->addStretch(1);
     column->addLayout(headerRow);
-    column->addWidget(line(QStringLiteral("agendaHeaderDivider"), this, false));
+    column->addWidget(line(QStringLiteral("agendaHeaderDivider"), this, Qt::Horizontal));
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     m_gutter = new AgendaTimeGutter(m_gridScroll->verticalScrollBar(), this);
     body->addWidget(m_gutter);
-    body->addWidget(line(QStringLiteral("agendaGutterRule"), this, true));
+    body->addWidget(line(QStringLiteral("agendaGutterRule"), this, Qt::Vertical));
     body->addWidget(m_gridScroll, 1);
     column->addLayout(body, 1);
 

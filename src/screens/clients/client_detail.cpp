@@ -1,6 +1,7 @@
 #include "screens/clients/client_detail.h"
 
 #include "platform/clock.h"
+#include "platform/ui/divider.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/rounded_fill.h"
 #include "screens/clients/relative_date.h"
@@ -48,14 +49,6 @@ QWidget *detailStat(const QString &objectName, const QString &label, const QStri
     column->addWidget(valueText);
     stat->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return stat;
-}
-
-QWidget *line(QWidget *parent)
-{
-    auto *divider = new QWidget(parent);
-    divider->setFixedHeight(1);
-    ui::showRoundedFill(divider, QColor::fromRgba(PageColors::kBorder), 0);
-    return divider;
 }
 
 } // namespace
@@ -123,7 +116,7 @@ ClientDetail::ClientDetail(const ClientSummaryModel &summary, const QString &cur
         header->addWidget(whatsapp, 0, Qt::AlignTop);
     }
     column->addLayout(header);
-    column->addWidget(line(this));
+    column->addWidget(ui::divider(this, QColor::fromRgba(PageColors::kBorder)));
 
     auto *figures = new QHBoxLayout;
     figures->setSpacing(12);

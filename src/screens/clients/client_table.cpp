@@ -1,7 +1,7 @@
 #include "screens/clients/client_table.h"
 
+#include "platform/ui/divider.h"
 #include "platform/ui/retranslation.h"
-#include "platform/ui/rounded_fill.h"
 #include "screens/clients/client_columns.h"
 #include "screens/clients/client_row_delegate.h"
 #include "screens/clients/client_table_model.h"
@@ -78,10 +78,7 @@ ClientTable::ClientTable(QWidget *parent)
     column->setContentsMargins(0, 4, 0, 8);
     column->setSpacing(0);
     column->addWidget(new ClientTableHeader(card));
-    auto *line = new QWidget(card);
-    line->setFixedHeight(1);
-    ui::showRoundedFill(line, QColor::fromRgba(PageColors::kBorder), 0);
-    column->addWidget(line);
+    column->addWidget(ui::divider(card, QColor::fromRgba(PageColors::kBorder)));
 
     m_view->setParent(card);
     m_view->setObjectName(QStringLiteral("clientsTable"));

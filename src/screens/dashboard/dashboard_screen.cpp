@@ -4,6 +4,7 @@
 #include "platform/settings/preferences.h"
 #include "platform/state/cells.h"
 #include "platform/ui/card.h"
+#include "platform/ui/divider.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
 #include "platform/ui/rounded_fill.h"
@@ -76,10 +77,7 @@ ui::Card *sectionCard(const QString &objectName, const QString &icon, QLabel **t
     header->addWidget(*title, 1);
     column->addLayout(header);
 
-    auto *divider = new QFrame(card);
-    divider->setFixedHeight(1);
-    ui::showRoundedFill(divider, QColor::fromRgba(kDivider), 0);
-    column->addWidget(divider);
+    column->addWidget(ui::divider(card, QColor::fromRgba(kDivider)));
 
     *body = new QVBoxLayout;
     (*body)->setContentsMargins(20, 16, 20, 20);

@@ -1,7 +1,7 @@
 #include "screens/promotions/ai_promo_dialog.h"
 
+#include "platform/ui/divider.h"
 #include "platform/ui/plain_label.h"
-#include "platform/ui/rounded_fill.h"
 #include "platform/ui/toggle_switch.h"
 #include "screens/promotions/offer_settings.h"
 #include "screens/promotions/slider_row.h"
@@ -12,7 +12,6 @@
 #include "widgets/desktop_dialog.h"
 #include "widgets/write_guard.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -22,14 +21,6 @@
 namespace {
 
 constexpr QRgb kDivider = 0xFFF1F5F9;
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    ui::showRoundedFill(line, QColor::fromRgba(kDivider), 0);
-    return line;
-}
 
 } // namespace
 
@@ -47,19 +38,19 @@ AiPromoDialog::AiPromoDialog(QString salonId, cloud::ValueMap stored, QWidget *p
     column->addWidget(addSlider(QStringLiteral("topClientPercent"), 30, 5, 50,
                                 translate("promo_ai_best_client", QStringLiteral("Meilleur client")),
                                 QStringLiteral("Réduction pour le top client du mois"), percent));
-    column->addWidget(divider(this));
+    column->addWidget(ui::divider(this, QColor::fromRgba(kDivider)));
     column->addWidget(addSlider(QStringLiteral("winBackPercent"), 20, 5, 50,
                                 translate("promo_ai_absent_client", QStringLiteral("Client absent")),
                                 QStringLiteral("Réduction pour récupérer un client"), percent));
     column->addWidget(addSlider(QStringLiteral("winBackWeeks"), 3, 2, 8, QStringLiteral("Après combien de semaines ?"),
                                 QString(), QStringLiteral(" sem")));
-    column->addWidget(divider(this));
+    column->addWidget(ui::divider(this, QColor::fromRgba(kDivider)));
     column->addWidget(addSlider(QStringLiteral("loyalPercent"), 15, 5, 50,
                                 translate("promo_ai_loyal_client", QStringLiteral("Client fidèle")),
                                 QStringLiteral("Réduction de remerciement"), percent));
     column->addWidget(addSlider(QStringLiteral("loyalMinVisits"), 10, 5, 30,
                                 QStringLiteral("Nombre de visites pour être fidèle"), QString(), QString()));
-    column->addWidget(divider(this));
+    column->addWidget(ui::divider(this, QColor::fromRgba(kDivider)));
 
     auto *birthdayLine = new QHBoxLayout;
     auto *texts = new QVBoxLayout;

@@ -3,6 +3,7 @@
 #include "models/document_reader.h"
 #include "models/embedded_entry.h"
 #include "platform/ui/card.h"
+#include "platform/ui/divider.h"
 #include "platform/ui/pill_label.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/rounded_fill.h"
@@ -132,10 +133,7 @@ QWidget *PriorityTab::card(qsizetype servicePosition, const QList<TeamMemberMode
     header->addWidget(count, 0, Qt::AlignVCenter);
     column->addLayout(header);
 
-    auto *divider = new QFrame(card);
-    divider->setFixedHeight(1);
-    ui::showRoundedFill(divider, QColor::fromRgba(kDivider), 0);
-    column->addWidget(divider);
+    column->addWidget(ui::divider(card, QColor::fromRgba(kDivider)));
 
     const QString up = translate("services_priority_up", QStringLiteral("Monter"));
     const QString down = translate("services_priority_down", QStringLiteral("Descendre"));

@@ -1,5 +1,6 @@
 #include "screens/shell/sidebar.h"
 
+#include "platform/ui/divider.h"
 #include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
@@ -30,6 +31,7 @@ const QColor kMutedIcon = QColor::fromRgb(0xFF8FA889);
 const QColor kMutedLabel = QColor::fromRgb(0xFFB9CAB4);
 const QColor kUserLine = QColor::fromRgb(0xFFA3C898);
 const QColor kSignOutColor = QColor::fromRgb(0xFFFF8A80);
+const QColor kDividerColor(255, 255, 255, 26);
 
 struct SidebarItem
 {
@@ -57,14 +59,6 @@ constexpr std::array<SidebarItem, Sidebar::kMainEntryCount> kMainItems{{
 const SidebarItem kPaymentsItem{"credit_card", "nav_payments", "Paiements"};
 const SidebarItem kSettingsItem{"settings", "nav_settings", "Paramètres"};
 const SidebarItem kSignOutItem{"logout", "nav_logout", "Déconnexion"};
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    ui::showRoundedFill(line, QColor(255, 255, 255, 26), 0);
-    return line;
-}
 
 } // namespace
 
@@ -193,7 +187,7 @@ Sidebar::Sidebar(QWidget *parent)
     userRow->addWidget(person);
     userRow->addWidget(m_userLine, 1);
 
-    QFrame *topDivider = divider(this);
+    QFrame *topDivider = ui::divider(this, kDividerColor);
     auto *scroll = new QScrollArea(this);
     auto *list = new QWidget(scroll->viewport());
     list->setObjectName(QStringLiteral("sidebarMainList"));
@@ -223,7 +217,7 @@ Sidebar::Sidebar(QWidget *parent)
                        "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 140); }"));
     m_scroll = scroll;
 
-    QFrame *bottomDivider = divider(this);
+    QFrame *bottomDivider = ui::divider(this, kDividerColor);
     m_payments = new SidebarEntry(kPaymentsItem, SidebarEntry::Kind::Bottom, this);
     m_settings = new SidebarEntry(kSettingsItem, SidebarEntry::Kind::Bottom, this);
     m_signOut = new SidebarEntry(kSignOutItem, SidebarEntry::Kind::Destructive, this);

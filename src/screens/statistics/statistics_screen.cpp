@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/state/cells.h"
+#include "platform/ui/divider.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
 #include "platform/ui/rounded_fill.h"
@@ -276,10 +277,7 @@ void StatisticsScreen::buildCards(QWidget *page)
     m_previousMonth = new CompareRow(QStringLiteral("previousMonthRow"), QColor::fromRgba(kGreyBar), comparison);
     compareLayout->addWidget(m_thisMonth);
     compareLayout->addWidget(m_previousMonth);
-    auto *divider = new QFrame(comparison);
-    divider->setFixedHeight(1);
-    ui::showRoundedFill(divider, QColor::fromRgba(kDivider), 0);
-    compareLayout->addWidget(divider);
+    compareLayout->addWidget(ui::divider(comparison, QColor::fromRgba(kDivider)));
     auto *evolution = new QHBoxLayout;
     m_evolution =
         ui::plainLabel(QStringLiteral("evolutionLabel"), AppFonts::text(14, QFont::DemiBold), kText, comparison);
