@@ -41,6 +41,30 @@ private Q_SLOTS:
         }
         QCOMPARE(outcome, expected);
     }
+
+    // A read given up before it begins is never sent. gRPC can reset a stream whose opening it
+    // has not sent yet, and a server that keeps to HTTP/2 closes the connection for it, failing
+    // the calls that follow on it ("unavailable").
+    void callsAfterReadsGivenUpBeforeTheyBeginSucceed()
+    {
+        const std::shared_ptr<Backend> backend = makeTestBackend();
+        for (int i = 0; i < 200; ++i) {
+            std::stop_source stop;
+            stop.request_stop();
+            QString outcome;
+            try {
+                test::await(backend->getDocument(QStringLiteral("counters/a"), {}, stop.get_token()));
+            } catch (const CloudError &error) {
+                outcome = error.codeName();
+            }
+            QCOMPARE(outcome, QStringLiteral("cancelled"));
+            try {
+                test::await(backend->commit({makeSetWrite("counters/a", {{"n", i}})}));
+            } catch (const CloudError &error) {
+                QFAIL(qPrintable(QStringLiteral("write %1 after a read given up: %2").arg(i).arg(error.message())));
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(FirestoreCancelTest)

@@ -85,6 +85,14 @@ PendingCall::PendingCall(std::shared_ptr<FirestoreChannel> channel, const char *
     m_state->request = grpc::ByteBuffer(&slice, 1);
 }
 
+bool PendingCall::await_ready() const noexcept
+{
+    // Nothing goes on the wire for it: cancelled as soon as it started, the call could have its
+    // stream reset before the stream's opening was sent (gRPC 1.51 does so), and a server that
+    // keeps to HTTP/2 answers that by closing the connection, with every other call on it.
+    return m_state->stop.stop_requested();
+}
+
 void PendingCall::await_suspend(std::coroutine_handle<> awaiting)
 {
     const auto state = m_state;
@@ -108,6 +116,9 @@ void PendingCall::await_suspend(std::coroutine_handle<> awaiting)
 
 CallOutcome PendingCall::await_resume()
 {
+    // Not suspended: never made (await_ready()).
+    if (!m_state->awaiting)
+        return {grpc::Status(grpc::StatusCode::CANCELLED, "Cancelled before it was sent"), {}};
     return std::move(m_state->outcome);
 }
 

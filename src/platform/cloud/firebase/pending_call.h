@@ -26,7 +26,8 @@ public:
     PendingCall(std::shared_ptr<FirestoreChannel> channel, const char *method, std::string request, bool streaming,
                 QString token, std::stop_token stop = {});
 
-    bool await_ready() const noexcept { return false; }
+    // A call whose stop was requested before it began is not made: it ends at once, cancelled.
+    bool await_ready() const noexcept;
     void await_suspend(std::coroutine_handle<> awaiting);
     CallOutcome await_resume();
 
