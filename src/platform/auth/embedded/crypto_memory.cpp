@@ -53,10 +53,11 @@ void *mapAligned(std::size_t length)
     if (raw == MAP_FAILED)
         return nullptr;
     const auto start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (start + kPageBytes - 1) / kPageBytes * kPageBytes;
+    const std::uintptr_t aligned = roundedUp(start);
     if (aligned > start)
         munmap(raw, aligned - start);
-    const std::size_t tail = start + length + kPageBytes - (aligned + length);
+    // What is left of the extra page past the block.
+    const std::size_t tail = start + kPageBytes - aligned;
     if (tail > 0)
         munmap(reinterpret_cast<void *>(aligned + length), tail);
     void *block = reinterpret_cast<void *>(aligned);
