@@ -4,6 +4,7 @@
 #include <chrono>
 #include <grpcpp/create_channel.h>
 #include <grpcpp/security/credentials.h>
+#include <grpcpp/support/channel_arguments.h>
 
 namespace firebase {
 namespace {
@@ -20,20 +21,29 @@ bool isLoopback(const QString &hostAndPort)
     return host == QLatin1String("localhost") || host == QLatin1String("::1") || host.startsWith(QLatin1String("127."));
 }
 
-// One channel per address for the whole run, never destroyed. gRPC's callback calls may share
-// one completion queue that the destruction of the last channel shuts down; a call still
-// finishing on it then aborts the process.
-std::shared_ptr<grpc::Channel> openChannel(const QString &host)
+// One channel per address (and pace of reconnection) for the whole run, never destroyed.
+// gRPC's callback calls may share one completion queue that the destruction of the last
+// channel shuts down; a call still finishing on it then aborts the process.
+std::shared_ptr<grpc::Channel> openChannel(const FirestoreOptions &options)
 {
     static auto *const channels = new QHash<QString, std::shared_ptr<grpc::Channel>>;
-    const auto found = channels->constFind(host);
+    const QString key = QStringLiteral("%1 %2 %3")
+                            .arg(options.host)
+                            .arg(options.reconnectFirst.count())
+                            .arg(options.reconnectLongest.count());
+    const auto found = channels->constFind(key);
     if (found != channels->constEnd())
         return *found;
     // The ID token travels with every call: never over plain text beyond this machine.
-    auto credentials =
-        isLoopback(host) ? grpc::InsecureChannelCredentials() : grpc::SslCredentials(grpc::SslCredentialsOptions());
-    auto channel = grpc::CreateChannel(host.toStdString(), credentials);
-    channels->insert(host, channel);
+    auto credentials = isLoopback(options.host) ? grpc::InsecureChannelCredentials()
+                                                : grpc::SslCredentials(grpc::SslCredentialsOptions());
+    // gRPC's own pace would try to connect again up to two minutes apart, failing every call
+    // meanwhile at once, however long the server has been back.
+    grpc::ChannelArguments arguments;
+    arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, int(options.reconnectFirst.count()));
+    arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, int(options.reconnectLongest.count()));
+    auto channel = grpc::CreateCustomChannel(options.host.toStdString(), credentials, arguments);
+    channels->insert(key, channel);
     return channel;
 }
 
@@ -41,7 +51,7 @@ std::shared_ptr<grpc::Channel> openChannel(const QString &host)
 
 FirestoreChannel::FirestoreChannel(FirestoreOptions options)
     : m_options(std::move(options)), m_names(m_options.projectId, m_options.databaseId),
-      m_channel(openChannel(m_options.host)), m_stub(m_channel)
+      m_channel(openChannel(m_options)), m_stub(m_channel), m_connection(m_channel)
 {}
 
 QCoro::Task<QString> FirestoreChannel::idToken() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cloud/firebase/connection_watch.h"
 #include "platform/cloud/firebase/firestore_options.h"
 #include "platform/cloud/firebase/resource_names.h"
 
@@ -21,6 +22,8 @@ public:
 
     const ResourceNames &names() const { return m_names; }
     grpc::GenericStub &stub() { return m_stub; }
+    const FirestoreOptions &options() const { return m_options; }
+    ConnectionWatch &connection() { return m_connection; }
 
     // The ID token to send as bearer; empty when the options supply none.
     QCoro::Task<QString> idToken() const;
@@ -34,6 +37,7 @@ private:
     ResourceNames m_names;
     std::shared_ptr<grpc::Channel> m_channel;
     grpc::GenericStub m_stub;
+    ConnectionWatch m_connection;
 };
 
 } // namespace firebase

@@ -18,9 +18,6 @@ namespace {
 
 namespace v1 = google::firestore::v1;
 
-constexpr int kFirstRetryMillis = 1000;
-constexpr int kMaxRetryMillis = 60000;
-
 // Codes after which listening again may succeed.
 bool isTransient(grpc::StatusCode code)
 {
@@ -105,11 +102,13 @@ ListenStream::ListenStream(std::shared_ptr<FirestoreChannel> channel, std::strin
                            std::optional<cloud::QuerySpec> query, SnapshotCallback onSnapshot,
                            cloud::Backend::ErrorCallback onError)
     : m_channel(std::move(channel)), m_target(std::move(target)), m_results(m_channel->names(), std::move(query)),
-      m_onSnapshot(std::move(onSnapshot)), m_onError(std::move(onError))
+      m_onSnapshot(std::move(onSnapshot)), m_onError(std::move(onError)),
+      m_delay(m_channel->options().reconnectFirst, m_channel->options().reconnectLongest)
 {}
 
 ListenStream::~ListenStream()
 {
+    stopWaiting();
     closeStream();
 }
 
@@ -143,7 +142,14 @@ QCoro::Task<void> ListenStream::connectWithToken(std::weak_ptr<ListenStream> wea
 void ListenStream::cancel()
 {
     m_stopped = true;
+    stopWaiting();
     closeStream();
+}
+
+void ListenStream::stopWaiting()
+{
+    if (const auto id = std::exchange(m_wakeId, std::nullopt))
+        m_channel->connection().forget(*id);
 }
 
 void ListenStream::closeStream()
@@ -175,7 +181,8 @@ void ListenStream::received(quint64 generation, const std::string &bytes)
         fail(step.error);
         return;
     }
-    m_failures = 0;
+    m_delay.reset();
+    m_channel->connection().answered();
     if (step.action == ListenTarget::Step::Action::Snapshot) {
         const auto keepAlive = shared_from_this(); // the callback may cancel this stream
         m_onSnapshot(step.snapshot);
@@ -199,15 +206,22 @@ void ListenStream::ended(quint64 generation, const grpc::Status &status)
 
 void ListenStream::reconnectLater()
 {
-    const int delay = std::min(kMaxRetryMillis, kFirstRetryMillis << std::min(m_failures, 6));
-    ++m_failures;
     const quint64 generation = ++m_generation;
     const std::weak_ptr<ListenStream> weak = weak_from_this();
-    QTimer::singleShot(delay, QCoreApplication::instance(), [weak, generation] {
+    const auto again = [weak, generation](bool reachable) {
         const auto stream = weak.lock();
-        if (stream && !stream->m_stopped && stream->m_generation == generation)
-            stream->start();
-    });
+        if (!stream || stream->m_stopped || stream->m_generation != generation)
+            return;
+        if (reachable) {
+            stream->m_wakeId.reset(); // the watch has forgotten it
+            stream->m_delay.reset();
+        } else {
+            stream->stopWaiting();
+        }
+        stream->start();
+    };
+    m_wakeId = m_channel->connection().wakeWhenReachable([again] { again(true); });
+    QTimer::singleShot(m_delay.next(), QCoreApplication::instance(), [again] { again(false); });
 }
 
 void ListenStream::fail(std::exception_ptr error)

@@ -3,6 +3,7 @@
 #include "platform/cloud/firebase/listen_target.h"
 
 #include "platform/cloud/backend.h"
+#include "platform/cloud/retry_delay.h"
 
 #include <memory>
 #include <string>
@@ -17,8 +18,9 @@ class FirestoreChannel;
 
 // One listen target on its own bidirectional stream. Hands the server's responses to a
 // ListenTarget, and its whole result to onSnapshot at every consistent point where it
-// changed. Reconnects with a growing delay after a transient failure, resuming from the
-// last resume token. Everything but the transport runs on the user-interface thread.
+// changed. After a transient failure it listens again, resuming from the last resume token,
+// after a short growing wait, or at once when the server is reachable again. Everything but
+// the transport runs on the user-interface thread.
 class ListenStream : public std::enable_shared_from_this<ListenStream>
 {
 public:
@@ -44,6 +46,7 @@ private:
     void ended(quint64 generation, const grpc::Status &status);
     void fail(std::exception_ptr error);
     void reconnectLater();
+    void stopWaiting();
     void closeStream();
 
     std::shared_ptr<FirestoreChannel> m_channel;
@@ -55,7 +58,8 @@ private:
     std::shared_ptr<Reactor> m_reactor;
     quint64 m_generation = 0; // events of an older stream are dropped
     bool m_stopped = false;
-    int m_failures = 0;
+    cloud::RetryDelay m_delay;
+    std::optional<quint64> m_wakeId; // while waiting to listen again
 };
 
 } // namespace firebase

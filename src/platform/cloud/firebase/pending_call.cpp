@@ -119,6 +119,8 @@ CallOutcome PendingCall::await_resume()
     // Not suspended: never made (await_ready()).
     if (!m_state->awaiting)
         return {grpc::Status(grpc::StatusCode::CANCELLED, "Cancelled before it was sent"), {}};
+    if (m_state->outcome.status.ok())
+        m_state->channel->connection().answered();
     return std::move(m_state->outcome);
 }
 

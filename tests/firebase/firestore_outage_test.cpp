@@ -1,0 +1,155 @@
+#include "support/await_task.h"
+
+#include "platform/cloud/backend.h"
+#include "platform/cloud/cloud_error.h"
+#include "platform/cloud/firebase/firestore_backend.h"
+#include "platform/cloud/query_spec.h"
+#include "platform/cloud/write.h"
+
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <chrono>
+
+using namespace cloud;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The emulator this test stops and starts again: its own, on its own port, so that no other
+// suite loses its server.
+class OwnEmulator
+{
+public:
+    OwnEmulator()
+        : m_scripts(qEnvironmentVariable("VELORA_EMULATOR_SCRIPTS")),
+          m_state(qEnvironmentVariable("VELORA_OUTAGE_EMULATOR_STATE")),
+          m_port(qEnvironmentVariable("VELORA_OUTAGE_EMULATOR_PORT"))
+    {}
+    ~OwnEmulator() { run(QStringLiteral("stop-firestore.sh"), {m_state}); }
+
+    QString host() const { return QStringLiteral("127.0.0.1:") + m_port; }
+    bool start() { return run(QStringLiteral("start-firestore.sh"), {m_port, m_state}); }
+    bool stop() { return run(QStringLiteral("stop-firestore.sh"), {m_state}); }
+
+private:
+    bool run(const QString &script, const QStringList &arguments) const
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(m_scripts + QLatin1Char('/') + script, arguments);
+        return process.waitForFinished(90'000) && process.exitStatus() == QProcess::NormalExit &&
+            process.exitCode() == 0;
+    }
+
+    QString m_scripts;
+    QString m_state;
+    QString m_port;
+};
+
+std::shared_ptr<Backend> backendOn(const QString &host, std::chrono::milliseconds first,
+                                   std::chrono::milliseconds longest)
+{
+    firebase::FirestoreOptions options;
+    options.host = host;
+    options.projectId = QStringLiteral("velora-outage");
+    options.idToken = []() -> QCoro::Task<QString> { co_return QStringLiteral("owner"); };
+    options.reconnectFirst = first;
+    options.reconnectLongest = longest;
+    return std::make_shared<firebase::FirestoreBackend>(std::move(options));
+}
+
+// What one listener last delivered.
+struct Seen
+{
+    QStringList paths;
+    int errors = 0;
+};
+
+QStringList pathsOf(const QList<DocumentData> &documents)
+{
+    QStringList paths;
+    for (const DocumentData &document : documents)
+        paths.append(document.path);
+    return paths;
+}
+
+} // namespace
+
+// Live queries and document listeners of the Firestore backend through a stop of the server.
+class FirestoreOutageTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The listeners' waits run twenty times faster than the deployment's (50 ms growing to
+    // 100 ms): the outage outlasts many of the longest, and the old ceiling of a minute too
+    // on that scale (3 s).
+    void everyListenerIsBackWithinSecondsOfTheServersReturn()
+    {
+        OwnEmulator emulator;
+        QVERIFY(emulator.start());
+        const std::shared_ptr<Backend> backend = backendOn(emulator.host(), 50ms, 100ms);
+        // Another channel, so that its calls tell the listeners nothing.
+        const std::shared_ptr<Backend> writer = backendOn(emulator.host(), 10ms, 20ms);
+        test::await(writer->commit({makeSetWrite("rooms/before", {{"n", 1}}), makeSetWrite("config/app", {{"n", 1}})}));
+
+        QuerySpec rooms;
+        rooms.collection = QStringLiteral("rooms");
+        QuerySpec ordered = rooms;
+        ordered.orderBy.append({QStringLiteral("n"), false});
+        Seen roomsSeen, orderedSeen, documentSeen;
+        const auto onError = [](Seen &seen) { return [&seen](std::exception_ptr) { ++seen.errors; }; };
+        Subscription roomsListener = backend->listenQuery(
+            rooms, [&](const QList<DocumentData> &documents) { roomsSeen.paths = pathsOf(documents); },
+            onError(roomsSeen));
+        Subscription orderedListener = backend->listenQuery(
+            ordered, [&](const QList<DocumentData> &documents) { orderedSeen.paths = pathsOf(documents); },
+            onError(orderedSeen));
+        Subscription documentListener = backend->listenDocument(
+            QStringLiteral("config/app"),
+            [&](const std::optional<DocumentData> &document) {
+                documentSeen.paths = document ? QStringList{QString::number(document->fields.value(QStringLiteral("n")).toInteger())}
+                                              : QStringList{};
+            },
+            onError(documentSeen));
+        QTRY_COMPARE(roomsSeen.paths, QStringList{QStringLiteral("rooms/before")});
+        QTRY_COMPARE(orderedSeen.paths, QStringList{QStringLiteral("rooms/before")});
+        QTRY_COMPARE(documentSeen.paths, QStringList{QStringLiteral("1")});
+
+        QVERIFY(emulator.stop());
+        // A write meanwhile is refused at once, with the code its message is chosen by.
+        QString refusal;
+        try {
+            test::await(backend->commit({makeSetWrite("rooms/during", {{"n", 3}})}));
+        } catch (const CloudError &error) {
+            refusal = error.codeName();
+        }
+        QCOMPARE(refusal, QStringLiteral("unavailable"));
+        QTest::qWait(4000);
+        QVERIFY(emulator.start());
+        QElapsedTimer sinceReturn;
+        sinceReturn.start();
+        // The restarted emulator starts empty: the writer fills it again.
+        for (;;) {
+            try {
+                test::await(writer->commit(
+                    {makeSetWrite("rooms/after", {{"n", 2}}), makeSetWrite("config/app", {{"n", 2}})}));
+                break;
+            } catch (const CloudError &) {
+                QVERIFY2(sinceReturn.elapsed() < 5000, "the writer cannot reach the server");
+                QTest::qWait(20);
+            }
+        }
+        const QStringList after{QStringLiteral("rooms/after")};
+        QTRY_VERIFY_WITH_TIMEOUT(roomsSeen.paths == after && orderedSeen.paths == after &&
+                                     documentSeen.paths == QStringList{QStringLiteral("2")},
+                                 10'000);
+        QVERIFY2(sinceReturn.elapsed() < 5000, qPrintable(QString::number(sinceReturn.elapsed())));
+        QCOMPARE(roomsSeen.errors + orderedSeen.errors + documentSeen.errors, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(FirestoreOutageTest)
+#include "firestore_outage_test.moc"
