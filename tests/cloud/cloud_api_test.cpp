@@ -161,6 +161,8 @@ private Q_SLOTS:
     void setReplacesWholeDocument();
     void mergeMergesMapsAndReplacesLists();
     void updateDottedPaths();
+    void updatePathsRefuseReservedCharacters_data();
+    void updatePathsRefuseReservedCharacters();
     void updateMissingDocumentFails();
     void removeMissingDocumentSucceeds();
     void addGeneratesIdentifiers();
@@ -343,6 +345,37 @@ void CloudApiTest::updateDottedPaths()
                        {"dotted.key", 7}}));
 }
 
+void CloudApiTest::updatePathsRefuseReservedCharacters_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<ValueMap>("after");
+    const QString invalid = QStringLiteral("invalid-argument");
+    const ValueMap before{{"a~b", 1}, {"m", ValueMap{}}};
+    QTest::newRow("~") << "a~b" << invalid << before;
+    QTest::newRow("*") << "a*" << invalid << before;
+    QTest::newRow("/") << "a/b" << invalid << before;
+    QTest::newRow("[") << "a[0" << invalid << before;
+    QTest::newRow("]") << "m.b]" << invalid << before;
+    QTest::newRow("beside a quoted name") << "`x.y`.a~b" << invalid << before;
+    QTest::newRow("quoted") << "`a~b`"
+                            << "ok" << ValueMap{{"a~b", 2}, {"m", ValueMap{}}};
+    QTest::newRow("quoted, nested") << "m.`*/[]`"
+                                    << "ok" << ValueMap{{"a~b", 1}, {"m", ValueMap{{"*/[]", 2}}}};
+}
+
+// The dotted keys of an update are paths, unlike those of a set: their string form keeps a few
+// characters for itself.
+void CloudApiTest::updatePathsRefuseReservedCharacters()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QFETCH(ValueMap, after);
+    put("things/a", {{"a~b", 1}, {"m", ValueMap{}}});
+    QCOMPARE(failureOf(db().doc("things/a").update({{path, 2}})), expected);
+    QCOMPARE(read("things/a").data(), after);
+}
+
 void CloudApiTest::updateMissingDocumentFails()
 {
     QCOMPARE(failureOf(db().doc("things/missing").update({{"a", 1}})), QStringLiteral("not-found"));
@@ -521,8 +554,6 @@ void CloudApiTest::nullAndNaNInFilters_data()
         << "v" << FilterOp::ArrayContainsAny << Value(ValueList{Value()}) << QStringList{};
     QTest::newRow("array-contains-any [1, null]")
         << "v" << FilterOp::ArrayContainsAny << Value(ValueList{1, Value()}) << QStringList{"list1", "list1Null"};
-    QTest::newRow(">= null") << "v" << FilterOp::GreaterOrEqual << Value() << QStringList{};
-    QTest::newRow("> NaN") << "v" << FilterOp::Greater << Value(kNaN) << QStringList{};
     QTest::newRow("not-in [null, 1]") << "v" << FilterOp::NotIn << Value(ValueList{Value(), 1}) << QStringList{};
     QTest::newRow("not-in [NaN] excludes nothing") << "v" << FilterOp::NotIn << Value(ValueList{kNaN}) << notNull;
     QTest::newRow("not-in [NaN, 1]") << "v" << FilterOp::NotIn << Value(ValueList{kNaN, 1})
@@ -641,6 +672,21 @@ void CloudApiTest::refusedQueries_data()
         << Filters{where("v", FilterOp::In, six), where("v", FilterOp::In, six)} << QStringList{} << ok;
     QTest::newRow("one field in two lists of 6 sharing 3")
         << Filters{where("v", FilterOp::In, six), where("v", FilterOp::In, numbers(4, 9))} << QStringList{} << invalid;
+    // Nothing sorts against null or NaN: only the null and NaN tests take them.
+    QTest::newRow("< null") << Filters{where("v", FilterOp::Less, Value())} << QStringList{} << invalid;
+    QTest::newRow("<= null") << Filters{where("v", FilterOp::LessOrEqual, Value())} << QStringList{} << invalid;
+    QTest::newRow("> null") << Filters{where("v", FilterOp::Greater, Value())} << QStringList{} << invalid;
+    QTest::newRow(">= null") << Filters{where("v", FilterOp::GreaterOrEqual, Value())} << QStringList{} << invalid;
+    QTest::newRow("< NaN") << Filters{where("v", FilterOp::Less, kNaN)} << QStringList{} << invalid;
+    QTest::newRow("<= NaN") << Filters{where("v", FilterOp::LessOrEqual, kNaN)} << QStringList{} << invalid;
+    QTest::newRow("> NaN") << Filters{where("v", FilterOp::Greater, kNaN)} << QStringList{} << invalid;
+    QTest::newRow(">= NaN on a nested field")
+        << Filters{where("v.a", FilterOp::GreaterOrEqual, kNaN)} << QStringList{} << invalid;
+    QTest::newRow("> infinity") << Filters{where("v", FilterOp::Greater, std::numeric_limits<double>::infinity())}
+                                << QStringList{} << ok;
+    QTest::newRow("a field path with ~") << Filters{where("a~b", FilterOp::Equal, 1)} << QStringList{} << invalid;
+    QTest::newRow("ordered by a field path with [") << Filters{} << QStringList{"a[0]"} << invalid;
+    QTest::newRow("a quoted field path with ~") << Filters{where("`a~b`", FilterOp::Equal, 1)} << QStringList{} << ok;
     QTest::newRow("a field ordered twice") << Filters{} << QStringList{"v", "v"} << invalid;
     QTest::newRow("a field ordered both ways") << Filters{} << QStringList{"-v", "v"} << invalid;
     QTest::newRow("reserved field") << Filters{where("__x__", FilterOp::Equal, 1)} << QStringList{} << invalid;

@@ -40,6 +40,11 @@ QString opName(FilterOp op)
     return {};
 }
 
+bool isNaN(const Value &value)
+{
+    return value.type() == Value::Type::Double && std::isnan(value.toDouble());
+}
+
 bool containsSentinel(const Value &value)
 {
     if (value.isSentinel())
@@ -180,6 +185,18 @@ void validateQuery(const QuerySpec &query)
                 checkQueryValue(element, field);
             break;
         }
+        case FilterOp::Less:
+        case FilterOp::LessOrEqual:
+        case FilterOp::Greater:
+        case FilterOp::GreaterOrEqual:
+            // Nothing sorts against them: the client libraries refuse the range.
+            if (filter.value.isNull() || isNaN(filter.value))
+                refuse(QStringLiteral("'%1' cannot compare with %2 (field %3); only == and != can")
+                           .arg(opName(filter.op),
+                                filter.value.isNull() ? QStringLiteral("null") : QStringLiteral("NaN"),
+                                describeFieldPath(field)));
+            checkQueryValue(filter.value, field);
+            break;
         default: checkQueryValue(filter.value, field); break;
         }
         switch (filter.op) {

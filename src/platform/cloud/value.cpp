@@ -207,6 +207,13 @@ bool isSimpleFieldName(const QString &segment)
     return true;
 }
 
+// Characters the string form of a field path keeps for itself; a quoted name may hold them.
+bool isForbiddenUnquoted(QChar c)
+{
+    return c == QLatin1Char('~') || c == QLatin1Char('*') || c == QLatin1Char('/') || c == QLatin1Char('[')
+        || c == QLatin1Char(']');
+}
+
 CloudError badFieldPath(const QString &dotted)
 {
     return CloudError(ErrorCode::InvalidArgument, QStringLiteral("Invalid field path: %1").arg(quoted(dotted)));
@@ -522,6 +529,8 @@ QStringList splitFieldPath(const QString &dotted)
 {
     // Queries name their fields on every call: a plain name or plain dotted names need no parsing.
     if (!dotted.contains(QLatin1Char('`'))) {
+        if (std::any_of(dotted.cbegin(), dotted.cend(), isForbiddenUnquoted))
+            throw badFieldPath(dotted);
         QStringList segments = dotted.contains(QLatin1Char('.')) ? dotted.split(QLatin1Char('.')) : QStringList{dotted};
         if (segments.contains(QString()))
             throw badFieldPath(dotted);
@@ -555,7 +564,7 @@ QStringList splitFieldPath(const QString &dotted)
             current.clear();
             segmentWasQuoted = false;
         } else {
-            if (segmentWasQuoted)
+            if (segmentWasQuoted || isForbiddenUnquoted(c))
                 throw badFieldPath(dotted);
             current += c;
         }

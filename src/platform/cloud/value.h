@@ -168,7 +168,8 @@ int typeRank(Value::Type type);
 bool valuesEquivalent(const Value &a, const Value &b);
 
 // A field path "a.b.c" split into segments. A segment in back-quotes may hold dots
-// (and \` or \\ escapes). Throws CloudError(invalid-argument) on an empty segment or a broken quote.
+// (and \` or \\ escapes), and ~ * / [ ], which unquoted names may not. Throws
+// CloudError(invalid-argument) on an empty segment, a broken quote or such a character unquoted.
 QStringList splitFieldPath(const QString &dotted);
 QString joinFieldPath(const QStringList &segments);
 

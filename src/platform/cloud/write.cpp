@@ -96,7 +96,10 @@ ValueMap parseMap(const ValueMap &data, const FieldPath &prefix, Mode mode, Pars
         if (value.type() == Value::Type::Map) {
             if (mode == Mode::Merge && value.toMap().isEmpty())
                 parsed.mask.append(field);
-            result.insert(key, parseMap(value.toMap(), field, mode, parsed));
+            ValueMap nested = parseMap(value.toMap(), field, mode, parsed);
+            // A map of nothing but sentinels is left to its transforms, as the client libraries leave it.
+            if (!nested.isEmpty() || value.toMap().isEmpty())
+                result.insert(key, std::move(nested));
             continue;
         }
         checkPlain(value, field, false);
@@ -187,7 +190,9 @@ Write makeUpdateWrite(const QString &path, const ValueMap &fields)
         else
             checkPlain(value, field, false);
         mask.append(field);
-        insertNested(write.fields, field, 0, stored);
+        // Masked and absent, the field goes; its transforms then build it again.
+        if (stored.type() != Value::Type::Map || !stored.toMap().isEmpty() || value.toMap().isEmpty())
+            insertNested(write.fields, field, 0, stored);
     }
     write.updateMask = mask;
     write.transforms = parsed.transforms;

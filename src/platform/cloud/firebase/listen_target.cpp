@@ -45,8 +45,15 @@ ListenTarget::Step ListenTarget::apply(const std::string &bytes)
             const v1::TargetChange &change = response.target_change();
             // No target ids: the change concerns every target, ours too.
             const bool global = change.target_ids().empty();
-            if (!global && !containsTarget(change.target_ids()))
+            if (!global && !containsTarget(change.target_ids())) {
+                // The stream asked for one target: a server that adds another is out of step with it.
+                if (change.target_change_type() == v1::TargetChange::ADD)
+                    return failure(std::make_exception_ptr(
+                        cloud::CloudError(cloud::ErrorCode::Internal,
+                                          QStringLiteral("The server added listen target %1, never asked for")
+                                              .arg(change.target_ids(0)))));
                 break;
+            }
             if (change.target_change_type() == v1::TargetChange::REMOVE) {
                 // A removal without a cause still ends the listener: the server will send nothing more.
                 const grpc::Status status = change.cause().code() == 0
