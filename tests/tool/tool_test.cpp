@@ -381,6 +381,53 @@ private Q_SLOTS:
         QCOMPARE(namesOf(r.out), names);
     }
 
+    void nullAndNaNFilters_data()
+    {
+        QTest::addColumn<QByteArray>("where");
+        QTest::addColumn<QStringList>("names");
+        const auto unary = [](const char *op) {
+            return QByteArray("{\"unaryFilter\": {\"field\": {\"fieldPath\": \"v\"}, \"op\": \"") + op + "\"}}";
+        };
+        const auto raw = [](const char *op, const char *value) {
+            return QByteArray("{\"fieldFilter\": {\"field\": {\"fieldPath\": \"v\"}, \"op\": \"") + op
+                + "\", \"value\": " + value + "}}";
+        };
+        const char *null = R"({"nullValue": null})";
+        const char *nan = R"({"doubleValue": "NaN"})";
+        // Google's emulator's answers.
+        QTest::newRow("IS_NULL") << unary("IS_NULL") << QStringList{"odd/null"};
+        QTest::newRow("IS_NAN") << unary("IS_NAN") << QStringList{"odd/nan"};
+        QTest::newRow("IS_NOT_NULL") << unary("IS_NOT_NULL") << QStringList{"odd/nan", "odd/one", "odd/str"};
+        QTest::newRow("IS_NOT_NAN") << unary("IS_NOT_NAN") << QStringList{"odd/one", "odd/str"};
+        QTest::newRow("EQUAL null") << raw("EQUAL", null) << QStringList{};
+        QTest::newRow("EQUAL NaN") << raw("EQUAL", nan) << QStringList{};
+        QTest::newRow("NOT_EQUAL null") << raw("NOT_EQUAL", null) << QStringList{};
+        QTest::newRow("NOT_EQUAL NaN") << raw("NOT_EQUAL", nan) << QStringList{"odd/nan", "odd/one", "odd/str"};
+        QTest::newRow("EQUAL null beside IS_NOT_NULL")
+            << QByteArray(R"({"compositeFilter": {"op": "AND", "filters": [)") + raw("EQUAL", null) + ", "
+                + unary("IS_NOT_NULL") + "]}}"
+            << QStringList{};
+    }
+
+    // The wire's filters mean what they mean on the wire, where == null means IS_NULL in the
+    // application's own queries.
+    void nullAndNaNFilters()
+    {
+        QFETCH(QByteArray, where);
+        QFETCH(QStringList, names);
+        const Run setup = import(documentsJson(R"(
+          {"name": "odd/null", "fields": {"v": {"nullValue": null}}},
+          {"name": "odd/nan", "fields": {"v": {"doubleValue": "NaN"}}},
+          {"name": "odd/one", "fields": {"v": {"integerValue": "1"}}},
+          {"name": "odd/str", "fields": {"v": {"stringValue": "x"}}},
+          {"name": "odd/lacks", "fields": {"w": {"integerValue": "1"}}}
+        )"));
+        QVERIFY2(setup.exitCode == 0, setup.err.constData());
+        const Run r = query(R"({"structuredQuery": {"from": [{"collectionId": "odd"}], "where": )" + where + "}}");
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(namesOf(r.out), names);
+    }
+
     void queryOutputKeepsTypes()
     {
         QVERIFY(import(documentsJson(
@@ -408,9 +455,13 @@ private Q_SLOTS:
         QTest::newRow("or") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "a"}],
             "where": {"compositeFilter": {"op": "OR", "filters": [{"fieldFilter": {"field": {"fieldPath": "x"}, "op": "EQUAL", "value": {"nullValue": null}}}]}}}})")
                             << QByteArray("not supported");
-        QTest::newRow("unary") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "a"}],
-            "where": {"unaryFilter": {"op": "IS_NULL", "field": {"fieldPath": "x"}}}}})")
-                               << QByteArray("not supported");
+        QTest::newRow("unknown unary operator") << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "a"}],
+            "where": {"unaryFilter": {"op": "IS_EMPTY", "field": {"fieldPath": "x"}}}}})")
+                                                << QByteArray("IS_EMPTY");
+        QTest::newRow("unary filter with a value")
+            << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "a"}],
+            "where": {"unaryFilter": {"op": "IS_NULL", "field": {"fieldPath": "x"}, "value": {"nullValue": null}}}}})")
+            << QByteArray("value");
         QTest::newRow("collection group")
             << QByteArray(R"({"structuredQuery": {"from": [{"collectionId": "a", "allDescendants": true}]}})")
             << QByteArray("not supported");

@@ -18,12 +18,14 @@ void runQuery(const CommandLine &line)
 {
     line.expectPositional(0, {});
     line.allowOptions({QStringLiteral("json")});
-    const cloud::QuerySpec spec =
+    const StructuredQuery query =
         parseStructuredQuery(json::parseJson(readWholeFile(line.requiredOption(QStringLiteral("json")))));
     const Store store(databaseFileOf(line), Store::Mode::MustExist);
     JsonValue documents = JsonValue::array();
-    for (const cloud::DocumentData &document : syncWait(store.backend()->runQuery(spec)))
-        documents.append(rest_json::encodeDocument(document, document.path, kProjectId));
+    if (!query.matchesNothing) {
+        for (const cloud::DocumentData &document : syncWait(store.backend()->runQuery(query.spec)))
+            documents.append(rest_json::encodeDocument(document, document.path, kProjectId));
+    }
     writeOutput({}, json::writeJson(JsonValue::object({{QStringLiteral("documents"), documents}})));
 }
 

@@ -7,6 +7,9 @@
 #include "platform/cloud/path.h"
 #include "platform/cloud/rest_json.h"
 
+#include <cmath>
+#include <tuple>
+
 namespace velora_cloud {
 
 using json::JsonValue;
@@ -94,7 +97,37 @@ cloud::FilterOp filterOp(const QString &name, const QString &where)
     fail(where, QStringLiteral("unknown operator \"%1\"").arg(name));
 }
 
-void parseFilter(const JsonValue &json, const QString &where, QList<cloud::FieldFilter> &out)
+bool isNaN(const cloud::Value &value)
+{
+    return value.type() == cloud::Value::Type::Double && std::isnan(value.toDouble());
+}
+
+// A unary filter as the database's own filters say it: == null is IS_NULL, and so on.
+cloud::FieldFilter unaryFilter(const JsonValue &body, const QString &at)
+{
+    objectAt(body, at);
+    onlyMembers(body, {QStringLiteral("field"), QStringLiteral("op")}, at);
+    cloud::FieldFilter filter;
+    filter.field = fieldPath(required(body, QStringLiteral("field"), at), at + QStringLiteral(".field"));
+    const QString op = requireString(required(body, QStringLiteral("op"), at), at + QStringLiteral(".op"));
+    using Op = cloud::FilterOp;
+    static const QList<std::tuple<QString, Op, cloud::Value>> ops = {
+        {QStringLiteral("IS_NULL"), Op::Equal, cloud::Value()},
+        {QStringLiteral("IS_NAN"), Op::Equal, cloud::Value(std::nan(""))},
+        {QStringLiteral("IS_NOT_NULL"), Op::NotEqual, cloud::Value()},
+        {QStringLiteral("IS_NOT_NAN"), Op::NotEqual, cloud::Value(std::nan(""))},
+    };
+    for (const auto &[text, filterOp, operand] : ops) {
+        if (text == op) {
+            filter.op = filterOp;
+            filter.value = operand;
+            return filter;
+        }
+    }
+    fail(at + QStringLiteral(".op"), QStringLiteral("unknown operator \"%1\"").arg(op));
+}
+
+void parseFilter(const JsonValue &json, const QString &where, StructuredQuery &out)
 {
     objectAt(json, where);
     if (json.members().size() != 1)
@@ -110,7 +143,21 @@ void parseFilter(const JsonValue &json, const QString &where, QList<cloud::Field
                              at + QStringLiteral(".op"));
         filter.value =
             rest_json::decodeValue(required(body, QStringLiteral("value"), at), at + QStringLiteral(".value"));
-        out.append(filter);
+        // On the wire these compare as values, and nothing equals null or NaN; != NaN keeps every
+        // value but null, as != null does in our filters.
+        const bool nullOrNaN = filter.value.isNull() || isNaN(filter.value);
+        if (nullOrNaN && filter.op == cloud::FilterOp::Equal) {
+            out.matchesNothing = true;
+            return;
+        }
+        if (nullOrNaN && filter.op == cloud::FilterOp::NotEqual) {
+            if (filter.value.isNull()) {
+                out.matchesNothing = true;
+                return;
+            }
+            filter.value = cloud::Value();
+        }
+        out.spec.filters.append(filter);
         return;
     }
     if (kind == QLatin1String("compositeFilter")) {
@@ -128,8 +175,10 @@ void parseFilter(const JsonValue &json, const QString &where, QList<cloud::Field
             parseFilter(filters.elements()[i], QStringLiteral("%1.filters[%2]").arg(at).arg(i), out);
         return;
     }
-    if (kind == QLatin1String("unaryFilter"))
-        unsupported(at, QStringLiteral("the unary filter (IS_NULL, IS_NOT_NULL, IS_NAN, IS_NOT_NAN)"));
+    if (kind == QLatin1String("unaryFilter")) {
+        out.spec.filters.append(unaryFilter(body, at));
+        return;
+    }
     fail(where, QStringLiteral("unknown filter \"%1\"").arg(kind));
 }
 
@@ -185,7 +234,7 @@ QString parentPath(const JsonValue &json)
 
 } // namespace
 
-cloud::QuerySpec parseStructuredQuery(const JsonValue &file)
+StructuredQuery parseStructuredQuery(const JsonValue &file)
 {
     objectAt(file, QStringLiteral("query file"));
     onlyMembers(file, {QStringLiteral("parent"), QStringLiteral("structuredQuery")}, QStringLiteral("query file"));
@@ -203,14 +252,15 @@ cloud::QuerySpec parseStructuredQuery(const JsonValue &file)
             fail(where, QStringLiteral("unexpected member \"%1\"").arg(m.first));
     }
 
-    cloud::QuerySpec spec;
+    StructuredQuery parsed;
+    cloud::QuerySpec &spec = parsed.spec;
     const QString id = collectionId(required(query, QStringLiteral("from"), where), where + QStringLiteral(".from"));
     const JsonValue *parent = file.member(QStringLiteral("parent"));
     const QString parentDocument = parent ? parentPath(*parent) : QString();
     spec.collection = parentDocument.isEmpty() ? id : parentDocument + QLatin1Char('/') + id;
 
     if (const JsonValue *filter = query.member(QStringLiteral("where")))
-        parseFilter(*filter, where + QStringLiteral(".where"), spec.filters);
+        parseFilter(*filter, where + QStringLiteral(".where"), parsed);
 
     if (const JsonValue *orders = query.member(QStringLiteral("orderBy"))) {
         if (!orders->isArray())
@@ -241,7 +291,7 @@ cloud::QuerySpec parseStructuredQuery(const JsonValue &file)
     } catch (const cloud::CloudError &error) {
         fail(where, error.message());
     }
-    return spec;
+    return parsed;
 }
 
 } // namespace velora_cloud
