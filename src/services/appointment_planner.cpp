@@ -1,6 +1,7 @@
 #include "services/appointment_planner.h"
 
 #include "services/member_availability.h"
+#include "services/member_priority.h"
 #include "services/service_entry.h"
 
 #include <algorithm>
@@ -32,15 +33,6 @@ QList<ServiceToBook> AppointmentPlanner::packServices(const cloud::ValueMap &pac
     return result;
 }
 
-int AppointmentPlanner::priorityPosition(const QStringList &priority, const TeamMemberModel &member)
-{
-    for (qsizetype i = 0; i < priority.size(); ++i) {
-        if (priority[i] == member.id || priority[i] == member.name)
-            return int(i);
-    }
-    return kUnlistedPosition;
-}
-
 QList<PlannedAppointment> AppointmentPlanner::plan(const QList<ServiceToBook> &services,
                                                    const QList<TeamMemberModel> &members, const cloud::Timestamp &start,
                                                    const QList<AppointmentModel> &dayAppointments)
@@ -61,13 +53,7 @@ QList<PlannedAppointment> AppointmentPlanner::plan(const QList<ServiceToBook> &s
                 && !member.unavailableDates.contains(dateKey))
                 candidates.append(member);
         }
-        const QStringList priority = ServiceEntry::memberPriority(service.entry);
-        if (!priority.isEmpty()) {
-            std::stable_sort(candidates.begin(), candidates.end(),
-                             [&](const TeamMemberModel &a, const TeamMemberModel &b) {
-                                 return priorityPosition(priority, a) < priorityPosition(priority, b);
-                             });
-        }
+        candidates = MemberPriority::ranked(MemberPriority::of(service.entry), candidates);
         for (const TeamMemberModel &candidate : std::as_const(candidates)) {
             if (MemberAvailability::isBooked(candidate.id, entry.start, entry.end, dayAppointments))
                 continue;

@@ -32,8 +32,6 @@ struct PlannedAppointment
 class AppointmentPlanner
 {
 public:
-    static constexpr int kUnlistedPosition = 999;
-
     // The selected services in their order; a service without name is matched as "Service".
     static QList<ServiceToBook> selectedServices(const QList<cloud::ValueMap> &services);
     // One service per name of the pack, matched by that name; a name that no offered service
@@ -44,8 +42,4 @@ public:
     static QList<PlannedAppointment> plan(const QList<ServiceToBook> &services, const QList<TeamMemberModel> &members,
                                           const cloud::Timestamp &start,
                                           const QList<AppointmentModel> &dayAppointments);
-
-    // The place of a member in a priority list, whose entries are member identifiers (as the
-    // priority editor writes them) or names; kUnlistedPosition when absent.
-    static int priorityPosition(const QStringList &priority, const TeamMemberModel &member);
 };

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
@@ -263,6 +264,64 @@ private Q_SLOTS:
         dialog->toggleService(service(QStringLiteral("Coupe"), 30, 100));
         QCOMPARE(dialog->selectedServices().size(), NewAppointmentDialog::kMaxServices);
         QTRY_VERIFY(transientText(&f.window()).startsWith(QStringLiteral("Maximum 5 prestations")));
+    }
+
+    // Ticking the first service hides the packs above the list; the list stays where it was, so
+    // the next click lands on the tile the owner aimed at.
+    void theListStaysUnderThePointer()
+    {
+        AgendaFixture f;
+        Salon salon;
+        NewAppointmentDialog *dialog = open(f, salon);
+        QVERIFY(dialog);
+        QWidget *tile = nullptr;
+        QTRY_VERIFY((tile = shown<QWidget>(dialog, QStringLiteral("newService_1"))));
+        QVERIFY(shown<QWidget>(dialog, QStringLiteral("newPacks")));
+        const QPoint before = tile->mapTo(&f.window(), QPoint(0, 0));
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QTRY_VERIFY(!shown<QWidget>(dialog, QStringLiteral("newPacks")));
+        settle();
+        QTRY_VERIFY((tile = shown<QWidget>(dialog, QStringLiteral("newService_1"))));
+        QCOMPARE(tile->mapTo(&f.window(), QPoint(0, 0)), before);
+        QTRY_VERIFY((tile = shown<QWidget>(dialog, QStringLiteral("newService_0"))));
+        const QPoint second = tile->mapTo(&f.window(), QPoint(0, 0));
+        QTest::mouseClick(tile, Qt::LeftButton);
+        settle();
+        QTRY_VERIFY((tile = shown<QWidget>(dialog, QStringLiteral("newService_0"))));
+        QCOMPARE(tile->mapTo(&f.window(), QPoint(0, 0)), second);
+    }
+
+    // Escape in an open list closes the list only: the entries stay.
+    void escapeInAnOpenListKeepsTheDialog_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("hour") << QStringLiteral("newHour");
+        QTest::newRow("minute") << QStringLiteral("newMinute");
+        QTest::newRow("employee") << QStringLiteral("newEmployee");
+    }
+    void escapeInAnOpenListKeepsTheDialog()
+    {
+        QFETCH(QString, list);
+        AgendaFixture f;
+        Salon salon;
+        QPointer<NewAppointmentDialog> dialog = open(f, salon);
+        QVERIFY(dialog);
+        clickTile(dialog, QStringLiteral("newService_0"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("newClientName"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Salma"));
+        QComboBox *box = nullptr;
+        QTRY_VERIFY((box = shown<QComboBox>(dialog, list)));
+        box->setFocus();
+        box->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QWidget *popup = QApplication::activePopupWidget();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : popup, Qt::Key_Escape);
+        QTRY_VERIFY(!popup->isVisible());
+        settle();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(name->text(), QStringLiteral("Salma"));
+        QCOMPARE(dialog->selectedServices().size(), 1);
     }
 
     void oneSubmissionAtATime()

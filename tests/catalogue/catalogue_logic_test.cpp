@@ -4,11 +4,11 @@
 #include "screens/promotions/promotion_draft.h"
 #include "screens/promotions/promotion_filter.h"
 #include "screens/promotions/promotion_list_model.h"
-#include "screens/services_packs/member_priority.h"
 #include "screens/services_packs/option_steps.h"
 #include "screens/services_packs/pack_pricing.h"
 #include "screens/services_packs/service_filter.h"
 #include "screens/services_packs/service_form.h"
+#include "screens/services_packs/service_members.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -165,6 +165,11 @@ private Q_SLOTS:
         QTest::newRow("ranked first, others after") << ValueList{"m3", "m1"} << QStringList{"m3", "m1", "m2", "m5"};
         QTest::newRow("inactive and gone left out")
             << ValueList{"m4", "gone", "m2"} << QStringList{"m2", "m1", "m3", "m5"};
+        // The team page writes names; one name ranks every member who bears it.
+        QTest::newRow("names as the team page writes them")
+            << ValueList{"Zoé", "Hind"} << QStringList{"m5", "m3", "m1", "m2"};
+        QTest::newRow("names and identifiers mixed")
+            << ValueList{"m2", "Hind", "Amal"} << QStringList{"m2", "m3", "m1", "m5"};
     }
 
     void priorityRanking()
@@ -178,7 +183,7 @@ private Q_SLOTS:
         ValueMap entry{{QStringLiteral("name"), QStringLiteral("Coupe")}};
         if (!priority.isEmpty())
             entry.insert(QStringLiteral("memberPriority"), priority);
-        QCOMPARE(idsOf(MemberPriority::rankedMembers(entry, team)), ranked);
+        QCOMPARE(idsOf(ServiceMembers::ranked(entry, team)), ranked);
     }
 
     // Two services of one name: the move rewrites the entry of the card, not the first of that name.
@@ -189,14 +194,29 @@ private Q_SLOTS:
                      {QStringLiteral("memberPriority"), ValueList{"x"}}},
             ValueMap{{QStringLiteral("name"), QStringLiteral("Coupe")}, {QStringLiteral("duration"), 45}}};
         const QList<TeamMemberModel> members{member("m1", "Amal", {"Coupe"}), member("m2", "Hind", {"Coupe"})};
-        const auto moved = MemberPriority::moved(services, 1, members, 1, -1);
+        const auto moved = ServiceMembers::moved(services, 1, members, 1, -1);
         QVERIFY(moved);
         QCOMPARE(moved->at(0), services.at(0));
         QCOMPARE(moved->at(1).value(QStringLiteral("memberPriority")), Value(ValueList{"m2", "m1"}));
         QCOMPARE(moved->at(1).keys(), (QStringList{"name", "duration", "memberPriority"}));
-        QVERIFY(!MemberPriority::moved(services, 1, members, 0, -1));
-        QVERIFY(!MemberPriority::moved(services, 1, members, 1, +1));
-        QVERIFY(!MemberPriority::moved(services, 2, members, 1, -1));
+        QVERIFY(!ServiceMembers::moved(services, 1, members, 0, -1));
+        QVERIFY(!ServiceMembers::moved(services, 1, members, 1, +1));
+        QVERIFY(!ServiceMembers::moved(services, 2, members, 1, -1));
+    }
+
+    // Entries naming no member of the card (a name the team page wrote for an inactive member, an
+    // unknown identifier) keep their places; those naming a card member take the new order.
+    void priorityMoveKeepsWhatItDoesNotShow()
+    {
+        const QList<ValueMap> services{
+            ValueMap{{QStringLiteral("name"), QStringLiteral("Coupe")},
+                     {QStringLiteral("memberPriority"), ValueList{"Inès", "Hind", "gone", "m1", "Hind"}}}};
+        const QList<TeamMemberModel> members{member("m3", "Hind", {"Coupe"}), member("m1", "Amal", {"Coupe"}),
+                                             member("m5", "Zoé", {"Coupe"})};
+        const auto moved = ServiceMembers::moved(services, 0, members, 2, -1);
+        QVERIFY(moved);
+        QCOMPARE(moved->at(0).value(QStringLiteral("memberPriority")),
+                 Value(ValueList{"Inès", "m3", "gone", "m5", "m1"}));
     }
 
     void optionSteps()

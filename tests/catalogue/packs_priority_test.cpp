@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -273,7 +276,8 @@ private Q_SLOTS:
         QTRY_COMPARE(label->text(), message);
     }
 
-    // Two services named alike: each card moves its own entry; the first move stores every member shown.
+    // Two services named alike: each card moves its own entry; the first move stores every member
+    // shown, and an identifier it does not know keeps its place.
     void priorityMovesByPosition()
     {
         const ValueMap first{{QStringLiteral("name"), QStringLiteral("Coupe")},
@@ -308,7 +312,40 @@ private Q_SLOTS:
                          .at(0)
                          .toMap()
                          .value(QStringLiteral("memberPriority")),
-                     Value(ValueList{"m2", "m3", "m1"}));
+                     Value(ValueList{"m2", "gone", "m3", "m1"}));
+    }
+
+    // A move redraws the names in place: the list keeps its scroll position and its buttons.
+    void priorityMoveKeepsTheScrollPosition()
+    {
+        ValueList services;
+        for (int i = 0; i < 12; ++i)
+            services.append(ValueMap{{QStringLiteral("name"), QStringLiteral("Coupe")}});
+        const QString salonId = m_fixture->signInOwner({{QStringLiteral("services"), services}});
+        m_fixture->addMember(salonId, QStringLiteral("m1"), QStringLiteral("Amal"), {"Coupe"});
+        m_fixture->addMember(salonId, QStringLiteral("m2"), QStringLiteral("Hind"), {"Coupe"});
+        m_fixture->addMember(salonId, QStringLiteral("m3"), QStringLiteral("Zoé"), {"Coupe"});
+        showTab(2);
+        QWidget *last = nullptr;
+        QTRY_VERIFY((last = m_window->waitFor(QStringLiteral("priorityCard_11"))));
+        auto *scroll = m_window->waitFor<QScrollArea>(QStringLiteral("priorityScroll"));
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->ensureWidgetVisible(last);
+        const int position = scroll->verticalScrollBar()->value();
+        QVERIFY(position > 0);
+        QPointer<QToolButton> down = last->findChild<QToolButton *>(QStringLiteral("priorityDown_0"));
+        click(down);
+        QTRY_COMPARE(m_fixture->storedList(salonId, QStringLiteral("services"))
+                         .at(11)
+                         .toMap()
+                         .value(QStringLiteral("memberPriority")),
+                     Value(ValueList{"m2", "m1", "m3"}));
+        QTRY_COMPARE(last->findChildren<QLabel *>(QStringLiteral("priorityMemberName")).at(0)->text(),
+                     QStringLiteral("Hind"));
+        settle();
+        QVERIFY(down);
+        QCOMPARE(scroll->verticalScrollBar()->value(), position);
     }
 
 private:

@@ -6,10 +6,12 @@
 #include "screens/boutique/orders_tab.h"
 #include "screens/boutique/product_table_model.h"
 #include "screens/boutique/products_tab.h"
+#include "screens/boutique/return_order_dialog.h"
 #include "services/app_localizations.h"
 #include "support/await_task.h"
 #include "theme/app_theme.h"
 #include "utils/currency_helper.h"
+#include "widgets/desktop_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +19,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -309,6 +313,56 @@ private Q_SLOTS:
         QTRY_COMPARE(shownCard(order.id())->findChild<QLabel *>(QStringLiteral("orderStatusChip"))->text(),
                      QStringLiteral("Annulée"));
         QVERIFY(!shownCard(order.id())->findChild<QPushButton *>(QStringLiteral("orderReturn"))->isVisibleTo(card));
+    }
+
+    // Every line of a return shows whole, long names wrapped: with a few lines all lie inside the
+    // dialog's view; with many the dialog's body scrolls to each.
+    void returnDialogShowsEveryLine_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("nameLength");
+        QTest::newRow("two lines") << 2 << 12;
+        QTest::newRow("three lines") << 3 << 12;
+        QTest::newRow("three long names") << 3 << 60;
+        QTest::newRow("eight long names") << 8 << 60;
+    }
+    void returnDialogShowsEveryLine()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, nameLength);
+        OrderModel order;
+        order.id = QStringLiteral("o1");
+        for (int i = 0; i < lines; ++i) {
+            OrderItem item;
+            item.productId = QStringLiteral("p%1").arg(i);
+            item.name = QStringLiteral("Produit %1 ").arg(i).leftJustified(nameLength, QLatin1Char('x'));
+            order.items.append(item);
+        }
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1024, 700);
+        m_window->show();
+        auto task = showDesktopDialog(m_window.get(), new ReturnOrderDialog(order));
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_window->findChild<QWidget *>(QStringLiteral("returnOrderDialog"))));
+        QTRY_VERIFY(dialog->isVisible());
+        settle();
+        auto *body = dialog->findChild<QScrollArea *>();
+        QVERIFY(body);
+        for (int i = 0; i < lines; ++i) {
+            auto *row = dialog->findChild<QWidget *>(QStringLiteral("returnLine_%1").arg(i));
+            QVERIFY(row);
+            auto *text = row->findChild<QLabel *>(QStringLiteral("returnLineText"));
+            QVERIFY(text->text().endsWith(QLatin1Char('x')));
+            QVERIFY2(text->height() >= text->heightForWidth(text->width()), qPrintable(text->text()));
+            QVERIFY(row->rect().contains(text->geometry()));
+            body->ensureWidgetVisible(row, 0, 0);
+            const QRect shown(row->mapTo(body->viewport(), QPoint(0, 0)), row->size());
+            QVERIFY2(body->viewport()->rect().contains(shown), qPrintable(QStringLiteral("line %1").arg(i)));
+        }
+        if (lines <= 3)
+            QCOMPARE(body->verticalScrollBar()->maximum(), 0);
+        DesktopDialog::close(dialog);
+        test::await(std::move(task));
     }
 
 private:

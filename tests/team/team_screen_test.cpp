@@ -307,7 +307,7 @@ private Q_SLOTS:
     }
 
     // Moves are made on the entry's place in the whole services list, client-only entries
-    // included, and store the rows' names.
+    // included, and store the rows' names; a name that no row bears keeps its place.
     void priorityMoveWritesTheRightEntry()
     {
         const QString salonId = m_fixture->signInOwner();
@@ -340,7 +340,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(brushing->findChild<QAbstractButton *>(QStringLiteral("priorityDown_0")), Qt::LeftButton);
         QTRY_COMPARE(stringsOf(storedServices(salonId).at(2).toMap().value(QStringLiteral("memberPriority"))),
-                     (QStringList{QStringLiteral("Sara"), QStringLiteral("Lina")}));
+                     (QStringList{QStringLiteral("Nora"), QStringLiteral("Sara"), QStringLiteral("Lina")}));
         const ValueList after = storedServices(salonId);
         QCOMPARE(after.at(0), Value(clientOnly));
         QCOMPARE(after.at(1), services.at(1));

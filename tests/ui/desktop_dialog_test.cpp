@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "widgets/desktop_dialog.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -267,6 +268,33 @@ private Q_SLOTS:
         content->setFocus();
         QTest::keyClicks(content, QStringLiteral("abc"));
         QTest::keyClick(content, Qt::Key_Escape);
+        QCOMPARE(test::await(std::move(task)), std::optional<QVariant>());
+    }
+
+    void escapeInAnOpenListClosesOnlyTheList()
+    {
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        auto *field = new QLineEdit;
+        auto *list = new QComboBox;
+        list->addItems({QStringLiteral("09"), QStringLiteral("10"), QStringLiteral("11")});
+        layout->addWidget(field);
+        layout->addWidget(list);
+        auto task = showDesktopDialog(m_window, QStringLiteral("Titre"), content);
+        settle();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("saisie"));
+        list->setFocus();
+        list->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QWidget *popup = QApplication::activePopupWidget();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : popup, Qt::Key_Escape);
+        QTRY_VERIFY(!popup->isVisible());
+        settle();
+        QVERIFY(overlay() && !overlay()->isFinished());
+        QCOMPARE(field->text(), QStringLiteral("saisie"));
+        // With the list closed, the next Escape closes the dialog.
+        QTest::keyClick(list, Qt::Key_Escape);
         QCOMPARE(test::await(std::move(task)), std::optional<QVariant>());
     }
 

@@ -5,9 +5,9 @@
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 
 namespace ui {
 
@@ -23,12 +23,6 @@ ModalOverlay::ModalOverlay(QWidget *context)
     setObjectName(QStringLiteral("modalOverlay"));
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::ClickFocus);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (m_dismissible)
-            finish();
-    });
     if (m_host) {
         m_host->installEventFilter(this);
         setGeometry(m_host->rect());
@@ -145,6 +139,19 @@ void ModalOverlay::mouseReleaseEvent(QMouseEvent *event)
     m_pressOnBarrier = false;
     if (close)
         finish();
+}
+
+void ModalOverlay::keyPressEvent(QKeyEvent *event)
+{
+    // Escape reaches here only when no child took it: an open list (a popup window of its own)
+    // closes itself first, and the dialog stays.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (m_dismissible)
+            finish();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ModalOverlay::wheelEvent(QWheelEvent *event)

@@ -513,6 +513,11 @@ void NewAppointmentDialog::refreshCategories()
 
 void NewAppointmentDialog::refreshPacks()
 {
+    // Hidden by a ticked service, the packs keep their room: the service under the pointer stays
+    // there for the next click. A category shows other tiles anyway.
+    QSizePolicy policy = m_packArea->sizePolicy();
+    policy.setRetainSizeWhenHidden(!m_category);
+    m_packArea->setSizePolicy(policy);
     m_packArea->setVisible(!m_packs.isEmpty() && !m_category && m_selected.isEmpty());
     for (int i = 0; i < m_packs.size(); ++i) {
         if (auto *tile = m_packArea->findChild<BookingTile *>(QStringLiteral("newPack_%1").arg(i)))

@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,6 +26,47 @@ constexpr QRgb kPaleAmber = 0xFFFEF3C7;
 constexpr QRgb kGreen = 0xFF4CAF50;
 
 } // namespace
+
+// A row that wraps a long product name instead of cutting it.
+class ReturnLine : public QPushButton
+{
+public:
+    ReturnLine(const QString &text, QWidget *parent)
+        : QPushButton(parent), m_box(new QLabel(this)),
+          m_text(ui::plainLabel(QStringLiteral("returnLineText"), AppFonts::text(14, QFont::Medium), kText, this))
+    {
+        setCheckable(true);
+        setAccessibleName(text);
+        m_text->setText(text);
+        m_text->setWordWrap(true);
+        for (QLabel *label : {m_box, m_text})
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(10, 8, 10, 8);
+        line->setSpacing(8);
+        line->addWidget(m_box, 0, Qt::AlignTop);
+        line->addWidget(m_text, 1);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    }
+
+    void setTicked(bool ticked)
+    {
+        setChecked(ticked);
+        m_box->setPixmap(
+            MaterialIcon::pixmap(ticked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
+                                 ticked ? QColor::fromRgba(kGreen) : QColor::fromRgba(kGrey), 20));
+        setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                          .arg(ticked ? QStringLiteral("#E8F5E9") : QStringLiteral("#F8FAFC"),
+                               ticked ? QStringLiteral("#4CAF50") : QStringLiteral("#E2E8F0")));
+    }
+
+    QSize sizeHint() const override { return layout()->totalSizeHint(); }
+    QSize minimumSizeHint() const override { return layout()->totalMinimumSize(); }
+
+private:
+    QLabel *m_box;
+    QLabel *m_text;
+};
 
 ReturnOrderDialog::ReturnOrderDialog(OrderModel order, QWidget *parent)
     : DesktopDialog(translate("boutique_return_dialog_title", QStringLiteral("Retour de livraison")), new QWidget,
@@ -52,9 +92,9 @@ ReturnOrderDialog::ReturnOrderDialog(OrderModel order, QWidget *parent)
                             QStringLiteral("Cochez les produits revenus en bon état — leur stock sera restauré.")));
     column->addWidget(text);
 
-    auto *list = new QWidget;
-    auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
+    // Every line shows, however many and however long their names: the dialog's body scrolls
+    // when they pass its room, so no line hides behind a scroll bar of its own.
+    auto *rows = new QVBoxLayout;
     rows->setSpacing(6);
     for (int i = 0; i < m_order.items.size(); ++i) {
         const OrderItem &item = m_order.items[i];
@@ -62,23 +102,14 @@ ReturnOrderDialog::ReturnOrderDialog(OrderModel order, QWidget *parent)
             continue;
         if (!m_returnedIds.contains(item.productId))
             m_returnedIds.append(item.productId);
-        auto *row = new QPushButton(QString::number(item.quantity) + QStringLiteral(" × ") + item.name, list);
+        auto *row = new ReturnLine(QString::number(item.quantity) + QStringLiteral(" × ") + item.name, body);
         row->setObjectName(QStringLiteral("returnLine_%1").arg(i));
         row->setProperty("productId", item.productId);
-        row->setCheckable(true);
-        row->setIconSize(QSize(20, 20));
         connect(row, &QPushButton::clicked, this, [this, row] { toggle(row->property("productId").toString()); });
         rows->addWidget(row);
         m_rows.append(row);
     }
-    rows->addStretch(1);
-    auto *scroll = new QScrollArea(body);
-    scroll->setObjectName(QStringLiteral("returnLines"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(list);
-    scroll->setFixedHeight(qMin(kMaxListHeight, list->sizeHint().height() + 2));
-    column->addWidget(scroll);
+    column->addLayout(rows);
 
     m_summary = ui::plainLabel(QStringLiteral("returnSummary"), AppFonts::text(13, QFont::DemiBold), kText, body);
     m_summary->setWordWrap(true);
@@ -115,20 +146,8 @@ void ReturnOrderDialog::toggle(const QString &productId)
 
 void ReturnOrderDialog::refresh()
 {
-    for (QPushButton *row : std::as_const(m_rows)) {
-        const bool ticked = m_returnedIds.contains(row->property("productId").toString());
-        row->setChecked(ticked);
-        row->setIcon(
-            MaterialIcon::icon(ticked ? QStringLiteral("check_box") : QStringLiteral("check_box_outline_blank"),
-                               ticked ? QColor::fromRgba(kGreen) : QColor::fromRgba(kGrey), 20));
-        row->setStyleSheet(ticked
-                               ? QStringLiteral("QPushButton { background: #E8F5E9; color: #1E293B; border: 1px solid "
-                                                "#4CAF50; border-radius: 8px; text-align: left; padding: 8px 10px; "
-                                                "font-weight: 500; }")
-                               : QStringLiteral("QPushButton { background: #F8FAFC; color: #1E293B; border: 1px solid "
-                                                "#E2E8F0; border-radius: 8px; text-align: left; padding: 8px 10px; "
-                                                "font-weight: 500; }"));
-    }
+    for (ReturnLine *row : std::as_const(m_rows))
+        row->setTicked(m_returnedIds.contains(row->property("productId").toString()));
     m_summary->setText(
         m_returnedIds.isEmpty()
             ? translate("boutique_return_dialog_none", QStringLiteral("Aucun produit ne sera ré-attribué au stock."))

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class ReturnLine;
 namespace ui {
 class ProgressRing;
 }
@@ -19,7 +20,6 @@ class ReturnOrderDialog : public DesktopDialog
     Q_OBJECT
 public:
     static constexpr int kWidth = 460;
-    static constexpr int kMaxListHeight = 320;
 
     explicit ReturnOrderDialog(OrderModel order, QWidget *parent = nullptr);
 
@@ -34,7 +34,7 @@ private:
 
     OrderModel m_order;
     QStringList m_returnedIds;
-    QList<QPushButton *> m_rows;
+    QList<ReturnLine *> m_rows;
     QLabel *m_summary;
     QPushButton *m_cancel;
     QPushButton *m_confirm;

@@ -7,7 +7,7 @@
 #include "platform/ui/pill_label.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/rounded_fill.h"
-#include "screens/services_packs/member_priority.h"
+#include "screens/services_packs/service_members.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
@@ -19,6 +19,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,17 +84,30 @@ void PriorityTab::setData(const QList<cloud::ValueMap> &services, const QList<Te
 
 void PriorityTab::refresh()
 {
-    // Cards hold only labels and buttons: drawn again from each value.
-    qDeleteAll(m_cards);
-    m_cards.clear();
+    QList<std::pair<qsizetype, QList<TeamMemberModel>>> shown;
     for (qsizetype i = 0; i < m_services.size(); ++i) {
-        const QList<TeamMemberModel> members = MemberPriority::rankedMembers(m_services.at(i), m_team);
-        if (members.isEmpty())
-            continue;
-        QWidget *widget = card(i, members);
-        m_cardColumn->insertWidget(int(m_cards.size()) + 1, widget);
-        m_cards.append(widget);
+        QList<TeamMemberModel> members = ServiceMembers::ranked(m_services.at(i), m_team);
+        if (!members.isEmpty())
+            shown.append({i, std::move(members)});
     }
+    // A move changes the names on a card, not its rows: the cards stay, with their buttons and
+    // the list's scroll position, and only their texts change.
+    const bool sameCards =
+        shown.size() == m_cards.size()
+        && std::equal(shown.cbegin(), shown.cend(), m_cards.cbegin(), [](const auto &wanted, const Card &card) {
+               return wanted.first == card.servicePosition && wanted.second.size() == card.members.size();
+           });
+    if (!sameCards) {
+        for (const Card &card : std::as_const(m_cards))
+            delete card.widget;
+        m_cards.clear();
+        for (const auto &[position, members] : shown) {
+            m_cards.append(card(m_cards.size(), position, members.size()));
+            m_cardColumn->insertWidget(int(m_cards.size()), m_cards.last().widget);
+        }
+    }
+    for (qsizetype i = 0; i < m_cards.size(); ++i)
+        fill(m_cards[i], shown.at(i).second);
     m_hint->setText(translate("team_priority_hint",
                               QStringLiteral("Classez les employés par ordre de priorité pour l'auto-assignation.")));
     if (m_services.isEmpty())
@@ -103,10 +118,12 @@ void PriorityTab::refresh()
     m_scroll->setVisible(!m_cards.isEmpty());
 }
 
-QWidget *PriorityTab::card(qsizetype servicePosition, const QList<TeamMemberModel> &members)
+PriorityTab::Card PriorityTab::card(qsizetype cardIndex, qsizetype servicePosition, qsizetype memberCount)
 {
-    const EmbeddedEntry service(m_services.at(servicePosition));
+    Card result;
+    result.servicePosition = servicePosition;
     auto *card = new ui::Card(m_scroll->widget());
+    result.widget = card;
     card->setObjectName(QStringLiteral("priorityCard_%1").arg(servicePosition));
     card->setRadius(14);
     auto *column = new QVBoxLayout(card);
@@ -117,34 +134,28 @@ QWidget *PriorityTab::card(qsizetype servicePosition, const QList<TeamMemberMode
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    QLabel *name = ui::plainLabel(QStringLiteral("priorityServiceName"), AppFonts::text(15, QFont::Bold), kText, card);
-    name->setText(service.serviceName());
-    QLabel *details = ui::plainLabel(QStringLiteral("priorityServiceDetails"), AppFonts::text(12), kGrey, card);
-    const cloud::Value *duration = service.present(QStringLiteral("duration"));
-    details->setText(service.text(QStringLiteral("category"), QString()) + QStringLiteral(" · ")
-                     + (duration ? DocumentReader::textForm(*duration) : QStringLiteral("30"))
-                     + QStringLiteral(" min"));
-    titles->addWidget(name);
-    titles->addWidget(details);
+    result.name = ui::plainLabel(QStringLiteral("priorityServiceName"), AppFonts::text(15, QFont::Bold), kText, card);
+    result.details = ui::plainLabel(QStringLiteral("priorityServiceDetails"), AppFonts::text(12), kGrey, card);
+    titles->addWidget(result.name);
+    titles->addWidget(result.details);
     header->addLayout(titles, 1);
-    QLabel *count =
+    result.count =
         ui::pillLabel(QStringLiteral("priorityMemberCount"), AppFonts::text(12, QFont::Bold), kGreen, kPaleGreen, card);
-    count->setText(QString::number(members.size()));
-    header->addWidget(count, 0, Qt::AlignVCenter);
+    header->addWidget(result.count, 0, Qt::AlignVCenter);
     column->addLayout(header);
 
     column->addWidget(ui::divider(card, QColor::fromRgba(kDivider)));
 
     const QString up = translate("services_priority_up", QStringLiteral("Monter"));
     const QString down = translate("services_priority_down", QStringLiteral("Descendre"));
-    for (qsizetype row = 0; row < members.size(); ++row) {
+    for (qsizetype row = 0; row < memberCount; ++row) {
         auto *line = new QHBoxLayout;
         line->setSpacing(10);
         line->addWidget(rankBadge(int(row) + 1, row == 0, card));
         QLabel *memberName =
             ui::plainLabel(QStringLiteral("priorityMemberName"),
                            AppFonts::text(14, row == 0 ? QFont::DemiBold : QFont::Normal), kText, card);
-        memberName->setText(members.at(row).name);
+        result.memberNames.append(memberName);
         line->addWidget(memberName, 1);
         const auto arrow = [&](const QString &object, const QString &icon, const QString &label, int step,
                                bool present) {
@@ -154,14 +165,29 @@ QWidget *PriorityTab::card(qsizetype servicePosition, const QList<TeamMemberMode
             }
             QToolButton *button =
                 iconButton(QStringLiteral("%1_%2").arg(object).arg(row), icon, kGrey, label, card, kArrowSize);
-            connect(button, &QToolButton::clicked, this, [this, servicePosition, members, row, step] {
-                Q_EMIT moveRequested(servicePosition, members, row, step);
+            connect(button, &QToolButton::clicked, this, [this, cardIndex, row, step] {
+                const Card &shown = m_cards.at(cardIndex);
+                Q_EMIT moveRequested(shown.servicePosition, shown.members, row, step);
             });
             line->addWidget(button);
         };
         arrow(QStringLiteral("priorityUp"), QStringLiteral("arrow_upward"), up, -1, row > 0);
-        arrow(QStringLiteral("priorityDown"), QStringLiteral("arrow_downward"), down, +1, row + 1 < members.size());
+        arrow(QStringLiteral("priorityDown"), QStringLiteral("arrow_downward"), down, +1, row + 1 < memberCount);
         column->addLayout(line);
     }
-    return card;
+    return result;
+}
+
+void PriorityTab::fill(Card &card, const QList<TeamMemberModel> &members) const
+{
+    card.members = members;
+    const EmbeddedEntry service(m_services.at(card.servicePosition));
+    card.name->setText(service.serviceName());
+    const cloud::Value *duration = service.present(QStringLiteral("duration"));
+    card.details->setText(service.text(QStringLiteral("category"), QString()) + QStringLiteral(" · ")
+                          + (duration ? DocumentReader::textForm(*duration) : QStringLiteral("30"))
+                          + QStringLiteral(" min"));
+    card.count->setText(QString::number(members.size()));
+    for (qsizetype row = 0; row < members.size(); ++row)
+        card.memberNames.at(row)->setText(members.at(row).name);
 }

@@ -25,8 +25,21 @@ Q_SIGNALS:
     void moveRequested(qsizetype servicePosition, const QList<TeamMemberModel> &members, qsizetype index, int step);
 
 private:
+    struct Card
+    {
+        qsizetype servicePosition = -1;
+        QList<TeamMemberModel> members;
+        QWidget *widget = nullptr;
+        QLabel *name = nullptr;
+        QLabel *details = nullptr;
+        QLabel *count = nullptr;
+        QList<QLabel *> memberNames;
+    };
+
     void refresh();
-    QWidget *card(qsizetype servicePosition, const QList<TeamMemberModel> &members);
+    // The frame of a card for that many members; fill() gives it its texts.
+    Card card(qsizetype cardIndex, qsizetype servicePosition, qsizetype memberCount);
+    void fill(Card &card, const QList<TeamMemberModel> &members) const;
 
     QList<cloud::ValueMap> m_services;
     QList<TeamMemberModel> m_team;
@@ -34,5 +47,5 @@ private:
     QScrollArea *m_scroll;
     QLabel *m_hint;
     QVBoxLayout *m_cardColumn;
-    QList<QWidget *> m_cards;
+    QList<Card> m_cards;
 };

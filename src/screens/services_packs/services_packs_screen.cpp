@@ -7,12 +7,12 @@
 #include "platform/ui/retranslation.h"
 #include "providers/owner_providers.h"
 #include "providers/team_providers.h"
-#include "screens/services_packs/member_priority.h"
 #include "screens/services_packs/pack_editor.h"
 #include "screens/services_packs/packs_tab.h"
 #include "screens/services_packs/priority_tab.h"
 #include "screens/services_packs/service_catalog.h"
 #include "screens/services_packs/service_editor.h"
+#include "screens/services_packs/service_members.h"
 #include "screens/services_packs/services_tab.h"
 #include "services/app_localizations.h"
 #include "services/salon_lists.h"
@@ -217,7 +217,7 @@ QCoro::Task<void> ServicesPacksScreen::movePriority(qsizetype servicePosition, Q
             co_return;
         const SalonModel salon = *m_salon;
         const std::optional<QList<cloud::ValueMap>> services =
-            MemberPriority::moved(salon.services, servicePosition, members, index, step);
+            ServiceMembers::moved(salon.services, servicePosition, members, index, step);
         if (!services)
             co_return;
         const cloud::ValueMap entry = services->at(servicePosition);

@@ -1,51 +1,30 @@
 #include "screens/team/member_priority.h"
 
-#include <QHash>
+#include "services/member_priority.h"
 
-namespace {
+#include <algorithm>
 
-QStringList texts(const cloud::ValueMap &service, const QString &key)
+QList<TeamMemberModel> memberPriorityRows(const cloud::ValueMap &service, const QList<TeamMemberModel> &team)
 {
-    QStringList result;
-    const cloud::Value *list = service.find(key);
-    if (!list || list->type() != cloud::Value::Type::Array)
-        return result;
-    for (const cloud::Value &element : list->toList()) {
-        if (element.type() == cloud::Value::Type::String)
-            result.append(element.toString());
+    QList<TeamMemberModel> rows;
+    const cloud::Value *assigned = service.find(QStringLiteral("assignedMembers"));
+    if (assigned && assigned->type() == cloud::Value::Type::Array) {
+        for (const cloud::Value &element : assigned->toList()) {
+            if (element.type() != cloud::Value::Type::String)
+                continue;
+            const QString name = element.toString();
+            if (std::any_of(rows.cbegin(), rows.cend(),
+                            [&name](const TeamMemberModel &row) { return row.name == name; }))
+                continue;
+            const auto member = std::find_if(team.cbegin(), team.cend(), [&name](const TeamMemberModel &candidate) {
+                return candidate.name == name;
+            });
+            TeamMemberModel row;
+            row.name = name;
+            if (member != team.cend())
+                row.id = member->id;
+            rows.append(row);
+        }
     }
-    return result;
-}
-
-} // namespace
-
-QStringList memberPriorityRows(const cloud::ValueMap &service, const QList<TeamMemberModel> &team)
-{
-    const QStringList assigned = texts(service, QStringLiteral("assignedMembers"));
-    QHash<QString, QString> nameOfId;
-    for (const TeamMemberModel &member : team)
-        nameOfId.insert(member.id, member.name);
-    QStringList rows;
-    for (const QString &entry : texts(service, QStringLiteral("memberPriority"))) {
-        QString name = entry;
-        if (!assigned.contains(name))
-            name = nameOfId.value(entry);
-        if (!name.isEmpty() && assigned.contains(name) && !rows.contains(name))
-            rows.append(name);
-    }
-    for (const QString &name : assigned) {
-        if (!rows.contains(name))
-            rows.append(name);
-    }
-    return rows;
-}
-
-std::optional<QStringList> movedRows(const QStringList &rows, int index, int step)
-{
-    const int target = index + step;
-    if (index < 0 || index >= rows.size() || target < 0 || target >= rows.size())
-        return std::nullopt;
-    QStringList moved = rows;
-    moved.swapItemsAt(index, target);
-    return moved;
+    return MemberPriority::ranked(MemberPriority::of(service), rows);
 }

@@ -7,6 +7,7 @@
 #include "screens/team/member_priority.h"
 #include "services/app_localizations.h"
 #include "services/database_service.h"
+#include "services/member_priority.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
@@ -144,7 +145,7 @@ void ServicePriorityView::rebuild()
 }
 
 QWidget *ServicePriorityView::serviceCard(qsizetype serviceIndex, const cloud::ValueMap &service,
-                                          const QStringList &rows)
+                                          const QList<TeamMemberModel> &rows)
 {
     auto *card = new QFrame(m_list);
     card->setObjectName(QStringLiteral("priorityCard_%1").arg(serviceIndex));
@@ -196,7 +197,7 @@ QWidget *ServicePriorityView::serviceCard(qsizetype serviceIndex, const cloud::V
         position->setFixedSize(24, 24);
         ui::showRoundedFill(position, QColor::fromRgba(first ? PageColors::kAccent : PageColors::kLightGrey), 6);
         auto *member = ui::plainLabel(QStringLiteral("priorityMemberName"), AppFonts::text(14), PageColors::kText, row);
-        member->setText(rows.at(i));
+        member->setText(rows.at(i).name);
         line->addWidget(position);
         line->addWidget(member);
         line->addStretch(1);
@@ -219,13 +220,16 @@ QWidget *ServicePriorityView::serviceCard(qsizetype serviceIndex, const cloud::V
     return card;
 }
 
-QCoro::Task<> ServicePriorityView::moveMember(qsizetype serviceIndex, QString serviceName, QStringList rows, int index,
-                                              int step)
+QCoro::Task<> ServicePriorityView::moveMember(qsizetype serviceIndex, QString serviceName, QList<TeamMemberModel> rows,
+                                              int index, int step)
 {
     const QPointer<ServicePriorityView> self(this);
     try {
-        const std::optional<QStringList> moved = movedRows(rows, index, step);
-        if (!moved || !m_salon)
+        if (!m_salon || serviceIndex >= m_salon->services.size())
+            co_return;
+        const std::optional<QStringList> moved = MemberPriority::moved(
+            MemberPriority::of(m_salon->services.at(serviceIndex)), rows, index, step, MemberPriority::Form::Name);
+        if (!moved)
             co_return;
         const QString salonId = m_salon->id;
         const QStringList priority = *moved;

@@ -28,9 +28,10 @@ public:
 
 private:
     void rebuild();
-    QWidget *serviceCard(qsizetype serviceIndex, const cloud::ValueMap &service, const QStringList &rows);
+    QWidget *serviceCard(qsizetype serviceIndex, const cloud::ValueMap &service, const QList<TeamMemberModel> &rows);
     // serviceIndex is the entry's place in the salon's whole services list.
-    QCoro::Task<> moveMember(qsizetype serviceIndex, QString serviceName, QStringList rows, int index, int step);
+    QCoro::Task<> moveMember(qsizetype serviceIndex, QString serviceName, QList<TeamMemberModel> rows, int index,
+                             int step);
 
     std::optional<SalonModel> m_salon;
     QList<TeamMemberModel> m_team;
