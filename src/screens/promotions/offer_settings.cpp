@@ -19,7 +19,7 @@ qint64 OfferSettings::wholeNumber(const cloud::ValueMap &settings, const QString
 
 qint64 OfferSettings::reviewPercent(const QString &text)
 {
-    const std::optional<qint64> typed = parseSignedWholeNumber(text);
+    const std::optional<qint64> typed = parseSignedWholeNumber(text, input_limits::kMaxQuantity);
     return typed ? std::clamp<qint64>(*typed, 1, 100) : 10;
 }
 
