@@ -28,6 +28,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtNumeric>
+
+#include <limits>
 
 namespace {
 
@@ -384,7 +387,10 @@ cloud::ValueMap ProductForm::editedFields(const QStringList &images) const
     const QString type = m_deliveryType->currentData().toString();
     // The stock moves by what the owner changed, so order moves made while the form was open
     // are kept.
-    const qint64 stockChange = stock(m_stock->text()) - (m_product ? m_product->stock : 0);
+    // A stored stock from another client may be anywhere in 64 bits; the move then saturates.
+    qint64 stockChange = 0;
+    if (qSubOverflow(stock(m_stock->text()), m_product ? m_product->stock : 0, &stockChange))
+        stockChange = m_product->stock < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     cloud::ValueList imageList;
     for (const QString &image : images)
         imageList.append(image);
