@@ -86,11 +86,11 @@ std::optional<double> parseAmount(const QString &text, DecimalMark mark)
 std::optional<qint64> parseWholeNumber(const QString &text, qint64 limit)
 {
     const QString trimmed = text.trimmed();
-    // More digits than any bound has cannot be one, and would overflow the reading.
-    if (trimmed.isEmpty() || trimmed.size() > 18 || digitsFrom(trimmed, 0) != trimmed.size())
+    if (trimmed.isEmpty() || digitsFrom(trimmed, 0) != trimmed.size())
         return std::nullopt;
-    const qint64 value = trimmed.toLongLong();
-    if (value > limit)
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok);
+    if (!ok || value > limit)
         return std::nullopt;
     return value;
 }

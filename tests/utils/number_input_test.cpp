@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(std::optional<double>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(DecimalMark)
@@ -160,6 +162,16 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(std::optional<qint64>, expected);
         QCOMPARE(parseSignedWholeNumber(text, 1000), expected);
+    }
+
+    // Without a bound of its own a whole number reads up to what 64 bits hold.
+    void wholeNumberUpTo64Bits()
+    {
+        constexpr qint64 largest = std::numeric_limits<qint64>::max();
+        QCOMPARE(parseWholeNumber(QStringLiteral("9223372036854775807"), largest), std::optional<qint64>(largest));
+        QCOMPARE(parseWholeNumber(QStringLiteral("9223372036854775808"), largest), std::optional<qint64>());
+        QCOMPARE(parseSignedWholeNumber(QStringLiteral("-9223372036854775807"), largest),
+                 std::optional<qint64>(-largest));
     }
 
     void realTexts_data()
