@@ -14,6 +14,7 @@
 #include "screens/finances/finances_screen.h"
 #include "screens/inventory/inventory_screen.h"
 #include "screens/messages/approve_request_form.h"
+#include "screens/promotions/google_review_dialog.h"
 #include "screens/promotions/promotion_dialog.h"
 #include "screens/services_packs/pack_editor.h"
 #include "screens/services_packs/service_editor.h"
@@ -723,6 +724,43 @@ private Q_SLOTS:
             promotionSaved(QStringLiteral("conditional"), QStringLiteral("10"), input);
         QVERIFY(promotion);
         QCOMPARE(promotion->value(QStringLiteral("minAmount")), stored);
+        checkShown(shown);
+    }
+
+    // The review reward's percentage: a whole number brought within 1 to 100; any other text
+    // saves 10.
+    void reviewPercentage_data()
+    {
+        columns();
+        row("1,250", whole(10), kSilent);
+        row("1 250", whole(10), kSilent);
+        row("1.250,5", whole(10), kSilent);
+        row("12,5", whole(10), kSilent);
+        row("12.5", whole(10), kSilent);
+        row("1e3", whole(10), kSilent);
+        row(" 12 ", whole(12), kSilent);
+        row("", whole(10), kSilent);
+        row("abc", whole(10), kSilent);
+        row("-5", whole(1), kSilent);
+        row("150", whole(100), kSilent);
+        row("1e20", whole(10), kSilent);
+        row("99999999999", whole(100), kSilent);
+        row("\u0663", whole(10), kSilent);
+    }
+
+    void reviewPercentage()
+    {
+        QFETCH(QString, input);
+        QFETCH(Value, stored);
+        QFETCH(QString, shown);
+        openSalon();
+        GoogleReviewDialog::open(showWindow(), m_salonId, {}, false);
+        QTRY_VERIFY(shownChild(QStringLiteral("googleReviewDialog")));
+        typeInto(QStringLiteral("reviewPercentField"), input);
+        save(QStringLiteral("reviewSaveButton"), QStringLiteral("googleReviewDialog"));
+        QTRY_VERIFY(!shownChild(QStringLiteral("googleReviewDialog")));
+        const ValueMap reward = salon().value(QStringLiteral("googleReviewReward")).toMap();
+        QCOMPARE(reward.value(QStringLiteral("discountPercent")), stored);
         checkShown(shown);
     }
 
