@@ -33,6 +33,8 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <limits>
+
 using cloud::Value;
 using cloud::ValueList;
 using cloud::ValueMap;
@@ -824,6 +826,43 @@ private Q_SLOTS:
         const ValueMap request = requestApproved(QStringLiteral("100"), input);
         QCOMPARE(request.value(QStringLiteral("proposedDuration")), stored);
         checkShown(shown);
+    }
+
+    // Editing the stock of a product whose stored stock another client set anywhere in 64 bits
+    // stores what was typed.
+    void productStockOverAnyStoredStock_data()
+    {
+        QTest::addColumn<qint64>("storedStock");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<Value>("written");
+        QTest::newRow("ordinary") << qint64(4) << "7" << whole(7);
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "1" << whole(1);
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "-5" << whole(-5);
+    }
+
+    void productStockOverAnyStoredStock()
+    {
+        QFETCH(qint64, storedStock);
+        QFETCH(QString, input);
+        QFETCH(Value, written);
+        openSalon();
+        const QString path = QStringLiteral("products/") + uniqueName(QStringLiteral("p"));
+        m_fixture->backend().put(path,
+                                 {{QStringLiteral("salonId"), m_salonId},
+                                  {QStringLiteral("name"), QStringLiteral("Brosse")},
+                                  {QStringLiteral("price"), 12.5},
+                                  {QStringLiteral("stock"), storedStock},
+                                  {QStringLiteral("createdAt"), cloud::Timestamp::now()}});
+        showWindow(new BoutiqueScreen(*m_container));
+        const QString actions = QStringLiteral("productActions-") + path.section(QLatin1Char('/'), 1);
+        QTRY_VERIFY(shownChild(actions));
+        QTest::mouseClick(shownChild(actions)->findChild<QAbstractButton *>(QStringLiteral("productEdit")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(shownChild(QStringLiteral("productForm")));
+        typeInto(QStringLiteral("productStockField"), input);
+        save(QStringLiteral("productSave"), QStringLiteral("productForm"));
+        QTRY_VERIFY(!shownChild(QStringLiteral("productForm")));
+        QCOMPARE(stored(path).value(QStringLiteral("stock")), written);
     }
 
 private:
