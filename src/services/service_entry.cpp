@@ -1,5 +1,8 @@
 #include "services/service_entry.h"
 
+#include "utils/input_limits.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,10 +52,12 @@ qint64 ServiceEntry::duration(const cloud::ValueMap &entry)
     const cloud::Value *value = entry.find(QStringLiteral("duration"));
     if (!value)
         return kDefaultDuration;
+    // Bounded before any rounding or sum: other clients may store any number.
+    constexpr qint64 limit = input_limits::kMaxDurationMinutes;
     if (value->type() == cloud::Value::Type::Integer)
-        return value->toInteger();
+        return std::clamp(value->toInteger(), -limit, limit);
     if (value->type() == cloud::Value::Type::Double && std::isfinite(value->toDouble()))
-        return qint64(std::round(value->toDouble()));
+        return qint64(std::round(std::clamp(value->toDouble(), double(-limit), double(limit))));
     return kDefaultDuration;
 }
 

@@ -17,7 +17,7 @@ public:
     // How the booking shows and compares services: the name, else the title, else "".
     static QString key(const cloud::ValueMap &entry);
     static std::optional<QString> category(const cloud::ValueMap &entry);
-    // Whole minutes; 30 when absent.
+    // Whole minutes, 30 when absent, within a day either side of zero.
     static qint64 duration(const cloud::ValueMap &entry);
     // 0 when absent.
     static double price(const cloud::ValueMap &entry);

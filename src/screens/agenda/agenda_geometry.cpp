@@ -1,5 +1,7 @@
 #include "screens/agenda/agenda_geometry.h"
 
+#include "utils/input_limits.h"
+
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -18,6 +20,13 @@ int minuteOfDay(qint64 secondsSinceEpoch)
 {
     const qint64 intoDay = secondsSinceEpoch % kSecondsPerDay;
     return int((intoDay < 0 ? intoDay + kSecondsPerDay : intoDay) / 60);
+}
+
+// Other clients write durations too: one no form accepts (below zero, beyond a day) is drawn as the
+// nearest one that it accepts.
+qint64 drawnDuration(qint64 durationMinutes)
+{
+    return std::clamp<qint64>(durationMinutes, 0, input_limits::kMaxDurationMinutes);
 }
 
 int minutesFromOrigin(int hour, int minute)
@@ -48,14 +57,14 @@ std::optional<int> AgendaGeometry::blockTop(const cloud::Timestamp &start)
 
 int AgendaGeometry::blockHeight(qint64 durationMinutes)
 {
-    return int(std::max<qint64>(durationMinutes * kPixelsPerHour / 60, kMinBlockHeight));
+    return int(std::max<qint64>(drawnDuration(durationMinutes) * kPixelsPerHour / 60, kMinBlockHeight));
 }
 
 // Written out by hand: a day of many blocks would pay for two date formats per block.
 QString AgendaGeometry::timeRangeText(const cloud::Timestamp &start, qint64 durationMinutes)
 {
     const int begin = minuteOfDay(start.seconds);
-    const int end = minuteOfDay(start.seconds + durationMinutes * 60);
+    const int end = int((begin + drawnDuration(durationMinutes)) % (24 * 60));
     QString text(13, QLatin1Char(' '));
     auto put = [&text](qsizetype at, int minute) {
         text[at] = QLatin1Char(char('0' + minute / 600));

@@ -39,8 +39,9 @@ public:
     static int hourLineY(int row) { return kPixelsPerHour * row + kGridTop; }
     // Nothing for a start before 07:50 or from 20:50 on.
     static std::optional<int> blockTop(const cloud::Timestamp &start);
+    // A duration below zero counts as none, one beyond a day as a day.
     static int blockHeight(qint64 durationMinutes);
-    // "10:00 - 10:45".
+    // "10:00 - 10:45", the duration bounded as for the height.
     static QString timeRangeText(const cloud::Timestamp &start, qint64 durationMinutes);
     // Nothing before 08:00 or after 21:00.
     static std::optional<int> nowLineTop(const QTime &localTime);

@@ -9,6 +9,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
+#include "utils/fixed_point.h"
 #include "widgets/desktop_dialog.h"
 #include "widgets/write_guard.h"
 
@@ -16,8 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -57,7 +56,7 @@ QPushButton *actionButton(const QString &objectName, const QString &style, QWidg
 QString amount(double value)
 {
     // The fee in the note: a whole number, halves away from zero, no currency.
-    return QString::number(qint64(std::round(value)));
+    return fixedHalfAwayFromZero(value, 0);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtNumeric>
 
 namespace {
 
@@ -383,8 +384,13 @@ cloud::ValueMap ProductForm::editedFields(const QStringList &images) const
     using namespace product_form_input;
     const QString type = m_deliveryType->currentData().toString();
     // The stock moves by what the owner changed, so order moves made while the form was open
-    // are kept.
-    const qint64 stockChange = stock(m_stock->text()) - (m_product ? m_product->stock : 0);
+    // are kept. A stock stored by another client may be anywhere in 64 bits: a move too large
+    // for them gives way to the typed stock itself.
+    const qint64 typedStock = stock(m_stock->text());
+    qint64 stockChange = 0;
+    const cloud::Value stockField = qSubOverflow(typedStock, m_product ? m_product->stock : 0, &stockChange)
+        ? cloud::Value(typedStock)
+        : cloud::FieldValue::increment(stockChange);
     cloud::ValueList imageList;
     for (const QString &image : images)
         imageList.append(image);
@@ -399,7 +405,7 @@ cloud::ValueMap ProductForm::editedFields(const QStringList &images) const
         {QStringLiteral("price"), price(m_price->text()).value_or(0.0)},
         {QStringLiteral("images"), imageList},
         {QStringLiteral("category"), category},
-        {QStringLiteral("stock"), cloud::FieldValue::increment(stockChange)},
+        {QStringLiteral("stock"), stockField},
         {QStringLiteral("lowStockThreshold"), threshold(m_threshold->text())},
         {QStringLiteral("deliveryType"), type},
         {QStringLiteral("deliveryCities"), cityList},

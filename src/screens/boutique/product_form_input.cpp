@@ -12,6 +12,8 @@ constexpr qint64 kDefaultThreshold = 5;
 
 } // namespace
 
+using input_limits::kMaxQuantity;
+
 std::optional<double> price(const QString &text)
 {
     const std::optional<double> value = parseAmount(text);
@@ -22,18 +24,12 @@ std::optional<double> price(const QString &text)
 
 qint64 stock(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    const bool negative = trimmed.startsWith(QLatin1Char('-'));
-    const QString digits = negative || trimmed.startsWith(QLatin1Char('+')) ? trimmed.mid(1) : trimmed;
-    const std::optional<qint64> value = parseWholeNumber(digits);
-    if (!value || digits != digits.trimmed())
-        return 0;
-    return negative ? -*value : *value;
+    return parseSignedWholeNumber(text, kMaxQuantity).value_or(0);
 }
 
 qint64 threshold(const QString &text)
 {
-    return parseWholeNumber(text).value_or(kDefaultThreshold);
+    return parseWholeNumber(text, kMaxQuantity).value_or(kDefaultThreshold);
 }
 
 double fee(const QString &text)
@@ -43,7 +39,7 @@ double fee(const QString &text)
 
 qint64 days(const QString &text)
 {
-    return parseWholeNumber(text).value_or(0);
+    return parseWholeNumber(text, kMaxQuantity).value_or(0);
 }
 
 QStringList cities(const QString &text, const QString &deliveryType)

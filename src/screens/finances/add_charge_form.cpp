@@ -147,7 +147,7 @@ void AddChargeForm::save()
     if (m_guard->isBusy())
         return;
     const QString label = m_description->text().trimmed();
-    // Unreadable, negative and non-finite amounts are all refused.
+    // Unreadable, negative and unreasonably large amounts are all refused.
     const double amount = parseAmount(m_amount->text()).value_or(0.0);
     if (label.isEmpty()) {
         showMessage(translate("finances_label_required", QStringLiteral("Veuillez saisir un libellé.")));

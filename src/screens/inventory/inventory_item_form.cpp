@@ -86,8 +86,8 @@ InventoryModel InventoryItemForm::item(const QString &salonId) const
     item.salonId = salonId;
     item.name = m_name->text().trimmed();
     item.category = translate("inventory_product", QStringLiteral("Produit"));
-    item.quantity = parseWholeNumber(m_quantity->text()).value_or(0);
-    item.minQuantity = parseWholeNumber(m_minimum->text()).value_or(kDefaultMinimum);
+    item.quantity = parseWholeNumber(m_quantity->text(), input_limits::kMaxQuantity).value_or(0);
+    item.minQuantity = parseWholeNumber(m_minimum->text(), input_limits::kMaxQuantity).value_or(kDefaultMinimum);
     item.unit = translate("inventory_unit", QStringLiteral("unité"));
     item.price = parseAmount(m_price->text());
     item.createdAt = cloud::Timestamp::now();

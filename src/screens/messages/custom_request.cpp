@@ -20,15 +20,12 @@ QString status(const MessageModel &message, const std::optional<QString> &localS
 
 std::optional<double> parsePrice(const QString &text)
 {
-    // A comma is no decimal separator here, nor a thousands one.
-    if (text.contains(QLatin1Char(',')))
-        return std::nullopt;
     return parseAmount(text);
 }
 
 qint64 parseDuration(const QString &text)
 {
-    return parseWholeNumber(text).value_or(kDefaultDuration);
+    return parseWholeNumber(text, input_limits::kMaxDurationMinutes).value_or(kDefaultDuration);
 }
 
 QString serviceName(const QString &typed, const MessageModel &request)

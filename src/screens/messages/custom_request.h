@@ -17,10 +17,10 @@ bool isRequest(const MessageModel &message);
 // The status a bubble shows: its own answer once given here, else the stored one, else "pending".
 QString status(const MessageModel &message, const std::optional<QString> &localStatus);
 
-// The price typed, with a decimal point; nothing for a text that is not such a number or is
-// negative.
+// The price typed, with a decimal point; nothing for a text that is not such a number, is
+// negative or beyond any amount.
 std::optional<double> parsePrice(const QString &text);
-// The whole minutes typed (zero or more), 30 for anything else.
+// The whole minutes typed (zero up to a day), 30 for anything else.
 qint64 parseDuration(const QString &text);
 // The name typed, else the request's text, else "Prestation personnalisée".
 QString serviceName(const QString &typed, const MessageModel &request);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 qint64 OfferSettings::wholeNumber(const cloud::ValueMap &settings, const QString &key, qint64 fallback)
 {
@@ -19,7 +20,8 @@ qint64 OfferSettings::wholeNumber(const cloud::ValueMap &settings, const QString
 
 qint64 OfferSettings::reviewPercent(const QString &text)
 {
-    const std::optional<qint64> typed = parseSignedWholeNumber(text);
+    // Any whole number is brought within 1 to 100 below, so none is too large.
+    const std::optional<qint64> typed = parseSignedWholeNumber(text, std::numeric_limits<qint64>::max());
     return typed ? std::clamp<qint64>(*typed, 1, 100) : 10;
 }
 

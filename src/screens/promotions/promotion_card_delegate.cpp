@@ -6,14 +6,13 @@
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
+#include "utils/fixed_point.h"
 
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
-
-#include <cmath>
 
 namespace {
 
@@ -87,7 +86,7 @@ QString discountText(const PromotionModel &promotion)
     const bool percentType =
         promotion.type == QLatin1String("percent") || promotion.type == QLatin1String("conditional");
     if (percentType && promotion.discountPercent)
-        return QStringLiteral("-%1%").arg(qint64(std::round(*promotion.discountPercent)));
+        return QStringLiteral("-%1%").arg(fixedHalfAwayFromZero(*promotion.discountPercent, 0));
     if (promotion.type == QLatin1String("code"))
         return translate("promotions_code", QStringLiteral("Code"));
     return translate("promotions_conditional_label", QStringLiteral("Conditionnelle"));

@@ -3,17 +3,14 @@
 #include "services/app_localizations.h"
 #include "utils/number_input.h"
 
-#include <QLocale>
 #include <QTime>
-
-#include <cmath>
 
 std::optional<qint64> PromotionDraft::minutesOf(const QString &hour)
 {
     const QStringList parts = hour.split(QLatin1Char(':'));
     qint64 minutes = 0;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        const std::optional<qint64> part = parseSignedWholeNumber(parts.at(i));
+        const std::optional<qint64> part = parseSignedWholeNumber(parts.at(i), input_limits::kMaxQuantity);
         if (!part)
             return std::nullopt;
         if (i == 0)
@@ -26,13 +23,7 @@ std::optional<qint64> PromotionDraft::minutesOf(const QString &hour)
 
 std::optional<double> PromotionDraft::decimal(const QString &text)
 {
-    QString normalized = text.trimmed();
-    normalized.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(normalized, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return parseDecimal(text, input_limits::kMaxAmount, DecimalMark::PointOrComma);
 }
 
 PromotionDraft::Outcome PromotionDraft::publish(const QString &salonId, const cloud::Timestamp &now) const

@@ -35,6 +35,7 @@ struct PromotionDraft
 
     // "9", "09:30": minutes from midnight; nothing when a part is not a whole number.
     static std::optional<qint64> minutesOf(const QString &hour);
-    // A decimal number with "," or "." as its point; nothing for other text and for non-finite numbers.
+    // A decimal number with "," or "." as its point; nothing for other text, a group of thousands
+    // and a number beyond any amount.
     static std::optional<double> decimal(const QString &text);
 };

@@ -249,13 +249,13 @@ QWidget *OptionStepsEditor::editableChoice(qsizetype step, qsizetype choice, QWi
                                      translate("salon_service_duration", QStringLiteral("Durée (min)")), &duration,
                                      box),
                        1);
-    const auto bind = [this, step, choice](QLineEdit *edit, const QString &key) {
-        connect(edit, &QLineEdit::textEdited, this, [this, step, choice, key](const QString &text) {
-            m_steps.setChoiceModifier(step, choice, key, parseSignedWholeNumber(text).value_or(0));
+    const auto bind = [this, step, choice](QLineEdit *edit, const QString &key, qint64 limit) {
+        connect(edit, &QLineEdit::textEdited, this, [this, step, choice, key, limit](const QString &text) {
+            m_steps.setChoiceModifier(step, choice, key, parseSignedWholeNumber(text, limit).value_or(0));
         });
     };
-    bind(price, QStringLiteral("priceModifier"));
-    bind(duration, QStringLiteral("durationModifier"));
+    bind(price, QStringLiteral("priceModifier"), qint64(input_limits::kMaxAmount));
+    bind(duration, QStringLiteral("durationModifier"), input_limits::kMaxDurationMinutes);
     column->addLayout(numbers);
     return box;
 }

@@ -6,10 +6,6 @@
 #include "utils/app_constants.h"
 #include "utils/number_input.h"
 
-#include <QLocale>
-
-#include <cmath>
-
 using cloud::Value;
 using cloud::ValueMap;
 
@@ -25,15 +21,6 @@ QString numberText(const Value *value, bool compact)
     if (value->type() == Value::Type::Integer)
         return QString::number(value->toInteger());
     return compact ? compactRealText(value->toDouble()) : realText(value->toDouble());
-}
-
-std::optional<double> decimal(const QString &text)
-{
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -114,7 +101,8 @@ ValueMap ServiceForm::toEntry() const
     if (unchanged(durationText, m_initialDuration, QStringLiteral("duration")))
         changes.insert(QStringLiteral("duration"), *stored.present(QStringLiteral("duration")));
     else
-        changes.insert(QStringLiteral("duration"), parseSignedWholeNumber(durationText).value_or(30));
+        changes.insert(QStringLiteral("duration"),
+                       parseSignedWholeNumber(durationText, input_limits::kMaxDurationMinutes).value_or(30));
     changes.insert(QStringLiteral("category"), category);
 
     QStringList members;
@@ -133,7 +121,7 @@ ValueMap ServiceForm::toEntry() const
     else if (unchanged(percentageText, m_initialPercentage, kPaymentValue) && !percentageText.isEmpty())
         changes.insert(kPaymentValue, *stored.present(kPaymentValue));
     else
-        changes.insert(kPaymentValue, decimal(percentageText).value_or(0.0));
+        changes.insert(kPaymentValue, parseDecimal(percentageText, input_limits::kMaxAmount).value_or(0.0));
 
     if (optionsOn && !steps.isEmpty()) {
         changes.insert(QStringLiteral("isComplex"), true);

@@ -34,7 +34,7 @@ public:
     void turnOptionsOn();
     void toggleAssigned(const QString &memberName, bool assign);
 
-    // Whether the price text is refused: not a finite number of zero or more. Empty counts as 0.
+    // Whether the price text reads as an amount (zero or more, within the bound). Empty counts as 0.
     bool priceIsValid() const;
     // Save is possible: a name and a valid price.
     bool canSave() const;

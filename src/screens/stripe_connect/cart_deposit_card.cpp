@@ -8,17 +8,16 @@
 #include "services/database_service.h"
 #include "theme/app_fonts.h"
 #include "utils/currency_helper.h"
+#include "utils/number_input.h"
 #include "widgets/busy_button.h"
 #include "widgets/write_guard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -27,17 +26,14 @@ constexpr QRgb kText = 0xFF1E293B;
 constexpr QRgb kGrey = 0xFF64748B;
 constexpr QRgb kLabel = 0xFF475569;
 
-// A point is the only decimal separator; a text that does not read as a number counts as 0.
-// Nothing for a non-finite number, which no rule accepts.
+// A point is the only decimal separator; an empty field counts as 0. Nothing for any other text
+// that is not a number, a number beyond any deposit included: two such texts reading as 0 would
+// switch the policy off while the owner meant to set it.
 std::optional<double> readDeposit(const QString &text)
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
+    if (text.trimmed().isEmpty())
         return 0.0;
-    if (!std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return parseDecimal(text, input_limits::kMaxAmount);
 }
 
 QWidget *labelled(QLabel *label, QLineEdit *edit, QWidget *parent)

@@ -10,13 +10,13 @@
 #include "services/database_service.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
+#include "utils/number_input.h"
 #include "widgets/busy_button.h"
 #include "widgets/write_guard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -32,9 +32,7 @@ constexpr int kRateFieldWidth = 160;
 // A comma reads as a point here; a text that does not read as a number counts as 0.
 double readRate(const QString &text)
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    return ok ? value : 0.0;
+    return parseDecimal(text, input_limits::kMaxAmount, DecimalMark::PointOrComma).value_or(0.0);
 }
 
 } // namespace
