@@ -1,7 +1,7 @@
 #include "services/appointment_pages.h"
 
 #include "platform/clock.h"
-#include "platform/state/error_text.h"
+#include "utils/failure_message.h"
 
 #include <QPointer>
 
@@ -112,7 +112,7 @@ void AppointmentPages::loadPage(const QDateTime &end)
         } catch (...) {
             if (self && self->m_generation == generation) {
                 self->m_loading = false;
-                Q_EMIT self->failed(state::errorText(std::current_exception()));
+                Q_EMIT self->failed(failureMessage(std::current_exception()));
             }
         }
     }(QPointer<AppointmentPages>(this), m_database, span, m_generation);
@@ -136,7 +136,7 @@ void AppointmentPages::watchPage(const Bounds &bounds, const QDateTime &end)
                 },
                 [self, watched](std::exception_ptr error) {
                     if (self)
-                        self->pageError(watched, state::errorText(error));
+                        self->pageError(watched, failureMessage(error));
                 });
 }
 
@@ -193,7 +193,7 @@ void AppointmentPages::watchNewcomers()
                           },
                           [self](std::exception_ptr error) {
                               if (self)
-                                  Q_EMIT self->failed(state::errorText(error));
+                                  Q_EMIT self->failed(failureMessage(error));
                           });
 }
 
@@ -236,7 +236,7 @@ void AppointmentPages::recount()
             if (!self)
                 co_return;
             self->m_recounting = false;
-            Q_EMIT self->failed(state::errorText(std::current_exception()));
+            Q_EMIT self->failed(failureMessage(std::current_exception()));
         }
         if (std::exchange(self->m_recountAgain, false))
             self->recount();

@@ -1,7 +1,6 @@
 #include "widgets/whatsapp_otp_dialog.h"
 
 #include "platform/functions/functions.h"
-#include "platform/state/error_text.h"
 #include "platform/ui/modal_overlay.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/transient_message.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
+#include "utils/failure_message.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -52,11 +52,6 @@ bool codeWasSent(const QVariantMap &answer)
     return !(sent.typeId() == QMetaType::Bool && !sent.toBool());
 }
 
-QString messageOr(const functions::FunctionError &error, const QString &fallback)
-{
-    return error.message().isEmpty() ? fallback : error.message();
-}
-
 } // namespace
 
 QCoro::Task<std::optional<WhatsappOtpResult>> WhatsappOtpDialog::showForWalkIn(QWidget *context, QString whatsapp,
@@ -80,9 +75,9 @@ QCoro::Task<std::optional<WhatsappOtpResult>> WhatsappOtpDialog::showForWalkIn(Q
             co_return WhatsappOtpResult{};
         co_return std::nullopt;
     } catch (const functions::FunctionError &error) {
-        failure = messageOr(error, kSendFailed);
+        failure = functionFailureMessage(error, kSendFailed);
     } catch (...) {
-        failure = QStringLiteral("Erreur: ") + state::errorText(std::current_exception());
+        failure = QStringLiteral("Erreur: ") + failureMessage(std::current_exception());
     }
     if (page)
         ui::showTransientMessage(page, *failure, ui::MessageKind::Error);
@@ -299,7 +294,7 @@ QCoro::Task<> WhatsappOtpDialog::sendCode()
         if (!self)
             co_return;
         QWidget *window = this->window();
-        const QString message = messageOr(error, kSendFailed);
+        const QString message = functionFailureMessage(error, kSendFailed);
         closeWith(false);
         ui::showTransientMessage(window, message, ui::MessageKind::Error);
     } catch (...) {
@@ -345,12 +340,12 @@ QCoro::Task<> WhatsappOtpDialog::verify()
             m_boxes[i]->clear();
             m_digits[i].clear();
         }
-        setError(messageOr(error, QStringLiteral("Code incorrect.")));
+        setError(functionFailureMessage(error, QStringLiteral("Code incorrect.")));
         m_boxes.first()->setFocus(Qt::OtherFocusReason);
     } catch (...) {
         if (!self)
             co_return;
         m_verifying = false;
-        setError(QStringLiteral("Erreur: ") + state::errorText(std::current_exception()));
+        setError(QStringLiteral("Erreur: ") + failureMessage(std::current_exception()));
     }
 }

@@ -1,8 +1,8 @@
 #include "widgets/write_guard.h"
 
-#include "platform/state/error_text.h"
 #include "platform/ui/transient_message.h"
 #include "services/app_localizations.h"
+#include "utils/failure_message.h"
 
 WriteGuard::WriteGuard(QWidget *owner) : QObject(owner), m_owner(owner) {}
 
@@ -33,7 +33,7 @@ void WriteGuard::setBusy(bool busy)
 void WriteGuard::showFailure(QWidget *context, std::exception_ptr error)
 {
     ui::showTransientMessage(
-        context, translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + state::errorText(error),
+        context, translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + failureMessage(error),
         ui::MessageKind::Error);
 }
 

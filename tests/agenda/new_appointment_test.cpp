@@ -3,6 +3,7 @@
 // walk-in's WhatsApp number proved with the code of the local outbox.
 #include "agenda/agenda_fixture.h"
 
+#include "platform/ui/transient_message.h"
 #include "providers/owner_providers.h"
 #include "providers/team_providers.h"
 #include "screens/appointments/appointments_screen.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -366,6 +368,58 @@ private Q_SLOTS:
         QCOMPARE(written.first().serviceName, QStringLiteral("Coupe"));
         QCOMPARE(written.first().clientId, QStringLiteral("walk-in"));
         QCOMPARE(written.first().clientPhone.value_or(QString()), number);
+    }
+
+    // The reason the check ended is read in full before the booking says it was cancelled.
+    void tooManyCodesIsReadBeforeTheCancellation()
+    {
+        AgendaFixture f;
+        Salon salon;
+        NewAppointmentDialog *dialog = open(f, salon);
+        QVERIFY(dialog);
+        clickTile(dialog, QStringLiteral("newService_0"));
+        const QString number = QStringLiteral("+212633334444");
+        dialog->findChild<QLineEdit *>(QStringLiteral("newClientWhatsapp"))->setText(number);
+        create(dialog);
+        QPointer<WhatsappOtpDialog> otp;
+        QTRY_VERIFY((otp = shown<WhatsappOtpDialog>(&f.window(), QStringLiteral("whatsappOtpDialog"))));
+        const QString wrong =
+            f.lastCode(number) == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+        for (int attempt = 1; attempt <= 5; ++attempt) {
+            QTRY_VERIFY(!otp || !otp->isVerifying());
+            if (!otp)
+                break;
+            for (int i = 0; i < wrong.size(); ++i)
+                QTest::keyClicks(otp->box(i), wrong.mid(i, 1));
+            QTRY_VERIFY(!otp || otp->failures() == attempt);
+        }
+        QTRY_VERIFY(!otp || !otp->isVisible());
+
+        // Every text the bar shows, with how long it stayed.
+        QStringList seen;
+        QList<qint64> shownFor;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 since = 0;
+        while (clock.elapsed() < 12000) {
+            const QString text = transientText(&f.window());
+            if (seen.isEmpty() || seen.last() != text) {
+                if (!seen.isEmpty())
+                    shownFor.append(clock.elapsed() - since);
+                seen.append(text);
+                since = clock.elapsed();
+                if (text.isEmpty() && seen.size() > 1)
+                    break;
+            }
+            QTest::qWait(20);
+        }
+        const QStringList expected{QStringLiteral("Trop de tentatives échouées."),
+                                   QStringLiteral("Vérification WhatsApp annulée. Réessayez ou laissez le champ vide."),
+                                   QString()};
+        QCOMPARE(seen, expected);
+        QVERIFY2(shownFor.value(0) >= ui::TransientMessage::kDurationMs - 300,
+                 qPrintable(QString::number(shownFor.value(0))));
+        QVERIFY(booked(f, salon).isEmpty());
     }
 
     void cancelledCheckWritesNothing()

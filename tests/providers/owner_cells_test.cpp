@@ -1,5 +1,6 @@
 #include "providers/provider_fixture.h"
 
+#include "platform/state/error_text.h"
 #include "providers/auth_providers.h"
 #include "providers/desktop_nav_provider.h"
 #include "providers/owner_providers.h"
@@ -327,7 +328,7 @@ void OwnerCellsTest::salonFailureReachesDerivedCells()
     auto team = container.listen(ownerTeamProvider, [](const auto &) {});
     QTRY_VERIFY(container.read(ownerSalonProvider).hasError());
     QTRY_VERIFY(container.read(ownerTeamProvider).hasError());
-    QVERIFY(container.read(ownerTeamProvider).errorText().contains(QLatin1String("createdAt")));
+    QVERIFY(state::errorText(container.read(ownerTeamProvider).error()).contains(QLatin1String("createdAt")));
 }
 
 QTEST_GUILESS_MAIN(OwnerCellsTest)

@@ -279,7 +279,9 @@ private Q_SLOTS:
         m_storage->failing = true;
         auto *add = content->findChild<QAbstractButton *>(QStringLiteral("salonAddImageButton"));
         QTest::mouseClick(add, Qt::LeftButton);
-        QTRY_COMPARE(messageText(m_screen.get()), QStringLiteral("Erreur upload: [unknown] Le disque est plein"));
+        QTRY_COMPARE(messageText(m_screen.get()),
+                     QStringLiteral("Erreur upload: Une erreur inattendue s'est produite. Réessayez ; si elle "
+                                    "persiste, contactez l'assistance."));
         QCOMPARE(m_screen->findChild<ui::TransientMessage *>()->kind(), ui::MessageKind::Error);
         QVERIFY(add->isEnabled());
         QVERIFY(storedSalon(salonId).value(QStringLiteral("images")).toList().isEmpty());

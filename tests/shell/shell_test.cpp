@@ -164,6 +164,8 @@ private Q_SLOTS:
                                      << QStringLiteral("Veuillez remplir tous les champs.");
         QTest::newRow("blank address") << QStringLiteral("   ") << ShellFixture::kPassword
                                        << QStringLiteral("Veuillez remplir tous les champs.");
+        QTest::newRow("password of blanks")
+            << ShellFixture::kDemoEmail << QStringLiteral("   ") << QStringLiteral("Veuillez remplir tous les champs.");
     }
 
     void signInFailuresShowTheirMessage()
@@ -365,8 +367,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(session.shell(), kSignInWaitMs);
         QTRY_VERIFY(session.shown<QLabel>(QStringLiteral("dashboardFailureText")));
         const QString text = session.shown<QLabel>(QStringLiteral("dashboardFailureText"))->text();
-        const QString prefix = translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ");
-        QVERIFY2(text.startsWith(prefix) && text.contains(QStringLiteral("salons/damaged-salon")), qPrintable(text));
+        // The owner reads what she can do; the document and field at fault go to the log.
+        QCOMPARE(text,
+                 QStringLiteral("Erreur: Des données enregistrées sont illisibles. Contactez l'assistance si le "
+                                "problème persiste."));
         QVERIFY(!session.shown<QWidget>(QStringLiteral("monthlyRevenueCard")));
         QTRY_COMPARE(session.shell()->sidebar()->userName(), QStringLiteral("Rim"));
     }

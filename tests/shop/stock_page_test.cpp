@@ -45,6 +45,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        AppLocalizations::setCurrent(nullptr);
+        QApplication::setLayoutDirection(Qt::LeftToRight);
         m_window.reset();
         m_container.reset();
         if (m_fixture->backend().auth().currentUser())
@@ -91,6 +93,33 @@ private Q_SLOTS:
             m_fixture->backend().patch(QStringLiteral("products/") + QLatin1String(id),
                                        {{QStringLiteral("isActive"), false}});
         QTRY_VERIFY(!screen->findChild<QWidget *>(QStringLiteral("boutiqueStockSection"))->isVisibleTo(screen));
+    }
+
+    // The count's word comes whole from the language's table, never a Latin "s" appended to it.
+    void shopSummaryCountsInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("products");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("fr one") << "fr" << 1 << QStringLiteral("Stock Boutique — 1 produit");
+        QTest::newRow("fr two") << "fr" << 2 << QStringLiteral("Stock Boutique — 2 produits");
+        QTest::newRow("ar one") << "ar" << 1 << QStringLiteral("مخزون المتجر — 1 منتج");
+        QTest::newRow("ar five") << "ar" << 5 << QStringLiteral("مخزون المتجر — 5 منتجات");
+        QTest::newRow("en five") << "en" << 5 << QStringLiteral("Shop stock — 5 products");
+        QTest::newRow("es two") << "es" << 2 << QStringLiteral("Stock de la tienda — 2 productos");
+    }
+
+    void shopSummaryCountsInTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, products);
+        QFETCH(QString, title);
+        DashboardFixture::useLanguage(language);
+        const QString salon = m_fixture->signInOwner();
+        for (int i = 0; i < products; ++i)
+            putProduct(QStringLiteral("p%1").arg(i), 10, 5, true, salon);
+        InventoryScreen *screen = open();
+        QTRY_COMPARE(text(screen, QStringLiteral("boutiqueStockTitle")), title);
     }
 
     // The buttons move the stored quantity by one, so moves made elsewhere meanwhile are kept.

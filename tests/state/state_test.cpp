@@ -1,4 +1,5 @@
 #include "platform/state/cells.h"
+#include "platform/state/error_text.h"
 #include "state/deferred.h"
 #include "state/fake_source.h"
 
@@ -503,7 +504,7 @@ void StateTest::asyncValueKeepsPreviousResult()
     const AsyncValue<int> state = container.read(cell);
     QCOMPARE(state.isLoading(), loading);
     QCOMPARE(state.hasValue() ? QString::number(*state.value()) : QString(), value);
-    QCOMPARE(state.errorText(), error);
+    QCOMPARE(errorText(state.error()), error);
     QCOMPARE(state.hasError(), !error.isEmpty());
     QCOMPARE(describe(state), shown);
     QCOMPARE(container.read(reader), derived);

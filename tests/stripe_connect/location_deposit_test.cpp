@@ -162,10 +162,12 @@ private Q_SLOTS:
                                       << "Localisation impossible pour cette adresse.";
         QTest::newRow("not a number") << 200 << QByteArray(R"([{"lat": "nan", "lon": "inf"}])")
                                       << "Localisation impossible pour cette adresse.";
-        QTest::newRow("not a list") << 200 << QByteArray(R"({"lat": "1"})")
-                                    << "Erreur : la réponse du service de recherche n'est pas une liste";
-        QTest::newRow("not JSON") << 200 << QByteArray("<html>")
-                                  << "Erreur : la réponse du service de recherche n'est pas du JSON";
+        QTest::newRow("not a list")
+            << 200 << QByteArray(R"({"lat": "1"})")
+            << "Erreur : Une erreur inattendue s'est produite. Réessayez ; si elle persiste, contactez l'assistance.";
+        QTest::newRow("not JSON")
+            << 200 << QByteArray("<html>")
+            << "Erreur : Une erreur inattendue s'est produite. Réessayez ; si elle persiste, contactez l'assistance.";
     }
 
     void lookUpFailures()
@@ -201,8 +203,9 @@ private Q_SLOTS:
         fillAndSave(gate, QStringLiteral("Maroc"), QString(), QStringLiteral("Casablanca"), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!gate->isSaving(), 5000);
         const QString error = gate->errorText().value_or(QString());
-        QVERIFY2(error.startsWith(QStringLiteral("Erreur : ")) && error.contains(QStringLiteral("timed out")),
-                 qPrintable(error));
+        QCOMPARE(error,
+                 QStringLiteral("Erreur : Le service met trop de temps à répondre. Vérifiez votre connexion "
+                                "puis réessayez."));
         QVERIFY(gate->findChild<QPushButton *>(QStringLiteral("locationSave"))->isEnabled());
     }
 

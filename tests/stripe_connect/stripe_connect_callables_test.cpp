@@ -8,7 +8,6 @@
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/functions/functions.h"
 #include "platform/settings/url_launcher.h"
-#include "platform/state/error_text.h"
 #include "screens/stripe_connect/stripe_connect_screen.h"
 #include "services/app_localizations.h"
 #include "support/await_task.h"
@@ -112,7 +111,10 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(screen, QStringLiteral("connectRefreshButton")));
         QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("connectRefreshButton")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), 30000);
-        QCOMPARE(shownMessageText(m_window.get()), QStringLiteral("Erreur: ") + state::errorText(failure));
+        // The local functions' refusal is written for the owner: she reads it as it is.
+        QCOMPARE(shownMessageText(m_window.get()),
+                 QStringLiteral("Erreur: Les paiements par carte nécessitent le backend cloud : ils ne sont pas "
+                                "disponibles avec la base de données locale."));
     }
 };
 

@@ -224,8 +224,11 @@ private Q_SLOTS:
                                 << "" << true << "" << false << true;
         QTest::newRow("browser fails") << QVariantMap{{"url", "https://connect.example/onboarding/1"}} << ""
                                        << "" << false << "Impossible d'ouvrir Stripe." << false << true;
-        QTest::newRow("no url") << QVariantMap{{"other", 1}} << ""
-                                << "" << true << "Erreur: No URL returned" << false << false;
+        QTest::newRow("no url")
+            << QVariantMap{{"other", 1}} << ""
+            << "" << true
+            << "Erreur: Une erreur inattendue s'est produite. Réessayez ; si elle persiste, contactez l'assistance."
+            << false << false;
         QTest::newRow("function error") << QVariantMap() << "failed-precondition"
                                         << "Compte Stripe indisponible." << true << "Compte Stripe indisponible."
                                         << true << false;
@@ -267,7 +270,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fails");
         QTest::addColumn<QString>("message");
         QTest::newRow("refreshed") << false << "Statut actualisé.";
-        QTest::newRow("failed") << true << "Erreur: [unavailable] Réseau indisponible";
+        QTest::newRow("failed")
+            << true << "Erreur: Connexion au service impossible. Vérifiez votre connexion Internet puis réessayez.";
     }
 
     void refreshReportsItsOutcome()

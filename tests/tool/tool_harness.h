@@ -65,14 +65,16 @@ inline QStringList namesOf(const QByteArray &json)
     return names;
 }
 
-// Runs the built tool (its path in VELORA_CLOUD) with input on its standard input. HOME and
-// XDG_DATA_HOME point into dir: the default database is never the real one of whoever runs the tests.
+// Runs the built tool (its path in VELORA_CLOUD) with input on its standard input. HOME,
+// XDG_DATA_HOME and XDG_CONFIG_HOME point into dir: the default database and the application's
+// preferences are never the real ones of whoever runs the tests.
 inline Run runTool(const QTemporaryDir &dir, const QStringList &arguments, const QByteArray &input = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), dir.path());
     environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     process.setProcessEnvironment(environment);
     process.start(qEnvironmentVariable("VELORA_CLOUD"), arguments);
     if (!process.waitForStarted())

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -643,6 +644,24 @@ private Q_SLOTS:
             run({QStringLiteral("seed-demo"), QStringLiteral("--email"), QStringLiteral("autre@velora.app")},
                 "demo-password\n");
         QVERIFY2(other.exitCode == 0, other.err.constData());
+    }
+
+    // The demo opens in French on any computer, and leaves a language chosen in the application.
+    void seedDemoOpensTheApplicationInFrench()
+    {
+        const QString file = path(QStringLiteral("config/Velora/Velora Desktop.conf"));
+        QFile::remove(file);
+        QCOMPARE(run({QStringLiteral("seed-demo")}, "demo-password\n").exitCode, 0);
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("app_locale")).toString(),
+                 QStringLiteral("fr"));
+
+        QSettings(file, QSettings::IniFormat).setValue(QStringLiteral("app_locale"), QStringLiteral("ar"));
+        const Run other =
+            run({QStringLiteral("seed-demo"), QStringLiteral("--email"), QStringLiteral("autre@velora.app")},
+                "demo-password\n");
+        QVERIFY2(other.exitCode == 0, other.err.constData());
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("app_locale")).toString(),
+                 QStringLiteral("ar"));
     }
 
     void outboxListsMessagesOldestFirst()

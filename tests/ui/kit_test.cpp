@@ -12,6 +12,7 @@
 #include "theme/app_theme.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -25,12 +26,35 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
 
 using ui::MessageKind;
 using ui::showTransientMessage;
 using ui::TransientMessage;
 
 namespace {
+
+// Runs an action when a widget is hidden.
+class OnHide : public QObject
+{
+public:
+    OnHide(QWidget *widget, std::function<void()> action) : m_action(std::move(action))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && m_action)
+            std::exchange(m_action, nullptr)();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_action;
+};
 
 QList<TransientMessage *> messagesIn(QWidget *window)
 {
@@ -109,17 +133,48 @@ private Q_SLOTS:
         QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 
-    void aNewMessageReplacesTheShownOneAndGoesAway()
+    // Each message has its full time on screen, in the order they were given, then the bar goes.
+    void messagesWaitTheirTurnAndThenGoAway()
     {
         QWidget *deep = new QLabel(m_window->centralWidget());
-        showTransientMessage(deep, QStringLiteral("Erreur: réseau"), MessageKind::Error);
-        TransientMessage *second =
-            showTransientMessage(deep, QStringLiteral("Réglages enregistrés"), MessageKind::Success);
+        TransientMessage *shown = showTransientMessage(deep, QStringLiteral("Trop de tentatives."), MessageKind::Error);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(showTransientMessage(deep, QStringLiteral("Annulée."), MessageKind::Warning), shown);
         QCOMPARE(messagesIn(m_window).size(), 1);
-        QCOMPARE(second->text(), QStringLiteral("Réglages enregistrés"));
-        QCOMPARE(second->kind(), MessageKind::Success);
-        QVERIFY(second->isVisible());
+        QCOMPARE(shown->text(), QStringLiteral("Trop de tentatives."));
+        QCOMPARE(shown->kind(), MessageKind::Error);
+
+        QTRY_COMPARE_WITH_TIMEOUT(shown->text(), QStringLiteral("Annulée."), 8000);
+        QVERIFY(clock.elapsed() >= TransientMessage::kDurationMs - 50);
+        QCOMPARE(shown->kind(), MessageKind::Warning);
+        QVERIFY(shown->isVisible());
+        clock.restart();
         QTRY_VERIFY_WITH_TIMEOUT(messagesIn(m_window).isEmpty(), 8000);
+        QVERIFY(clock.elapsed() >= TransientMessage::kDurationMs - 50);
+    }
+
+    // A press repeated while its message shows does not line up copies of it.
+    void theSameMessageTwiceIsShownOnce()
+    {
+        TransientMessage *shown = showTransientMessage(m_window, QStringLiteral("Erreur: réseau"), MessageKind::Error);
+        showTransientMessage(m_window, QStringLiteral("Erreur: réseau"), MessageKind::Error);
+        showTransientMessage(m_window, QStringLiteral("Enregistré"), MessageKind::Success);
+        showTransientMessage(m_window, QStringLiteral("Enregistré"), MessageKind::Success);
+        QTRY_COMPARE_WITH_TIMEOUT(shown->text(), QStringLiteral("Enregistré"), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(messagesIn(m_window).isEmpty(), 8000);
+    }
+
+    // A message given while the bar leaves gets a bar of its own.
+    void aMessageGivenAsTheBarLeavesIsShown()
+    {
+        TransientMessage *first = showTransientMessage(m_window, QStringLiteral("Un"), MessageKind::Plain);
+        QPointer<TransientMessage> second;
+        OnHide showAnother(first, [&] { second = showTransientMessage(m_window, QStringLiteral("Deux")); });
+        QTRY_VERIFY_WITH_TIMEOUT(second, 8000);
+        QTRY_COMPARE(messagesIn(m_window).size(), 1);
+        QVERIFY(second->isVisible());
+        QCOMPARE(second->text(), QStringLiteral("Deux"));
     }
 
     void theMessageSpansTheBottomOfTheWindow()

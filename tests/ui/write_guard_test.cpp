@@ -91,7 +91,10 @@ private Q_SLOTS:
         ui::TransientMessage *message = messageIn(window);
         QVERIFY(message);
         QCOMPARE(message->kind(), ui::MessageKind::Error);
-        QCOMPARE(message->text(), QStringLiteral("Erreur: disk full"));
+        QCOMPARE(
+            message->text(),
+            QStringLiteral(
+                "Erreur: Une erreur inattendue s'est produite. Réessayez ; si elle persiste, contactez l'assistance."));
     }
 
     // The owner going away during the write is no crash; the result still arrives.

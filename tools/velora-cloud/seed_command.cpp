@@ -3,6 +3,7 @@
 #include "demo_seed.h"
 #include "new_account.h"
 #include "password_input.h"
+#include "platform/settings/preferences.h"
 #include "platform/sync_wait.h"
 #include "store.h"
 #include "tool_error.h"
@@ -32,6 +33,17 @@ void refuseExistingProfile(const QString &file, const QString &email)
                             .arg(email.trimmed()));
 }
 
+// The demo salon is French, like the product: the application opens it in French whatever the
+// computer's language, unless a language was already chosen in it. Only the demo does this; a
+// real installation keeps detecting the computer's language.
+void openTheDemoInFrench()
+{
+    const QString languageKey = QStringLiteral("app_locale");
+    settings::Preferences preferences;
+    if (!preferences.string(languageKey))
+        preferences.setString(languageKey, QStringLiteral("fr"));
+}
+
 } // namespace
 
 void runSeedDemo(const CommandLine &line)
@@ -53,6 +65,7 @@ void runSeedDemo(const CommandLine &line)
         documents = seed.writes.size();
         return seed.writes;
     });
+    openTheDemoInFrench();
     std::printf("The demo salon is ready (%s, %lld documents).\n"
                 "Sign in to Velora Desktop with:\n"
                 "  e-mail:   %s\n"

@@ -23,7 +23,7 @@ std::shared_ptr<HttpClient> &databaseClient()
 std::shared_ptr<HttpClient> HttpClient::instance()
 {
     if (!defaultClient())
-        throw HttpError(QStringLiteral("No default HTTP client is set"));
+        throw HttpError(QStringLiteral("internal"), QStringLiteral("No default HTTP client is set"));
     return defaultClient();
 }
 

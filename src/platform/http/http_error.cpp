@@ -2,6 +2,8 @@
 
 namespace http {
 
-HttpError::HttpError(QString message) : m_message(std::move(message)), m_what(m_message.toUtf8()) {}
+HttpError::HttpError(QString code, QString message)
+    : m_code(std::move(code)), m_message(std::move(message)), m_what(m_message.toUtf8())
+{}
 
 } // namespace http

@@ -13,7 +13,7 @@ QCoro::Task<HttpReply> ModuleHttpClient::get(QUrl url, HttpHeaders headers, std:
         try {
             m_client = NetworkModule::instance().createHttpClient();
         } catch (const std::runtime_error &error) {
-            throw HttpError(QString::fromUtf8(error.what()));
+            throw HttpError(QStringLiteral("internal"), QString::fromUtf8(error.what()));
         }
     }
     const std::shared_ptr<HttpClient> client = m_client;

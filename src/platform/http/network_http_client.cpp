@@ -38,10 +38,12 @@ QCoro::Task<HttpReply> NetworkHttpClient::get(QUrl url, HttpHeaders headers, std
     // Only the host is named: the rest of an address may carry what the caller wants kept private.
     const QString host = url.host();
     if (timedOut)
-        throw HttpError(QStringLiteral("The request to %1 timed out after %2").arg(host, describeLimit(timeout)));
+        throw HttpError(QStringLiteral("deadline-exceeded"),
+                        QStringLiteral("The request to %1 timed out after %2").arg(host, describeLimit(timeout)));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
-        throw HttpError(QStringLiteral("The request to %1 failed: %2").arg(host, reply->errorString()));
+        throw HttpError(QStringLiteral("unavailable"),
+                        QStringLiteral("The request to %1 failed: %2").arg(host, reply->errorString()));
     HttpReply answer;
     answer.status = status.toInt();
     answer.body = QString::fromUtf8(reply->readAll());

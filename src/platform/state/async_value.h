@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/state/error_text.h"
-
 #include <exception>
 #include <optional>
 #include <utility>
@@ -60,7 +58,6 @@ public:
 
     const std::optional<T> &value() const { return m_value; }
     std::exception_ptr error() const { return m_error; }
-    QString errorText() const { return state::errorText(m_error); }
 
     // What a deriving cell reads: the value if there is one; else nothing while loading,
     // and the failure raised again after one.

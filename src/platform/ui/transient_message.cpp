@@ -19,10 +19,12 @@ TransientMessage *TransientMessage::show(QWidget *anyWidgetInWindow, const QStri
     QWidget *host = overlayHost(anyWidgetInWindow);
     if (!host)
         return nullptr;
-    auto *message = host->findChild<TransientMessage *>(kObjectName, Qt::FindDirectChildrenOnly);
-    if (!message)
-        message = new TransientMessage(host);
-    message->setMessage(text, kind);
+    if (auto *shown = host->findChild<TransientMessage *>(kObjectName, Qt::FindDirectChildrenOnly)) {
+        shown->enqueue({text, kind});
+        return shown;
+    }
+    auto *message = new TransientMessage(host);
+    message->setMessage({text, kind});
     return message;
 }
 
@@ -49,10 +51,7 @@ TransientMessage::TransientMessage(QWidget *host) : QFrame(host), m_host(host), 
     layout->setContentsMargins(24, 14, 24, 14);
     layout->addWidget(m_label);
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        hide();
-        deleteLater();
-    });
+    connect(&m_timer, &QTimer::timeout, this, &TransientMessage::showNextOrLeave);
     host->installEventFilter(this);
 }
 
@@ -61,10 +60,36 @@ QString TransientMessage::text() const
     return m_label->text();
 }
 
-void TransientMessage::setMessage(const QString &text, MessageKind kind)
+void TransientMessage::enqueue(const Message &message)
 {
+    if (!m_waiting.isEmpty()) {
+        if (m_waiting.last() != message)
+            m_waiting.append(message);
+        return;
+    }
+    if (Message{text(), m_kind} == message)
+        m_timer.start(kDurationMs);
+    else
+        m_waiting.append(message);
+}
+
+void TransientMessage::showNextOrLeave()
+{
+    if (!m_waiting.isEmpty()) {
+        setMessage(m_waiting.takeFirst());
+        return;
+    }
+    // A message shown from now on, before the deletion has run, starts a bar of its own.
+    setObjectName(QString());
+    hide();
+    deleteLater();
+}
+
+void TransientMessage::setMessage(const Message &message)
+{
+    const MessageKind kind = message.kind;
     m_kind = kind;
-    m_label->setText(text);
+    m_label->setText(message.text);
     const QColor foreground = kind == MessageKind::Plain ? QColor(0xFFF1F1EB) : QColor(Qt::white);
     setStyleSheet(QStringLiteral("#transientMessage { background: %1; }"
                                  "#transientMessageText { color: %2; font-size: 14px; }")

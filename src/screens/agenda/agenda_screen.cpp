@@ -17,6 +17,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
+#include "utils/failure_message.h"
 #include "widgets/appointment_detail_dialog.h"
 #include "widgets/date_picker_dialog.h"
 
@@ -190,7 +191,7 @@ AgendaScreen::AgendaScreen(state::Container &container, QWidget *parent) : QWidg
             if (value.hasValue())
                 m_appointments = *value.value();
             m_appointmentsFailed = value.hasError() && !value.hasValue() && !value.isLoading();
-            m_failure = value.hasError() ? value.errorText() : QString();
+            m_failure = value.hasError() ? failureMessage(value.error()) : QString();
             refresh();
         },
         true);

@@ -2,7 +2,6 @@
 
 #include "platform/clock.h"
 #include "platform/state/container.h"
-#include "platform/state/error_text.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
@@ -12,6 +11,7 @@
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
+#include "utils/failure_message.h"
 #include "widgets/visible_row_editors.h"
 
 #include <QAction>
@@ -140,7 +140,7 @@ void OrdersTab::showOrders(const state::AsyncValue<QList<OrderModel>> &orders)
         return;
     }
     if (m_failed) {
-        m_error = state::errorText(orders.error());
+        m_error = failureMessage(orders.error());
         retranslate();
         m_stack->setCurrentIndex(kErrorPage);
         return;

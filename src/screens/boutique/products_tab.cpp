@@ -1,7 +1,6 @@
 #include "screens/boutique/products_tab.h"
 
 #include "platform/state/container.h"
-#include "platform/state/error_text.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
@@ -12,6 +11,7 @@
 #include "services/database_service.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
+#include "utils/failure_message.h"
 #include "widgets/message_dialogs.h"
 #include "widgets/visible_row_editors.h"
 #include "widgets/write_guard.h"
@@ -121,7 +121,7 @@ ProductsTab::ProductsTab(state::Container &container, QWidget *parent)
 void ProductsTab::showProducts(const state::AsyncValue<QList<ProductModel>> &products)
 {
     if (products.hasError() && !products.isLoading()) {
-        m_error = state::errorText(products.error());
+        m_error = failureMessage(products.error());
         retranslate();
         m_stack->setCurrentIndex(kErrorPage);
         return;

@@ -1,7 +1,6 @@
 #include "screens/boutique/return_order_dialog.h"
 
 #include "platform/cloud/cloud_error.h"
-#include "platform/state/error_text.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/rounded_fill.h"
@@ -10,6 +9,7 @@
 #include "services/database_service.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
+#include "utils/failure_message.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -191,9 +191,8 @@ void ReturnOrderDialog::confirm()
             DesktopDialog::close(self);
             co_return;
         }
-        ui::showTransientMessage(self,
-                                 translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                                     + state::errorText(failure));
+        ui::showTransientMessage(
+            self, translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + failureMessage(failure));
         self->setBusy(false);
     }(this, m_order.id, m_returnedIds);
 }

@@ -14,6 +14,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
+#include "utils/failure_message.h"
 #include "widgets/desktop_dialog.h"
 #include "widgets/styled_buttons.h"
 #include "widgets/text_painting.h"
@@ -236,7 +237,7 @@ void BlacklistView::setSalon(const state::AsyncValue<std::optional<SalonModel>> 
         },
         [this](std::exception_ptr error) {
             m_error->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                             + state::errorText(error));
+                             + failureMessage(error));
             m_states->setCurrentIndex(kError);
         },
         [this] { m_states->setCurrentIndex(kRing); });

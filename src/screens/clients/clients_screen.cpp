@@ -14,6 +14,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
+#include "utils/failure_message.h"
 #include "widgets/page_frame.h"
 #include "widgets/styled_buttons.h"
 
@@ -202,7 +203,7 @@ void ClientsScreen::showSummaries(const state::AsyncValue<QList<ClientSummaryMod
         },
         [this](std::exception_ptr error) {
             m_error->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(" : ")
-                             + state::errorText(error));
+                             + failureMessage(error));
             m_states->setCurrentIndex(kError);
         },
         [this] { m_states->setCurrentIndex(kRing); });

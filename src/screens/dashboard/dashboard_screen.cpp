@@ -16,6 +16,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
+#include "utils/failure_message.h"
 #include "utils/timezone_helper.h"
 #include "widgets/appointment_tile.h"
 #include "widgets/page_frame.h"
@@ -328,7 +329,7 @@ template<typename T>
 void DashboardScreen::noteSource(Source source, const state::AsyncValue<T> &value)
 {
     SourceState &state = m_sources[std::size_t(source)];
-    state.failure = value.hasError() ? std::optional<QString>(value.errorText()) : std::nullopt;
+    state.failure = value.hasError() ? std::optional<QString>(failureMessage(value.error())) : std::nullopt;
     // Only values read while the salon is known count: before it, every source reads empty.
     if (value.hasValue() && !value.hasError() && !value.isLoading() && m_salon)
         state.delivered = true;

@@ -3,7 +3,6 @@
 #include "platform/clock.h"
 #include "platform/first_value.h"
 #include "platform/state/cells.h"
-#include "platform/state/error_text.h"
 #include "platform/ui/card.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
@@ -18,6 +17,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
+#include "utils/failure_message.h"
 #include "widgets/desktop_dialog.h"
 #include "widgets/page_frame.h"
 #include "widgets/stat_card.h"
@@ -221,7 +221,7 @@ void FinancesScreen::loadData(const QString &salonId)
         } catch (...) {
             if (!self || self->m_loadSerial != load)
                 co_return;
-            self->m_loadError = state::errorText(std::current_exception());
+            self->m_loadError = failureMessage(std::current_exception());
             self->refresh();
         }
     }(this, serial, salonId, m_month, m_year);

@@ -81,8 +81,8 @@ void BoutiqueStockSection::retranslate()
     const qsizetype count = m_products.size();
     m_title->setText(translate("inventory_boutique_stock", QStringLiteral("Stock Boutique")) + QStringLiteral(" — ")
                      + QString::number(count) + QLatin1Char(' ')
-                     + translate("inventory_product", QStringLiteral("produit"))
-                     + (count >= 2 ? QStringLiteral("s") : QString()));
+                     + (count >= 2 ? translate("inventory_products", QStringLiteral("produits"))
+                                   : translate("inventory_product", QStringLiteral("produit"))));
 
     const bool warn = out > 0 || low > 0;
     if (warn) {

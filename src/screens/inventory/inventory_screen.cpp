@@ -1,7 +1,6 @@
 #include "screens/inventory/inventory_screen.h"
 
 #include "platform/state/container.h"
-#include "platform/state/error_text.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
@@ -12,6 +11,7 @@
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
+#include "utils/failure_message.h"
 #include "widgets/desktop_dialog.h"
 #include "widgets/page_frame.h"
 
@@ -119,7 +119,7 @@ QString InventoryScreen::currency() const
 void InventoryScreen::showItems(const state::AsyncValue<QList<InventoryModel>> &items)
 {
     if (items.hasError() && !items.isLoading()) {
-        m_itemsError = state::errorText(items.error());
+        m_itemsError = failureMessage(items.error());
         m_errorText->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_itemsError);
         m_itemsArea->setCurrentIndex(kErrorPage);
         return;

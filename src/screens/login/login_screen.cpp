@@ -11,6 +11,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
+#include "utils/failure_message.h"
 #include "widgets/desktop_dialog.h"
 
 #include <QAction>
@@ -422,10 +423,11 @@ QCoro::Task<void> LoginScreen::signIn(bool isRetry)
 {
     const QPointer<LoginScreen> self(this);
     try {
-        // Blanks around an address are a typing slip; a password is taken exactly as typed.
+        // Blanks around an address are a typing slip; a password is taken exactly as typed, but one
+        // of blanks only is no more filled in than an empty one.
         const QString email = m_email->text().trimmed();
         const QString password = m_password->text();
-        if (email.isEmpty() || password.isEmpty()) {
+        if (email.isEmpty() || password.trimmed().isEmpty()) {
             setError(QStringLiteral("Veuillez remplir tous les champs."));
             co_return;
         }
@@ -442,8 +444,8 @@ QCoro::Task<void> LoginScreen::signIn(bool isRetry)
                 retry = true;
             else
                 failure = messageForCode(error.code());
-        } catch (const std::exception &error) {
-            failure = QStringLiteral("Erreur inattendue : ") + QString::fromUtf8(error.what());
+        } catch (...) {
+            failure = QStringLiteral("Erreur inattendue : ") + failureMessage(std::current_exception());
         }
 
         if (retry) {

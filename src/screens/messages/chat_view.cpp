@@ -15,6 +15,7 @@
 #include "services/message_service.h"
 #include "theme/app_fonts.h"
 #include "theme/page_colors.h"
+#include "utils/failure_message.h"
 #include "widgets/desktop_dialog.h"
 #include "widgets/write_guard.h"
 
@@ -149,7 +150,7 @@ void ChatView::showLive(const state::AsyncValue<QList<MessageModel>> &live)
         },
         [this](std::exception_ptr error) {
             m_error->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                             + state::errorText(error));
+                             + failureMessage(error));
             m_states->setCurrentIndex(kError);
         },
         [this] { m_states->setCurrentIndex(kRing); });

@@ -14,6 +14,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
+#include "utils/failure_message.h"
 #include "widgets/page_frame.h"
 #include "widgets/write_guard.h"
 
@@ -192,7 +193,7 @@ void MessagesScreen::showConversations(const state::AsyncValue<QList<Conversatio
         },
         [this](std::exception_ptr error) {
             m_listMessage->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                                   + state::errorText(error));
+                                   + failureMessage(error));
             m_listStates->setCurrentIndex(kListMessage);
         },
         [this] { m_listStates->setCurrentIndex(kListRing); });

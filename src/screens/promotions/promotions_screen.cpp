@@ -21,6 +21,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
+#include "utils/failure_message.h"
 #include "widgets/message_dialogs.h"
 #include "widgets/page_frame.h"
 #include "widgets/write_guard.h"
@@ -159,8 +160,8 @@ PromotionsScreen::PromotionsScreen(state::Container &container, QWidget *parent)
                 [this](std::exception_ptr) { m_error = translate("common_error", QStringLiteral("Erreur")); },
                 [this] { m_loaded = false; });
             if (value.hasError())
-                m_error =
-                    translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + value.errorText();
+                m_error = translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
+                    + failureMessage(value.error());
             refresh();
         },
         true);

@@ -2,7 +2,6 @@
 
 #include "platform/clock.h"
 #include "platform/state/cells.h"
-#include "platform/state/error_text.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/elided_label.h"
 #include "platform/ui/file_picker.h"
@@ -23,6 +22,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
+#include "utils/failure_message.h"
 #include "utils/fixed_point.h"
 #include "widgets/desktop_dialog.h"
 #include "widgets/titled_card.h"
@@ -376,7 +376,7 @@ QCoro::Task<void> SalonContent::uploadTo(QPointer<SalonContent> content, QString
         if (content)
             ui::showTransientMessage(content,
                                      translate("salon_upload_error", QStringLiteral("Erreur upload"))
-                                         + QStringLiteral(": ") + state::errorText(std::current_exception()),
+                                         + QStringLiteral(": ") + failureMessage(std::current_exception()),
                                      ui::MessageKind::Error);
     }
 }

@@ -9,6 +9,7 @@
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
+#include "utils/failure_message.h"
 #include "widgets/page_frame.h"
 
 #include <QLabel>
@@ -103,7 +104,7 @@ void SalonScreen::showSalon(const state::AsyncValue<std::optional<SalonModel>> &
         },
         [this](std::exception_ptr error) {
             m_error->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                             + state::errorText(error));
+                             + failureMessage(error));
             m_states->setCurrentIndex(1);
             return 0;
         },

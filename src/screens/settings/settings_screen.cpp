@@ -16,6 +16,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
+#include "utils/failure_message.h"
 #include "widgets/message_dialogs.h"
 #include "widgets/page_frame.h"
 #include "widgets/titled_card.h"
@@ -58,7 +59,7 @@ const QString kRecentLoginCode = QStringLiteral("requires-recent-login");
 
 QString errorMessage(std::exception_ptr error)
 {
-    return translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + state::errorText(error);
+    return translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + failureMessage(error);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
+#include "utils/failure_message.h"
 #include "widgets/page_frame.h"
 #include "widgets/stat_card.h"
 #include "widgets/titled_card.h"
@@ -215,7 +216,8 @@ void StatisticsScreen::showError()
     QString text;
     const auto note = [&text](const auto &value) {
         if (text.isEmpty() && value.hasError() && !value.hasValue())
-            text = translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + value.errorText();
+            text = translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
+                + failureMessage(value.error());
     };
     note(m_container.read(ownerSalonProvider));
     note(m_container.read(ownerStatisticsAppointmentsProvider));

@@ -1,13 +1,13 @@
 #include "screens/stripe_connect/location_gate.h"
 
 #include "platform/cloud/database.h"
-#include "platform/state/error_text.h"
 #include "platform/ui/card.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/rounded_fill.h"
 #include "services/document_id.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
+#include "utils/failure_message.h"
 #include "widgets/busy_button.h"
 #include "widgets/page_frame.h"
 
@@ -189,7 +189,7 @@ void LocationGate::save()
             if (!self)
                 co_return;
             self->setSaving(false);
-            self->setError(QStringLiteral("Erreur : ") + state::errorText(std::current_exception()));
+            self->setError(QStringLiteral("Erreur : ") + failureMessage(std::current_exception()));
         }
     }(this, m_geocoder, m_salonId, address, typed);
 }

@@ -5,7 +5,6 @@
 #include "platform/settings/deployment_settings.h"
 #include "platform/settings/url_launcher.h"
 #include "platform/state/cells.h"
-#include "platform/state/error_text.h"
 #include "platform/ui/card.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
@@ -20,6 +19,7 @@
 #include "services/document_id.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
+#include "utils/failure_message.h"
 #include "widgets/page_frame.h"
 
 #include <QFrame>
@@ -208,7 +208,7 @@ StripeConnectScreen::StripeConnectScreen(state::Container &container, QWidget *p
             if (value.hasError() && !value.isLoading()) {
                 stopSalonRead();
                 m_errorLabel->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                                      + value.errorText());
+                                      + failureMessage(value.error()));
                 m_stack->setCurrentIndex(1);
                 return;
             }
@@ -340,7 +340,7 @@ void StripeConnectScreen::refresh()
         if (!self)
             co_return;
         if (failure)
-            ui::showTransientMessage(self, QStringLiteral("Erreur: ") + state::errorText(failure));
+            ui::showTransientMessage(self, QStringLiteral("Erreur: ") + failureMessage(failure));
         else
             ui::showTransientMessage(self, translate("stripe_connect.refreshed", QStringLiteral("Statut actualisé.")));
         self->setBusy(false);
@@ -373,12 +373,10 @@ void StripeConnectScreen::onboard()
         if (!self)
             co_return;
         if (functionFailure)
-            ui::showTransientMessage(self,
-                                     functionFailure->message().isEmpty() ? QStringLiteral("Erreur Stripe.")
-                                                                          : functionFailure->message(),
+            ui::showTransientMessage(self, functionFailureMessage(*functionFailure, QStringLiteral("Erreur Stripe.")),
                                      ui::MessageKind::Error);
         else if (failure)
-            ui::showTransientMessage(self, QStringLiteral("Erreur: ") + state::errorText(failure));
+            ui::showTransientMessage(self, QStringLiteral("Erreur: ") + failureMessage(failure));
         self->setBusy(false);
     }(this);
 }

@@ -11,6 +11,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
+#include "utils/failure_message.h"
 #include "widgets/write_guard.h"
 
 #include <QFrame>
@@ -43,7 +44,7 @@ QString durationOf(const cloud::ValueMap &entry)
 
 QString errorLine(std::exception_ptr error)
 {
-    return translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + state::errorText(error);
+    return translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + failureMessage(error);
 }
 
 QToolButton *arrowButton(const QString &objectName, const QString &icon, const QString &tip, QWidget *parent)

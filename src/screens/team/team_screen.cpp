@@ -16,6 +16,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
+#include "utils/failure_message.h"
 #include "widgets/desktop_dialog.h"
 #include "widgets/page_frame.h"
 #include "widgets/styled_buttons.h"
@@ -196,7 +197,7 @@ void TeamScreen::refreshGrid()
         },
         [this](std::exception_ptr error) {
             m_gridError->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                                 + state::errorText(error));
+                                 + failureMessage(error));
             m_gridStates->setCurrentIndex(kGridError);
         },
         [this] { m_gridStates->setCurrentIndex(kGridRing); });
