@@ -155,6 +155,9 @@ AppointmentDetailDialog::AppointmentDetailDialog(state::Container &container, Ap
 
         m_memberChoice = new QComboBox(this);
         m_memberChoice->setObjectName(QStringLiteral("detailMemberChoice"));
+        // A long member name is cut in the field, not allowed to widen the dialog.
+        m_memberChoice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_memberChoice->setMinimumContentsLength(12);
         m_memberChoice->setAccessibleName(captionText->text());
         m_memberChoice->addItem(translate("appointments_unassigned", QStringLiteral("Non assigné")));
         int current = 0;

@@ -149,8 +149,10 @@ void ChoiceChip::paintEvent(QPaintEvent *)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     QRect content = rect().adjusted(kPadding, 0, -kPadding, 0);
     const QFontMetrics metrics(labelFont(font(), true));
-    const int textWidth = metrics.horizontalAdvance(text());
     const int leadingWidth = hasLeading() ? kLeading + kGap : 0;
+    // Narrower than its text (a long name on a short line), the chip cuts it with an ellipsis.
+    const QString shown = metrics.elidedText(text(), Qt::ElideRight, qMax(0, content.width() - leadingWidth));
+    const int textWidth = metrics.horizontalAdvance(shown);
     const int used = textWidth + leadingWidth;
     const int start = content.left() + qMax(0, (content.width() - used) / 2);
     QRect leadingBox(start, (height() - kLeading) / 2, kLeading, kLeading);
@@ -173,7 +175,7 @@ void ChoiceChip::paintEvent(QPaintEvent *)
     }
     painter.setPen(c.text);
     painter.setFont(labelFont(font(), isChecked()));
-    painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, text());
+    painter.drawText(textBox, Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
 
 } // namespace ui

@@ -59,10 +59,12 @@ int FlowLayout::heightForWidth(int width) const
 
 QSize FlowLayout::minimumSize() const
 {
+    // An item wider than a line gets the line's width (a chip then cuts its text with an
+    // ellipsis): one long name must not widen the dialog or page that holds the flow.
     QSize size;
     for (const QLayoutItem *item : m_items) {
         if (!item->isEmpty())
-            size = size.expandedTo(item->minimumSize());
+            size = size.expandedTo(item->minimumSize().boundedTo(QSize(kNarrowestLine, QWIDGETSIZE_MAX)));
     }
     const QMargins margins = contentsMargins();
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());

@@ -11,6 +11,9 @@ class FlowLayout : public QLayout
 {
     Q_OBJECT
 public:
+    // The flow is never made wider than this for a wide item.
+    static constexpr int kNarrowestLine = 120;
+
     explicit FlowLayout(QWidget *parent = nullptr, int horizontalSpacing = 8, int verticalSpacing = 8);
     ~FlowLayout() override;
 

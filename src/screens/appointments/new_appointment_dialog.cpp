@@ -4,6 +4,7 @@
 #include "platform/state/cells.h"
 #include "platform/state/error_text.h"
 #include "platform/ui/choice_chip.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/transient_message.h"
 #include "providers/owner_providers.h"
@@ -100,9 +101,9 @@ public:
         row->addWidget(m_leading, 0, Qt::AlignVCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        m_title = ui::plainLabel(QStringLiteral("tileTitle"), AppFonts::text(14, QFont::DemiBold), kText, this);
+        m_title = ui::elidedLabel(QStringLiteral("tileTitle"), AppFonts::text(14, QFont::DemiBold), kText, this);
         m_title->setText(title);
-        m_line = ui::plainLabel(QStringLiteral("tileLine"), AppFonts::text(12), kGrey, this);
+        m_line = ui::elidedLabel(QStringLiteral("tileLine"), AppFonts::text(12), kGrey, this);
         m_line->setText(line);
         texts->addWidget(m_title);
         texts->addWidget(m_line);
@@ -407,6 +408,9 @@ void NewAppointmentDialog::buildBody()
 
     m_employee = new QComboBox;
     m_employee->setObjectName(QStringLiteral("newEmployee"));
+    // A long member name is cut in the field, not allowed to widen the dialog.
+    m_employee->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_employee->setMinimumContentsLength(12);
     connect(m_employee, &QComboBox::activated, this, [this](int index) {
         const QString id = m_employee->itemData(index).toString();
         m_member = id.isEmpty() ? std::nullopt : std::optional<QString>(id);

@@ -1,7 +1,8 @@
 #include "screens/boutique/order_card.h"
 
+#include "platform/ui/divider.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
-#include "platform/ui/rounded_fill.h"
 #include "screens/boutique/order_actions.h"
 #include "screens/boutique/return_order_dialog.h"
 #include "services/app_localizations.h"
@@ -74,7 +75,7 @@ OrderCard::OrderCard(QWidget *parent) : QFrame(parent), m_guard(new WriteGuard(t
     headRow->setContentsMargins(0, 0, 0, 0);
     auto *who = new QVBoxLayout;
     who->setSpacing(2);
-    m_clientName = ui::plainLabel(QStringLiteral("orderClientName"), AppFonts::text(14, QFont::Bold), kText, head);
+    m_clientName = ui::elidedLabel(QStringLiteral("orderClientName"), AppFonts::text(14, QFont::Bold), kText, head);
     m_clientPhone = ui::plainLabel(QStringLiteral("orderClientPhone"), AppFonts::text(12), kGrey, head);
     who->addWidget(m_clientName);
     who->addWidget(m_clientPhone);
@@ -89,11 +90,9 @@ OrderCard::OrderCard(QWidget *parent) : QFrame(parent), m_guard(new WriteGuard(t
     m_lines->setSpacing(0);
     column->addLayout(m_lines);
 
-    QWidget *divider = fixedRow(kDividerBlock, this);
-    auto *line = new QFrame(divider);
-    line->setGeometry(0, kDividerBlock / 2, 4000, 1);
-    ui::showRoundedFill(line, QColor::fromRgba(kDivider), 0);
-    column->addWidget(divider);
+    column->addSpacing(kDividerBlock / 2);
+    column->addWidget(ui::divider(this, QColor::fromRgba(kDivider)));
+    column->addSpacing(kDividerBlock - kDividerBlock / 2 - 1);
 
     QWidget *delivery = fixedRow(kDeliveryHeight, this);
     auto *deliveryRow = new QHBoxLayout(delivery);
@@ -101,8 +100,7 @@ OrderCard::OrderCard(QWidget *parent) : QFrame(parent), m_guard(new WriteGuard(t
     deliveryRow->setSpacing(6);
     m_deliveryIcon = new QLabel(delivery);
     m_deliveryIcon->setObjectName(QStringLiteral("orderDeliveryIcon"));
-    m_delivery = ui::plainLabel(QStringLiteral("orderDelivery"), AppFonts::text(12), kGrey, delivery);
-    m_delivery->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_delivery = ui::elidedLabel(QStringLiteral("orderDelivery"), AppFonts::text(12), kGrey, delivery);
     m_createdAt = ui::plainLabel(QStringLiteral("orderCreatedAt"), AppFonts::text(12), kLightGrey, delivery);
     deliveryRow->addWidget(m_deliveryIcon);
     deliveryRow->addWidget(m_delivery, 1);
@@ -171,8 +169,7 @@ void OrderCard::setOrder(const OrderModel &order, const QString &currency)
     QString delivery = order.deliveryLabel();
     if (order.clientAddress && !order.clientAddress->isEmpty())
         delivery += QStringLiteral(" · ") + *order.clientAddress;
-    m_delivery->setText(m_delivery->fontMetrics().elidedText(delivery, Qt::ElideRight, 10000));
-    m_delivery->setToolTip(delivery);
+    m_delivery->setText(delivery);
     m_createdAt->setText(order.createdAt.toDateTime().toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")));
 
     // The amount is isolated so that it reads "270 MAD" after an Arabic label too.
@@ -207,9 +204,8 @@ void OrderCard::rebuildLines()
         QLabel *quantity =
             ui::plainLabel(QStringLiteral("orderLineQuantity"), AppFonts::text(13, QFont::Bold), kText, row);
         quantity->setText(QString::number(item.quantity) + QStringLiteral("x "));
-        QLabel *name = ui::plainLabel(QStringLiteral("orderLineName"), AppFonts::text(13), kText, row);
+        QLabel *name = ui::elidedLabel(QStringLiteral("orderLineName"), AppFonts::text(13), kText, row);
         name->setText(item.name);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         QLabel *price = ui::plainLabel(QStringLiteral("orderLineAmount"), AppFonts::text(13), kGrey, row);
         price->setText(CurrencyHelper::format(item.price * double(item.quantity), m_currency));
         layout->addWidget(quantity);

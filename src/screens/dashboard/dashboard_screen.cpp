@@ -37,6 +37,8 @@
 
 namespace {
 
+constexpr int kDayNameWidth = 44;
+
 constexpr QRgb kAccent = 0xFF558148;
 constexpr QRgb kTodayBar = 0xFF6A9B5C;
 constexpr QRgb kOtherBar = 0xFFA3C898;
@@ -234,7 +236,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
         m_dayNames[i] = ui::plainLabel(QStringLiteral("weekDay_%1").arg(i), AppFonts::text(13), kGrey, weekSection);
-        m_dayNames[i]->setFixedWidth(44);
+        m_dayNames[i]->setFixedWidth(kDayNameWidth);
         auto *bar = new RatioBar(weekSection);
         bar->setObjectName(QStringLiteral("weekBar_%1").arg(i));
         m_bars[i] = bar;
@@ -523,4 +525,10 @@ void DashboardScreen::refreshWeek()
         static_cast<RatioBar *>(m_bars[i])->setFill(ratio, QColor::fromRgba(isToday ? kTodayBar : kOtherBar));
         m_dayCounts[i]->setText(QString::number(counts[i]));
     }
+    // One column for the names, as wide as the widest in this language (today's is bold).
+    int nameWidth = kDayNameWidth;
+    for (QLabel *name : m_dayNames)
+        nameWidth = qMax(nameWidth, name->sizeHint().width());
+    for (QLabel *name : m_dayNames)
+        name->setFixedWidth(nameWidth);
 }

@@ -1,6 +1,7 @@
 #include "screens/messages/chat_view.h"
 
 #include "platform/state/cells.h"
+#include "platform/ui/elided_label.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
@@ -49,8 +50,8 @@ ChatView::ChatView(state::Container &container, ConversationModel conversation, 
       m_history(MessageService::kPageSize),
       m_initial(ui::plainLabel(QStringLiteral("chatInitial"), AppFonts::text(15, QFont::Bold), PageColors::kDarkGreen,
                                nullptr)),
-      m_name(ui::plainLabel(QStringLiteral("chatClientName"), AppFonts::text(16, QFont::DemiBold), PageColors::kText,
-                            nullptr)),
+      m_name(ui::elidedLabel(QStringLiteral("chatClientName"), AppFonts::text(16, QFont::DemiBold), PageColors::kText,
+                             nullptr)),
       m_states(new QStackedWidget),
       m_error(ui::plainLabel(QStringLiteral("chatError"), AppFonts::text(14), PageColors::kGrey, nullptr)),
       m_model(new ChatRowModel(this)), m_delegate(new MessageBubbleDelegate(m_model, &m_context, this)),

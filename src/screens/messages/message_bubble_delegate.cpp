@@ -83,11 +83,6 @@ bool hasImage(const MessageModel &message)
     return message.imageUrl && !message.imageUrl->isEmpty();
 }
 
-QRect textBox(const QString &text, const QFont &font, int width, int flags)
-{
-    return QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), flags, text);
-}
-
 int advance(const QFont &font, const QString &text)
 {
     return QFontMetrics(font).horizontalAdvance(text);
@@ -149,7 +144,6 @@ BubbleLayout MessageBubbleDelegate::layout(const MessageModel &message, const QR
     const int maxBubble = qMin(bot ? kMaxBotBubble : kMaxBubble, available);
     const int maxInner = maxBubble - 2 * kBubblePadX;
     const Qt::Alignment side = bot ? Qt::AlignHCenter : mine ? Qt::AlignRight : Qt::AlignLeft;
-    const int textFlags = Qt::TextWordWrap | int(bot ? Qt::AlignHCenter : mine ? Qt::AlignRight : Qt::AlignLeft);
 
     // Sizes first, then places, all left to right; mirrored at the end.
     QList<std::pair<QRect *, QSize>> parts;
@@ -181,7 +175,8 @@ BubbleLayout MessageBubbleDelegate::layout(const MessageModel &message, const QR
                         + QStringLiteral(" · ")
                         + QString::number(message.proposedDuration.value_or(CustomRequest::kDefaultDuration))
                         + QStringLiteral(" min");
-                    width = qMax(width, 10 + advance(AppFonts::text(12), price) + 10);
+                    // A pixel to spare: the painter measures in fractions and would cut the end.
+                    width = qMax(width, 10 + advance(AppFonts::text(12), price) + 11);
                     height += 18;
                 }
                 statusSize = QSize(qMin(width, maxInner), height);
@@ -190,7 +185,7 @@ BubbleLayout MessageBubbleDelegate::layout(const MessageModel &message, const QR
         }
     }
     if (!message.text.isEmpty()) {
-        textSize = textBox(message.text, textFont(), maxInner, textFlags).size();
+        textSize = wrappedTextSize(textFont(), maxInner, message.text);
         textSize.setWidth(qMin(textSize.width() + 1, maxInner));
         parts.append({&l.text, textSize});
     }
@@ -306,7 +301,7 @@ void MessageBubbleDelegate::paintBot(QPainter *painter, const MessageModel &mess
     if (!l.text.isNull()) {
         painter->setPen(QColor::fromRgba(PageColors::kText));
         painter->setFont(textFont());
-        drawPlainText(*painter, l.text, Qt::AlignHCenter, Qt::LeftToRight, message.text, Qt::TextWordWrap);
+        drawWrappedText(*painter, l.text, Qt::AlignHCenter, Qt::LeftToRight, message.text);
     }
     painter->setPen(QColor::fromRgba(PageColors::kLightGrey));
     painter->setFont(timeFont());
@@ -400,7 +395,7 @@ void MessageBubbleDelegate::paintMessage(QPainter *painter, const MessageModel &
     if (!l.text.isNull()) {
         painter->setPen(mine ? QColor(Qt::white) : QColor::fromRgba(PageColors::kText));
         painter->setFont(textFont());
-        drawPlainText(*painter, l.text, side, direction, message.text, Qt::TextWordWrap);
+        drawWrappedText(*painter, l.text, side, direction, message.text);
     }
 
     painter->setPen(mine ? QColor(255, 255, 255, 190) : QColor::fromRgba(PageColors::kLightGrey));

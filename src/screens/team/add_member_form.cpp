@@ -12,6 +12,7 @@
 #include "theme/page_colors.h"
 #include "utils/hash_pin.h"
 #include "widgets/desktop_dialog.h"
+#include "widgets/form_field.h"
 #include "widgets/styled_buttons.h"
 #include "widgets/write_guard.h"
 
@@ -54,6 +55,7 @@ AddMemberForm::AddMemberForm(state::Container &container, SalonModel salon, QWid
 
     auto *heading = ui::plainLabel(QStringLiteral("memberServicesHeading"), AppFonts::text(14, QFont::Bold),
                                    PageColors::kText, this);
+    auto *roleField = new FormField(QStringLiteral("memberRole"), m_role, this);
 
     auto *pinColumn = new QVBoxLayout(m_pinRow);
     pinColumn->setContentsMargins(0, 0, 0, 0);
@@ -65,7 +67,7 @@ AddMemberForm::AddMemberForm(state::Container &container, SalonModel salon, QWid
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
     column->addWidget(m_name);
-    column->addWidget(m_role);
+    column->addWidget(roleField);
     column->addWidget(m_pinRow);
     column->addWidget(heading);
     column->addWidget(m_services);
@@ -80,13 +82,12 @@ AddMemberForm::AddMemberForm(state::Container &container, SalonModel salon, QWid
     m_pinCounter->setText(QStringLiteral("0/%1").arg(kPinLength));
     showRole();
 
-    ui::retranslateWith(this, [this, heading] {
+    ui::retranslateWith(this, [this, heading, roleField] {
         m_name->setPlaceholderText(translate("common_name", QStringLiteral("Nom")));
         m_name->setAccessibleName(m_name->placeholderText());
         m_role->setItemText(0, translate("team_employee", QStringLiteral("Employé")));
         m_role->setItemText(1, translate("team_manager", QStringLiteral("Gérant")));
-        m_role->setAccessibleName(translate("team_role", QStringLiteral("Rôle")));
-        m_role->setToolTip(m_role->accessibleName());
+        roleField->setCaption(translate("team_role", QStringLiteral("Rôle")));
         m_pin->setPlaceholderText(translate("team_pin", QStringLiteral("Code PIN (6 chiffres)")));
         m_pin->setAccessibleName(m_pin->placeholderText());
         heading->setText(translate("team_assigned_services", QStringLiteral("Services assignés :")));

@@ -1,5 +1,6 @@
 #include "screens/team/member_card.h"
 
+#include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/retranslation.h"
 #include "services/app_localizations.h"
@@ -29,10 +30,10 @@ bool isManager(const TeamMemberModel &member)
 MemberCard::MemberCard(const TeamMemberModel &member, QWidget *parent)
     : QAbstractButton(parent), m_member(member), m_row(new QHBoxLayout(this)),
       m_name(
-          ui::plainLabel(QStringLiteral("memberCardName"), AppFonts::text(15, QFont::Bold), PageColors::kText, this)),
-      m_role(ui::plainLabel(QStringLiteral("memberCardRole"), AppFonts::text(13), PageColors::kGrey, this)),
+          ui::elidedLabel(QStringLiteral("memberCardName"), AppFonts::text(15, QFont::Bold), PageColors::kText, this)),
+      m_role(ui::elidedLabel(QStringLiteral("memberCardRole"), AppFonts::text(13), PageColors::kGrey, this)),
       m_services(
-          ui::plainLabel(QStringLiteral("memberCardServices"), AppFonts::text(12), PageColors::kLightGrey, this)),
+          ui::elidedLabel(QStringLiteral("memberCardServices"), AppFonts::text(12), PageColors::kLightGrey, this)),
       m_chevron(new QLabel(this))
 {
     setObjectName(QStringLiteral("memberCard_") + member.id);
