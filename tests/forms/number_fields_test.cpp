@@ -865,6 +865,25 @@ private Q_SLOTS:
         QCOMPARE(stored(path).value(QStringLiteral("stock")), written);
     }
 
+    // The deposit fields show a stored value as a whole number, whatever its size.
+    void depositFieldsShowAnyStoredValue_data()
+    {
+        QTest::addColumn<double>("storedThreshold");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ordinary") << 150.4 << "150";
+        QTest::newRow("half") << 99.5 << "100";
+        QTest::newRow("none") << 0.0 << "";
+        QTest::newRow("beyond 64 bits") << 1e20 << "100000000000000000000";
+    }
+
+    void depositFieldsShowAnyStoredValue()
+    {
+        QFETCH(double, storedThreshold);
+        openSalon();
+        showWindow(new CartDepositCard(m_salonId, QStringLiteral("MAD"), storedThreshold, 0));
+        QTEST(shownOrHidden(QStringLiteral("cartDepositThreshold"))->text(), "text");
+    }
+
 private:
     // A new product named "Peigne" priced 100 with `text` typed in `field`, saved.
     void productSaved(const QString &field, const QString &text)
