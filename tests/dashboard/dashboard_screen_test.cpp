@@ -263,14 +263,12 @@ private Q_SLOTS:
     void aDamagedDocumentShowsTheErrorNotAnEmptySalon_data()
     {
         QTest::addColumn<bool>("damagedSalon");
-        QTest::addColumn<QString>("field");
-        QTest::newRow("salon name of the wrong type") << true << QStringLiteral("name");
-        QTest::newRow("appointment price of the wrong type") << false << QStringLiteral("price");
+        QTest::newRow("salon name of the wrong type") << true;
+        QTest::newRow("appointment price of the wrong type") << false;
     }
     void aDamagedDocumentShowsTheErrorNotAnEmptySalon()
     {
         QFETCH(bool, damagedSalon);
-        QFETCH(QString, field);
         cloud::ValueMap salon;
         if (damagedSalon)
             salon.insert(QStringLiteral("name"), qint64(42));
@@ -283,8 +281,10 @@ private Q_SLOTS:
         auto *failure = screen->findChild<QWidget *>(QStringLiteral("dashboardFailure"));
         QTRY_VERIFY(failure->isVisibleTo(screen));
         const QString text = labelText(screen, QStringLiteral("dashboardFailureText"));
-        QVERIFY2(text.startsWith(QStringLiteral("Erreur: ")), qPrintable(text));
-        QVERIFY2(text.contains(field), qPrintable(text));
+        QCOMPARE(
+            text,
+            QStringLiteral(
+                "Erreur: Des données enregistrées sont illisibles. Contactez l'assistance si le problème persiste."));
         QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("dashboardContent"))->isVisibleTo(screen));
         QVERIFY(!screen->findChild<StatCard *>(QStringLiteral("monthlyRevenueCard"))->isVisibleTo(screen));
     }
@@ -303,7 +303,10 @@ private Q_SLOTS:
                         .doc(QStringLiteral("salons/") + salonId)
                         .update({{QStringLiteral("name"), qint64(7)}}));
         QTRY_VERIFY(failure->isVisibleTo(screen));
-        QVERIFY(labelText(screen, QStringLiteral("dashboardFailureText")).contains(QStringLiteral("name")));
+        QCOMPARE(
+            labelText(screen, QStringLiteral("dashboardFailureText")),
+            QStringLiteral(
+                "Erreur: Des données enregistrées sont illisibles. Contactez l'assistance si le problème persiste."));
         QVERIFY(screen->findChild<QWidget *>(QStringLiteral("dashboardContent"))->isVisibleTo(screen));
         QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardValue"), QStringLiteral("1"));
         QCOMPARE(labelText(screen, QStringLiteral("salonPillName")), QStringLiteral("Salon Yasmine"));

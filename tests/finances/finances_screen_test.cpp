@@ -260,8 +260,9 @@ private Q_SLOTS:
         FinancesScreen *screen = open();
         auto *error = screen->findChild<QLabel *>(QStringLiteral("financesError"));
         QTRY_VERIFY(error->isVisible());
-        QVERIFY(error->text().startsWith(QStringLiteral("Erreur: ")));
-        QVERIFY(error->text().contains(QStringLiteral("the test's server is down")));
+        QCOMPARE(error->text(),
+                 QStringLiteral("Erreur: Connexion au service impossible. Vérifiez votre connexion "
+                                "Internet puis réessayez."));
         QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("financesLoading"))->isVisible());
         m_held->setFailing(false);
         click(screen, QStringLiteral("financesNextMonth"));

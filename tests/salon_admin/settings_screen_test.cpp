@@ -155,8 +155,9 @@ private Q_SLOTS:
         QTRY_COMPARE(labelText(screen, QStringLiteral("settingsEmail")), QStringLiteral("personne@example.com"));
         QTest::mouseClick(screen->findChild<QAbstractButton *>(QStringLiteral("settingsResetPasswordButton")),
                           Qt::LeftButton);
-        QTRY_VERIFY(messageText(screen).startsWith(QStringLiteral("Erreur: ")));
-        QVERIFY2(messageText(screen).contains(QStringLiteral("user-not-found")), qPrintable(messageText(screen)));
+        QTRY_COMPARE(messageText(screen),
+                     QStringLiteral("Erreur: L'élément demandé est introuvable ; il a peut-être "
+                                    "été supprimé. Actualisez la page."));
         QCOMPARE(message(screen)->kind(), ui::MessageKind::Error);
     }
 
