@@ -21,9 +21,9 @@ QCoro::Task<bool> PeriodSlices::read(DatabaseService database, Query query, OnSl
         if (stop && *stop)
             co_return false;
         const qint64 sliceStart = std::max(start, end - span);
-        auto reading = database.getSalonAppointmentsForRange(query.salonId,
-                                                             QDateTime::fromMSecsSinceEpoch(sliceStart, Qt::UTC),
-                                                             QDateTime::fromMSecsSinceEpoch(end, Qt::UTC));
+        auto reading =
+            database.getSalonAppointmentsForRange(query.salonId, QDateTime::fromMSecsSinceEpoch(sliceStart, Qt::UTC),
+                                                  QDateTime::fromMSecsSinceEpoch(end, Qt::UTC));
         QList<AppointmentModel> slice = co_await std::move(reading);
         if (stop && *stop)
             co_return false;
