@@ -8,6 +8,9 @@
 
 namespace {
 
+// How often the rows found by the period read are added while it goes on.
+constexpr qint64 kShowEveryMs = 100;
+
 bool isStatusCode(const QString &status)
 {
     return status == QLatin1String("upcoming") || status == QLatin1String("completed")
@@ -94,6 +97,7 @@ void AppointmentsListModel::readPeriod()
             if (model && complete && model->m_periodStop == stop) {
                 model->m_periodStop.reset();
                 model->m_periodRead = true;
+                model->showOlder();
             }
         } catch (...) {
             if (model && model->m_periodStop == stop) {
@@ -112,21 +116,34 @@ void AppointmentsListModel::dropPeriod()
     m_periodRead = false;
     const bool shown = m_olderFrom < m_older.size();
     m_older = QList<AppointmentModel>();
+    m_olderLowered = QList<Lowered>();
     m_olderFrom = 0;
     // No row may point into what is gone.
     if (shown)
         refilter(false);
+    m_filtered = std::min(m_filtered, sourceSize());
 }
 
-// Each slice is older than every appointment before it: its matches go at the end.
+// Each slice is older than every appointment before it: its matches go at the end, a few
+// slices' worth at a time, as a view pays for every insertion.
 void AppointmentsListModel::periodSlice(QList<AppointmentModel> &slice)
 {
-    const qsizetype before = sourceSize();
     m_older.reserve(m_older.size() + slice.size());
-    for (AppointmentModel &a : slice)
+    m_olderLowered.reserve(m_older.size() + slice.size());
+    for (AppointmentModel &a : slice) {
+        m_olderLowered.append({a.clientName.value_or(QString()).toLower(), a.serviceName.toLower()});
         m_older.append(std::move(a));
+    }
     placeOlder();
-    const QList<qsizetype> added = filteredRows(before);
+    if (!m_shownAt.isValid() || m_shownAt.hasExpired(kShowEveryMs))
+        showOlder();
+}
+
+void AppointmentsListModel::showOlder()
+{
+    m_shownAt.start();
+    const QList<qsizetype> added = filteredRows(m_filtered);
+    m_filtered = sourceSize();
     if (added.isEmpty())
         return;
     beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + added.size() - 1));
@@ -163,9 +180,15 @@ QList<qsizetype> AppointmentsListModel::filteredRows(qsizetype from) const
         if (byStatus && a.status != m_status)
             continue;
         if (!search.isEmpty()) {
-            const bool inClient = a.clientName && a.clientName->toLower().contains(search);
-            if (!inClient && !a.serviceName.toLower().contains(search))
-                continue;
+            if (i < m_source.size()) {
+                const bool inClient = a.clientName && a.clientName->toLower().contains(search);
+                if (!inClient && !a.serviceName.toLower().contains(search))
+                    continue;
+            } else {
+                const Lowered &lowered = m_olderLowered.at(m_olderFrom + i - m_source.size());
+                if (!lowered.client.contains(search) && !lowered.service.contains(search))
+                    continue;
+            }
         }
         rows.append(i);
     }
@@ -206,6 +229,7 @@ void AppointmentsListModel::setCurrency(const QString &currency)
 void AppointmentsListModel::refilter(bool sameList)
 {
     const QList<qsizetype> rows = filteredRows();
+    m_filtered = sourceSize();
     if (sameList) {
         updateRows(rows);
         return;

@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -63,6 +64,7 @@ private:
     void readPeriod();
     void dropPeriod();
     void periodSlice(QList<AppointmentModel> &slice);
+    void showOlder();
     QList<qsizetype> filteredRows(qsizetype from = 0) const;
     void refilter(bool sameList);
     void updateRows(const QList<qsizetype> &rows);
@@ -76,9 +78,18 @@ private:
     QList<AppointmentModel> m_source; // the pages'
     // The search's read of the period, newest first, and the first of them before the pages.
     QList<AppointmentModel> m_older;
+    // Their client names and services in lower case, as every key searches them again.
+    struct Lowered
+    {
+        QString client;
+        QString service;
+    };
+    QList<Lowered> m_olderLowered;
     qsizetype m_olderFrom = 0;
     PeriodSlices::Stop m_periodStop; // while the read goes on
     bool m_periodRead = false;
+    qsizetype m_filtered = 0; // the source's appointments the rows were chosen from
+    QElapsedTimer m_shownAt; // rows of the period read last added
     QList<qsizetype> m_rows; // into the source (see sourceAt); -1 for a row about to go
     QStringList m_ids; // of the rows, in their order
     QString m_status = QStringLiteral("all");
