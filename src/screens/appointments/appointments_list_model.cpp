@@ -128,8 +128,6 @@ void AppointmentsListModel::dropPeriod()
 // slices' worth at a time, as a view pays for every insertion.
 void AppointmentsListModel::periodSlice(QList<AppointmentModel> &slice)
 {
-    m_older.reserve(m_older.size() + slice.size());
-    m_olderLowered.reserve(m_older.size() + slice.size());
     for (AppointmentModel &a : slice) {
         m_olderLowered.append({a.clientName.value_or(QString()).toLower(), a.serviceName.toLower()});
         m_older.append(std::move(a));
