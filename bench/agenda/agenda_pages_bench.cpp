@@ -4,6 +4,7 @@
 //   (b) opening the list on the last year until it is painted, then one screen of scrolling;
 //   (c) the resident memory the open list adds.
 // Plain timers and medians, printed as a table with the ratios to the smallest salon.
+#include "common/freeze_probe.h"
 #include "dashboard/dashboard_fixture.h"
 
 #include "platform/state/cells.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -158,11 +160,16 @@ struct Row
     double scrollWorst;
     int rowsScrolled;
     double listMegabytes;
+    double firstKey; // the first key of a search, until the whole period is searched
+    double firstKeyFreeze;
+    double nextKey; // a key more, the period read
+    double nextKeyFreeze;
+    int found;
 };
 
 Row measure(DashboardFixture &f, int count)
 {
-    Row row{count, 0, 0, 0, 0, 0, 0, 0};
+    Row row{count, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const QString salonId = seedSalon(f, count);
 
     row.dayRead = dayReadMilliseconds(salonId);
@@ -204,6 +211,33 @@ Row measure(DashboardFixture &f, int count)
             row.scrollStep = median(scrolls);
             row.scrollWorst = *std::max_element(scrolls.cbegin(), scrolls.cend());
             row.rowsScrolled = list->indexAt(QPoint(0, 0)).row();
+
+            // (d) A search over the whole period: "Cliente " read, then "Cliente 1"; then, from nothing, "c".
+            auto *search = page->findChild<QLineEdit *>(QStringLiteral("appointmentsSearch"));
+            QTest::keyClicks(search, QStringLiteral("Cliente "));
+            waitFor([&] { return !page->model()->isReadingPeriod(); });
+            FreezeProbe probe;
+            QElapsedTimer key;
+            probe.start();
+            key.start();
+            QTest::keyClick(search, Qt::Key_1);
+            waitFor([&] { return !page->model()->isReadingPeriod(); });
+            list->viewport()->repaint();
+            row.nextKey = key.nsecsElapsed() / 1e6;
+            probe.stop();
+            row.nextKeyFreeze = probe.longestMs();
+            search->clear();
+            QCoreApplication::processEvents();
+            probe.start();
+            key.start();
+            QTest::keyClick(search, Qt::Key_C);
+            QCoreApplication::processEvents();
+            waitFor([&] { return !page->model()->isReadingPeriod(); });
+            list->viewport()->repaint();
+            row.firstKey = key.nsecsElapsed() / 1e6;
+            probe.stop();
+            row.firstKeyFreeze = probe.longestMs();
+            row.found = page->model()->rowCount();
         }
         delete page;
         settle();
@@ -243,6 +277,14 @@ int main(int argc, char **argv)
                     r.nextDay / base.nextDay, r.listOpen, r.listOpen / base.listOpen, r.scrollStep, r.scrollWorst,
                     r.rowsScrolled, r.listMegabytes);
     }
+    std::printf("\n%-12s %16s %10s %16s %10s %8s\n", "appointments", "search key ms", "freeze ms", "first key ms",
+                "freeze ms", "found");
+    for (const Row &r : rows) {
+        std::printf("%-12d %16.1f %10.1f %16.1f %10.1f %8d\n", r.count, r.nextKey, r.nextKeyFreeze, r.firstKey,
+                    r.firstKeyFreeze, r.found);
+    }
+    std::printf("search key: one key more over the last year once it is read; first key: the search typed again"
+                " from nothing (\"c\"), until the whole period is searched\n");
     std::printf("medians; scroll: one screen a step, %d steps (worst: the step that waits for the next page),"
                 " scrolled: rows above the view after them\n",
                 kScrollSteps);

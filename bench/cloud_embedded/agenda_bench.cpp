@@ -649,7 +649,9 @@ int main(int argc, char **argv)
         "  then the SELECT;\n"
         "n salon / n all: runCount of salonId == X / of the whole collection, median;\n"
         "docs/s: bulk writes in %d-document commits, all of them / the last 10 commits; plain: the same rows\n"
-        "  in %d-row transactions; x emu: the lower of the two beside the emulator's rate at that size;\n"
+        "  in %d-row transactions; x emu: the lower of the two beside a fixed rate of Google's emulator, not\n"
+        "  measured in this run: 2,681 / 6,927 / 4,828 documents/s at 1,000 / 10,000 / 100,000, the emulator's\n"
+        "  rates of one run of this bench from cold on 2026-12-15 (README.md); a warm emulator writes faster;\n"
         "peak: the process's peak resident memory through populating and counting; file: the store's pages.\n"
         "Each shape and size in a process of its own; every commit durable (WAL, synchronous FULL).\n",
         kBatch, kBatch);

@@ -5,8 +5,11 @@
 //   (b) on the embedded store, which also holds a tenth more appointments before the period:
 //       the period's appointments read and decoded (their private contacts merged), the orders
 //       since the cut-off read, and the page opened from nothing until it is painted.
-// Plain timers and medians, printed as a table with the ratios to the smaller salon.
+// Plain timers and medians, printed as a table with the ratios to the smaller salon. While the
+// page opens on the store a 5 ms timer ticks: its longest gap is the longest the window froze.
+// Memory is the process's resident size, after the page is painted and after it is left.
 
+#include "common/freeze_probe.h"
 #include "dashboard/dashboard_fixture.h"
 
 #include "platform/state/cells.h"
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTimeZone>
 
@@ -122,6 +126,18 @@ double median(QList<double> samples)
     return samples.isEmpty() ? 0 : samples[samples.size() / 2];
 }
 
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
 void waitFor(const std::function<bool()> &done)
 {
     while (!done())
@@ -167,6 +183,10 @@ struct StoreResult
     double appointmentsMs = 0;
     double ordersMs = 0;
     double pageMs = 0;
+    double freezeMs = 0; // longest gap between ticks while the page opened
+    int freezes = 0; // gaps over 100 ms, in all the openings
+    double openedMb = 0; // after the last opening
+    double leftMb = 0; // after the page was left
 };
 
 void commitAll(ProviderFixture &backend, const QList<std::pair<QString, cloud::ValueMap>> &documents)
@@ -243,19 +263,41 @@ double readCell(const Cell &cell, qsizetype expected, qsizetype &read)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// The page in a window of its own, from nothing until its figures are painted.
-double openPage(qsizetype appointments)
+struct Opening
 {
+    double ms = 0;
+    double freezeMs = 0;
+    int freezes = 0;
+    double openedMb = 0;
+    double leftMb = 0;
+};
+
+// The page in a window of its own, from nothing until its figures are painted; then left.
+Opening openPage(qsizetype appointments)
+{
+    Opening opening;
     state::Container container;
     container.set(statisticsPeriodProvider, StatisticsPeriod::lastYear);
+    FreezeProbe probe;
+    probe.start();
     QElapsedTimer timer;
     timer.start();
-    StatisticsScreen screen(container);
-    screen.resize(1040, 800);
-    screen.show();
-    waitFor([&] { return screen.figures().totalAppointments == appointments && screen.figures().shop; });
-    screen.repaint();
-    return timer.nsecsElapsed() / 1e6;
+    {
+        StatisticsScreen screen(container);
+        screen.resize(1040, 800);
+        screen.show();
+        waitFor([&] { return screen.figures().totalAppointments == appointments && screen.figures().shop; });
+        screen.repaint();
+        opening.ms = timer.nsecsElapsed() / 1e6;
+        probe.stop();
+        opening.freezeMs = probe.longestMs();
+        opening.freezes = probe.freezes();
+        opening.openedMb = residentMegabytes();
+        screen.hide();
+        settle();
+        opening.leftMb = residentMegabytes();
+    }
+    return opening;
 }
 
 StoreResult measureStore(DashboardFixture &fixture, const Sources &sources)
@@ -269,19 +311,26 @@ StoreResult measureStore(DashboardFixture &fixture, const Sources &sources)
                       [&](const OrderModel &order) { return order.createdAt.toDateTime() >= cutoff; });
     const qsizetype inPeriod = sources.appointments.size();
 
-    result.firstOpenMs = openPage(inPeriod);
+    result.firstOpenMs = openPage(inPeriod).ms;
     QList<double> appointments;
     QList<double> orders;
     QList<double> pages;
+    QList<double> freezes;
     for (int run = 0; run < kStoreRuns; ++run) {
         appointments.append(readCell(ownerStatisticsAppointmentsProvider, inPeriod, result.appointmentsRead));
         orders.append(readCell(ownerOrdersProvider, recentOrders, result.ordersRead));
-        pages.append(openPage(inPeriod));
+        const Opening opening = openPage(inPeriod);
+        pages.append(opening.ms);
+        freezes.append(opening.freezeMs);
+        result.freezes += opening.freezes;
+        result.openedMb = opening.openedMb;
+        result.leftMb = opening.leftMb;
         settle();
     }
     result.appointmentsMs = median(appointments);
     result.ordersMs = median(orders);
     result.pageMs = median(pages);
+    result.freezeMs = median(freezes);
     fixture.backend().signOut();
     settle();
     return result;
@@ -336,6 +385,13 @@ int main(int argc, char **argv)
     printRow("store: the orders since the cut-off, read", store[0].ordersMs, store[1].ordersMs, "-");
     printRow("store: the page opened until painted", store[0].pageMs, store[1].pageMs, "-");
     printRow("store: the first opening (no contact met yet)", store[0].firstOpenMs, store[1].firstOpenMs, "-");
+    printRow("store: the longest freeze while the page opened", store[0].freezeMs, store[1].freezeMs, "50");
+    std::printf("| %-48s | %9.0f MB | %11.0f MB | %9.1fx | %8s |\n", "memory after the page was painted",
+                store[0].openedMb, store[1].openedMb, store[1].openedMb / store[0].openedMb, "150 MB");
+    std::printf("| %-48s | %9.0f MB | %11.0f MB | %9.1fx | %8s |\n", "memory after the page was left", store[0].leftMb,
+                store[1].leftMb, store[1].leftMb / store[0].leftMb, "-");
+    std::printf("| %-48s | %12d | %14d | %10s | %8s |\n", "gaps over 100 ms in the openings", store[0].freezes,
+                store[1].freezes, "", "0");
     std::printf("\n1k: 1,000 appointments and 100 orders; 100k: 100,000 appointments and 10,000 orders.\n");
     for (const StoreResult &r : store) {
         std::printf("store of %lld appointments (and their contacts) and %lld orders, seeded in %.1f s: the page reads"

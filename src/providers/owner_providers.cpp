@@ -5,6 +5,7 @@
 #include "providers/single_value_stream.h"
 
 #include "platform/clock.h"
+#include "platform/stream_concat.h"
 #include "services/database_service.h"
 #include "services/message_service.h"
 #include "utils/timezone_helper.h"
@@ -77,12 +78,21 @@ Stream<QList<AppointmentModel>> buildAgendaDayAppointments(state::Ref &ref)
     return appointmentsIn(*salon, agendaDayRange(selected));
 }
 
+// One live query a day, newest day first: a large salon's fortnight is then read a day at a
+// time, never all in one turn of the event loop.
 Stream<QList<AppointmentModel>> buildOwnerHomeAppointments(state::Ref &ref)
 {
     const std::optional<SalonModel> salon = watchSalon(ref);
     if (!salon)
         return singleValueStream(QList<AppointmentModel>());
-    return appointmentsIn(*salon, homeWindowRange(salonToday(*salon)));
+    const DateRange window = homeWindowRange(salonToday(*salon));
+    QList<Stream<QList<AppointmentModel>>> days;
+    for (QDateTime end = window.end; end > window.start;) {
+        const QDateTime start = std::max(window.start, end.addDays(-1));
+        days.append(appointmentsIn(*salon, {start, end}));
+        end = start;
+    }
+    return concatenated(days);
 }
 
 QCoro::Task<qint64> buildOwnerCurrentMonthCompletedCount(state::Ref &ref)

@@ -90,6 +90,11 @@ bool AppointmentPages::canLoadMore() const
     return !m_loading && !m_pages.empty() && m_remaining > 0;
 }
 
+QDateTime AppointmentPages::readFrom() const
+{
+    return m_pages.empty() ? m_query.end : m_pages.back()->start;
+}
+
 void AppointmentPages::loadMore()
 {
     if (!canLoadMore())

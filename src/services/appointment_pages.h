@@ -47,6 +47,9 @@ public:
 
     // The loaded pages' appointments, newest first.
     const QList<AppointmentModel> &appointments() const { return m_appointments; }
+    // Where the loaded pages begin: they hold every appointment of the query in [readFrom, end).
+    // The period's end before the first page.
+    QDateTime readFrom() const;
     // The whole period's appointments of every status; -1 until counted.
     qint64 periodCount() const { return m_periodCount; }
     // Counts the period again (and what is left before the oldest page); nothing before the

@@ -479,6 +479,19 @@ Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsCreatedS
             .where(QStringLiteral("createdAt"), FilterOp::GreaterOrEqual, toTimestamp(since)));
 }
 
+QCoro::Task<QList<AppointmentModel>> DatabaseService::getSalonAppointmentsForRange(QString salonId, QDateTime start,
+                                                                                   QDateTime end) const
+{
+    const cloud::Database database = m_database;
+    const cloud::Query query = appointmentsIn(database, salonId, start, end, QString());
+    auto reading = query.get();
+    const QuerySnapshot result = co_await std::move(reading);
+    auto enriching = PrivateContactMerge(database).enrich(result.docs());
+    QList<AppointmentModel> list = co_await std::move(enriching);
+    sortNewestFirst(list);
+    co_return list;
+}
+
 QCoro::Task<qint64> DatabaseService::countSalonAppointments(QString salonId, QDateTime start, QDateTime end,
                                                             QString status) const
 {
@@ -561,13 +574,26 @@ QCoro::Task<qint64> DatabaseService::getMonthlyCompletedCount(QString salonId, i
     co_return count;
 }
 
+// A week at a time: a large salon's month of documents is never read in one turn.
 QCoro::Task<double> DatabaseService::getMonthlyRevenue(QString salonId, int year, int month) const
 {
     const cloud::Database database = m_database;
-    const QuerySnapshot result = co_await completedInMonth(database, salonId, year, month).get();
+    const auto [start, end] = monthBounds(year, month);
+    const QDateTime last = end.toTimestamp().toDateTime();
     double revenue = 0.0;
-    for (const DocumentSnapshot &document : result.docs())
-        revenue += DocumentReader(document.path(), document.data()).real(QStringLiteral("price"), 0.0);
+    for (QDateTime from = start.toTimestamp().toDateTime(); from < last;) {
+        const QDateTime to = std::min(last, from.addDays(7));
+        auto reading = database.collection(QStringLiteral("appointments"))
+                           .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+                           .where(QStringLiteral("status"), FilterOp::Equal, QStringLiteral("completed"))
+                           .where(QStringLiteral("dateTime"), FilterOp::GreaterOrEqual, toTimestamp(from))
+                           .where(QStringLiteral("dateTime"), FilterOp::Less, toTimestamp(to))
+                           .get();
+        const QuerySnapshot result = co_await std::move(reading);
+        for (const DocumentSnapshot &document : result.docs())
+            revenue += DocumentReader(document.path(), document.data()).real(QStringLiteral("price"), 0.0);
+        from = to;
+    }
     co_return revenue;
 }
 

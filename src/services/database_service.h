@@ -69,6 +69,9 @@ public:
     // booked elsewhere.
     Stream<QList<AppointmentModel>> streamSalonAppointmentsCreatedSince(const QString &salonId,
                                                                         const QDateTime &since) const;
+    // One read of what streamSalonAppointmentsForRange lists first, newest first.
+    QCoro::Task<QList<AppointmentModel>> getSalonAppointmentsForRange(QString salonId, QDateTime start,
+                                                                      QDateTime end) const;
     // Counted by the store, no document read.
     QCoro::Task<qint64> countSalonAppointments(QString salonId, QDateTime start, QDateTime end,
                                                QString status = QString()) const;

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/sync_wait.h"
 #include "providers/owner_providers.h"
+#include "providers/periods.h"
 #include "screens/appointments/appointments_list_model.h"
 #include "screens/appointments/appointments_screen.h"
 
@@ -287,6 +288,65 @@ private Q_SLOTS:
         }
         QCOMPARE(ids.size(), rows);
         QCOMPARE(page->model()->totalCount(), 2000);
+    }
+
+    // A search needs the whole period: the appointment of the period's first day is found while
+    // only the newest page is read, whatever the view asked for.
+    void theSearchFindsThePeriodsFirstDay_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("by the private contact's name") << "all"
+                                                       << "ancienne" << QStringList{"Ancienne cliente"};
+        QTest::newRow("by service, with the status") << "completed"
+                                                     << "Ancien" << QStringList{"Ancienne cliente"};
+        QTest::newRow("another status finds none") << "cancelled"
+                                                   << "ancienne" << QStringList{};
+    }
+
+    void theSearchFindsThePeriodsFirstDay()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, search);
+        QFETCH(QStringList, shown);
+        AgendaFixture f;
+        const QString salonId = f.signInOwner();
+        addMany(f, salonId, 2000);
+        const QDate firstDay = appointmentsPeriodRange(AppointmentsPeriod::lastYear, kToday).start.date();
+        const QString id = f.dashboard().addAppointment(salonId, DashboardFixture::wallClock(firstDay, QTime(9, 30)),
+                                                        QStringLiteral("completed"), 80,
+                                                        {{QStringLiteral("serviceName"), QStringLiteral("Soin")},
+                                                         {QStringLiteral("clientId"), QStringLiteral("client-7")}});
+        f.backend().put(QStringLiteral("appointments/%1/private/contact").arg(id),
+                        {{QStringLiteral("clientName"), QStringLiteral("Ancienne cliente")},
+                         {QStringLiteral("clientPhone"), QStringLiteral("+212600000007")}});
+        f.container().set(appointmentsPeriodProvider, AppointmentsPeriod::lastYear);
+        auto *page = new AppointmentsScreen(f.container());
+        f.show(page);
+        QTRY_COMPARE(page->model()->totalCount(), 2001);
+        QTRY_VERIFY(!page->model()->pages()->isLoading());
+        const qsizetype firstPage = page->model()->pages()->appointments().size();
+        QVERIFY(firstPage <= AppointmentPages::kMaxPage);
+
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("appointmentsStatus_") + status), Qt::LeftButton);
+        QTRY_VERIFY(!page->model()->pages()->isLoading());
+        QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("appointmentsSearch")), search);
+        QTRY_VERIFY(!page->model()->isReadingPeriod());
+        QCOMPARE(clientsShown(page), shown);
+        QVERIFY(page->model()->pages()->appointments().size() <= AppointmentPages::kMaxPage);
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("appointmentsCount"))->text(), QStringLiteral("2001 total"));
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("appointmentsEmpty"))->isVisible(), shown.isEmpty());
+        if (!shown.isEmpty()) {
+            QCOMPARE(page->model()->appointmentAt(0).id, id);
+            QCOMPARE(page->model()->data(page->model()->index(0), AppointmentsListModel::PhoneRole).toString(),
+                     QStringLiteral("+212600000007"));
+        }
+
+        // The search cleared, the list is the pages' again.
+        page->findChild<QLineEdit *>(QStringLiteral("appointmentsSearch"))->clear();
+        QVERIFY(page->model()->rowCount() <= AppointmentPages::kMaxPage);
+        QVERIFY(page->model()->rowCount() > 0);
     }
 };
 

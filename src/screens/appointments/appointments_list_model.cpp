@@ -1,11 +1,15 @@
 #include "screens/appointments/appointments_list_model.h"
 
+#include "utils/failure_message.h"
 #include "services/database_service.h"
 
 #include <QPointer>
 #include <algorithm>
 
 namespace {
+
+// How often the rows found by the period read are added while it goes on.
+constexpr qint64 kShowEveryMs = 100;
 
 bool isStatusCode(const QString &status)
 {
@@ -31,7 +35,10 @@ void AppointmentsListModel::setPeriod(const QString &salonId, const QDateTime &s
     m_salonId = salonId;
     m_start = start;
     m_end = end;
+    dropPeriod();
     openQuery();
+    if (!m_search.trimmed().isEmpty())
+        readPeriod();
 }
 
 // The status is asked of the store, so that a rare one costs no more to list than the others.
@@ -46,48 +53,145 @@ void AppointmentsListModel::openQuery()
 
 void AppointmentsListModel::pagesChanged(bool sameList)
 {
-    const qsizetype shown = m_rows.size();
     m_source = m_pages->appointments();
+    placeOlder();
     refilter(sameList);
     Q_EMIT received();
-    // A page none of whose appointments matches the search adds no row, so the view would not
-    // ask for the next one.
-    if (sameList && m_rows.size() == shown && m_pages->canLoadMore() && !m_search.trimmed().isEmpty())
-        m_pages->loadMore();
+}
+
+const AppointmentModel &AppointmentsListModel::sourceAt(qsizetype index) const
+{
+    return index < m_source.size() ? m_source.at(index) : m_older.at(m_olderFrom + index - m_source.size());
+}
+
+// The period read's appointments within the pages' span are the pages' to show, live.
+void AppointmentsListModel::placeOlder()
+{
+    const QDateTime from = m_pages->readFrom();
+    if (!from.isValid()) {
+        m_olderFrom = 0;
+        return;
+    }
+    const cloud::Timestamp bound = cloud::Timestamp::fromDateTime(from);
+    m_olderFrom = std::partition_point(m_older.cbegin(), m_older.cend(),
+                                       [&bound](const AppointmentModel &a) { return !(a.dateTime < bound); })
+        - m_older.cbegin();
+}
+
+void AppointmentsListModel::readPeriod()
+{
+    if (m_periodStop || m_periodRead || m_salonId.isEmpty())
+        return;
+    m_periodStop = std::make_shared<bool>(false);
+    QPointer<AppointmentsListModel> self(this);
+    [](QPointer<AppointmentsListModel> model, PeriodSlices::Query query, PeriodSlices::Stop stop) -> QCoro::Task<> {
+        try {
+            auto reading = PeriodSlices::read(
+                DatabaseService(), query,
+                [model](QList<AppointmentModel> &slice) {
+                    if (model)
+                        model->periodSlice(slice);
+                },
+                stop);
+            const bool complete = co_await std::move(reading);
+            if (model && complete && model->m_periodStop == stop) {
+                model->m_periodStop.reset();
+                model->m_periodRead = true;
+                model->showOlder();
+            }
+        } catch (...) {
+            if (model && model->m_periodStop == stop) {
+                model->m_periodStop.reset();
+                Q_EMIT model->failed(failureMessage(std::current_exception()));
+            }
+        }
+    }(self, {m_salonId, m_start, m_end}, m_periodStop);
+}
+
+void AppointmentsListModel::dropPeriod()
+{
+    if (m_periodStop)
+        *m_periodStop = true;
+    m_periodStop.reset();
+    m_periodRead = false;
+    const bool shown = m_olderFrom < m_older.size();
+    m_older = QList<AppointmentModel>();
+    m_olderLowered = QList<Lowered>();
+    m_olderFrom = 0;
+    // No row may point into what is gone.
+    if (shown)
+        refilter(false);
+    m_filtered = std::min(m_filtered, sourceSize());
+}
+
+// Each slice is older than every appointment before it: its matches go at the end, a few
+// slices' worth at a time, as a view pays for every insertion.
+void AppointmentsListModel::periodSlice(QList<AppointmentModel> &slice)
+{
+    for (AppointmentModel &a : slice) {
+        m_olderLowered.append({a.clientName.value_or(QString()).toLower(), a.serviceName.toLower()});
+        m_older.append(std::move(a));
+    }
+    placeOlder();
+    if (!m_shownAt.isValid() || m_shownAt.hasExpired(kShowEveryMs))
+        showOlder();
+}
+
+void AppointmentsListModel::showOlder()
+{
+    m_shownAt.start();
+    const QList<qsizetype> added = filteredRows(m_filtered);
+    m_filtered = sourceSize();
+    if (added.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + added.size() - 1));
+    for (const qsizetype row : added) {
+        m_rows.append(row);
+        m_ids.append(sourceAt(row).id);
+    }
+    endInsertRows();
+    Q_EMIT received();
 }
 
 bool AppointmentsListModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_pages->canLoadMore();
+    // Once the period is read, the search has seen all of it.
+    return !parent.isValid() && !m_periodRead && m_pages->canLoadMore();
 }
 
 void AppointmentsListModel::fetchMore(const QModelIndex &parent)
 {
-    if (!parent.isValid())
+    if (!parent.isValid() && !m_periodRead)
         m_pages->loadMore();
 }
 
-QList<qsizetype> AppointmentsListModel::applyFilter(const QList<AppointmentModel> &appointments, const QString &status,
-                                                    const QString &searchText)
+// The indexes from `from` on of the source's appointments that pass the filter and the
+// search, newest first.
+QList<qsizetype> AppointmentsListModel::filteredRows(qsizetype from) const
 {
-    const QString search = searchText.toLower().trimmed();
-    const bool byStatus = isStatusCode(status);
+    const QString search = m_search.toLower().trimmed();
+    const bool byStatus = isStatusCode(m_status);
     QList<qsizetype> rows;
-    rows.reserve(appointments.size());
-    for (qsizetype i = 0; i < appointments.size(); ++i) {
-        const AppointmentModel &a = appointments.at(i);
-        if (byStatus && a.status != status)
+    const qsizetype size = sourceSize();
+    for (qsizetype i = from; i < size; ++i) {
+        const AppointmentModel &a = sourceAt(i);
+        if (byStatus && a.status != m_status)
             continue;
         if (!search.isEmpty()) {
-            const bool inClient = a.clientName && a.clientName->toLower().contains(search);
-            if (!inClient && !a.serviceName.toLower().contains(search))
-                continue;
+            if (i < m_source.size()) {
+                const bool inClient = a.clientName && a.clientName->toLower().contains(search);
+                if (!inClient && !a.serviceName.toLower().contains(search))
+                    continue;
+            } else {
+                const Lowered &lowered = m_olderLowered.at(m_olderFrom + i - m_source.size());
+                if (!lowered.client.contains(search) && !lowered.service.contains(search))
+                    continue;
+            }
         }
         rows.append(i);
     }
-    std::stable_sort(rows.begin(), rows.end(), [&](qsizetype x, qsizetype y) {
-        return appointments.at(y).dateTime < appointments.at(x).dateTime;
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [this](qsizetype x, qsizetype y) { return sourceAt(y).dateTime < sourceAt(x).dateTime; });
     return rows;
 }
 
@@ -105,7 +209,10 @@ void AppointmentsListModel::setSearchText(const QString &text)
     if (text == m_search)
         return;
     m_search = text;
+    if (m_search.trimmed().isEmpty())
+        dropPeriod();
     refilter(false);
+    readPeriod();
 }
 
 void AppointmentsListModel::setCurrency(const QString &currency)
@@ -119,7 +226,8 @@ void AppointmentsListModel::setCurrency(const QString &currency)
 
 void AppointmentsListModel::refilter(bool sameList)
 {
-    const QList<qsizetype> rows = applyFilter(m_source, m_status, m_search);
+    const QList<qsizetype> rows = filteredRows();
+    m_filtered = sourceSize();
     if (sameList) {
         updateRows(rows);
         return;
@@ -129,7 +237,7 @@ void AppointmentsListModel::refilter(bool sameList)
     m_ids.clear();
     m_ids.reserve(rows.size());
     for (const qsizetype row : rows)
-        m_ids.append(m_source.at(row).id);
+        m_ids.append(sourceAt(row).id);
     endResetModel();
 }
 
@@ -142,7 +250,7 @@ void AppointmentsListModel::updateRows(const QList<qsizetype> &rows)
     QHash<QString, qsizetype> sourceIndex;
     sourceIndex.reserve(rows.size());
     for (const qsizetype row : rows) {
-        ids.append(m_source.at(row).id);
+        ids.append(sourceAt(row).id);
         sourceIndex.insert(ids.last(), row);
     }
     if (ids == m_ids) {
@@ -209,7 +317,7 @@ QVariant AppointmentsListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || m_rows[index.row()] < 0)
         return {};
-    const AppointmentModel &a = m_source.at(m_rows[index.row()]);
+    const AppointmentModel &a = sourceAt(m_rows[index.row()]);
     switch (role) {
     case AppointmentRole: return QVariant::fromValue(a);
     case CurrencyRole: return m_currency;
@@ -255,7 +363,7 @@ void AppointmentsListModel::phoneFound(const QString &clientId, const QString &p
 {
     m_phones.insert(clientId, phone);
     for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        if (m_rows[row] >= 0 && m_source.at(m_rows[row]).clientId == clientId)
+        if (m_rows[row] >= 0 && sourceAt(m_rows[row]).clientId == clientId)
             Q_EMIT dataChanged(index(int(row)), index(int(row)), {PhoneRole});
     }
 }

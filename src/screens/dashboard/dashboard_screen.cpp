@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimeZone>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,6 +40,8 @@ namespace {
 
 constexpr int kDayNameWidth = 44;
 
+// About a frame's worth of tiles.
+constexpr int kTilesPerTurn = 8;
 constexpr QRgb kAccent = 0xFF558148;
 constexpr QRgb kTodayBar = 0xFF6A9B5C;
 constexpr QRgb kOtherBar = 0xFFA3C898;
@@ -434,10 +437,37 @@ void DashboardScreen::refreshMonthFigures()
                                                 {{QStringLiteral("n"), QString::number(m_monthCompleted)}}));
 }
 
+// A busy day's tiles are made a few at a time, hidden, so that the window never waits for all
+// of them; the list then changes in one step.
+bool DashboardScreen::makeTiles(const QList<AppointmentModel> &today)
+{
+    int made = 0;
+    for (const AppointmentModel &appointment : today) {
+        if (m_tiles.value(appointment.id))
+            continue;
+        if (made == kTilesPerTurn) {
+            if (!std::exchange(m_tilesQueued, true)) {
+                QTimer::singleShot(0, this, [this] {
+                    m_tilesQueued = false;
+                    scheduleRefresh(TodayList);
+                });
+            }
+            return false;
+        }
+        auto *tile = new AppointmentTile(appointment, currency(), {}, m_noToday->parentWidget());
+        tile->hide();
+        m_tiles.insert(appointment.id, tile);
+        ++made;
+    }
+    return true;
+}
+
 void DashboardScreen::refreshToday(const QList<AppointmentModel> &today)
 {
     m_todayTitle->setText(translate("dashboard_today_rdv", QStringLiteral("Rendez-vous du jour")));
     m_noToday->setText(translate("dashboard_no_today", QStringLiteral("Aucun rendez-vous aujourd'hui")));
+    if (!makeTiles(today))
+        return;
 
     // Tiles follow their appointment by identifier, so a phone already found stays with it.
     QHash<QString, QPointer<AppointmentTile>> kept;

@@ -72,6 +72,8 @@ private:
     void refreshTodayFigure(const QList<AppointmentModel> &today);
     void refreshMonthFigures();
     void refreshToday(const QList<AppointmentModel> &today);
+    // False while tiles of `today` remain to be made: a few are made, and the rest on the next turn.
+    bool makeTiles(const QList<AppointmentModel> &today);
     void refreshWeek();
     QString currency() const;
     QList<AppointmentModel> todaysAppointments() const;
@@ -104,6 +106,7 @@ private:
     QVBoxLayout *m_todayList;
     QLabel *m_noToday;
     QHash<QString, QPointer<AppointmentTile>> m_tiles;
+    bool m_tilesQueued = false;
     std::array<QLabel *, 7> m_dayNames{};
     std::array<QWidget *, 7> m_bars{};
     std::array<QLabel *, 7> m_dayCounts{};

@@ -4,6 +4,7 @@
 #include "platform/state/cells.h"
 #include "platform/ui/divider.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
 #include "platform/ui/rounded_fill.h"
 #include "providers/owner_providers.h"
@@ -17,22 +18,28 @@
 #include "screens/statistics/statistics_row.h"
 #include "screens/statistics/statistics_views.h"
 #include "services/app_localizations.h"
+#include "services/database_service.h"
+#include "services/period_slices.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
 #include "utils/failure_message.h"
+#include "utils/timezone_helper.h"
 #include "widgets/page_frame.h"
 #include "widgets/stat_card.h"
 #include "widgets/titled_card.h"
 
+#include <QCoro/QCoroFuture>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -125,8 +132,18 @@ StatisticsScreen::StatisticsScreen(state::Container &container, QWidget *parent)
     m_title = ui::plainLabel(QStringLiteral("statisticsTitle"), AppFonts::text(26, QFont::Bold), kText, page);
     head->addWidget(m_title);
 
+    auto *chipsLine = new QHBoxLayout;
+    chipsLine->setSpacing(12);
     m_chips = new StatisticsPeriodChips(page);
-    head->addWidget(m_chips);
+    chipsLine->addWidget(m_chips);
+    m_ring = new ui::ProgressRing(page);
+    m_ring->setObjectName(QStringLiteral("statisticsProgress"));
+    m_ring->setDiameter(22);
+    m_ring->setStrokeWidth(3);
+    m_ring->hide();
+    chipsLine->addWidget(m_ring, 0, Qt::AlignVCenter);
+    chipsLine->addStretch(1);
+    head->addLayout(chipsLine);
     connect(m_chips, &StatisticsPeriodChips::periodChosen, this,
             [this](StatisticsPeriod period) { m_container.set(statisticsPeriodProvider, period); });
 
@@ -160,10 +177,28 @@ StatisticsScreen::StatisticsScreen(state::Container &container, QWidget *parent)
 
     const auto changed = [this](const auto &) { scheduleRefresh(); };
     m_container.listen(ownerSalonProvider, this, changed);
-    m_container.listen(ownerStatisticsAppointmentsProvider, this, changed);
     m_container.listen(ownerOrdersProvider, this, changed);
     m_container.listen(statisticsPeriodProvider, this, changed);
-    ui::retranslateWith(this, [this] { refresh(); });
+    // The figures on show, in the new language: their computation does not depend on it.
+    ui::retranslateWith(this, [this] { showFigures(Figures(*m_figures)); });
+    scheduleRefresh();
+}
+
+void StatisticsScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        scheduleRefresh();
+}
+
+// A hidden page computes nothing and watches nothing: it computes again when it is shown.
+void StatisticsScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_stale = true;
+    stopComputing();
+    m_bookings.cancel();
+    m_bookingsSalon.clear();
 }
 
 void StatisticsScreen::resizeEvent(QResizeEvent *event)
@@ -200,13 +235,103 @@ void StatisticsScreen::scheduleRefresh()
 void StatisticsScreen::refresh()
 {
     m_refreshPending = false;
+    const StatisticsPeriod period = m_container.read(statisticsPeriodProvider);
+    m_chips->setSelected(period);
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     const auto salon = m_container.read(ownerSalonProvider);
-    const auto appointments = m_container.read(ownerStatisticsAppointmentsProvider);
-    const auto orders = m_container.read(ownerOrdersProvider);
-    m_chips->setSelected(m_container.read(statisticsPeriodProvider));
+    const QList<OrderModel> orders = valueOr(m_container.read(ownerOrdersProvider));
+    const std::optional<SalonModel> current = salon.hasValue() ? *salon.value() : std::nullopt;
+    if (!current) {
+        stopComputing();
+        watchBookings(QString());
+        m_failure.clear();
+        showError();
+        showFigures(Figures::compute({}, orders, std::nullopt, Clock::now().toLocalTime().date()));
+        Q_EMIT computed();
+        return;
+    }
     showError();
-    showFigures(Figures::compute(valueOr(appointments), valueOr(orders),
-                                 salon.hasValue() ? *salon.value() : std::nullopt, Clock::now().toLocalTime().date()));
+    watchBookings(current->id);
+    compute(*current, period, orders);
+}
+
+void StatisticsScreen::compute(SalonModel salon, StatisticsPeriod period, QList<OrderModel> orders)
+{
+    stopComputing();
+    m_stop = std::make_shared<bool>(false);
+    m_ring->show();
+    const DateRange range = resolveStatisticsRange(period, TimezoneHelper::salonNow(salon.timezone));
+    const QDate today = Clock::now().toLocalTime().date();
+    [](QPointer<StatisticsScreen> self, SalonModel forSalon, DateRange span, QList<OrderModel> sold, QDate day,
+       std::shared_ptr<bool> stop) -> QCoro::Task<> {
+        try {
+            auto appointments = std::make_shared<QList<AppointmentModel>>();
+            auto reading = PeriodSlices::read(
+                DatabaseService(), {forSalon.id, span.start, span.end},
+                [appointments](QList<AppointmentModel> &slice) { appointments->append(std::move(slice)); }, stop);
+            const bool complete = co_await std::move(reading);
+            if (!self || !complete)
+                co_return;
+            // Plain values cross to the worker and back; the list goes with the computation.
+            QFuture<Figures> computing =
+                QtConcurrent::run([appointments = std::move(appointments), sold, forSalon, day]() mutable {
+                    const QList<AppointmentModel> list = std::move(*appointments);
+                    appointments.reset();
+                    return Figures::compute(list, sold, forSalon, day);
+                });
+            Figures figures = co_await computing;
+            if (!self || *stop)
+                co_return;
+            self->m_stop.reset();
+            self->m_ring->hide();
+            self->m_failure.clear();
+            self->showError();
+            self->showFigures(std::move(figures));
+            Q_EMIT self->computed();
+        } catch (...) {
+            if (self && !*stop)
+                self->computeFailed(failureMessage(std::current_exception()));
+        }
+    }(QPointer<StatisticsScreen>(this), salon, range, orders, today, m_stop);
+}
+
+void StatisticsScreen::computeFailed(const QString &message)
+{
+    m_stop.reset();
+    m_ring->hide();
+    m_failure = message;
+    showError();
+}
+
+void StatisticsScreen::stopComputing()
+{
+    if (m_stop)
+        *m_stop = true;
+    m_stop.reset();
+    m_ring->hide();
+}
+
+// A booking made anywhere may fall in the period: the figures follow it.
+void StatisticsScreen::watchBookings(const QString &salonId)
+{
+    if (salonId == m_bookingsSalon)
+        return;
+    m_bookingsSalon = salonId;
+    m_bookings.cancel();
+    if (salonId.isEmpty())
+        return;
+    QPointer<StatisticsScreen> self(this);
+    bool first = true;
+    m_bookings = DatabaseService()
+                     .streamSalonAppointmentsCreatedSince(salonId, Clock::now().addDays(-1))
+                     .listen([self, first](const QList<AppointmentModel> &) mutable {
+                         if (self && !std::exchange(first, false))
+                             self->scheduleRefresh();
+                     });
 }
 
 void StatisticsScreen::showError()
@@ -220,7 +345,8 @@ void StatisticsScreen::showError()
                 + failureMessage(value.error());
     };
     note(m_container.read(ownerSalonProvider));
-    note(m_container.read(ownerStatisticsAppointmentsProvider));
+    if (text.isEmpty() && !m_failure.isEmpty())
+        text = translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_failure;
     note(m_container.read(ownerOrdersProvider));
     m_error->setText(text);
     m_error->setVisible(!text.isEmpty());

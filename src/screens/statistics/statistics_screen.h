@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/subscription.h"
+#include "providers/periods.h"
 #include "utils/statistics_figures.h"
 
 #include <QWidget>
@@ -24,9 +26,15 @@ class TitledCard;
 namespace state {
 class Container;
 }
+namespace ui {
+class ProgressRing;
+}
 
 // Page 12: the statistics of the chosen period and the state of the shop. It writes nothing
-// but the period; every change of its sources computes every figure again.
+// but the period. While it is on show, every change of the salon, the orders or the period,
+// and every booking, computes every figure again: the period is read a span at a time and
+// the figures computed away from the interface thread, the progress ring turning meanwhile,
+// then shown in one step. Nothing of the period's appointments is kept between computations.
 class StatisticsScreen : public QWidget
 {
     Q_OBJECT
@@ -45,9 +53,17 @@ public:
     const StatisticsFigures &figures() const { return *m_figures; }
     // Shows these figures; the sources' next change replaces them.
     void showFigures(StatisticsFigures figures);
+    // A computation is under way.
+    bool isComputing() const { return bool(m_stop); }
+
+Q_SIGNALS:
+    // The figures of the sources as they are now are on show.
+    void computed();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // Below this width the four figure cards take two rows.
@@ -57,6 +73,10 @@ private:
     void arrangeFigureCards(int columns);
     void scheduleRefresh();
     void refresh();
+    void compute(SalonModel salon, StatisticsPeriod period, QList<OrderModel> orders);
+    void computeFailed(const QString &message);
+    void watchBookings(const QString &salonId);
+    void stopComputing();
     void showError();
     void showFigureCards();
     void showMonthComparison();
@@ -76,6 +96,14 @@ private:
     state::Container &m_container;
     std::shared_ptr<const StatisticsFigures> m_figures;
     bool m_refreshPending = false;
+    // Set to stop the computation under way.
+    std::shared_ptr<bool> m_stop;
+    // The sources changed while the page was hidden.
+    bool m_stale = false;
+    QString m_failure;
+    QString m_bookingsSalon;
+    Subscription m_bookings;
+    ui::ProgressRing *m_ring;
 
     QLabel *m_title;
     QGridLayout *m_figureGrid;
