@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -165,6 +166,16 @@ DesktopDialog *DesktopDialog::of(const QWidget *widget)
             return const_cast<DesktopDialog *>(dialog);
     }
     return nullptr;
+}
+
+void DesktopDialog::bringIntoView(QWidget *widget)
+{
+    // A widget just shown is placed by the next layout pass: scroll once it has its place.
+    QTimer::singleShot(0, widget, [widget] {
+        DesktopDialog *dialog = of(widget);
+        if (dialog && widget->isVisible())
+            dialog->m_scroll->ensureWidgetVisible(widget, 0, kBodyMargin);
+    });
 }
 
 void DesktopDialog::updateScrollBar()

@@ -44,6 +44,9 @@ public:
     static void close(QWidget *widget, std::optional<QVariant> value = std::nullopt);
     using QWidget::close;
     static DesktopDialog *of(const QWidget *widget);
+    // Scrolls the dialog that holds `widget` until it is in view: an error that appears where the
+    // owner is not looking.
+    static void bringIntoView(QWidget *widget);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/plain_label.h"
 #include "theme/app_fonts.h"
+#include "widgets/desktop_dialog.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -41,6 +42,8 @@ void FormField::setError(const QString &error)
 {
     m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
+    if (!error.isEmpty())
+        DesktopDialog::bringIntoView(this);
 }
 
 QString FormField::error() const

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 #include <QToolButton>
@@ -103,8 +105,17 @@ private Q_SLOTS:
         type(QStringLiteral("promoStartField"), QStringLiteral("12:00"));
         type(QStringLiteral("promoEndField"), QStringLiteral("12:00"));
         click(inDialog<QPushButton>(kDialog, QStringLiteral("promoPublishButton")));
+        // Published from the bottom of the dialog, the error at its top comes into view.
+        auto *body =
+            qobject_cast<QScrollArea *>(visibleChild<QWidget>(&m_window->window(), QStringLiteral("dialogScroll")));
+        QVERIFY(body);
+        body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+        QVERIFY(body->verticalScrollBar()->value() > 0);
+        click(inDialog<QPushButton>(kDialog, QStringLiteral("promoPublishButton")));
         QTRY_COMPARE(inDialog<QLabel>(kDialog, QStringLiteral("promoError"))->text(),
                      QStringLiteral("L'heure de fin doit être après l'heure de début."));
+        QWidget *box = inDialog(kDialog, QStringLiteral("promoErrorBox"));
+        QTRY_VERIFY(body->viewport()->rect().contains(QRect(box->mapTo(body->viewport(), QPoint(0, 0)), box->size())));
         settle();
         QCOMPARE(promotions(salonId).size(), 0);
     }

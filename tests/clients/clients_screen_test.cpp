@@ -14,6 +14,7 @@
 #include "screens/clients/clients_screen.h"
 #include "screens/clients/relative_date.h"
 #include "support/await_task.h"
+#include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 
 #include <QAbstractButton>
@@ -194,6 +195,9 @@ private Q_SLOTS:
         const QList<QRect> narrow = clientColumns(QRect(0, 0, 620, 56), Qt::LeftToRight);
         QVERIFY(narrow.at(int(ClientColumn::Phone)).width() >= 124);
         QVERIFY(narrow.at(int(ClientColumn::Total)).width() >= 104);
+        // A last visit shown as a date stays whole, its cell padding of 6 on each side left.
+        const int date = QFontMetrics(AppFonts::text(14)).horizontalAdvance(QStringLiteral("05/06/2025"));
+        QVERIFY2(narrow.at(int(ClientColumn::LastVisit)).width() - 12 >= date, qPrintable(QString::number(date)));
     }
 
     void tabsSearchAndCount()

@@ -25,7 +25,8 @@ QString pathOf(const QWidget *widget)
         if (!w->objectName().isEmpty())
             names.prepend(w->objectName());
     }
-    return names.join(QLatin1Char('/')) + QStringLiteral(" (%1)").arg(QString::fromLatin1(widget->metaObject()->className()));
+    return names.join(QLatin1Char('/'))
+        + QStringLiteral(" (%1)").arg(QString::fromLatin1(widget->metaObject()->className()));
 }
 
 QString shortText(const QString &text)
@@ -52,17 +53,19 @@ void checkLabel(const QLabel *label, QStringList &faults)
 {
     if (qobject_cast<const ui::ElidedLabel *>(label) || label->text().isEmpty() || !label->pixmap().isNull())
         return;
-    if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+    if (label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
         return;
-    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                      -label->margin());
+    const QRect room =
+        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
     const QFontMetrics metrics(label->font());
     if (!label->wordWrap()) {
         int widest = 0;
         for (const QString &line : label->text().split(QLatin1Char('\n')))
             widest = qMax(widest, metrics.horizontalAdvance(line));
         const int lines = int(label->text().count(QLatin1Char('\n'))) + 1;
-        if (widest > room.width() + kTolerance || lines * metrics.height() > room.height() + metrics.leading() + kTolerance + 2)
+        if (widest > room.width() + kTolerance
+            || lines * metrics.height() > room.height() + metrics.leading() + kTolerance + 2)
             faults.append(QStringLiteral("text cut: %1 \"%2\" needs %3x%4, has %5x%6")
                               .arg(pathOf(label), shortText(label->text()))
                               .arg(widest)

@@ -16,9 +16,12 @@ namespace {
 constexpr int kNameLength = 60;
 constexpr double kTotal = 123456789012.0;
 
-const QString kService = longText(QStringLiteral("Soin capillaire réparateur à la kératine et huile d'argan "), kNameLength);
-const QString kProduct = longText(QStringLiteral("Coffret découverte huile d'argan bio et savon noir beldi "), kNameLength);
-const QString kClient = longText(QStringLiteral("Fatima-Zahra Benkirane El Idrissi Alaoui Mernissi Tazi "), kNameLength);
+const QString kService =
+    longText(QStringLiteral("Soin capillaire réparateur à la kératine et huile d'argan "), kNameLength);
+const QString kProduct =
+    longText(QStringLiteral("Coffret découverte huile d'argan bio et savon noir beldi "), kNameLength);
+const QString kClient =
+    longText(QStringLiteral("Fatima-Zahra Benkirane El Idrissi Alaoui Mernissi Tazi "), kNameLength);
 
 ValueList texts(const QStringList &list)
 {
@@ -92,9 +95,10 @@ void addLongSalonData(const QString &salonId, const QString &ownerUid)
                           {QStringLiteral("price"), kTotal},
                           {QStringLiteral("originalPrice"), kTotal + 1000}});
     cloud::WriteBatch batch = database.batch();
-    batch.update(database.doc(salonPath), {{QStringLiteral("services"), services},
-                                           {QStringLiteral("servicePacks"), packs},
-                                           {QStringLiteral("address"), longText(QStringLiteral("Résidence "), 300)}});
+    batch.update(database.doc(salonPath),
+                 {{QStringLiteral("services"), services},
+                  {QStringLiteral("servicePacks"), packs},
+                  {QStringLiteral("address"), longText(QStringLiteral("Résidence "), 300)}});
     for (int i = 0; i < members.size(); ++i) {
         batch.set(database.doc(QStringLiteral("%1/teamMembers/long%2").arg(salonPath).arg(i)),
                   {{QStringLiteral("salonId"), salonId},
@@ -132,10 +136,11 @@ void addLongSalonData(const QString &salonId, const QString &ownerUid)
                {QStringLiteral("createdAt"), Timestamp::now()}});
     ValueList items;
     for (int i = 0; i < 8; ++i)
-        items.append(ValueMap{{QStringLiteral("productId"), QStringLiteral("longproduct%1").arg(i)},
-                              {QStringLiteral("name"), longText(QStringLiteral("%1 ").arg(i + 1) + kProduct, kNameLength)},
-                              {QStringLiteral("price"), kTotal / 1000},
-                              {QStringLiteral("quantity"), 99}});
+        items.append(
+            ValueMap{{QStringLiteral("productId"), QStringLiteral("longproduct%1").arg(i)},
+                     {QStringLiteral("name"), longText(QStringLiteral("%1 ").arg(i + 1) + kProduct, kNameLength)},
+                     {QStringLiteral("price"), kTotal / 1000},
+                     {QStringLiteral("quantity"), 99}});
     batch.set(database.doc(QStringLiteral("orders/longorder")),
               {{QStringLiteral("clientName"), kClient},
                {QStringLiteral("clientPhone"), QStringLiteral("+212600000001")},
@@ -152,16 +157,17 @@ void addLongSalonData(const QString &salonId, const QString &ownerUid)
     const QString link = QStringLiteral("https://velora.example/") + QString(177, QLatin1Char('a'));
     const QString message = longText(QStringLiteral("Bonjour, voici le lien ") + link + QLatin1Char(' '), 2000);
     const QString conversation = QStringLiteral("conversations/longclient_") + salonId;
-    batch.set(database.doc(conversation), {{QStringLiteral("clientName"), kClient},
-                                           {QStringLiteral("lastMessage"), message},
-                                           {QStringLiteral("lastMessageAt"), Timestamp::now()},
-                                           {QStringLiteral("unreadByOwner"), 1},
-                                           {QStringLiteral("clientId"), QStringLiteral("longclient")},
-                                           {QStringLiteral("salonId"), salonId},
-                                           {QStringLiteral("ownerId"), salonId},
-                                           {QStringLiteral("unreadByClient"), 0},
-                                           {QStringLiteral("createdAt"), Timestamp::now()},
-                                           {QStringLiteral("participants"), texts({QStringLiteral("longclient"), ownerUid})}});
+    batch.set(database.doc(conversation),
+              {{QStringLiteral("clientName"), kClient},
+               {QStringLiteral("lastMessage"), message},
+               {QStringLiteral("lastMessageAt"), Timestamp::now()},
+               {QStringLiteral("unreadByOwner"), 1},
+               {QStringLiteral("clientId"), QStringLiteral("longclient")},
+               {QStringLiteral("salonId"), salonId},
+               {QStringLiteral("ownerId"), salonId},
+               {QStringLiteral("unreadByClient"), 0},
+               {QStringLiteral("createdAt"), Timestamp::now()},
+               {QStringLiteral("participants"), texts({QStringLiteral("longclient"), ownerUid})}});
     batch.set(database.doc(conversation + QStringLiteral("/messages/m1")),
               {{QStringLiteral("senderId"), QStringLiteral("longclient")},
                {QStringLiteral("text"), message},
@@ -185,7 +191,8 @@ void addLongSalonData(const QString &salonId, const QString &ownerUid)
                {QStringLiteral("durationMinutes"), 90},
                {QStringLiteral("assignedMemberId"), QStringLiteral("long0")},
                {QStringLiteral("assignedMemberName"), members.first()}});
-    batch.set(database.doc(QStringLiteral("appointments/longappointment/private/contact")),
-              {{QStringLiteral("clientName"), kClient}, {QStringLiteral("clientPhone"), QStringLiteral("+212600000001")}});
+    batch.set(
+        database.doc(QStringLiteral("appointments/longappointment/private/contact")),
+        {{QStringLiteral("clientName"), kClient}, {QStringLiteral("clientPhone"), QStringLiteral("+212600000001")}});
     test::await(batch.commit());
 }

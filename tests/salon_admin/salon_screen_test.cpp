@@ -422,6 +422,24 @@ private Q_SLOTS:
                  day(true, QStringLiteral("09:00"), QStringLiteral("18:00")));
     }
 
+    // All days closed, opening the first keeps every switch where it stood.
+    void openingADayMovesNoSwitch()
+    {
+        m_fixture->signInOwner();
+        openContent();
+        QWidget *editor = openHoursEditor();
+        auto *monday = editor->findChild<QAbstractButton *>(QStringLiteral("hoursOpen_lundi"));
+        auto *sunday = editor->findChild<QAbstractButton *>(QStringLiteral("hoursOpen_dimanche"));
+        settle();
+        const QPoint mondayBefore = monday->mapTo(editor, QPoint(0, 0));
+        const QPoint sundayBefore = sunday->mapTo(editor, QPoint(0, 0));
+        monday->click();
+        settle();
+        QVERIFY(editor->findChild<TimeDropdown *>(QStringLiteral("hoursOpenTime_lundi"))->isVisible());
+        QCOMPARE(monday->mapTo(editor, QPoint(0, 0)), mondayBefore);
+        QCOMPARE(sunday->mapTo(editor, QPoint(0, 0)), sundayBefore);
+    }
+
     void closingTheHoursEditorWritesNothing()
     {
         const QString salonId = m_fixture->signInOwner();

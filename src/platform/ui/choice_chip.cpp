@@ -151,7 +151,9 @@ void ChoiceChip::paintEvent(QPaintEvent *)
     const QFontMetrics metrics(labelFont(font(), true));
     const int leadingWidth = hasLeading() ? kLeading + kGap : 0;
     // Narrower than its text (a long name on a short line), the chip cuts it with an ellipsis.
-    const QString shown = metrics.elidedText(text(), Qt::ElideRight, qMax(0, content.width() - leadingWidth));
+    const int room = content.width() - leadingWidth;
+    const QString shown =
+        metrics.horizontalAdvance(text()) <= room ? text() : metrics.elidedText(text(), Qt::ElideRight, qMax(0, room));
     const int textWidth = metrics.horizontalAdvance(shown);
     const int used = textWidth + leadingWidth;
     const int start = content.left() + qMax(0, (content.width() - used) / 2);

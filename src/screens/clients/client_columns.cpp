@@ -7,7 +7,7 @@ namespace {
 constexpr std::array<int, 6> kWeights{3, 2, 1, 2, 2, 1};
 // Below these widths a phone, a count, a date or an amount would be cut: the wider columns give
 // way first.
-constexpr std::array<int, 6> kMinimums{90, 124, 56, 70, 96, 104};
+constexpr std::array<int, 6> kMinimums{90, 124, 56, 70, 108, 104};
 
 std::array<int, 6> widths(int flexible)
 {

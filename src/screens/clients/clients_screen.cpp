@@ -2,6 +2,7 @@
 
 #include "platform/state/cells.h"
 #include "platform/ui/choice_chip.h"
+#include "platform/ui/flow_layout.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
@@ -102,8 +103,8 @@ ClientsScreen::ClientsScreen(state::Container &container, QWidget *parent)
     column->addWidget(m_title);
     column->addWidget(m_count);
 
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(8);
+    // The chips wrap to a second line when the window is too narrow for them.
+    auto *chips = new ui::FlowLayout;
     auto *periodLayout = new QHBoxLayout(m_periodRow);
     periodLayout->setContentsMargins(0, 0, 16, 0);
     periodLayout->setSpacing(8);
@@ -118,7 +119,6 @@ ClientsScreen::ClientsScreen(state::Container &container, QWidget *parent)
         connect(m_tabChips[i], &QAbstractButton::clicked, this, [this, i] { setTab(kTabs[i]); });
         chips->addWidget(m_tabChips[i]);
     }
-    chips->addStretch(1);
     column->addLayout(chips);
 
     auto *searchLayout = new QHBoxLayout(m_searchRow);

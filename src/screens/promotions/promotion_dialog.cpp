@@ -326,6 +326,8 @@ void PromotionDialog::setError(const QString &error)
 {
     m_error->setText(error);
     m_errorBox->setVisible(!error.isEmpty());
+    if (!error.isEmpty())
+        DesktopDialog::bringIntoView(m_errorBox);
 }
 
 QCoro::Task<void> PromotionDialog::pickDate()

@@ -66,6 +66,13 @@ OpeningHoursEditor::OpeningHoursEditor(WorkingWeek week, Save save, QWidget *par
         line.closing->setAccessibleName(capitalised(key));
         line.closed = ui::plainLabel(QStringLiteral("hoursClosed_") + key, AppFonts::text(14), kGrey, this);
         line.closed->setText(closedText);
+        // A closed day keeps the room of its hours: opening one moves no switch sideways.
+        for (QWidget *time : {static_cast<QWidget *>(line.opening), static_cast<QWidget *>(line.dash),
+                              static_cast<QWidget *>(line.closing)}) {
+            QSizePolicy policy = time->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            time->setSizePolicy(policy);
+        }
         grid->addWidget(line.opening, row, 2);
         grid->addWidget(line.dash, row, 3);
         grid->addWidget(line.closing, row, 4);
