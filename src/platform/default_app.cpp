@@ -29,10 +29,27 @@
 
 namespace {
 
+// A damaged page can make queries quietly miss documents and writes spread the damage: the
+// application does not run on such a file. The check reads the file once, at start-up.
+void refuseDamaged(embedded::SqliteDatabase &database)
+{
+    const QStringList findings = database.quickCheck();
+    if (findings.isEmpty())
+        return;
+    throw std::runtime_error(
+        QStringLiteral("The local database %1 is damaged (SQLite's quick check: %2). Velora Desktop does not "
+                       "open it, so that nothing more is lost. Save what can still be read with \"velora-cloud "
+                       "--db %1 export --json FILE\", import FILE into a new database with \"velora-cloud --db "
+                       "NEW-FILE import --json FILE\", and set the deployment's database file to NEW-FILE.")
+            .arg(database.file(), findings.join(QStringLiteral("; ")))
+            .toStdString());
+}
+
 void initialiseEmbedded(const settings::DeploymentSettings &deployment)
 {
     embedded::SqliteDatabase::createFolderFor(deployment.databaseFile());
     auto database = embedded::SqliteDatabase::open(deployment.databaseFile());
+    refuseDamaged(*database);
     auto documents = embedded::EmbeddedBackend::create(database);
     cloud::Database::setDefaultBackend(documents);
     auto accounts = std::make_shared<embedded::AuthAccounts>(database);

@@ -33,7 +33,6 @@ QCoro::Task<void> AccountDeletion::run() const
     // without profile or salon, so a sign-in too old for it stops everything here.
     co_await m_auth->checkRecentSignIn();
 
-    co_await m_database.doc(QStringLiteral("users/") + uid).remove();
     co_await deleteQueryDocs(
         m_database.collection(QStringLiteral("appointments")).where(QStringLiteral("clientId"), FilterOp::Equal, uid),
         true);
@@ -79,6 +78,11 @@ QCoro::Task<void> AccountDeletion::run() const
             // The account is deleted next, its phone sign-in with it.
         }
     }
+
+    // The profile goes once everything else is gone: until then an interrupted deletion leaves
+    // an owner who signs in and deletes again.
+    auto removingProfile = m_database.doc(QStringLiteral("users/") + uid).remove();
+    co_await std::move(removingProfile);
 
     // Whoever signed in meanwhile keeps their account.
     const std::optional<auth::User> current = m_auth->currentUser();

@@ -10,12 +10,13 @@ namespace auth {
 class Auth;
 }
 
-// The deletion of the signed-in account with everything it owns: its profile, its
-// appointments as a client with their private contacts, its notifications and points, its
-// salon with the team, the salon's appointments (and their contacts), promotions, expenses,
-// reviews, waiting list and stock, its conversations with their messages, its profile photo,
-// its phone sign-in, and last the account. The recent sign-in that the last step needs is
-// checked before anything is deleted. Deletions go in batches of at most 500 writes.
+// The deletion of the signed-in account with everything it owns: its appointments as a client
+// with their private contacts, its notifications and points, its salon with the team, the
+// salon's appointments (and their contacts), promotions, expenses, reviews, waiting list and
+// stock (the salon document after them), its conversations with their messages, its profile
+// photo, its phone sign-in, then its profile and last the account. The recent sign-in that the
+// last step needs is checked before anything is deleted. Deletions go in batches of at most
+// 500 writes.
 class AccountDeletion
 {
 public:

@@ -66,8 +66,10 @@ QCoro::Task<void> AppointmentBooking::writePlan(SalonModel salon, QList<ServiceT
     const QList<AppointmentModel> day =
         co_await database.getSalonAppointmentsForDate(salon.id, start.toDateTime().date());
     const QList<PlannedAppointment> plan = AppointmentPlanner::plan(services, members, start, day);
-    for (const PlannedAppointment &planned : plan) {
-        const AppointmentModel appointment = appointmentFor(salon, planned, client, database.newAppointmentId());
-        co_await database.createAppointment(appointment);
-    }
+    QList<AppointmentModel> booking;
+    for (const PlannedAppointment &planned : plan)
+        booking.append(appointmentFor(salon, planned, client, database.newAppointmentId()));
+    // All or nothing: an interrupted booking must not leave some of its appointments.
+    auto writing = database.createAppointments(booking);
+    co_await std::move(writing);
 }

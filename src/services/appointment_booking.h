@@ -30,7 +30,8 @@ public:
     QCoro::Task<void> createSingle(SalonModel salon, cloud::ValueMap service, std::optional<TeamMemberModel> member,
                                    cloud::Timestamp start, BookingClient client) const;
     // Several services in a row, each given to a free member by priority. Reads the day's
-    // appointments once before planning; a failed write leaves the earlier ones written.
+    // appointments once before planning, then writes the whole booking in one batch: all of
+    // it or, on a failure, none.
     QCoro::Task<void> createMulti(SalonModel salon, QList<cloud::ValueMap> services, QList<TeamMemberModel> members,
                                   cloud::Timestamp start, BookingClient client) const;
     QCoro::Task<void> createPack(SalonModel salon, cloud::ValueMap pack, QList<cloud::ValueMap> offered,

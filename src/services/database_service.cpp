@@ -1,6 +1,7 @@
 #include "services/database_service.h"
 
 #include "services/document_id.h"
+#include "services/order_changed_error.h"
 #include "services/order_stock_moves.h"
 #include "services/private_contact_merge.h"
 #include "services/salon_list_edit.h"
@@ -173,6 +174,29 @@ ValueMap savedSalonDocument(const SalonModel &salon)
     return document;
 }
 
+// The edit applied to the salon as stored now; only the keys it changed are written, so that
+// what another writer stored since the page read the salon stays.
+QCoro::Task<SalonModel> saveEditedSalon(Transaction &transaction, DocumentReference salonRef, SalonEdit edit)
+{
+    auto reading = transaction.get(salonRef);
+    const DocumentSnapshot stored = co_await std::move(reading);
+    if (!stored.exists())
+        throw CloudError(ErrorCode::NotFound, QStringLiteral("No salon to save: %1").arg(salonRef.path()));
+    const SalonModel before = SalonModel::fromDocument(stored);
+    SalonModel after = before;
+    edit(after);
+    const ValueMap old = savedSalonDocument(before);
+    const ValueMap edited = savedSalonDocument(after);
+    ValueMap changed;
+    for (const auto &[key, value] : edited) {
+        if (!(old.value(key) == value))
+            changed.insert(key, value);
+    }
+    if (!changed.isEmpty())
+        transaction.update(salonRef, changed);
+    co_return after;
+}
+
 // The list without every element equal to one of values; nothing when it holds none.
 std::optional<ValueList> without(const ValueList &list, const ValueList &values)
 {
@@ -238,16 +262,22 @@ struct StockMove
     qint64 delta;
 };
 
-// Reads every named product in the transaction; a product that no longer exists is skipped.
-QCoro::Task<QList<StockMove>> readStockMoves(Transaction &transaction, cloud::Database database,
+// Reads every named product in the transaction. A product that no longer exists is skipped,
+// and so is one of another salon: an order is written by a client and may name any product.
+QCoro::Task<QList<StockMove>> readStockMoves(Transaction &transaction, cloud::Database database, QString salonId,
                                              QList<std::pair<QString, qint64>> quantities, int sign)
 {
     QList<StockMove> moves;
     for (const auto &[productId, quantity] : quantities) {
         const DocumentReference product = database.doc(QStringLiteral("products/") + productId);
-        const DocumentSnapshot snapshot = co_await transaction.get(product);
-        if (snapshot.exists())
-            moves.append(StockMove{product, sign * quantity});
+        auto reading = transaction.get(product);
+        const DocumentSnapshot snapshot = co_await std::move(reading);
+        if (!snapshot.exists())
+            continue;
+        const Value *owner = snapshot.data().find(QStringLiteral("salonId"));
+        if (salonId.isEmpty() || !owner || owner->type() != Value::Type::String || owner->toString() != salonId)
+            continue;
+        moves.append(StockMove{product, sign * quantity});
     }
     co_return moves;
 }
@@ -259,21 +289,40 @@ void applyStockMoves(Transaction &transaction, const QList<StockMove> &moves)
                            singleField(QStringLiteral("stock"), cloud::FieldValue::increment(move.delta)));
 }
 
-QCoro::Task<void> changeOrderStatus(Transaction &transaction, cloud::Database database, QString orderId, QString status)
+// The status as a card shows it.
+QString shownStatus(const DocumentSnapshot &order)
+{
+    return DocumentReader(order.path(), order.data()).string(QStringLiteral("status"), QStringLiteral("pending"));
+}
+
+QString orderSalon(const DocumentSnapshot &order)
+{
+    return DocumentReader(order.path(), order.data()).string(QStringLiteral("salonId"));
+}
+
+QCoro::Task<void> changeOrderStatus(Transaction &transaction, cloud::Database database, QString orderId, QString status,
+                                    QString fromStatus)
 {
     const DocumentReference orderRef = database.doc(documentPath(QStringLiteral("orders"), orderId));
-    const DocumentSnapshot order = co_await transaction.get(orderRef);
+    auto reading = transaction.get(orderRef);
+    const DocumentSnapshot order = co_await std::move(reading);
     if (!order.exists())
         co_return;
     const QString oldStatus = DocumentReader(order.path(), order.data()).string(QStringLiteral("status"));
     if (oldStatus == status)
         co_return;
+    // The owner chose the action for the status the card showed; another writer may have
+    // moved the order since.
+    if (shownStatus(order) != fromStatus)
+        throw OrderChangedError(orderId, shownStatus(order));
     const bool held = OrderStockMoves::holdsStock(oldStatus);
     const bool holds = OrderStockMoves::holdsStock(status);
     QList<StockMove> moves;
-    if (held != holds)
-        moves = co_await readStockMoves(transaction, database, OrderStockMoves::quantities(order.path(), order.data()),
-                                        holds ? -1 : 1);
+    if (held != holds) {
+        auto movesRead = readStockMoves(transaction, database, orderSalon(order),
+                                        OrderStockMoves::quantities(order.path(), order.data()), holds ? -1 : 1);
+        moves = co_await std::move(movesRead);
+    }
     applyStockMoves(transaction, moves);
     transaction.update(orderRef, singleField(QStringLiteral("status"), status));
 }
@@ -298,8 +347,9 @@ QCoro::Task<void> returnOrder(Transaction &transaction, cloud::Database database
     if (status != QLatin1String("delivered"))
         throw CloudError(ErrorCode::FailedPrecondition,
                          QStringLiteral("Order %1 is not delivered (status \"%2\")").arg(orderId, status));
-    const QList<StockMove> moves = co_await readStockMoves(
-        transaction, database, OrderStockMoves::quantities(order.path(), order.data(), returnedProductIds), 1);
+    auto movesRead = readStockMoves(transaction, database, orderSalon(order),
+                                    OrderStockMoves::quantities(order.path(), order.data(), returnedProductIds), 1);
+    const QList<StockMove> moves = co_await std::move(movesRead);
     applyStockMoves(transaction, moves);
     transaction.update(orderRef, returnedOrderFields(returnedProductIds));
 }
@@ -357,11 +407,16 @@ QCoro::Task<ListChange> DatabaseService::editList(QString salonId, SalonList lis
     co_return change;
 }
 
-QCoro::Task<void> DatabaseService::saveSalon(SalonModel salon) const
+QCoro::Task<SalonModel> DatabaseService::saveSalon(QString salonId, SalonEdit edit) const
 {
     const cloud::Database database = m_database;
-    const ValueMap document = savedSalonDocument(salon);
-    co_await database.doc(documentPath(QStringLiteral("salons"), salon.id)).set(document, cloud::SetOptions{true});
+    const DocumentReference salon = database.doc(documentPath(QStringLiteral("salons"), salonId));
+    const std::function<QCoro::Task<SalonModel>(Transaction &)> body = [salon, edit](Transaction &transaction) {
+        return saveEditedSalon(transaction, salon, edit);
+    };
+    auto saving = database.runTransaction<SalonModel>(body);
+    SalonModel saved = co_await std::move(saving);
+    co_return saved;
 }
 
 QCoro::Task<void> DatabaseService::setServiceMemberPriority(QString salonId, qsizetype serviceIndex,
@@ -523,14 +578,23 @@ QString DatabaseService::newAppointmentId() const
 
 QCoro::Task<void> DatabaseService::createAppointment(AppointmentModel appointment) const
 {
+    return createAppointments({std::move(appointment)});
+}
+
+QCoro::Task<void> DatabaseService::createAppointments(QList<AppointmentModel> appointments) const
+{
     const cloud::Database database = m_database;
-    const DocumentReference publicRef = database.doc(documentPath(QStringLiteral("appointments"), appointment.id));
     cloud::WriteBatch batch = database.batch();
-    batch.set(publicRef, appointment.toPublicMap());
-    const ValueMap contact = appointment.toPrivateMap();
-    if (!contact.isEmpty())
-        batch.set(database.doc(publicRef.path() + QStringLiteral("/private/contact")), contact);
-    co_await batch.commit();
+    for (const AppointmentModel &appointment : std::as_const(appointments)) {
+        const DocumentReference publicRef = database.doc(documentPath(QStringLiteral("appointments"), appointment.id));
+        batch.set(publicRef, appointment.toPublicMap());
+        const ValueMap contact = appointment.toPrivateMap();
+        if (!contact.isEmpty())
+            batch.set(database.doc(publicRef.path() + QStringLiteral("/private/contact")), contact);
+    }
+    // A batch beyond its limit is refused whole.
+    auto committing = batch.commit();
+    co_await std::move(committing);
 }
 
 QCoro::Task<void> DatabaseService::updateAppointmentStatus(QString appointmentId, QString status) const
@@ -662,11 +726,11 @@ Stream<QList<OrderModel>> DatabaseService::getSalonOrders(const QString &salonId
     return newestFirstStream<OrderModel>(query);
 }
 
-QCoro::Task<void> DatabaseService::updateOrderStatus(QString orderId, QString status) const
+QCoro::Task<void> DatabaseService::updateOrderStatus(QString orderId, QString status, QString fromStatus) const
 {
     const cloud::Database database = m_database;
-    const TransactionBody body = [database, orderId, status](Transaction &transaction) {
-        return changeOrderStatus(transaction, database, orderId, status);
+    const TransactionBody body = [database, orderId, status, fromStatus](Transaction &transaction) {
+        return changeOrderStatus(transaction, database, orderId, status, fromStatus);
     };
     co_await database.runTransaction<void>(body);
 }

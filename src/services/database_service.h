@@ -20,6 +20,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The gateway of the pages and cells to the salon's documents. It holds only its database
@@ -27,6 +28,8 @@
 //
 // Operations take their arguments by value: a caller may drop a temporary service while
 // the returned task is still running.
+using SalonEdit = std::function<void(SalonModel &)>;
+
 class DatabaseService
 {
 public:
@@ -43,8 +46,11 @@ public:
     QCoro::Task<ListChange> editServices(QString salonId, ListEdit edit) const;
     // The same for the stored packs.
     QCoro::Task<ListChange> editPacks(QString salonId, ListEdit edit) const;
-    // Merged into the stored document: keys the record does not own keep their stored values.
-    QCoro::Task<void> saveSalon(SalonModel salon) const;
+    // Applies edit to the salon as stored now and writes, in a transaction, only the owner's
+    // keys that it changed (the categories following the services): what another writer stored
+    // since the page read the salon is kept. Gives the salon as saved; fails with not-found when
+    // the salon is gone. edit may run more than once.
+    QCoro::Task<SalonModel> saveSalon(QString salonId, SalonEdit edit) const;
     // The salon's packs as stored now, read once; none when the key is absent.
     QCoro::Task<QList<cloud::ValueMap>> getServicePacks(QString salonId) const;
     // Sets memberPriority of the entry at serviceIndex of the stored services, every other entry
@@ -80,6 +86,9 @@ public:
     // A new document identifier of `appointments`, for createAppointment.
     QString newAppointmentId() const;
     QCoro::Task<void> createAppointment(AppointmentModel appointment) const;
+    // A booking: every appointment with its private contact in one batch, all or nothing. Fails
+    // with invalid-argument, writing nothing, beyond one batch's writes.
+    QCoro::Task<void> createAppointments(QList<AppointmentModel> appointments) const;
     QCoro::Task<void> updateAppointmentStatus(QString appointmentId, QString status) const;
     QCoro::Task<void> assignAppointment(QString appointmentId, QString memberId, QString memberName) const;
     QCoro::Task<qint64> getMonthlyCompletedCount(QString salonId, int year, int month) const;
@@ -94,8 +103,11 @@ public:
     QCoro::Task<void> updateProduct(QString productId, cloud::ValueMap fields) const;
     QCoro::Task<void> deleteProduct(QString productId) const;
     Stream<QList<OrderModel>> getSalonOrders(const QString &salonId, const std::optional<QDateTime> &since = {}) const;
-    // Moves stock when the order enters or leaves the statuses that hold it.
-    QCoro::Task<void> updateOrderStatus(QString orderId, QString status) const;
+    // Moves stock when the order enters or leaves the statuses that hold it. fromStatus is the
+    // status the owner saw ("pending" for none): when the stored one differs, nothing is written
+    // and OrderChangedError tells the stored one. A missing order, or one already in `status`,
+    // is left alone.
+    QCoro::Task<void> updateOrderStatus(QString orderId, QString status, QString fromStatus) const;
     // Fails with failed-precondition when the order is gone or not delivered.
     QCoro::Task<void> markOrderReturned(QString orderId, QStringList returnedProductIds) const;
 

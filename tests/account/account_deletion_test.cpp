@@ -50,6 +50,7 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void largeSetsGoInBatchesOf500();
+    void interruptedAtAnyStepTheOwnerCanDeleteAgain();
     void recentSignIn_data();
     void recentSignIn();
 
@@ -138,7 +139,6 @@ void AccountDeletionTest::deletesEverythingInOrder()
 
     QStringList expected{
         QStringLiteral("check recent sign-in"),
-        QStringLiteral("delete users/{uid}"),
         QStringLiteral("delete appointments/c1"),
         QStringLiteral("delete appointments/c1/private/contact"),
         QStringLiteral("delete notifications/n1"),
@@ -160,13 +160,14 @@ void AccountDeletionTest::deletesEverythingInOrder()
         QStringLiteral("delete conversations/cv1"),
         QStringLiteral("storage remove user_profiles/{uid}.jpg"),
         QStringLiteral("unlink phone"),
+        QStringLiteral("delete users/{uid}"),
         QStringLiteral("delete account"),
     };
     expected.replaceInStrings(QStringLiteral("{uid}"), m_uid);
     QCOMPARE(m_fixture->journal(), expected);
 
     // One batch per query, as long as it fits.
-    QCOMPARE(m_fixture->commitSizes(), (QList<qsizetype>{1, 2, 1, 1, 2, 4, 1, 1, 1, 1, 1, 1, 2, 1}));
+    QCOMPARE(m_fixture->commitSizes(), (QList<qsizetype>{2, 1, 1, 2, 4, 1, 1, 1, 1, 1, 1, 2, 1, 1}));
 
     for (const QString &kept : {QStringLiteral("appointments/x1"), QStringLiteral("appointments/x1/private/contact"),
                                 QStringLiteral("notifications/n2"), QStringLiteral("salons/other"),
@@ -202,12 +203,11 @@ void AccountDeletionTest::phoneSignInUnlinkedOnlyWhenLinked()
 
     test::await(service()->deleteAccount());
 
-    QStringList expected{QStringLiteral("check recent sign-in"), QStringLiteral("delete users/") + m_uid,
-                         QStringLiteral("delete conversations/cv1"),
+    QStringList expected{QStringLiteral("check recent sign-in"), QStringLiteral("delete conversations/cv1"),
                          QStringLiteral("storage remove user_profiles/") + m_uid + QStringLiteral(".jpg")};
     if (phone)
         expected << QStringLiteral("unlink phone");
-    expected << QStringLiteral("delete account");
+    expected << QStringLiteral("delete users/") + m_uid << QStringLiteral("delete account");
     QCOMPARE(m_fixture->journal(), expected);
     QVERIFY(!m_fixture->auth().currentUser());
 }
@@ -269,10 +269,54 @@ void AccountDeletionTest::largeSetsGoInBatchesOf500()
     test::await(service()->deleteAccount());
 
     // An appointment and its contact always share a batch.
-    QCOMPARE(m_fixture->commitSizes(), (QList<qsizetype>{1, 500, 100, 500, 1}));
+    QCOMPARE(m_fixture->commitSizes(), (QList<qsizetype>{500, 100, 500, 1, 1}));
     QCOMPARE(m_fixture->journal().size(), 1 + 1 + 600 + 501 + 1 + 1);
     for (const auto &[path, data] : documents)
         QVERIFY2(!m_fixture->exists(path), qPrintable(path));
+}
+
+// Stopped at any of its writes, the deletion leaves the account with its profile, so that the
+// owner signs in (the profile says owner) and deletes again; the second run finishes the work.
+void AccountDeletionTest::interruptedAtAnyStepTheOwnerCanDeleteAgain()
+{
+    int interruptions = 0;
+    for (int commitsBefore = 0;; ++commitsBefore) {
+        m_fixture = std::make_unique<AccountFixture>();
+        m_uid = m_fixture->createAccount(true);
+        m_fixture->seed(QStringLiteral("users/") + m_uid, field(QStringLiteral("userType"), Value("owner")));
+        m_fixture->seed(QStringLiteral("appointments/c1"), field(QStringLiteral("clientId"), m_uid));
+        seedOwnedSalon();
+        m_fixture->seed(QStringLiteral("conversations/cv1"),
+                        field(QStringLiteral("participants"), ValueList{Value(m_uid)}));
+        m_fixture->seed(QStringLiteral("conversations/cv1/messages/x1"),
+                        field(QStringLiteral("text"), Value("Bonjour")));
+        m_fixture->signIn();
+        m_fixture->failCommitAfter(commitsBefore);
+
+        const QString failure = failureOf(service()->deleteAccount());
+        if (failure.isEmpty())
+            break;
+        ++interruptions;
+        const QString step = QStringLiteral("stopped after %1 commits: ").arg(commitsBefore);
+        QVERIFY2(m_fixture->exists(QStringLiteral("users/") + m_uid), qPrintable(step + QStringLiteral("no profile")));
+        QVERIFY2(m_fixture->auth().currentUser(), qPrintable(step + QStringLiteral("signed out")));
+        test::await(m_fixture->auth().signOut());
+        m_fixture->signIn();
+
+        test::await(service()->deleteAccount());
+        for (const QString &gone :
+             {QStringLiteral("users/") + m_uid, QStringLiteral("appointments/c1"), QStringLiteral("salons/salon1"),
+              QStringLiteral("salons/salon1/teamMembers/m1"), QStringLiteral("appointments/a1"),
+              QStringLiteral("appointments/a1/private/contact"), QStringLiteral("inventory/in1"),
+              QStringLiteral("conversations/cv1"), QStringLiteral("conversations/cv1/messages/x1")})
+            QVERIFY2(!m_fixture->exists(gone), qPrintable(step + gone));
+        QVERIFY(m_fixture->exists(QStringLiteral("salons/other")));
+        QVERIFY_THROWS_EXCEPTION(auth::AuthError,
+                                 m_fixture->accounts()->signIn(AccountFixture::kEmail, AccountFixture::kPassword));
+    }
+    // Every commit of the deletion was interrupted once: the client appointment, the team, the
+    // six collections of the salon, the salon, the messages, the conversation and the profile.
+    QCOMPARE(interruptions, 12);
 }
 
 void AccountDeletionTest::recentSignIn_data()

@@ -7,6 +7,7 @@
 #include "platform/auth/embedded/auth_accounts.h"
 #include "platform/auth/embedded/embedded_auth_backend.h"
 #include "platform/auth/memory_credential_store.h"
+#include "platform/cloud/cloud_error.h"
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/storage/embedded/local_storage.h"
@@ -19,9 +20,9 @@ class ObservedBackend : public cloud::Backend
 {
 public:
     ObservedBackend(std::shared_ptr<cloud::Backend> inner, Journal journal, std::shared_ptr<QList<qsizetype>> sizes,
-                    std::shared_ptr<QString> hangPrefix)
+                    std::shared_ptr<QString> hangPrefix, std::shared_ptr<int> commitsBeforeFailure)
         : m_inner(std::move(inner)), m_journal(std::move(journal)), m_sizes(std::move(sizes)),
-          m_hangPrefix(std::move(hangPrefix))
+          m_hangPrefix(std::move(hangPrefix)), m_commitsBeforeFailure(std::move(commitsBeforeFailure))
     {}
 
     QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString path, TransactionId transaction,
@@ -41,12 +42,20 @@ public:
     QCoro::Task<qint64> runCount(cloud::QuerySpec query) override { return m_inner->runCount(std::move(query)); }
     QCoro::Task<cloud::Timestamp> commit(QList<cloud::Write> writes, TransactionId transaction) override
     {
+        if (*m_commitsBeforeFailure == 0) {
+            *m_commitsBeforeFailure = -1;
+            throw cloud::CloudError(cloud::ErrorCode::Unavailable, QStringLiteral("The program was stopped"));
+        }
+        if (*m_commitsBeforeFailure > 0)
+            --*m_commitsBeforeFailure;
         for (const cloud::Write &write : writes)
             m_journal->append(
                 (write.kind == cloud::Write::Kind::Delete ? QStringLiteral("delete ") : QStringLiteral("write "))
                 + write.path);
         m_sizes->append(writes.size());
-        return m_inner->commit(std::move(writes), transaction);
+        auto committing = m_inner->commit(std::move(writes), transaction);
+        const cloud::Timestamp committed = co_await std::move(committing);
+        co_return committed;
     }
     QCoro::Task<TransactionId> beginTransaction() override { return m_inner->beginTransaction(); }
     QCoro::Task<void> rollback(TransactionId transaction) override { return m_inner->rollback(transaction); }
@@ -64,6 +73,7 @@ private:
     Journal m_journal;
     std::shared_ptr<QList<qsizetype>> m_sizes;
     std::shared_ptr<QString> m_hangPrefix;
+    std::shared_ptr<int> m_commitsBeforeFailure;
 };
 
 class ObservedStorage : public storage::StorageBackend
@@ -132,14 +142,16 @@ const QString AccountFixture::kPassword = QStringLiteral("Correct-Horse-42");
 AccountFixture::AccountFixture()
     : m_now(std::make_shared<QDateTime>(QDateTime(QDate(2026, 3, 14), QTime(9, 30), Qt::UTC))),
       m_journal(std::make_shared<QStringList>()), m_commitSizes(std::make_shared<QList<qsizetype>>()),
-      m_hangPrefix(std::make_shared<QString>()), m_sqlite(embedded::SqliteDatabase::open(QStringLiteral(":memory:"))),
+      m_hangPrefix(std::make_shared<QString>()), m_commitsBeforeFailure(std::make_shared<int>(-1)),
+      m_sqlite(embedded::SqliteDatabase::open(QStringLiteral(":memory:"))),
       m_storage(std::make_shared<ObservedStorage>(embedded::LocalStorage::create(m_dir.path()), m_journal))
 {
     auto now = m_now;
     const NowFunction clock = [now] { return *now; };
     m_accounts = std::make_shared<embedded::AuthAccounts>(m_sqlite, clock);
     m_documents = embedded::EmbeddedBackend::create(m_sqlite);
-    m_observed = std::make_shared<ObservedBackend>(m_documents, m_journal, m_commitSizes, m_hangPrefix);
+    m_observed =
+        std::make_shared<ObservedBackend>(m_documents, m_journal, m_commitSizes, m_hangPrefix, m_commitsBeforeFailure);
     m_auth = std::make_unique<auth::Auth>(
         std::make_shared<ObservedAuthBackend>(std::make_shared<embedded::EmbeddedAuthBackend>(m_accounts), m_journal),
         std::make_shared<auth::MemoryCredentialStore>(), clock);
@@ -189,6 +201,11 @@ bool AccountFixture::exists(const QString &path) const
 void AccountFixture::hangReads(const QString &prefix)
 {
     *m_hangPrefix = prefix;
+}
+
+void AccountFixture::failCommitAfter(int commits)
+{
+    *m_commitsBeforeFailure = commits;
 }
 
 void AccountFixture::clearJournal()

@@ -46,6 +46,9 @@ public:
 
     // From now on, database reads of paths starting with prefix never answer.
     void hangReads(const QString &prefix);
+    // The commit after the next `commits` ones fails, writing nothing, as when the program is
+    // stopped before the store has it; the ones after it pass again.
+    void failCommitAfter(int commits);
 
     const QStringList &journal() const { return *m_journal; }
     const QList<qsizetype> &commitSizes() const { return *m_commitSizes; }
@@ -57,6 +60,7 @@ private:
     std::shared_ptr<QStringList> m_journal;
     std::shared_ptr<QList<qsizetype>> m_commitSizes;
     std::shared_ptr<QString> m_hangPrefix;
+    std::shared_ptr<int> m_commitsBeforeFailure;
     std::shared_ptr<embedded::SqliteDatabase> m_sqlite;
     std::shared_ptr<embedded::AuthAccounts> m_accounts;
     std::shared_ptr<embedded::EmbeddedBackend> m_documents;

@@ -353,9 +353,19 @@ void AuthServiceTest::webInterfaceAnswers_data()
 
     const QString stored = QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/users/{uid}");
     QTest::newRow("found") << "valid" << stored << 200 << QString();
-    QTest::newRow("missing") << "valid"
-                             << QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/users/nobody")
-                             << 404 << "NOT_FOUND";
+    // The account reads its own profile only, as the database's rules allow.
+    QTest::newRow("another account's profile")
+        << "valid" << QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/users/other") << 403
+        << "PERMISSION_DENIED";
+    QTest::newRow("a profile that does not exist")
+        << "valid" << QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/users/nobody") << 403
+        << "PERMISSION_DENIED";
+    QTest::newRow("another salon") << "valid"
+                                   << QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/salons/s2")
+                                   << 403 << "PERMISSION_DENIED";
+    QTest::newRow("below the own profile")
+        << "valid" << QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/users/{uid}/private/x")
+        << 403 << "PERMISSION_DENIED";
     QTest::newRow("other project") << "valid"
                                    << QStringLiteral("/v1/projects/other/databases/(default)/documents/users/{uid}")
                                    << 404 << "NOT_FOUND";
@@ -379,6 +389,9 @@ void AuthServiceTest::webInterfaceAnswers()
     QFETCH(QString, errorStatus);
 
     m_fixture->seed(QStringLiteral("users/") + m_uid, profile());
+    m_fixture->seed(QStringLiteral("users/other"), ValueMap{{QStringLiteral("email"), Value("b@example.com")}});
+    m_fixture->seed(QStringLiteral("salons/s2"), ValueMap{{QStringLiteral("ownerId"), Value("other")}});
+    m_fixture->seed(QStringLiteral("users/%1/private/x").arg(m_uid), ValueMap{{QStringLiteral("k"), Value(1)}});
     const QString token = test::await(m_fixture->auth().idToken(false));
     http::HttpHeaders headers;
     if (credentials == QLatin1String("malformed"))
@@ -424,10 +437,10 @@ void AuthServiceTest::webInterfaceFormDecodesBack()
         {QStringLiteral("point"), Value(cloud::GeoPoint{34.0, -6.8})},
         {QStringLiteral("bytes"), Value::bytes(QByteArray("\x00\x01", 2))},
     };
-    m_fixture->seed(QStringLiteral("kinds/one"), stored);
+    m_fixture->seed(QStringLiteral("users/") + m_uid, stored);
     const QString token = test::await(m_fixture->auth().idToken(false));
     const http::HttpReply reply = test::await(webInterface()->get(
-        QUrl(kEmbeddedBase + QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/kinds/one")),
+        QUrl(kEmbeddedBase + QStringLiteral("/v1/projects/demo-test/databases/(default)/documents/users/") + m_uid),
         http::HttpHeaders{std::make_pair(QByteArray("Authorization"), "Bearer " + token.toUtf8())},
         std::chrono::seconds(10)));
     QCOMPARE(reply.status, 200);

@@ -1,12 +1,18 @@
 #include "platform/cloud/cloud_error.h"
+#include "platform/cloud/database.h"
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/cloud/path.h"
 #include "platform/cloud/write.h"
+#include "platform/default_app.h"
+#include "platform/settings/deployment_settings.h"
 #include "support/await_task.h"
+#include "support/damaged_store.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -166,6 +172,57 @@ private Q_SLOTS:
                 QCOMPARE(int(error.code()), expected);
             QVERIFY(!error.message().isEmpty());
         }
+    }
+
+    // The quick check finds a damaged index page in a file that still opens, and nothing in a
+    // sound one.
+    void quickCheckFindsADamagedPage()
+    {
+        QTemporaryDir directory;
+        const QString file = directory.filePath(QStringLiteral("documents.db"));
+        {
+            const auto backend = openBackend(file);
+            QList<cloud::Write> writes;
+            for (int i = 0; i < 200; ++i)
+                writes.append(cloud::makeSetWrite(QStringLiteral("clients/c%1").arg(i),
+                                                  cloud::ValueMap{{QStringLiteral("name"), QStringLiteral("Client")},
+                                                                  {QStringLiteral("visits"), i}}));
+            test::await(backend->commit(writes));
+        }
+        QCOMPARE(SqliteDatabase::open(file)->quickCheck(), QStringList());
+        QVERIFY(test::damageAnIndexPage(file));
+        const QStringList findings = SqliteDatabase::open(file)->quickCheck();
+        QVERIFY(!findings.isEmpty());
+        QVERIFY(findings.size() <= 5);
+    }
+
+    // The application does not start on a damaged file; it says how to save what can be read.
+    void startUpRefusesADamagedFile()
+    {
+        QTemporaryDir directory;
+        const QString file = directory.filePath(QStringLiteral("velora.sqlite"));
+        {
+            const auto backend = openBackend(file);
+            test::await(backend->commit({cloud::makeSetWrite(QStringLiteral("clients/c1"), cloud::ValueMap{})}));
+        }
+        QVERIFY(test::damageAnIndexPage(file));
+        const QString settings = directory.filePath(QStringLiteral("velora-deployment.json"));
+        QFile json(settings);
+        QVERIFY(json.open(QIODevice::WriteOnly));
+        json.write(QJsonDocument(QJsonObject{{QStringLiteral("backend"), QStringLiteral("embedded")},
+                                             {QStringLiteral("databaseFile"), file}})
+                       .toJson());
+        json.close();
+        try {
+            initialiseDefaultApp(settings::DeploymentSettings::loadFile(settings));
+            QFAIL("started on a damaged file");
+        } catch (const std::runtime_error &error) {
+            const QString message = QString::fromUtf8(error.what());
+            QVERIFY2(message.contains(QStringLiteral("is damaged"))
+                         && message.contains(QStringLiteral("export --json")),
+                     qPrintable(message));
+        }
+        QVERIFY(!cloud::Database::hasDefaultBackend());
     }
 
     void unreachableFileIsUnavailable()

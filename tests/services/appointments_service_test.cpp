@@ -1,6 +1,7 @@
 #include "services/service_test_support.h"
 
 #include "models/record_error.h"
+#include "services/appointment_booking.h"
 #include "services/database_service.h"
 
 #include <QtTest>
@@ -376,6 +377,46 @@ private Q_SLOTS:
         QCOMPARE(contact.exists(), contactWritten);
         if (contactWritten)
             QCOMPARE(contact.data(), appointment.toPrivateMap());
+    }
+
+    // A booking of several services is one batch: interrupted before the store has it, it
+    // leaves nothing; once committed, every appointment is there with its contact.
+    void bookingIsAllOrNothing_data()
+    {
+        QTest::addColumn<bool>("interrupted");
+        QTest::newRow("committed") << false;
+        QTest::newRow("interrupted") << true;
+    }
+
+    void bookingIsAllOrNothing()
+    {
+        QFETCH(bool, interrupted);
+        test::ServiceDatabase db;
+        SalonModel salon;
+        salon.id = salonId;
+        salon.name = QStringLiteral("Salon Nour");
+        QList<ValueMap> services;
+        for (const char *name : {"Coupe", "Brushing", "Couleur"})
+            services.append(
+                ValueMap{{QStringLiteral("name"), QString::fromLatin1(name)}, {QStringLiteral("duration"), 30}});
+        if (interrupted)
+            db.backend->failNextCommit();
+        const AppointmentBooking booking{DatabaseService(db.database)};
+        auto writing = booking.createMulti(salon, services, {}, at("2025-03-10T10:00:00Z"),
+                                           BookingClient{QStringLiteral("Lina"), QStringLiteral("+212600000009")});
+        if (interrupted)
+            QVERIFY_THROWS_EXCEPTION(cloud::CloudError, test::await(std::move(writing)));
+        else
+            test::await(std::move(writing));
+
+        const auto stored = test::await(db.database.collection(QStringLiteral("appointments")).get());
+        QCOMPARE(stored.size(), interrupted ? 0 : 3);
+        for (const cloud::DocumentSnapshot &appointment : stored.docs()) {
+            const auto contact = db.read(contactPath(appointment.id()));
+            QVERIFY(contact.exists());
+            QCOMPARE(contact.get(QStringLiteral("clientPhone")), Value(QStringLiteral("+212600000009")));
+        }
+        QCOMPARE(db.backend->commitSizes(), interrupted ? QList<qsizetype>{} : QList<qsizetype>{6});
     }
 
     void statusAndAssignmentUpdateOnlyExistingAppointments()

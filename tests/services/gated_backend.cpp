@@ -1,5 +1,7 @@
 #include "services/gated_backend.h"
 
+#include "platform/cloud/cloud_error.h"
+
 GatedBackend::GatedBackend(std::shared_ptr<cloud::Backend> inner) : m_inner(std::move(inner)) {}
 
 void GatedBackend::hold(const QString &path)
@@ -48,7 +50,14 @@ QCoro::Task<qint64> GatedBackend::runCount(cloud::QuerySpec query)
 
 QCoro::Task<cloud::Timestamp> GatedBackend::commit(QList<cloud::Write> writes, TransactionId transaction)
 {
-    return m_inner->commit(std::move(writes), std::move(transaction));
+    if (m_failNextCommit) {
+        m_failNextCommit = false;
+        throw cloud::CloudError(cloud::ErrorCode::Unavailable, QStringLiteral("The connection was lost"));
+    }
+    m_commitSizes.append(writes.size());
+    auto committing = m_inner->commit(std::move(writes), std::move(transaction));
+    const cloud::Timestamp committed = co_await std::move(committing);
+    co_return committed;
 }
 
 QCoro::Task<cloud::Backend::TransactionId> GatedBackend::beginTransaction()

@@ -23,6 +23,11 @@ public:
     int waitingReads(const QString &path) const;
     const QStringList &readLog() const { return m_readLog; }
     int readCount(const QString &path) const { return int(m_readLog.count(path)); }
+    // The next commit fails with unavailable and writes nothing, as when the program is killed
+    // before the store has it.
+    void failNextCommit() { m_failNextCommit = true; }
+    // The number of writes of every commit that reached the store, in order.
+    const QList<qsizetype> &commitSizes() const { return m_commitSizes; }
 
     QCoro::Task<std::optional<cloud::DocumentData>> getDocument(QString path, TransactionId transaction = {},
                                                                 std::stop_token stop = {}) override;
@@ -50,4 +55,6 @@ private:
     std::shared_ptr<cloud::Backend> m_inner;
     QHash<QString, std::shared_ptr<Gate>> m_gates;
     QStringList m_readLog;
+    bool m_failNextCommit = false;
+    QList<qsizetype> m_commitSizes;
 };

@@ -96,17 +96,19 @@ private Q_SLOTS:
         stored.insert(QStringLiteral("logoUrl"), QStringLiteral("https://logo"));
         db.put(salonPath, stored);
 
-        SalonModel salon = SalonModel::fromDocument(db.read(salonPath));
-        salon.name = QStringLiteral("Salon Nour 2");
-        salon.rating = 1.0;
-        salon.logoUrl.reset();
-        salon.services = {ValueMap{{QStringLiteral("name"), QStringLiteral("Soin")},
-                                   {QStringLiteral("category"), QStringLiteral("Visage")}},
-                          ValueMap{{QStringLiteral("name"), QStringLiteral("Coupe")},
-                                   {QStringLiteral("category"), QStringLiteral("Coiffure")}},
-                          ValueMap{{QStringLiteral("name"), QStringLiteral("Masque")},
-                                   {QStringLiteral("category"), QStringLiteral("Visage")}}};
-        test::await(DatabaseService(db.database).saveSalon(salon));
+        const SalonEdit edit = [](SalonModel &salon) {
+            salon.name = QStringLiteral("Salon Nour 2");
+            salon.rating = 1.0;
+            salon.logoUrl.reset();
+            salon.services = {ValueMap{{QStringLiteral("name"), QStringLiteral("Soin")},
+                                       {QStringLiteral("category"), QStringLiteral("Visage")}},
+                              ValueMap{{QStringLiteral("name"), QStringLiteral("Coupe")},
+                                       {QStringLiteral("category"), QStringLiteral("Coiffure")}},
+                              ValueMap{{QStringLiteral("name"), QStringLiteral("Masque")},
+                                       {QStringLiteral("category"), QStringLiteral("Visage")}}};
+        };
+        const SalonModel returned = test::await(DatabaseService(db.database).saveSalon(QStringLiteral("s1"), edit));
+        QCOMPARE(returned.name, QStringLiteral("Salon Nour 2"));
 
         const auto saved = db.read(salonPath);
         QCOMPARE(saved.get(QStringLiteral("name")), Value(QStringLiteral("Salon Nour 2")));
@@ -122,14 +124,37 @@ private Q_SLOTS:
         QVERIFY(!saved.contains(QStringLiteral("reviewCount")));
     }
 
+    // Another writer commits between the save's read and its commit: the save runs again on the
+    // new document and keeps that writer's change.
+    void saveSalonRunsAgainOnAConcurrentWrite()
+    {
+        test::ServiceDatabase db;
+        db.put(salonPath, salonDoc({}));
+        db.backend->hold(salonPath);
+        const SalonEdit rename = [](SalonModel &salon) { salon.name = QStringLiteral("Salon Nour 2"); };
+        QCoro::Task<SalonModel> saving = DatabaseService(db.database).saveSalon(QStringLiteral("s1"), rename);
+        QTRY_COMPARE(db.backend->waitingReads(salonPath), 1);
+        db.patch(salonPath, ValueMap{{QStringLiteral("description"), QStringLiteral("Écrite ailleurs")}});
+        db.backend->release(salonPath);
+        const SalonModel saved = test::await(std::move(saving));
+        QVERIFY(db.backend->readCount(salonPath) >= 2);
+        const auto stored = db.read(salonPath);
+        QCOMPARE(stored.get(QStringLiteral("name")), Value(QStringLiteral("Salon Nour 2")));
+        QCOMPARE(stored.get(QStringLiteral("description")), Value(QStringLiteral("Écrite ailleurs")));
+        QCOMPARE(saved.description, QStringLiteral("Écrite ailleurs"));
+    }
+
     void saveSalonRefusesAServiceWithoutTextCategory()
     {
         test::ServiceDatabase db;
         db.put(salonPath, salonDoc({}));
-        SalonModel salon = SalonModel::fromDocument(db.read(salonPath));
-        salon.name = QStringLiteral("Changed");
-        salon.services = {ValueMap{{QStringLiteral("name"), QStringLiteral("Soin")}, {QStringLiteral("category"), 3}}};
-        QVERIFY_THROWS_EXCEPTION(RecordError, test::await(DatabaseService(db.database).saveSalon(salon)));
+        const SalonEdit edit = [](SalonModel &salon) {
+            salon.name = QStringLiteral("Changed");
+            salon.services = {
+                ValueMap{{QStringLiteral("name"), QStringLiteral("Soin")}, {QStringLiteral("category"), 3}}};
+        };
+        QVERIFY_THROWS_EXCEPTION(RecordError,
+                                 test::await(DatabaseService(db.database).saveSalon(QStringLiteral("s1"), edit)));
         QCOMPARE(db.read(salonPath).get(QStringLiteral("name")), Value(QStringLiteral("Salon Nour")));
     }
 

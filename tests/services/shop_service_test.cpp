@@ -42,7 +42,8 @@ ValueList orderLines()
 void putShop(const test::ServiceDatabase &db, const QString &status, const ValueList &lines = orderLines())
 {
     for (const char *product : {"A", "B", "C"})
-        db.put(QStringLiteral("products/") + QLatin1String(product), ValueMap{{QStringLiteral("stock"), 10}});
+        db.put(QStringLiteral("products/") + QLatin1String(product),
+               ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("stock"), 10}});
     ValueMap order{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("items"), lines}};
     if (!status.isEmpty())
         order.insert(QStringLiteral("status"), status);
@@ -103,7 +104,9 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, stockAfter);
         test::ServiceDatabase db;
         putShop(db, from);
-        test::await(DatabaseService(db.database).updateOrderStatus(QStringLiteral("o1"), to));
+        test::await(
+            DatabaseService(db.database)
+                .updateOrderStatus(QStringLiteral("o1"), to, from.isEmpty() ? QStringLiteral("pending") : from));
         QCOMPARE(stocks(db), stockAfter);
         QCOMPARE(status(db), to);
         QVERIFY(!db.read(QStringLiteral("products/gone")).exists());
@@ -114,11 +117,15 @@ private Q_SLOTS:
         test::ServiceDatabase db;
         putShop(db, QStringLiteral("confirmed"));
         const auto before = db.read(orderPath).updateTime();
-        test::await(DatabaseService(db.database).updateOrderStatus(QStringLiteral("o1"), QStringLiteral("confirmed")));
+        // A second press of the action that was already applied finds nothing to do.
+        test::await(
+            DatabaseService(db.database)
+                .updateOrderStatus(QStringLiteral("o1"), QStringLiteral("confirmed"), QStringLiteral("pending")));
         QCOMPARE(db.read(orderPath).updateTime(), before);
         QCOMPARE(stocks(db), (QList<qint64>{10, 10, 10}));
         test::await(
-            DatabaseService(db.database).updateOrderStatus(QStringLiteral("missing"), QStringLiteral("confirmed")));
+            DatabaseService(db.database)
+                .updateOrderStatus(QStringLiteral("missing"), QStringLiteral("confirmed"), QStringLiteral("pending")));
     }
 
     void malformedLineFailsAndWritesNothing_data()
@@ -134,10 +141,10 @@ private Q_SLOTS:
         QFETCH(Value, badLine);
         test::ServiceDatabase db;
         putShop(db, QStringLiteral("pending"), ValueList{line(QStringLiteral("A"), 2), badLine});
-        QVERIFY_THROWS_EXCEPTION(
-            RecordError,
-            test::await(
-                DatabaseService(db.database).updateOrderStatus(QStringLiteral("o1"), QStringLiteral("confirmed"))));
+        QVERIFY_THROWS_EXCEPTION(RecordError,
+                                 test::await(DatabaseService(db.database)
+                                                 .updateOrderStatus(QStringLiteral("o1"), QStringLiteral("confirmed"),
+                                                                    QStringLiteral("pending"))));
         QCOMPARE(stocks(db), (QList<qint64>{10, 10, 10}));
         QCOMPARE(status(db), QStringLiteral("pending"));
     }
@@ -145,10 +152,13 @@ private Q_SLOTS:
     void lineNamingAnotherCollectionIsSkipped()
     {
         test::ServiceDatabase db;
-        db.put(QStringLiteral("products/x/private/y"), ValueMap{{QStringLiteral("stock"), 10}});
+        db.put(QStringLiteral("products/x/private/y"),
+               ValueMap{{QStringLiteral("salonId"), QStringLiteral("s1")}, {QStringLiteral("stock"), 10}});
         putShop(db, QStringLiteral("pending"),
                 ValueList{line(QStringLiteral("x/private/y"), 2), line(QStringLiteral("A"), 1)});
-        test::await(DatabaseService(db.database).updateOrderStatus(QStringLiteral("o1"), QStringLiteral("confirmed")));
+        test::await(
+            DatabaseService(db.database)
+                .updateOrderStatus(QStringLiteral("o1"), QStringLiteral("confirmed"), QStringLiteral("pending")));
         QCOMPARE(db.read(QStringLiteral("products/x/private/y")).get(QStringLiteral("stock")), Value(10));
         QCOMPARE(stocks(db), (QList<qint64>{9, 10, 10}));
     }
@@ -186,7 +196,8 @@ private Q_SLOTS:
         const QString productA = QStringLiteral("products/A");
         db.backend->hold(productA);
         QCoro::Task<void> confirming =
-            DatabaseService(db.database).updateOrderStatus(QStringLiteral("o1"), QStringLiteral("confirmed"));
+            DatabaseService(db.database)
+                .updateOrderStatus(QStringLiteral("o1"), QStringLiteral("confirmed"), QStringLiteral("pending"));
         QTRY_COMPARE(db.backend->waitingReads(productA), 1);
         if (sameChangeElsewhere) {
             db.patch(productA, {{QStringLiteral("stock"), cloud::FieldValue::increment(-3)}});

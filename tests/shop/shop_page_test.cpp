@@ -1,6 +1,7 @@
 #include "dashboard/dashboard_fixture.h"
 
 #include "platform/cloud/database.h"
+#include "platform/ui/transient_message.h"
 #include "screens/boutique/boutique_screen.h"
 #include "screens/boutique/order_card.h"
 #include "screens/boutique/orders_tab.h"
@@ -54,6 +55,12 @@ QAbstractButton *dialogButton(const QWidget *window, const QString &dialog, cons
             return button;
     }
     return nullptr;
+}
+
+QString messageText(const QWidget *window)
+{
+    auto *message = window->findChild<ui::TransientMessage *>();
+    return message && message->isVisible() ? message->text() : QString();
 }
 
 int rowOf(const QAbstractItemModel *model, int column, const QString &text)
@@ -284,6 +291,39 @@ private Q_SLOTS:
             QCOMPARE(now.value(product),
                      before.value(product) + stockSign * item.value(QStringLiteral("quantity")).toInteger());
         }
+    }
+
+    // The client cancelled the order while the card still showed it pending: confirming it is
+    // refused with a message that the order changed, the card shows the stored status and no
+    // stock moves.
+    void actionOnAnOrderChangedMeanwhile()
+    {
+        const cloud::DocumentSnapshot order = demoOrder(QStringLiteral("pending"), QStringLiteral("cod"), QString());
+        const QMap<QString, qint64> before = stockOf(order);
+        OrderCard *card = openOrder(order.id());
+        QVERIFY(card);
+        const OrderModel shown = card->order();
+        test::await(m_fixture->backend()
+                        .database()
+                        .doc(QStringLiteral("orders/") + order.id())
+                        .update(cloud::ValueMap{{QStringLiteral("status"), QStringLiteral("cancelled")}}));
+        // Once the live list has brought the change, the card is put back as it was before: the
+        // page has not heard of it yet.
+        QTRY_COMPARE(shownCard(order.id())->findChild<QLabel *>(QStringLiteral("orderStatusChip"))->text(),
+                     QStringLiteral("Annulée"));
+        card = shownCard(order.id());
+        card->setOrder(shown, QStringLiteral("MAD"));
+        QCOMPARE(card->findChild<QLabel *>(QStringLiteral("orderStatusChip"))->text(), QStringLiteral("En attente"));
+
+        QTest::mouseClick(card->findChild<QPushButton *>(QStringLiteral("orderConfirm")), Qt::LeftButton);
+        QTRY_COMPARE(messageText(m_window.get()),
+                     QStringLiteral("Erreur: Cette commande a été modifiée entre-temps ; elle est affichée dans son "
+                                    "état actuel."));
+        QTRY_COMPARE(shownCard(order.id())->findChild<QLabel *>(QStringLiteral("orderStatusChip"))->text(),
+                     QStringLiteral("Annulée"));
+        QCOMPARE(document(m_fixture->backend(), QStringLiteral("orders/") + order.id()).get(QStringLiteral("status")),
+                 Value(QStringLiteral("cancelled")));
+        QCOMPARE(stockOf(order), before);
     }
 
     // A return of a delivered order gives back the stock of the ticked lines only.

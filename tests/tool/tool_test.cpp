@@ -1,6 +1,8 @@
 #include "tool/tool_fixtures.h"
 #include "tool/tool_harness.h"
 
+#include "support/damaged_store.h"
+
 #include "platform/auth/auth_error.h"
 #include "platform/auth/embedded/auth_accounts.h"
 #include "platform/cloud/embedded/outbox.h"
@@ -157,6 +159,32 @@ private Q_SLOTS:
         QFile file(m_db);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), garbage);
+    }
+
+    // A file that opens but fails SQLite's quick check takes no import: the tool says what is
+    // damaged and how to save what can be read.
+    void importIntoADamagedFileIsRefused()
+    {
+        QByteArray documents;
+        for (int i = 0; i < 100; ++i)
+            documents += QStringLiteral("%1{\"name\": \"clients/c%2\", \"fields\": {}}")
+                             .arg(i ? QStringLiteral(",") : QString())
+                             .arg(i)
+                             .toUtf8();
+        QCOMPARE(import(documentsJson(documents)).exitCode, 0);
+        QVERIFY(test::damageAnIndexPage(m_db));
+        QFile file(m_db);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        const Run r = import(documentsJson(R"({"name": "clients/new", "fields": {}})"));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("is damaged") && r.err.contains("quick check") && r.err.contains("export --json"),
+                 r.err.constData());
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 
     void exportToFile()

@@ -65,8 +65,22 @@ Store::Store(const QString &file, Mode mode) : m_file(file)
         createdFile = file;
     if (mode == Mode::MustExist && m_sqlite->createdFile())
         throw ToolError(QStringLiteral("no database at %1").arg(file)); // removed meanwhile
+    if (mode == Mode::CreateIfMissing && !m_sqlite->createdFile())
+        refuseDamaged();
     m_sqlite->setLockWait(kLockWait);
     m_backend = embedded::EmbeddedBackend::create(m_sqlite);
+}
+
+void Store::refuseDamaged() const
+{
+    const QStringList findings = m_sqlite->quickCheck();
+    if (findings.isEmpty())
+        return;
+    throw ToolError(QStringLiteral("the database %1 is damaged (SQLite's quick check: %2); nothing was written.\n"
+                                   "Save what can still be read with \"velora-cloud --db %1 export --json FILE\", "
+                                   "then import FILE into a new database with "
+                                   "\"velora-cloud --db NEW-FILE import --json FILE\".")
+                        .arg(m_file, findings.join(QStringLiteral("; "))));
 }
 
 Store::~Store() = default;

@@ -29,8 +29,9 @@ public:
     enum class Mode { MustExist, CreateIfMissing };
 
     // Throws ToolError when the file cannot be opened, or is missing with MustExist
-    // (a read must not leave an empty database behind). A write waits up to kLockWait while
-    // another program writes.
+    // (a read must not leave an empty database behind), or, with CreateIfMissing (a store
+    // opened to write), when an existing file fails SQLite's quick check: nothing is written
+    // into a damaged file. A write waits up to kLockWait while another program writes.
     Store(const QString &file, Mode mode);
     ~Store();
 
@@ -49,6 +50,8 @@ public:
     QList<cloud::DocumentData> allDocuments() const;
 
 private:
+    void refuseDamaged() const;
+
     QString m_file;
     std::shared_ptr<embedded::SqliteDatabase> m_sqlite;
     std::shared_ptr<cloud::Backend> m_backend;

@@ -3,10 +3,12 @@
 #include "platform/ui/divider.h"
 #include "platform/ui/elided_label.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/transient_message.h"
 #include "screens/boutique/order_actions.h"
 #include "screens/boutique/return_order_dialog.h"
 #include "services/app_localizations.h"
 #include "services/database_service.h"
+#include "services/order_changed_error.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
@@ -230,8 +232,33 @@ void OrderCard::rebuildActions()
 
 void OrderCard::changeStatus(const QString &status)
 {
+    const QPointer<OrderCard> card(this);
     const QString orderId = m_order.id;
-    m_guard->run([orderId, status] { return DatabaseService().updateOrderStatus(orderId, status); });
+    const QString shown = m_order.status;
+    m_guard->run([card, orderId, status, shown] { return applyStatus(card, orderId, status, shown); });
+}
+
+QCoro::Task<void> OrderCard::applyStatus(QPointer<OrderCard> card, QString orderId, QString status, QString shown)
+{
+    std::optional<QString> stored;
+    try {
+        QCoro::Task<void> changing = DatabaseService().updateOrderStatus(orderId, status, shown);
+        co_await std::move(changing);
+    } catch (const OrderChangedError &changed) {
+        stored = changed.storedStatus();
+    }
+    if (!stored || !card)
+        co_return;
+    // The live list brings the whole order soon; the status the action was refused on now.
+    OrderModel order = card->m_order;
+    order.status = *stored;
+    card->setOrder(order, card->m_currency);
+    ui::showTransientMessage(card,
+                             translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
+                                 + translate("boutique_order_changed",
+                                             QStringLiteral("Cette commande a été modifiée entre-temps ; elle est "
+                                                            "affichée dans son état actuel.")),
+                             ui::MessageKind::Error);
 }
 
 void OrderCard::openReturn()

@@ -2,7 +2,9 @@
 
 #include "models/order_model.h"
 
+#include <QCoro/QCoroTask>
 #include <QFrame>
+#include <QPointer>
 
 class QHBoxLayout;
 class QLabel;
@@ -30,6 +32,9 @@ private:
     void rebuildLines();
     void rebuildActions();
     void changeStatus(const QString &status);
+    // Refused when the stored order is no longer in `shown`: the card then shows the stored
+    // status and a red message says the order changed.
+    static QCoro::Task<void> applyStatus(QPointer<OrderCard> card, QString orderId, QString status, QString shown);
     void openReturn();
 
     OrderModel m_order;

@@ -28,7 +28,6 @@
 #include "widgets/titled_card.h"
 #include "widgets/write_guard.h"
 
-#include <QCoro/QCoroTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,8 +36,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <chrono>
 
 namespace {
 
@@ -52,7 +49,6 @@ constexpr int kBlockGap = 24;
 constexpr int kInfoLabelWidth = 110;
 constexpr int kPhotoGap = 12;
 constexpr int kHoursCardMinimumWidth = 270;
-constexpr std::chrono::milliseconds kSaveWait{10};
 
 const std::array<const char *, 7> kDayLabelKeys{"day_monday", "day_tuesday",  "day_wednesday", "day_thursday",
                                                 "day_friday", "day_saturday", "day_sunday"};
@@ -409,27 +405,11 @@ QCoro::Task<void> SalonContent::uploadImage()
 QCoro::Task<void> SalonContent::saveEdited(std::function<void(SalonModel &)> edit)
 {
     const QPointer<SalonContent> self(this);
-    while (self && self->m_saving)
-        co_await QCoro::sleepFor(kSaveWait);
+    const DatabaseService database;
+    QCoro::Task<SalonModel> saving = database.saveSalon(m_salon.id, std::move(edit));
+    const SalonModel saved = co_await std::move(saving);
     if (!self)
         co_return;
-    self->m_saving = true;
-    // Built now, from the salon as last known, so that an earlier save of this page stays.
-    SalonModel copy = self->m_salon;
-    edit(copy);
-    std::exception_ptr failure;
-    try {
-        const DatabaseService database;
-        QCoro::Task<void> saving = database.saveSalon(copy);
-        co_await std::move(saving);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    self->m_saving = false;
-    if (failure)
-        std::rethrow_exception(failure);
-    self->setSalon(copy);
+    self->setSalon(saved);
     self->m_container.invalidate(ownerSalonProvider);
 }

@@ -53,8 +53,8 @@ private:
     static QCoro::Task<void> saveInfo(QPointer<SalonContent> content, QString name, QString address, QString city);
     static QCoro::Task<void> saveHours(QPointer<SalonContent> content, WorkingWeek week);
     static QCoro::Task<void> uploadTo(QPointer<SalonContent> content, QString objectPath, QString localFile);
-    // Writes a copy of the salon as last known, with `edit` applied, once every earlier save
-    // of this page is done; the page then shows the copy until the next value arrives.
+    // Applies `edit` to the salon as stored and writes what it changed; the page then shows the
+    // saved salon until the next value arrives.
     QCoro::Task<void> saveEdited(std::function<void(SalonModel &)> edit);
     void refresh();
     void showInfo();
@@ -63,7 +63,6 @@ private:
 
     state::Container &m_container;
     SalonModel m_salon;
-    bool m_saving = false;
 
     QLabel *m_title;
     QPushButton *m_editButton;

@@ -111,6 +111,25 @@ std::shared_ptr<SqliteDatabase> SqliteDatabase::open(const QString &file)
     return database;
 }
 
+QStringList SqliteDatabase::quickCheck(int limit)
+{
+    const QByteArray sql = "PRAGMA quick_check(" + QByteArray::number(qMax(1, limit)) + ")";
+    QStringList findings;
+    try {
+        Statement check = prepare(sql.constData());
+        while (check.step())
+            findings.append(check.text(0));
+    } catch (const cloud::CloudError &error) {
+        // A file too damaged for the check to run through.
+        if (error.code() != cloud::ErrorCode::DataLoss)
+            throw;
+        findings.append(error.message());
+    }
+    if (findings == QStringList{QStringLiteral("ok")})
+        return {};
+    return findings;
+}
+
 void SqliteDatabase::createFolderFor(const QString &file)
 {
     const QString folder = QFileInfo(file).absolutePath();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -99,6 +100,11 @@ public:
             throw;
         }
     }
+
+    // What SQLite's quick check finds wrong with the file (its structure: pages, cells, free
+    // list; not whether indexes match their tables), at most `limit` findings; empty when it
+    // finds nothing. It reads the whole file.
+    QStringList quickCheck(int limit = 5);
 
     sqlite3 *handle() const { return m_db; }
     QString file() const { return m_file; }

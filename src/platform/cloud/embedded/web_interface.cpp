@@ -62,22 +62,21 @@ QStringList WebInterface::documentSegments(const QUrl &url) const
     return rest;
 }
 
-bool WebInterface::authorised(const http::HttpHeaders &headers) const
+std::optional<QString> WebInterface::signedInAccount(const http::HttpHeaders &headers) const
 {
     static const QByteArray scheme("Bearer ");
     for (const auto &[name, value] : headers) {
         if (name.compare("Authorization", Qt::CaseInsensitive) != 0)
             continue;
         if (!value.startsWith(scheme) || value.size() == scheme.size())
-            return false;
+            return std::nullopt;
         try {
-            m_accounts->lookup(QString::fromUtf8(value.mid(scheme.size())));
-            return true;
+            return m_accounts->lookup(QString::fromUtf8(value.mid(scheme.size()))).uid;
         } catch (const auth::AuthError &) {
-            return false;
+            return std::nullopt;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 QCoro::Task<http::HttpReply> WebInterface::get(QUrl url, http::HttpHeaders headers, std::chrono::milliseconds)
@@ -90,16 +89,16 @@ QCoro::Task<http::HttpReply> WebInterface::get(QUrl url, http::HttpHeaders heade
     if (segments.isEmpty())
         co_return errorReply(404, "NOT_FOUND", QStringLiteral("No such address"));
 
-    bool allowed = false;
+    std::optional<QString> account;
     QString failure;
     try {
-        allowed = authorised(headers);
+        account = signedInAccount(headers);
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
     if (!failure.isEmpty())
         co_return errorReply(500, "INTERNAL", failure);
-    if (!allowed)
+    if (!account)
         co_return errorReply(
             401, "UNAUTHENTICATED",
             QStringLiteral("Request had invalid authentication credentials. Expected a valid ID token."));
@@ -108,6 +107,9 @@ QCoro::Task<http::HttpReply> WebInterface::get(QUrl url, http::HttpHeaders heade
     if (!cloud::isDocumentPath(path))
         co_return errorReply(400, "INVALID_ARGUMENT",
                              QStringLiteral("Invalid document path: %1").arg(cloud::quoted(path)));
+    // What the rules of this data let an account read here: its own profile, nothing else.
+    if (segments != QStringList{QStringLiteral("users"), *account})
+        co_return errorReply(403, "PERMISSION_DENIED", QStringLiteral("Missing or insufficient permissions."));
 
     std::optional<cloud::DocumentData> document;
     try {
