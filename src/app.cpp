@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace {
@@ -37,6 +39,7 @@ constexpr QSize kWindowSize{1280, 800};
 constexpr QSize kMinimumWindowSize{1024, 700};
 const QString kWindowTitle = QStringLiteral("Velora Desktop");
 const QString kRefusedAccountMessage = QStringLiteral("Accès réservé aux propriétaires de salon.");
+constexpr std::chrono::milliseconds kLongestProfileReloadPause{30'000};
 
 void paintPageBackground(QWidget *widget)
 {
@@ -162,6 +165,8 @@ public:
         : GateView(parent), m_container(container)
     {
         setObjectName(QStringLiteral("userTypeGate"));
+        m_reload.setSingleShot(true);
+        connect(&m_reload, &QTimer::timeout, this, [this] { m_container.invalidate(userModelProvider); });
         m_container.listen(
             userModelProvider, this,
             [this](const state::AsyncValue<std::optional<UserModel>> &profile) { decide(profile); }, true);
@@ -187,8 +192,12 @@ private:
         if (profile.hasError()) {
             dropPrepared();
             show(Failure, loadFailurePage);
+            if (!profile.isLoading())
+                loadAgainLater();
             return;
         }
+        m_reload.stop();
+        m_reloadPause = profileRetryDelay();
         if (!profile.hasValue() || !profile.value()->has_value()) {
             show(Progress, progressPage);
             return;
@@ -210,7 +219,17 @@ private:
         } catch (...) {}
     }
 
+    // The failure page is no dead end: the profile is loaded again, after a pause that grows
+    // with each failed round, until it comes.
+    void loadAgainLater()
+    {
+        m_reload.start(m_reloadPause);
+        m_reloadPause = std::min(m_reloadPause * 2, kLongestProfileReloadPause);
+    }
+
     state::Container &m_container;
+    QTimer m_reload;
+    std::chrono::milliseconds m_reloadPause = profileRetryDelay();
 };
 
 // The sign-in gate, on the signed-in account.

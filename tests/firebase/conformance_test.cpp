@@ -179,7 +179,8 @@ QString embeddedOutcome(const QString &kind, const QJsonObject &test)
     try {
         test::await(document.set({{QStringLiteral("existing"), 1}}));
         if (kind == QLatin1String("set"))
-            test::await(document.set(dataOf(test), SetOptions{test[QStringLiteral("option")][QStringLiteral("all")].toBool()}));
+            test::await(
+                document.set(dataOf(test), SetOptions{test[QStringLiteral("option")][QStringLiteral("all")].toBool()}));
         else if (kind == QLatin1String("update"))
             test::await(document.update(dataOf(test)));
         else
@@ -219,10 +220,10 @@ std::optional<Query> queryOf(const Database &database, const QJsonObject &test)
             const std::optional<FilterOp> op = filterOpOf(where[QStringLiteral("op")].toString());
             if (!op)
                 return std::nullopt;
-            const QJsonValue operand = QJsonDocument::fromJson(
-                                           "[" + where[QStringLiteral("jsonValue")].toString().toUtf8() + "]")
-                                           .array()
-                                           .first();
+            const QJsonValue operand =
+                QJsonDocument::fromJson("[" + where[QStringLiteral("jsonValue")].toString().toUtf8() + "]")
+                    .array()
+                    .first();
             query = query.where(dottedOf(where[QStringLiteral("path")]), *op, valueOf(operand));
         } else if (object.contains(QStringLiteral("orderBy"))) {
             const QJsonObject order = object[QStringLiteral("orderBy")].toObject();
@@ -302,15 +303,12 @@ QString describe(const QList<DocumentData> &documents, const QList<Change> &chan
 {
     QStringList parts;
     for (const DocumentData &document : documents)
-        parts.append(document.path + QLatin1Char('=') + cloud::describe(document.fields) + QLatin1Char('@') +
-                     QString::number(document.updateTime.seconds));
+        parts.append(document.path + QLatin1Char('=') + cloud::describe(document.fields) + QLatin1Char('@')
+                     + QString::number(document.updateTime.seconds));
     QStringList changed;
     for (const Change &change : changes)
-        changed.append(QStringLiteral("%1 %2 %3->%4")
-                           .arg(change.kind)
-                           .arg(change.path)
-                           .arg(change.oldIndex)
-                           .arg(change.newIndex));
+        changed.append(
+            QStringLiteral("%1 %2 %3->%4").arg(change.kind).arg(change.path).arg(change.oldIndex).arg(change.newIndex));
     return parts.join(QLatin1Char(' ')) + QStringLiteral(" | ") + changed.join(QStringLiteral(", "));
 }
 
@@ -328,9 +326,10 @@ class ConformanceTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(casesFolder().exists(QStringLiteral("tests.proto")),
-                 qPrintable(QStringLiteral("No conformance cases in \"%1\" (VELORA_CONFORMANCE_DIR)")
-                                .arg(casesFolder().path())));
+        QVERIFY2(
+            casesFolder().exists(QStringLiteral("tests.proto")),
+            qPrintable(
+                QStringLiteral("No conformance cases in \"%1\" (VELORA_CONFORMANCE_DIR)").arg(casesFolder().path())));
     }
 
     void writes_data()
@@ -458,7 +457,8 @@ private Q_SLOTS:
                 const QMap<QString, int> kinds{{"ADDED", 1}, {"REMOVED", 2}, {"MODIFIED", 3}};
                 changes.append({kinds.value(change[QStringLiteral("kind")].toString()),
                                 documentOf(change[QStringLiteral("doc")]).path,
-                                change[QStringLiteral("oldIndex")].toInt(), change[QStringLiteral("newIndex")].toInt()});
+                                change[QStringLiteral("oldIndex")].toInt(),
+                                change[QStringLiteral("newIndex")].toInt()});
             }
             expected.append(describe(documents, changes));
         }

@@ -39,8 +39,8 @@ private:
         QProcess process;
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(m_scripts + QLatin1Char('/') + script, arguments);
-        return process.waitForFinished(90'000) && process.exitStatus() == QProcess::NormalExit &&
-            process.exitCode() == 0;
+        return process.waitForFinished(90'000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
     }
 
     QString m_scripts;
@@ -110,8 +110,9 @@ private Q_SLOTS:
         Subscription documentListener = backend->listenDocument(
             QStringLiteral("config/app"),
             [&](const std::optional<DocumentData> &document) {
-                documentSeen.paths = document ? QStringList{QString::number(document->fields.value(QStringLiteral("n")).toInteger())}
-                                              : QStringList{};
+                documentSeen.paths = document
+                    ? QStringList{QString::number(document->fields.value(QStringLiteral("n")).toInteger())}
+                    : QStringList{};
             },
             onError(documentSeen));
         QTRY_COMPARE(roomsSeen.paths, QStringList{QStringLiteral("rooms/before")});
@@ -134,8 +135,8 @@ private Q_SLOTS:
         // The restarted emulator starts empty: the writer fills it again.
         for (;;) {
             try {
-                test::await(writer->commit(
-                    {makeSetWrite("rooms/after", {{"n", 2}}), makeSetWrite("config/app", {{"n", 2}})}));
+                test::await(
+                    writer->commit({makeSetWrite("rooms/after", {{"n", 2}}), makeSetWrite("config/app", {{"n", 2}})}));
                 break;
             } catch (const CloudError &) {
                 QVERIFY2(sinceReturn.elapsed() < 5000, "the writer cannot reach the server");
@@ -143,8 +144,8 @@ private Q_SLOTS:
             }
         }
         const QStringList after{QStringLiteral("rooms/after")};
-        QTRY_VERIFY_WITH_TIMEOUT(roomsSeen.paths == after && orderedSeen.paths == after &&
-                                     documentSeen.paths == QStringList{QStringLiteral("2")},
+        QTRY_VERIFY_WITH_TIMEOUT(roomsSeen.paths == after && orderedSeen.paths == after
+                                     && documentSeen.paths == QStringList{QStringLiteral("2")},
                                  10'000);
         QVERIFY2(sinceReturn.elapsed() < 5000, qPrintable(QString::number(sinceReturn.elapsed())));
         QCOMPARE(roomsSeen.errors + orderedSeen.errors + documentSeen.errors, 0);

@@ -28,6 +28,7 @@ const QString ShellFixture::kBlankPassword = QStringLiteral(" secret word ");
 const QString ShellFixture::kWrongEmail = QStringLiteral("wrong@velora.test");
 const QString ShellFixture::kDisabledEmail = QStringLiteral("disabled@velora.test");
 const QString ShellFixture::kNoProfileEmail = QStringLiteral("noprofile@velora.test");
+const QString ShellFixture::kLateProfileEmail = QStringLiteral("lateprofile@velora.test");
 const QString ShellFixture::kDamagedSalonEmail = QStringLiteral("damaged-salon@velora.test");
 const QString ShellFixture::kDamagedProfileEmail = QStringLiteral("damaged-profile@velora.test");
 
@@ -69,6 +70,7 @@ void seed(const QString &file)
     writes.append(profile(disabledUid, ShellFixture::kDisabledEmail, QStringLiteral("Off"), QStringLiteral("owner")));
     accounts.setDisabled(disabledUid, true);
     accounts.createAccount(ShellFixture::kNoProfileEmail, ShellFixture::kPassword);
+    accounts.createAccount(ShellFixture::kLateProfileEmail, ShellFixture::kPassword);
     const QString damagedSalonUid = accounts.createAccount(ShellFixture::kDamagedSalonEmail, ShellFixture::kPassword);
     writes.append(
         profile(damagedSalonUid, ShellFixture::kDamagedSalonEmail, QStringLiteral("Rim"), QStringLiteral("owner")));

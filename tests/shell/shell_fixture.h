@@ -23,6 +23,7 @@ public:
     static const QString kWrongEmail; // an owner for wrong-password attempts
     static const QString kDisabledEmail; // a disabled owner account
     static const QString kNoProfileEmail; // an account without a profile document
+    static const QString kLateProfileEmail; // another one, whose profile a test writes
     static const QString kDamagedSalonEmail; // an owner whose salon has a field of the wrong type
     static const QString kDamagedProfileEmail; // an account whose profile has a field of the wrong type
 

@@ -357,6 +357,27 @@ private Q_SLOTS:
         QVERIFY(!session.shell());
     }
 
+    // The failure page is no dead end: the gate loads the profile again until it comes.
+    void theGateMovesOnOnceTheProfileArrivesAfterTheFailure()
+    {
+        Session session;
+        QTRY_VERIFY(session.login());
+        typeSignIn(session.window.get(), ShellFixture::kLateProfileEmail, ShellFixture::kPassword);
+        QTRY_VERIFY_WITH_TIMEOUT(session.shown<QLabel>(QStringLiteral("loadFailureText")), kSignInWaitMs);
+        // Some rounds of loading fail meanwhile.
+        QTest::qWait(300);
+        QVERIFY(session.shown<QLabel>(QStringLiteral("loadFailureText")));
+        const QString uid = auth::Auth::instance().currentUser()->uid;
+        test::await(cloud::Database::instance()
+                        .doc(QStringLiteral("users/") + uid)
+                        .set({{QStringLiteral("email"), ShellFixture::kLateProfileEmail},
+                              {QStringLiteral("fullName"), QStringLiteral("Lina")},
+                              {QStringLiteral("userType"), QStringLiteral("owner")},
+                              {QStringLiteral("createdAt"), cloud::Timestamp::now()}}));
+        QTRY_VERIFY_WITH_TIMEOUT(session.shell(), kSignInWaitMs);
+        QVERIFY(!session.shown<QLabel>(QStringLiteral("loadFailureText")));
+    }
+
     // The main window opens on a salon its records cannot read: the dashboard says so rather
     // than show an empty salon and no revenue.
     void aDamagedSalonShowsItsErrorInTheMainWindow()
