@@ -161,10 +161,22 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), garbage);
     }
 
-    // A file that opens but fails SQLite's quick check takes no import: the tool says what is
+    // A file that opens but fails SQLite's quick check takes no write: the tool says what is
     // damaged and how to save what can be read.
-    void importIntoADamagedFileIsRefused()
+    void writeIntoADamagedFileIsRefused_data()
     {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("import") << QStringList{"import", "--json", "new.json"} << QByteArray();
+        QTest::newRow("add-client") << QStringList{"add-client", "a@example.ma"} << QByteArray("secret123\n");
+        QTest::newRow("reset-password") << QStringList{"reset-password", "a@example.ma"}
+                                        << QByteArray("123456\nsecret123\n");
+    }
+
+    void writeIntoADamagedFileIsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
         QByteArray documents;
         for (int i = 0; i < 100; ++i)
             documents += QStringLiteral("%1{\"name\": \"clients/c%2\", \"fields\": {}}")
@@ -177,8 +189,10 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray before = file.readAll();
         file.close();
+        writeFile(QStringLiteral("new.json"), documentsJson(R"({"name": "clients/new", "fields": {}})"));
 
-        const Run r = import(documentsJson(R"({"name": "clients/new", "fields": {}})"));
+        arguments.replaceInStrings(QStringLiteral("new.json"), path(QStringLiteral("new.json")));
+        const Run r = run(arguments, input);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("is damaged") && r.err.contains("quick check") && r.err.contains("export --json"),
                  r.err.constData());

@@ -107,6 +107,7 @@ void runResetPassword(const CommandLine &line)
     const QString email = line.positional().first();
     checkEmail(email);
     const Store store(databaseFileOf(line), Store::Mode::MustExist);
+    store.refuseDamaged();
     // Both secrets come from standard input: arguments are visible to every user of the computer.
     const QString code = readResetCode();
     const QString password = readNewPassword();

@@ -30,8 +30,8 @@ public:
 
     // Throws ToolError when the file cannot be opened, or is missing with MustExist
     // (a read must not leave an empty database behind), or, with CreateIfMissing (a store
-    // opened to write), when an existing file fails SQLite's quick check: nothing is written
-    // into a damaged file. A write waits up to kLockWait while another program writes.
+    // opened to write), as refuseDamaged() does. A write waits up to kLockWait while another
+    // program writes.
     Store(const QString &file, Mode mode);
     ~Store();
 
@@ -49,9 +49,12 @@ public:
     // Every stored document, ordered by path.
     QList<cloud::DocumentData> allDocuments() const;
 
-private:
+    // Throws ToolError, naming the damage and the way to save what can be read, when the file
+    // fails SQLite's quick check: nothing is written into a damaged file. A command that writes
+    // into a store opened with MustExist calls it first.
     void refuseDamaged() const;
 
+private:
     QString m_file;
     std::shared_ptr<embedded::SqliteDatabase> m_sqlite;
     std::shared_ptr<cloud::Backend> m_backend;
