@@ -17,10 +17,23 @@ QCoro::Task<bool> PeriodSlices::read(DatabaseService database, Query query, OnSl
     const qint64 start = query.start.toMSecsSinceEpoch();
     qint64 end = query.end.toMSecsSinceEpoch();
     qint64 span = kDayMs;
+    // After an empty span the next one is sized blind: it is counted, in the store's index, before
+    // it is read, so that a quiet stretch before a busy one never makes one huge read.
+    bool blind = false;
     while (end > start) {
         if (stop && *stop)
             co_return false;
-        const qint64 sliceStart = std::max(start, end - span);
+        qint64 sliceStart = std::max(start, end - span);
+        while (blind && end - sliceStart > kMinuteMs) {
+            auto counting =
+                database.countSalonAppointments(query.salonId, QDateTime::fromMSecsSinceEpoch(sliceStart, Qt::UTC),
+                                                QDateTime::fromMSecsSinceEpoch(end, Qt::UTC));
+            const qint64 count = co_await std::move(counting);
+            if (count <= 2 * kTargetSlice)
+                break;
+            span = std::max(kMinuteMs, (end - sliceStart) * kTargetSlice / count / kMinuteMs * kMinuteMs);
+            sliceStart = std::max(start, end - span);
+        }
         auto reading =
             database.getSalonAppointmentsForRange(query.salonId, QDateTime::fromMSecsSinceEpoch(sliceStart, Qt::UTC),
                                                   QDateTime::fromMSecsSinceEpoch(end, Qt::UTC));
@@ -30,6 +43,7 @@ QCoro::Task<bool> PeriodSlices::read(DatabaseService database, Query query, OnSl
         const qsizetype found = slice.size();
         onSlice(slice);
         end = sliceStart;
+        blind = found == 0;
         const qint64 next = found == 0 ? span * kMaxGrowth : span * kTargetSlice / found;
         span = std::clamp(next, kMinuteMs, span * kMaxGrowth) / kMinuteMs * kMinuteMs;
     }

@@ -31,7 +31,7 @@ public:
 
     // What a span holds about, as the read goes: enough to amortise a query, few enough to
     // read and merge well within a frame.
-    static constexpr qsizetype kTargetSlice = 150;
+    static constexpr qsizetype kTargetSlice = 100;
 
     // Returns false when stopped before the end.
     static QCoro::Task<bool> read(DatabaseService database, Query query, OnSlice onSlice, Stop stop);

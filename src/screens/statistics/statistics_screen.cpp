@@ -41,6 +41,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <vector>
+
 namespace {
 
 using Figures = StatisticsFigures;
@@ -269,20 +271,27 @@ void StatisticsScreen::compute(SalonModel salon, StatisticsPeriod period, QList<
     [](QPointer<StatisticsScreen> self, SalonModel forSalon, DateRange span, QList<OrderModel> sold, QDate day,
        std::shared_ptr<bool> stop) -> QCoro::Task<> {
         try {
-            auto appointments = std::make_shared<QList<AppointmentModel>>();
+            // The spans are joined on the worker: a list grown here would move a year of records
+            // again and again on the interface thread.
+            auto spans = std::make_shared<std::vector<QList<AppointmentModel>>>();
             auto reading = PeriodSlices::read(
                 DatabaseService(), {forSalon.id, span.start, span.end},
-                [appointments](QList<AppointmentModel> &slice) { appointments->append(std::move(slice)); }, stop);
+                [spans](QList<AppointmentModel> &slice) { spans->push_back(std::move(slice)); }, stop);
             const bool complete = co_await std::move(reading);
             if (!self || !complete)
                 co_return;
             // Plain values cross to the worker and back; the list goes with the computation.
-            QFuture<Figures> computing =
-                QtConcurrent::run([appointments = std::move(appointments), sold, forSalon, day]() mutable {
-                    const QList<AppointmentModel> list = std::move(*appointments);
-                    appointments.reset();
-                    return Figures::compute(list, sold, forSalon, day);
-                });
+            QFuture<Figures> computing = QtConcurrent::run([spans = std::move(spans), sold, forSalon, day]() mutable {
+                QList<AppointmentModel> list;
+                qsizetype total = 0;
+                for (const QList<AppointmentModel> &part : *spans)
+                    total += part.size();
+                list.reserve(total);
+                for (QList<AppointmentModel> &part : *spans)
+                    list.append(std::move(part));
+                spans.reset();
+                return Figures::compute(list, sold, forSalon, day);
+            });
             Figures figures = co_await computing;
             if (!self || *stop)
                 co_return;
