@@ -41,6 +41,19 @@ private:
     const DatePickerDialog *m_picker;
 };
 
+// Short day names where seven fit the picker's width, as in French; else one letter each, as
+// Arabic's short names are whole words.
+QCalendarWidget::HorizontalHeaderFormat dayNameFormat(const QLocale &locale, const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        widest = qMax(widest, metrics.horizontalAdvance(locale.standaloneDayName(day, QLocale::ShortFormat)));
+    constexpr int kCellMargin = 8;
+    const int cell = (kPickerWidth - 2 * DesktopDialog::kBodyMargin) / 7 - kCellMargin;
+    return widest <= cell ? QCalendarWidget::ShortDayNames : QCalendarWidget::SingleLetterDayNames;
+}
+
 } // namespace
 
 DatePickerDialog::DatePickerDialog(DatePickerRequest request, QWidget *parent)
@@ -53,7 +66,7 @@ DatePickerDialog::DatePickerDialog(DatePickerRequest request, QWidget *parent)
     m_calendar->setFirstDayOfWeek(m_request.locale.firstDayOfWeek());
     m_calendar->setGridVisible(false);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    m_calendar->setHorizontalHeaderFormat(dayNameFormat(m_request.locale, m_calendar->font()));
     m_calendar->setDateRange(m_request.first, m_request.last);
     m_calendar->setMinimumHeight(280);
 

@@ -341,7 +341,10 @@ private Q_SLOTS:
                          .toMap()
                          .value(QStringLiteral("memberPriority")),
                      Value(ValueList{"m2", "m1", "m3"}));
-        QTRY_COMPARE(last->findChildren<QLabel *>(QStringLiteral("priorityMemberName")).at(0)->text(),
+        QTRY_COMPARE(m_window->waitFor(QStringLiteral("priorityCard_11"))
+                         ->findChildren<QLabel *>(QStringLiteral("priorityMemberName"))
+                         .at(0)
+                         ->text(),
                      QStringLiteral("Hind"));
         settle();
         QVERIFY(down);

@@ -69,6 +69,17 @@ private Q_SLOTS:
         grow(session);
         QWidget *window = &session.window();
 
+        session.showPage(1);
+        openDialog(session, QStringLiteral("agendaTitle"), QStringLiteral("datePicker"));
+        check(session, QStringLiteral("date picker"));
+        closeDialog(session, QStringLiteral("datePicker"));
+
+        session.showPage(3);
+        openDialog(session, QStringLiteral("salonEditHoursButton"), QStringLiteral("openingHoursEditor"));
+        QTest::mouseClick(shown(window, QStringLiteral("hoursOpen_lundi")), Qt::LeftButton);
+        check(session, QStringLiteral("hours editor"));
+        closeDialog(session, QStringLiteral("openingHoursEditor"));
+
         session.showPage(2);
         openDialog(session, QStringLiteral("appointmentsNewButton"), QStringLiteral("newAppointmentDialog"));
         if (QWidget *seeAll = shown(window, QStringLiteral("newSeeAll")))

@@ -1,11 +1,14 @@
 #include "platform/ui/network_image.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
+#include "widgets/date_picker_dialog.h"
+#include "widgets/desktop_dialog.h"
 #include "widgets/member_avatar.h"
 #include "widgets/page_frame.h"
 #include "widgets/stat_card.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -73,6 +76,25 @@ class SharedViewsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The date picker's month fits its box in every language: seven day names, both arrows, OK.
+    void datePickerFitsItsBox_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("fr") << QLocale(QLocale::French, QLocale::France);
+        QTest::newRow("ar") << QLocale(QLocale::Arabic, QLocale::Morocco);
+    }
+    void datePickerFitsItsBox()
+    {
+        QFETCH(QLocale, locale);
+        const QDate today(2025, 6, 11);
+        DatePickerDialog picker(DatePickerRequest{today, today.addDays(-30), today.addDays(365), locale, {}});
+        picker.setLayoutDirection(locale.textDirection());
+        auto *calendar = picker.findChild<QCalendarWidget *>(QStringLiteral("datePickerCalendar"));
+        QVERIFY(calendar);
+        QVERIFY2(calendar->minimumSizeHint().width() <= 380 - 2 * DesktopDialog::kBodyMargin,
+                 qPrintable(QString::number(calendar->minimumSizeHint().width())));
+    }
+
     void initTestCase() { AppTheme::apply(*qApp); }
 
     // The page and a text on it changed in one turn: the text is painted once, not once with
