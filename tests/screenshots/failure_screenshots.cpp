@@ -18,6 +18,20 @@ constexpr int kClientsPage = 6;
 constexpr int kFinancesPage = 7;
 constexpr int kInventoryPage = 8;
 
+std::exception_ptr failureOfKind(int kind)
+{
+    switch (kind) {
+    case 0: return std::make_exception_ptr(embedded::DatabaseBusy());
+    case 1:
+        return std::make_exception_ptr(cloud::CloudError(
+            cloud::ErrorCode::Unavailable,
+            QStringLiteral("failed to connect to all addresses; ipv4:127.0.0.1:8080: Connection refused")));
+    default: break;
+    }
+    return std::make_exception_ptr(
+        cloud::CloudError(cloud::ErrorCode::DeadlineExceeded, QStringLiteral("Deadline Exceeded")));
+}
+
 bool showsAFailure(const QWidget *window)
 {
     const QString prefix = translate("common_error", QStringLiteral("Erreur"));
@@ -67,13 +81,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QStringList, failing);
         QFETCH(QString, name);
-        const std::exception_ptr failure =
-            kind == 0   ? std::make_exception_ptr(embedded::DatabaseBusy())
-            : kind == 1 ? std::make_exception_ptr(cloud::CloudError(
-                              cloud::ErrorCode::Unavailable,
-                              QStringLiteral("failed to connect to all addresses; ipv4:127.0.0.1:8080: Connection refused")))
-                        : std::make_exception_ptr(
-                              cloud::CloudError(cloud::ErrorCode::DeadlineExceeded, QStringLiteral("Deadline Exceeded")));
+        const std::exception_ptr failure = failureOfKind(kind);
         m_reads->setFailure(failure, failing);
         {
             ScreenshotSession session(language, QSize(1280, 800));

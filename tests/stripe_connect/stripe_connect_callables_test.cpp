@@ -105,16 +105,22 @@ private Q_SLOTS:
     {
         const std::exception_ptr failure = directFailure(QStringLiteral("getConnectAccountStatus"));
         QVERIFY(failure);
+        QString refusal;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const functions::FunctionError &error) {
+            QCOMPARE(error.code(), QStringLiteral("failed-precondition"));
+            refusal = error.message();
+        }
+        QVERIFY(!refusal.isEmpty());
         StripeConnectScreen *screen = open();
         m_fixture->backend().patch(QStringLiteral("salons/") + m_salonId,
                                    {{QStringLiteral("stripeConnect"), cloud::ValueMap{{"accountId", "acct_1"}}}});
         QTRY_VERIFY(shown(screen, QStringLiteral("connectRefreshButton")));
         QTest::mouseClick(screen->findChild<QPushButton *>(QStringLiteral("connectRefreshButton")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isBusy(), 30000);
-        // The local functions' refusal is written for the owner: she reads it as it is.
-        QCOMPARE(shownMessageText(m_window.get()),
-                 QStringLiteral("Erreur: Les paiements par carte nécessitent le backend cloud : ils ne sont pas "
-                                "disponibles avec la base de données locale."));
+        // The function's refusal is written for the owner: she reads it as it is.
+        QCOMPARE(shownMessageText(m_window.get()), QStringLiteral("Erreur: ") + refusal);
     }
 };
 

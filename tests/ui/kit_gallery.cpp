@@ -367,6 +367,8 @@ int main(int argc, char *argv[])
         QPainter painter(&strip);
         int y = 0;
         for (const auto &[kind, text] : messages) {
+            // Each strip shows its own message at once, not after the one before has had its time.
+            qDeleteAll(window->findChildren<ui::TransientMessage *>());
             ui::showTransientMessage(window, text, kind);
             pump(60);
             const QImage shot = window->grab().toImage();

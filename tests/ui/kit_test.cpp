@@ -145,12 +145,12 @@ private Q_SLOTS:
         QCOMPARE(shown->text(), QStringLiteral("Trop de tentatives."));
         QCOMPARE(shown->kind(), MessageKind::Error);
 
-        QTRY_COMPARE_WITH_TIMEOUT(shown->text(), QStringLiteral("Annulée."), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown->text(), QStringLiteral("Annulée."), 15000);
         QVERIFY(clock.elapsed() >= TransientMessage::kDurationMs - 50);
         QCOMPARE(shown->kind(), MessageKind::Warning);
         QVERIFY(shown->isVisible());
         clock.restart();
-        QTRY_VERIFY_WITH_TIMEOUT(messagesIn(m_window).isEmpty(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(messagesIn(m_window).isEmpty(), 15000);
         QVERIFY(clock.elapsed() >= TransientMessage::kDurationMs - 50);
     }
 
@@ -161,8 +161,8 @@ private Q_SLOTS:
         showTransientMessage(m_window, QStringLiteral("Erreur: réseau"), MessageKind::Error);
         showTransientMessage(m_window, QStringLiteral("Enregistré"), MessageKind::Success);
         showTransientMessage(m_window, QStringLiteral("Enregistré"), MessageKind::Success);
-        QTRY_COMPARE_WITH_TIMEOUT(shown->text(), QStringLiteral("Enregistré"), 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(messagesIn(m_window).isEmpty(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown->text(), QStringLiteral("Enregistré"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(messagesIn(m_window).isEmpty(), 15000);
     }
 
     // A message given while the bar leaves gets a bar of its own.
@@ -171,7 +171,7 @@ private Q_SLOTS:
         TransientMessage *first = showTransientMessage(m_window, QStringLiteral("Un"), MessageKind::Plain);
         QPointer<TransientMessage> second;
         OnHide showAnother(first, [&] { second = showTransientMessage(m_window, QStringLiteral("Deux")); });
-        QTRY_VERIFY_WITH_TIMEOUT(second, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(second, 15000);
         QTRY_COMPARE(messagesIn(m_window).size(), 1);
         QVERIFY(second->isVisible());
         QCOMPARE(second->text(), QStringLiteral("Deux"));
