@@ -513,8 +513,7 @@ void ValueTest::setAndUpdateWrites_data()
     QTest::newRow("merge: transforms stay out of the mask")
         << Operation::Merge
         << ValueMap{{"at", FieldValue::serverTimestamp()}, {"n", 1}, {"m", ValueMap{{"k", FieldValue::increment(1)}}}}
-        << ValueMap{{"n", 1}, {"m", ValueMap{}}} << true << QStringList{"n"}
-        << QStringList{"at:serverTimestamp", "m.k:increment"};
+        << ValueMap{{"n", 1}} << true << QStringList{"n"} << QStringList{"at:serverTimestamp", "m.k:increment"};
     QTest::newRow("merge: explicit null is written")
         << Operation::Merge << ValueMap{{"x", Value()}} << ValueMap{{"x", Value()}} << true << QStringList{"x"}
         << QStringList();

@@ -130,19 +130,22 @@ private Q_SLOTS:
         QCOMPARE(refusal, QStringLiteral("unavailable"));
         QTest::qWait(4000);
         QVERIFY(emulator.start());
-        QElapsedTimer sinceReturn;
-        sinceReturn.start();
-        // The restarted emulator starts empty: the writer fills it again.
+        // The server is back once it answers: a freshly started emulator is slow to, at first.
+        // The writer fills it again (it starts empty), on a channel of its own.
+        QElapsedTimer sinceStart;
+        sinceStart.start();
         for (;;) {
             try {
                 test::await(
                     writer->commit({makeSetWrite("rooms/after", {{"n", 2}}), makeSetWrite("config/app", {{"n", 2}})}));
                 break;
             } catch (const CloudError &) {
-                QVERIFY2(sinceReturn.elapsed() < 5000, "the writer cannot reach the server");
+                QVERIFY2(sinceStart.elapsed() < 60'000, "the writer cannot reach the server");
                 QTest::qWait(20);
             }
         }
+        QElapsedTimer sinceReturn;
+        sinceReturn.start();
         const QStringList after{QStringLiteral("rooms/after")};
         QTRY_VERIFY_WITH_TIMEOUT(roomsSeen.paths == after && orderedSeen.paths == after
                                      && documentSeen.paths == QStringList{QStringLiteral("2")},
