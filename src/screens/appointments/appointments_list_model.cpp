@@ -1,7 +1,7 @@
 #include "screens/appointments/appointments_list_model.h"
 
-#include "utils/failure_message.h"
 #include "services/database_service.h"
+#include "utils/failure_message.h"
 
 #include <QPointer>
 #include <algorithm>
