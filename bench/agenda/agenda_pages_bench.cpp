@@ -5,6 +5,7 @@
 //   (c) the resident memory the open list adds.
 // Plain timers and medians, printed as a table with the ratios to the smallest salon.
 #include "common/freeze_probe.h"
+#include "common/sample_figures.h"
 #include "dashboard/dashboard_fixture.h"
 
 #include "platform/state/cells.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -38,24 +38,6 @@ constexpr int kDaySteps = 30;
 constexpr int kListOpens = 5;
 constexpr int kScrollSteps = 20;
 const QDate kToday(2026, 6, 15);
-
-double median(QList<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples.isEmpty() ? 0 : samples[samples.size() / 2];
-}
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 void waitFor(const std::function<bool()> &done)
 {

@@ -10,6 +10,7 @@
 // Memory is the process's resident size, after the page is painted and after it is left.
 
 #include "common/freeze_probe.h"
+#include "common/sample_figures.h"
 #include "dashboard/dashboard_fixture.h"
 
 #include "platform/state/cells.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTimeZone>
 
@@ -118,24 +118,6 @@ Sources makeSources(int appointments, int orders)
     sources.appointments = makeAppointments(random, appointments, kToday, QStringLiteral("a"));
     sources.orders = makeOrders(random, orders);
     return sources;
-}
-
-double median(QList<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples.isEmpty() ? 0 : samples[samples.size() / 2];
-}
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 void waitFor(const std::function<bool()> &done)

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
@@ -98,7 +99,12 @@ void ShellFixture::start()
     started = true;
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("VeloraTests"));
-    QCoreApplication::setApplicationName(QStringLiteral("Velora Shell Tests"));
+    // Test programs run side by side: each keeps its saved preferences (the language among them)
+    // in a file of its own, and starts in French whatever the machine's locale.
+    QCoreApplication::setApplicationName(QStringLiteral("Velora Shell Tests ") + QCoreApplication::applicationName());
+    QSettings preferences;
+    preferences.clear();
+    preferences.setValue(QStringLiteral("app_locale"), QStringLiteral("fr"));
 
     // As at start-up: the look, then the cloud services.
     if (auto *application = qobject_cast<QApplication *>(QCoreApplication::instance()))
