@@ -447,6 +447,13 @@ private Q_SLOTS:
         // Column 0 is on the leading side: at the right.
         QVERIFY(page->columns()->columnRect(0).left() > page->columns()->columnRect(1).left());
         QVERIFY(gridMoves.count() < 20);
+
+        // Switched back while scrolled sideways, as a change of language does.
+        page->setLayoutDirection(Qt::LeftToRight);
+        QTRY_VERIFY(aligned());
+        grid->setValue(90);
+        page->setLayoutDirection(Qt::RightToLeft);
+        QTRY_VERIFY(aligned());
     }
 
     // Tab walks the blocks and Enter opens the one it is on; assistive tools find each block,

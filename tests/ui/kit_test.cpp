@@ -149,9 +149,9 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() >= TransientMessage::kDurationMs - 50);
         QCOMPARE(shown->kind(), MessageKind::Warning);
         QVERIFY(shown->isVisible());
-        clock.restart();
+        // Counted from the first message: the poll above may see the second one late.
         QTRY_VERIFY_WITH_TIMEOUT(messagesIn(m_window).isEmpty(), 15000);
-        QVERIFY(clock.elapsed() >= TransientMessage::kDurationMs - 50);
+        QVERIFY(clock.elapsed() >= 2 * TransientMessage::kDurationMs - 50);
     }
 
     // A press repeated while its message shows does not line up copies of it.

@@ -364,6 +364,21 @@ void AgendaScreen::layoutGrid()
     m_headerScroll->setFixedWidth(available);
 }
 
+void AgendaScreen::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LayoutDirectionChange)
+        return;
+    // The header band's bar is hidden, so nothing moves its viewport on a change of direction and
+    // its content stays where the old direction put it: a step of its bar and back places it again.
+    QScrollBar *bar = m_headerScroll->horizontalScrollBar();
+    if (bar->minimum() == bar->maximum())
+        return;
+    const int value = bar->value();
+    bar->setValue(value > bar->minimum() ? value - 1 : value + 1);
+    bar->setValue(value);
+}
+
 bool AgendaScreen::eventFilter(QObject *watched, QEvent *event)
 {
     const bool viewportResized = watched == m_gridScroll->viewport() && event->type() == QEvent::Resize;
