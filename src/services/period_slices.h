@@ -10,7 +10,7 @@
 #include <memory>
 
 // A salon's appointments of [start, end), read once, newest first, a span of time at a time:
-// each span is one query sized to hold a few hundred appointments, and the event loop runs
+// each span is one query sized to hold about a hundred appointments, and the event loop runs
 // between them, so that a year of a large salon never holds the interface thread for long.
 class PeriodSlices
 {

@@ -269,7 +269,7 @@ void StatisticsScreen::compute(SalonModel salon, StatisticsPeriod period, QList<
     const DateRange range = resolveStatisticsRange(period, TimezoneHelper::salonNow(salon.timezone));
     const QDate today = Clock::now().toLocalTime().date();
     [](QPointer<StatisticsScreen> self, SalonModel forSalon, DateRange span, QList<OrderModel> sold, QDate day,
-       std::shared_ptr<bool> stop) -> QCoro::Task<> {
+       PeriodSlices::Stop stop) -> QCoro::Task<> {
         try {
             // The spans are joined on the worker: a list grown here would move a year of records
             // again and again on the interface thread.

@@ -2,6 +2,7 @@
 
 #include "platform/subscription.h"
 #include "providers/periods.h"
+#include "services/period_slices.h"
 #include "utils/statistics_figures.h"
 
 #include <QWidget>
@@ -97,7 +98,7 @@ private:
     std::shared_ptr<const StatisticsFigures> m_figures;
     bool m_refreshPending = false;
     // Set to stop the computation under way.
-    std::shared_ptr<bool> m_stop;
+    PeriodSlices::Stop m_stop;
     // The sources changed while the page was hidden.
     bool m_stale = false;
     QString m_failure;
