@@ -38,6 +38,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -125,7 +126,6 @@ public:
             return fail("no sign-in page");
         QTest::keyClicks(emailField, email);
         QTest::keyClicks(passwordField, password);
-        settle([] { return true; });
         if (!take(
                 "sign-in to the painted dashboard", [&] { QTest::keyClick(passwordField, Qt::Key_Return); },
                 [&] { return pageShown(kDashboard); }))
@@ -182,7 +182,6 @@ private:
         const bool taken = take(
             "appointments search keystroke", [search] { QTest::keyClick(search, Qt::Key_5); }, [] { return true; });
         search->clear();
-        settle([] { return true; });
         return taken;
     }
 
@@ -202,6 +201,8 @@ private:
     // Acts, then waits for the last frame; prints the step's line.
     bool take(const char *step, const std::function<void()> &act, const std::function<bool()> &ready)
     {
+        if (!settle([] { return true; }))
+            return fail(std::string("never idle before ") + step);
         FreezeProbe probe;
         probe.start();
         const qint64 start = m_clock.nowNs();
@@ -230,14 +231,27 @@ private:
         return false;
     }
 
-    // Waits, unmeasured, until `ready` holds and nothing has been painted for a while.
+    // Waits, unmeasured, until `ready` holds and the interface thread has been idle for a while:
+    // nothing painted, and no tick of a 5 ms timer late, so that a step does not pay for work an
+    // earlier one left running.
     bool settle(const std::function<bool()> &ready)
     {
-        QTimer wake;
-        wake.start(20);
+        constexpr qint64 kLateNs = 20'000'000;
+        qint64 lastTick = m_clock.nowNs();
+        qint64 lastBusy = lastTick;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = m_clock.nowNs();
+            if (now - lastTick > kLateNs)
+                lastBusy = now;
+            lastTick = now;
+        });
+        tick.start(5);
         const QDeadlineTimer deadline(kStepTimeoutMs);
         while (!deadline.hasExpired()) {
-            if (ready() && m_clock.nowNs() - m_clock.lastFrameNs() >= kQuietMs * 1'000'000)
+            const qint64 now = m_clock.nowNs();
+            const qint64 idleSince = std::max(lastBusy, m_clock.lastFrameNs());
+            if (ready() && now - idleSince >= kQuietMs * 1'000'000)
                 return true;
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
