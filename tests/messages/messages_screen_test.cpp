@@ -136,6 +136,29 @@ private Q_SLOTS:
         QCOMPARE(screen()->chatView()->conversation().id, QStringLiteral("c2_") + salonId);
     }
 
+    // A row that the list's bottom edge cuts is in full view as soon as it is tapped, with its chat.
+    void tappedRowCutByTheEdgeComesIntoView()
+    {
+        const QString salonId = m_fixture->signInOwner();
+        for (int i = 0; i < 30; ++i)
+            putConversation(QStringLiteral("c%1_").arg(i) + salonId, salonId, QStringLiteral("Cliente %1").arg(i),
+                            QStringLiteral("Bonjour"), 0, 3600 - i);
+        open();
+        QTRY_COMPARE(conversationIds().size(), 30);
+        QListView *list = conversations();
+        const int height = list->viewport()->height();
+        int cut = 0;
+        while (cut < 30 && list->visualRect(list->model()->index(cut, 0)).bottom() < height)
+            ++cut;
+        const QRect before = list->visualRect(list->model()->index(cut, 0));
+        QVERIFY(cut < 30 && before.top() < height);
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(before.center().x(), before.top() + 2));
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(list->model()->index(cut, 0))));
+        QVERIFY(screen()->chatView());
+        QCOMPARE(screen()->chatView()->conversation().id, QStringLiteral("c%1_").arg(cut) + salonId);
+    }
+
     void blankWithoutAccount()
     {
         open();

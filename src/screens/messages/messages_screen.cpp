@@ -145,9 +145,15 @@ MessagesScreen::MessagesScreen(state::Container &container, QWidget *parent)
 
     m_sendGuard->addControl(m_input);
     m_sendGuard->addControl(m_sendButton);
+    // The view's own scroll to a pressed row waits out a double click, half a second, and then
+    // paints the row again: the chat's opening would end only then. The tapped row comes into
+    // full view with the chat instead.
+    m_list->setAutoScroll(false);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
-        if (index.isValid() && index.row() < m_model->rowCount())
-            select(m_model->at(index.row()));
+        if (!index.isValid() || index.row() >= m_model->rowCount())
+            return;
+        m_list->scrollTo(index);
+        select(m_model->at(index.row()));
     });
     connect(m_sendButton, &QPushButton::clicked, this, [this] { send(); });
     connect(m_input, &QLineEdit::returnPressed, this, [this] { send(); });
