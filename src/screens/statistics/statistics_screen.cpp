@@ -272,8 +272,10 @@ void StatisticsScreen::compute(SalonModel salon, StatisticsPeriod period, QList<
        PeriodSlices::Stop stop) -> QCoro::Task<> {
         try {
             auto spans = std::make_shared<Figures::Spans>();
+            // No figure names a walk-in client.
             auto reading = PeriodSlices::read(
-                DatabaseService(), {forSalon.id, span.start, span.end},
+                DatabaseService(),
+                {forSalon.id, span.start, span.end, PrivateContactMerge::Contacts::registeredClients},
                 [spans](QList<AppointmentModel> &slice) { spans->push_back(std::move(slice)); }, stop);
             const bool complete = co_await std::move(reading);
             if (!self || !complete)
