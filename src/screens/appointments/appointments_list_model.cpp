@@ -4,6 +4,7 @@
 #include "utils/failure_message.h"
 
 #include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
 
 namespace {
@@ -120,7 +121,8 @@ void AppointmentsListModel::dropPeriod()
     m_periodStop.reset();
     const bool shown = m_periodRead && isSearching();
     m_periodRead = false;
-    m_older = QList<AppointmentListRow>();
+    // A year of rows takes longer to free than a frame lasts: a worker frees them.
+    QThreadPool::globalInstance()->start([rows = std::exchange(m_older, {})] {});
     m_sharedTexts = AppointmentListRow::SharedTexts();
     m_olderFrom = 0;
     // No row may point into what is gone.
