@@ -62,11 +62,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("client");
         QTest::addColumn<QString>("search");
         QTest::addColumn<bool>("found");
-        QTest::newRow("the client, whatever its case") << "COUPE Salma" << "coupe" << true;
-        QTest::newRow("the service") << "Salma" << "brush" << true;
+        QTest::newRow("the client, whatever its case") << "COUPE Salma"
+                                                       << "coupe" << true;
+        QTest::newRow("the service") << "Salma"
+                                     << "brush" << true;
         QTest::newRow("no client: the service alone") << QString() << "brush" << true;
-        QTest::newRow("accents are not folded") << "Hélène" << "helene" << false;
-        QTest::newRow("neither") << "Salma" << "ongle" << false;
+        QTest::newRow("accents are not folded") << "Hélène"
+                                                << "helene" << false;
+        QTest::newRow("neither") << "Salma"
+                                 << "ongle" << false;
     }
 
     void matchesTheClientOrTheService()

@@ -30,9 +30,6 @@ AppointmentListRow::AppointmentListRow(AppointmentModel &&a, SharedTexts &shared
         m_present |= flag;
     };
     take(a.clientName, m_clientName, ClientName, nullptr);
-    m_loweredClientName = m_clientName.toLower();
-    m_loweredServiceName = m_serviceName.toLower();
-    share(m_loweredServiceName, shared);
     take(a.clientPhone, m_clientPhone, ClientPhone, nullptr);
     take(a.assignedMemberId, m_memberId, MemberId, &shared);
     take(a.assignedMemberName, m_memberName, MemberName, &shared);
@@ -49,7 +46,7 @@ AppointmentListRow::AppointmentListRow(AppointmentModel &&a, SharedTexts &shared
 
 bool AppointmentListRow::matches(const QString &lowered) const
 {
-    return m_loweredClientName.contains(lowered) || m_loweredServiceName.contains(lowered);
+    return m_clientName.toLower().contains(lowered) || m_serviceName.toLower().contains(lowered);
 }
 
 AppointmentModel AppointmentListRow::toModel(const QString &salonId) const

@@ -23,6 +23,9 @@ public:
     const QString &clientId() const { return m_clientId; }
     const cloud::Timestamp &dateTime() const { return m_dateTime; }
     const QString &status() const { return m_status; }
+    // Absent: empty.
+    const QString &clientName() const { return m_clientName; }
+    const QString &serviceName() const { return m_serviceName; }
     // Its client name or service name, lower-cased, contains `lowered`.
     bool matches(const QString &lowered) const;
     AppointmentModel toModel(const QString &salonId) const;
@@ -43,9 +46,6 @@ private:
     QString m_clientName;
     QString m_clientPhone;
     QString m_serviceName;
-    // Lower-cased once, as every key of a search looks at them again.
-    QString m_loweredClientName;
-    QString m_loweredServiceName;
     QString m_status;
     QString m_memberId;
     QString m_memberName;

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QThreadPool>
 #include <algorithm>
+#include <deque>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -59,18 +62,19 @@ void AppointmentsListModel::pagesChanged(bool sameList)
 AppointmentModel AppointmentsListModel::sourceAt(qsizetype index) const
 {
     return index < m_source.size() ? m_source.at(index)
-                                   : m_older.at(m_olderFrom + index - m_source.size()).toModel(m_salonId);
+                                   : m_older[size_t(m_olderFrom + index - m_source.size())].toModel(m_salonId);
 }
 
 const QString &AppointmentsListModel::clientIdAt(qsizetype index) const
 {
     return index < m_source.size() ? m_source.at(index).clientId
-                                   : m_older.at(m_olderFrom + index - m_source.size()).clientId();
+                                   : m_older[size_t(m_olderFrom + index - m_source.size())].clientId();
 }
 
 const QString &AppointmentsListModel::idAt(qsizetype index) const
 {
-    return index < m_source.size() ? m_source.at(index).id : m_older.at(m_olderFrom + index - m_source.size()).id();
+    return index < m_source.size() ? m_source.at(index).id
+                                   : m_older[size_t(m_olderFrom + index - m_source.size())].id();
 }
 
 // The period read's appointments within the pages' span are the pages' to show, live.
@@ -122,7 +126,9 @@ void AppointmentsListModel::dropPeriod()
     const bool shown = m_periodRead && isSearching();
     m_periodRead = false;
     // A year of rows takes longer to free than a frame lasts: a worker frees them.
-    QThreadPool::globalInstance()->start([rows = std::exchange(m_older, {})] {});
+    QThreadPool::globalInstance()->start(
+        [rows = std::make_shared<std::deque<AppointmentListRow>>(std::exchange(m_older, {})),
+         text = std::exchange(m_olderText, {})] {});
     m_sharedTexts = AppointmentListRow::SharedTexts();
     m_olderFrom = 0;
     // No row may point into what is gone.
@@ -133,8 +139,10 @@ void AppointmentsListModel::dropPeriod()
 // Each slice is older than every appointment before it.
 void AppointmentsListModel::periodSlice(QList<AppointmentModel> &slice)
 {
-    for (AppointmentModel &a : slice)
-        m_older.append(AppointmentListRow(std::move(a), m_sharedTexts));
+    for (AppointmentModel &a : slice) {
+        const AppointmentListRow &row = m_older.emplace_back(std::move(a), m_sharedTexts);
+        m_olderText.append(row.clientName(), row.serviceName());
+    }
 }
 
 // A search's rows change in one step, once the whole period can be searched.
@@ -184,11 +192,18 @@ QList<qsizetype> AppointmentsListModel::filteredRows() const
     if (search.isEmpty() || !m_periodRead)
         return rows;
     // Newest first already, and all older than the pages.
-    for (qsizetype i = m_olderFrom; i < m_older.size(); ++i) {
-        const AppointmentListRow &a = m_older.at(i);
-        if ((byStatus && a.status() != m_status) || !a.matches(search))
-            continue;
-        rows.append(m_source.size() + i - m_olderFrom);
+    const auto add = [&](qsizetype i) {
+        if (!byStatus || m_older[size_t(i)].status() == m_status)
+            rows.append(m_source.size() + i - m_olderFrom);
+    };
+    if (PeriodSearchText::canLookFor(search)) {
+        for (const qsizetype i : m_olderText.containing(search, m_olderFrom))
+            add(i);
+    } else {
+        for (qsizetype i = m_olderFrom; i < qsizetype(m_older.size()); ++i) {
+            if (m_older[size_t(i)].matches(search))
+                add(i);
+        }
     }
     return rows;
 }

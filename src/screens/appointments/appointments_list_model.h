@@ -2,6 +2,7 @@
 
 #include "models/appointment_model.h"
 #include "screens/appointments/appointment_list_row.h"
+#include "screens/appointments/period_search_text.h"
 #include "services/appointment_pages.h"
 #include "services/period_slices.h"
 
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QString>
 #include <algorithm>
+#include <deque>
 
 // The appointments of the chosen period, narrowed by status and search text, newest first.
 // The period is read a page at a time as the view scrolls (the status filter is part of the
@@ -81,7 +83,9 @@ private:
     QDateTime m_end;
     QList<AppointmentModel> m_source; // the pages'
     // The read of the whole period, newest first, and the first of them before the pages.
-    QList<AppointmentListRow> m_older;
+    // In blocks: a year in one array would be copied whole as it grows.
+    std::deque<AppointmentListRow> m_older;
+    PeriodSearchText m_olderText;
     AppointmentListRow::SharedTexts m_sharedTexts; // while the read goes on
     qsizetype m_olderFrom = 0;
     PeriodSlices::Stop m_periodStop; // while the read goes on
