@@ -177,8 +177,8 @@ struct StoreResult
     // What the page's read is made of, each step alone.
     double documentsMs = 0; // the period's documents in one query
     double recordsMs = 0; // their records built
-    double contactsMs = 0; // the records with their contacts merged (contacts cache warm)
-    double spansMs = 0; // the period read as the page reads it, a span at a time
+    double contactsMs = 0; // the records with every client's contact merged (contacts cache warm)
+    double spansMs = 0; // the period read as the page reads it, in spans, registered clients' contacts
 };
 
 void commitAll(ProviderFixture &backend, const QList<std::pair<QString, cloud::ValueMap>> &documents)
@@ -304,8 +304,9 @@ void measureReadSteps(const QString &salonId, qsizetype expected, StoreResult &r
         }));
         spans.append(millisecondsOf([&] {
             qsizetype read = 0;
-            syncWait(PeriodSlices::read(DatabaseService(), {salonId, range.start, range.end},
-                                        [&read](QList<AppointmentModel> &slice) { read += slice.size(); }, {}));
+            syncWait(PeriodSlices::read(
+                DatabaseService(), {salonId, range.start, range.end, PrivateContactMerge::Contacts::registeredClients},
+                [&read](QList<AppointmentModel> &slice) { read += slice.size(); }, {}));
             if (read != expected)
                 qFatal("the spans hold %lld appointments, not %lld", qlonglong(read), qlonglong(expected));
         }));
@@ -432,10 +433,10 @@ int main(int argc, char **argv)
     printRow("store: the period's appointments, read", store[0].appointmentsMs, store[1].appointmentsMs, "-");
     printRow("store: the orders since the cut-off, read", store[0].ordersMs, store[1].ordersMs, "-");
     printRow("store: the page opened until painted", store[0].pageMs, store[1].pageMs, "150");
-    printRow("  its read alone, a span at a time", store[0].spansMs, store[1].spansMs, "-");
+    printRow("  its read alone, in spans, as the page reads it", store[0].spansMs, store[1].spansMs, "-");
     printRow("  the period's documents in one query", store[0].documentsMs, store[1].documentsMs, "-");
     printRow("  their records built", store[0].recordsMs, store[1].recordsMs, "-");
-    printRow("  the records with their contacts (one query)", store[0].contactsMs, store[1].contactsMs, "-");
+    printRow("  the records with every contact (one query)", store[0].contactsMs, store[1].contactsMs, "-");
     printRow("store: the first opening (no contact met yet)", store[0].firstOpenMs, store[1].firstOpenMs, "-");
     printRow("store: the longest freeze while the page opened", store[0].freezeMs, store[1].freezeMs, "50");
     std::printf("| %-48s | %9.0f MB | %11.0f MB | %9.1fx | %8s |\n", "memory after the page was painted",

@@ -360,12 +360,24 @@ private Q_SLOTS:
         auto *page = new AppointmentsScreen(f.container());
         auto *search = page->findChild<QLineEdit *>(QStringLiteral("appointmentsSearch"));
         auto *ring = page->findChild<QWidget *>(QStringLiteral("appointmentsProgress"));
-        // Typed before the salon, and so the read, has come.
-        QTest::keyClicks(search, QStringLiteral("cliente 19"));
-        QVERIFY(page->model()->isSearchWaiting());
-        QVERIFY(ring->isVisibleTo(page));
+        // Typed as soon as the salon has come, and with it the read started.
+        QObject context;
+        bool typed = false;
+        bool waited = false;
+        f.container().listen(ownerSalonProvider, &context,
+                             [&](const state::AsyncValue<std::optional<SalonModel>> &salon) {
+                                 if (typed || !salon.hasValue() || !*salon.value())
+                                     return;
+                                 typed = true;
+                                 f.container().afterNotifications(&context, [&] {
+                                     QTest::keyClicks(search, QStringLiteral("cliente 19"));
+                                     waited = page->model()->isSearchWaiting() && ring->isVisibleTo(page);
+                                 });
+                             });
         f.show(page);
+        QTRY_VERIFY(typed);
         QTRY_VERIFY(!page->model()->isSearchWaiting());
+        QVERIFY(waited);
         QVERIFY(!page->model()->isReadingPeriod());
         QVERIFY(!ring->isVisible());
         // Cliente 19 and Cliente 190 to 199, 1900 to 1999.

@@ -45,7 +45,7 @@ public:
     // The read of the whole period is under way.
     bool isReadingPeriod() const { return bool(m_periodStop); }
     // There is a search, and it waits for the read of the whole period to show its rows.
-    bool isSearchWaiting() const { return isSearching() && !m_periodRead; }
+    bool isSearchWaiting() const { return isSearching() && isReadingPeriod(); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;

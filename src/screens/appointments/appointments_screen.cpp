@@ -186,6 +186,7 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
                 m_salon = *value.value();
             m_model->setCurrency(m_salon ? m_salon->currency : QStringLiteral("MAD"));
             openPeriod();
+            refresh();
         },
         true);
     container.listen(
