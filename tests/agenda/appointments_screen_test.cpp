@@ -389,6 +389,16 @@ private Q_SLOTS:
         QTest::keyClicks(search, QStringLiteral("ancien soin"));
         QCOMPARE(clientsShown(page), QStringList{QStringLiteral("Cliente 1999")});
         QVERIFY(!ring->isVisible());
+
+        // Another period keeps the search, which waits for that period's read.
+        QTest::mouseClick(
+            page->findChild<QWidget *>(QStringLiteral("appointmentsPeriod_%1").arg(int(AppointmentsPeriod::lastWeek))),
+            Qt::LeftButton);
+        QVERIFY(ring->isVisible());
+        QTRY_VERIFY(!page->model()->isSearchWaiting());
+        QCOMPARE(search->text(), QStringLiteral("ancien soin"));
+        QCOMPARE(page->model()->rowCount(), 0);
+        QVERIFY(page->findChild<QLabel *>(QStringLiteral("appointmentsEmpty"))->isVisible());
     }
 };
 
