@@ -57,5 +57,3 @@ private:
     qint32 m_durationMinutes = 0;
     quint8 m_present = 0;
 };
-
-Q_DECLARE_TYPEINFO(AppointmentListRow, Q_RELOCATABLE_TYPE);
