@@ -142,16 +142,21 @@ struct Row
     double scrollWorst;
     int rowsScrolled;
     double listMegabytes;
-    double firstKey; // the first key of a search, until the whole period is searched
+    double openFreeze; // the longest gap from the open until the period is read
+    double periodRead; // from the open until the whole period is read
+    double firstKey; // the first key of a search, the period read
     double firstKeyFreeze;
-    double nextKey; // a key more, the period read
+    double nextKey; // a key more
     double nextKeyFreeze;
     int found;
+    qint64 inPeriod;
+    double switchMs; // another period, until its list is painted
+    double switchFreeze; // the longest gap from the click until that period is read
 };
 
 Row measure(DashboardFixture &f, int count)
 {
-    Row row{count, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Row row{count, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const QString salonId = seedSalon(f, count);
 
     row.dayRead = dayReadMilliseconds(salonId);
@@ -159,6 +164,8 @@ Row measure(DashboardFixture &f, int count)
 
     // (b) and (c) The list on the last year.
     QList<double> opens;
+    QList<double> openFreezes;
+    QList<double> periodReads;
     for (int i = 0; i < kListOpens; ++i) {
         state::Container container;
         container.set(appointmentsPeriodProvider, AppointmentsPeriod::lastYear);
@@ -167,6 +174,8 @@ Row measure(DashboardFixture &f, int count)
         window.show();
         QCoreApplication::processEvents();
         const double before = residentMegabytes();
+        FreezeProbe openProbe;
+        openProbe.start();
         QElapsedTimer timer;
         timer.start();
         auto *page = new AppointmentsScreen(container, &window);
@@ -175,6 +184,10 @@ Row measure(DashboardFixture &f, int count)
         waitFor([&] { return page->model()->rowCount() > 0; });
         page->repaint();
         opens.append(timer.nsecsElapsed() / 1e6);
+        waitFor([&] { return !page->model()->isReadingPeriod(); });
+        periodReads.append(timer.nsecsElapsed() / 1e6);
+        openProbe.stop();
+        openFreezes.append(openProbe.longestMs());
         if (i == 0) {
             row.listMegabytes = residentMegabytes() - before;
             // A step that reaches the last row read waits for the next page before painting.
@@ -194,37 +207,55 @@ Row measure(DashboardFixture &f, int count)
             row.scrollWorst = *std::max_element(scrolls.cbegin(), scrolls.cend());
             row.rowsScrolled = list->indexAt(QPoint(0, 0)).row();
 
-            // (d) A search over the whole period: "Cliente " read, then "Cliente 1"; then, from nothing, "c".
+            // (d) A search over the whole period, read since the open: "c" from nothing, then
+            // "Cliente " and one key more.
             auto *search = page->findChild<QLineEdit *>(QStringLiteral("appointmentsSearch"));
-            QTest::keyClicks(search, QStringLiteral("Cliente "));
-            waitFor([&] { return !page->model()->isReadingPeriod(); });
             FreezeProbe probe;
             QElapsedTimer key;
             probe.start();
             key.start();
+            QTest::keyClick(search, Qt::Key_C);
+            waitFor([&] { return !page->model()->isSearchWaiting(); });
+            page->repaint();
+            row.firstKey = key.nsecsElapsed() / 1e6;
+            probe.stop();
+            row.firstKeyFreeze = probe.longestMs();
+            row.found = page->model()->rowCount();
+            row.inPeriod = page->model()->totalCount();
+            search->clear();
+            QTest::keyClicks(search, QStringLiteral("Cliente "));
+            QCoreApplication::processEvents();
+            probe.start();
+            key.start();
             QTest::keyClick(search, Qt::Key_1);
-            waitFor([&] { return !page->model()->isReadingPeriod(); });
-            list->viewport()->repaint();
+            waitFor([&] { return !page->model()->isSearchWaiting(); });
+            page->repaint();
             row.nextKey = key.nsecsElapsed() / 1e6;
             probe.stop();
             row.nextKeyFreeze = probe.longestMs();
             search->clear();
             QCoreApplication::processEvents();
+
+            // (e) Another period, until its list is painted and its whole period read.
+            auto *chip = page->findChild<QWidget *>(
+                QStringLiteral("appointmentsPeriod_%1").arg(int(AppointmentsPeriod::last6Months)));
+            const AppointmentPages *pages = page->model()->pages();
             probe.start();
             key.start();
-            QTest::keyClick(search, Qt::Key_C);
-            QCoreApplication::processEvents();
+            QTest::mouseClick(chip, Qt::LeftButton);
+            waitFor([&] { return !pages->isLoading() && page->model()->rowCount() > 0; });
+            page->repaint();
+            row.switchMs = key.nsecsElapsed() / 1e6;
             waitFor([&] { return !page->model()->isReadingPeriod(); });
-            list->viewport()->repaint();
-            row.firstKey = key.nsecsElapsed() / 1e6;
             probe.stop();
-            row.firstKeyFreeze = probe.longestMs();
-            row.found = page->model()->rowCount();
+            row.switchFreeze = probe.longestMs();
         }
         delete page;
         settle();
     }
     row.listOpen = median(opens);
+    row.openFreeze = median(openFreezes);
+    row.periodRead = median(periodReads);
     f.backend().signOut();
     settle();
     return row;
@@ -259,14 +290,17 @@ int main(int argc, char **argv)
                     r.nextDay / base.nextDay, r.listOpen, r.listOpen / base.listOpen, r.scrollStep, r.scrollWorst,
                     r.rowsScrolled, r.listMegabytes);
     }
-    std::printf("\n%-12s %16s %10s %16s %10s %8s\n", "appointments", "search key ms", "freeze ms", "first key ms",
-                "freeze ms", "found");
+    std::printf("\n%-12s %12s %10s %14s %10s %12s %10s %12s %10s %10s %10s\n", "appointments", "open gap ms", "read ms",
+                "first key ms", "gap ms", "next key ms", "gap ms", "found/all", "in period", "switch ms", "gap ms");
     for (const Row &r : rows) {
-        std::printf("%-12d %16.1f %10.1f %16.1f %10.1f %8d\n", r.count, r.nextKey, r.nextKeyFreeze, r.firstKey,
-                    r.firstKeyFreeze, r.found);
+        std::printf("%-12d %12.1f %10.1f %14.1f %10.1f %12.1f %10.1f %12d %10lld %10.1f %10.1f\n", r.count,
+                    r.openFreeze, r.periodRead, r.firstKey, r.firstKeyFreeze, r.nextKey, r.nextKeyFreeze, r.found,
+                    qlonglong(r.inPeriod), r.switchMs, r.switchFreeze);
     }
-    std::printf("search key: one key more over the last year once it is read; first key: the search typed again"
-                " from nothing (\"c\"), until the whole period is searched\n");
+    std::printf("open gap: the longest gap between 5 ms ticks from the open until the whole period is read (read);"
+                " first key: \"c\" typed once the period is read, until its rows are painted; next key: \"1\""
+                " after \"Cliente \"; switch: to \"6 derniers mois\" until painted, its gap until that period is"
+                " read\n");
     std::printf("medians; scroll: one screen a step, %d steps (worst: the step that waits for the next page),"
                 " scrolled: rows above the view after them\n",
                 kScrollSteps);

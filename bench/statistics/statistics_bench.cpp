@@ -18,8 +18,12 @@
 #include "providers/owner_providers.h"
 #include "providers/periods.h"
 #include "screens/statistics/statistics_screen.h"
+#include "services/database_service.h"
+#include "services/period_slices.h"
+#include "services/private_contact_merge.h"
 #include "theme/app_theme.h"
 #include "utils/statistics_figures.h"
+#include "utils/timezone_helper.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -167,8 +171,14 @@ struct StoreResult
     double pageMs = 0;
     double freezeMs = 0; // longest gap between ticks while the page opened
     int freezes = 0; // gaps over 100 ms, in all the openings
+    double beforeMb = 0; // before the last opening
     double openedMb = 0; // after the last opening
     double leftMb = 0; // after the page was left
+    // What the page's read is made of, each step alone.
+    double documentsMs = 0; // the period's documents in one query
+    double recordsMs = 0; // their records built
+    double contactsMs = 0; // the records with every client's contact merged (contacts cache warm)
+    double spansMs = 0; // the period read as the page reads it, in spans, registered clients' contacts
 };
 
 void commitAll(ProviderFixture &backend, const QList<std::pair<QString, cloud::ValueMap>> &documents)
@@ -250,9 +260,62 @@ struct Opening
     double ms = 0;
     double freezeMs = 0;
     int freezes = 0;
+    double beforeMb = 0;
     double openedMb = 0;
     double leftMb = 0;
 };
+
+double millisecondsOf(const std::function<void()> &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The steps of the page's read of its period, one at a time, each `expected` appointments.
+void measureReadSteps(const QString &salonId, qsizetype expected, StoreResult &result)
+{
+    const DateRange range = resolveStatisticsRange(StatisticsPeriod::lastYear, TimezoneHelper::salonNow(std::nullopt));
+    const cloud::Database database = cloud::Database::instance();
+    const cloud::Query query =
+        database.collection(QStringLiteral("appointments"))
+            .where(QStringLiteral("salonId"), cloud::FilterOp::Equal, salonId)
+            .where(QStringLiteral("dateTime"), cloud::FilterOp::GreaterOrEqual,
+                   cloud::Timestamp::fromDateTime(range.start))
+            .where(QStringLiteral("dateTime"), cloud::FilterOp::Less, cloud::Timestamp::fromDateTime(range.end));
+    QList<double> documents;
+    QList<double> records;
+    QList<double> contacts;
+    QList<double> spans;
+    for (int run = 0; run < kStoreRuns; ++run) {
+        cloud::QuerySnapshot snapshot;
+        documents.append(millisecondsOf([&] { snapshot = syncWait(query.get()); }));
+        records.append(millisecondsOf([&] {
+            QList<AppointmentModel> built;
+            built.reserve(snapshot.docs().size());
+            for (const cloud::DocumentSnapshot &document : snapshot.docs())
+                built.append(AppointmentModel::fromDocument(document));
+        }));
+        contacts.append(millisecondsOf([&] {
+            const QList<AppointmentModel> merged = syncWait(PrivateContactMerge(database).enrich(snapshot.docs()));
+            if (merged.size() != expected)
+                qFatal("the period holds %lld appointments, not %lld", qlonglong(merged.size()), qlonglong(expected));
+        }));
+        spans.append(millisecondsOf([&] {
+            qsizetype read = 0;
+            syncWait(PeriodSlices::read(
+                DatabaseService(), {salonId, range.start, range.end, PrivateContactMerge::Contacts::registeredClients},
+                [&read](QList<AppointmentModel> &slice) { read += slice.size(); }, {}));
+            if (read != expected)
+                qFatal("the spans hold %lld appointments, not %lld", qlonglong(read), qlonglong(expected));
+        }));
+    }
+    result.documentsMs = median(documents);
+    result.recordsMs = median(records);
+    result.contactsMs = median(contacts);
+    result.spansMs = median(spans);
+}
 
 // The page in a window of its own, from nothing until its figures are painted; then left.
 Opening openPage(qsizetype appointments)
@@ -260,6 +323,8 @@ Opening openPage(qsizetype appointments)
     Opening opening;
     state::Container container;
     container.set(statisticsPeriodProvider, StatisticsPeriod::lastYear);
+    settle();
+    opening.beforeMb = residentMegabytes();
     FreezeProbe probe;
     probe.start();
     QElapsedTimer timer;
@@ -305,6 +370,7 @@ StoreResult measureStore(DashboardFixture &fixture, const Sources &sources)
         pages.append(opening.ms);
         freezes.append(opening.freezeMs);
         result.freezes += opening.freezes;
+        result.beforeMb = opening.beforeMb;
         result.openedMb = opening.openedMb;
         result.leftMb = opening.leftMb;
         settle();
@@ -313,6 +379,7 @@ StoreResult measureStore(DashboardFixture &fixture, const Sources &sources)
     result.ordersMs = median(orders);
     result.pageMs = median(pages);
     result.freezeMs = median(freezes);
+    measureReadSteps(salonId, inPeriod, result);
     fixture.backend().signOut();
     settle();
     return result;
@@ -365,13 +432,23 @@ int main(int argc, char **argv)
     printRow("figures and the painted page (in memory)", memory[0].pageMs, memory[1].pageMs, "100");
     printRow("store: the period's appointments, read", store[0].appointmentsMs, store[1].appointmentsMs, "-");
     printRow("store: the orders since the cut-off, read", store[0].ordersMs, store[1].ordersMs, "-");
-    printRow("store: the page opened until painted", store[0].pageMs, store[1].pageMs, "-");
+    printRow("store: the page opened until painted", store[0].pageMs, store[1].pageMs, "150");
+    printRow("  its read alone, in spans, as the page reads it", store[0].spansMs, store[1].spansMs, "-");
+    printRow("  the period's documents in one query", store[0].documentsMs, store[1].documentsMs, "-");
+    printRow("  their records built", store[0].recordsMs, store[1].recordsMs, "-");
+    printRow("  the records with every contact (one query)", store[0].contactsMs, store[1].contactsMs, "-");
     printRow("store: the first opening (no contact met yet)", store[0].firstOpenMs, store[1].firstOpenMs, "-");
     printRow("store: the longest freeze while the page opened", store[0].freezeMs, store[1].freezeMs, "50");
     std::printf("| %-48s | %9.0f MB | %11.0f MB | %9.1fx | %8s |\n", "memory after the page was painted",
                 store[0].openedMb, store[1].openedMb, store[1].openedMb / store[0].openedMb, "150 MB");
     std::printf("| %-48s | %9.0f MB | %11.0f MB | %9.1fx | %8s |\n", "memory after the page was left", store[0].leftMb,
                 store[1].leftMb, store[1].leftMb / store[0].leftMb, "-");
+    std::printf("| %-48s | %9.0f MB | %11.0f MB | %9.1fx | %8s |\n",
+                "  the page's share, painted (over the bench's own)", store[0].openedMb - store[0].beforeMb,
+                store[1].openedMb - store[1].beforeMb,
+                (store[1].openedMb - store[1].beforeMb) / std::max(1.0, store[0].openedMb - store[0].beforeMb), "-");
+    std::printf("| %-48s | %9.0f MB | %11.0f MB | %9s | %8s |\n", "  what stays of it after the page was left",
+                store[0].leftMb - store[0].beforeMb, store[1].leftMb - store[1].beforeMb, "", "20 MB");
     std::printf("| %-48s | %12d | %14d | %10s | %8s |\n", "gaps over 100 ms in the openings", store[0].freezes,
                 store[1].freezes, "", "0");
     std::printf("\n1k: 1,000 appointments and 100 orders; 100k: 100,000 appointments and 10,000 orders.\n");

@@ -534,14 +534,15 @@ Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsCreatedS
             .where(QStringLiteral("createdAt"), FilterOp::GreaterOrEqual, toTimestamp(since)));
 }
 
-QCoro::Task<QList<AppointmentModel>> DatabaseService::getSalonAppointmentsForRange(QString salonId, QDateTime start,
-                                                                                   QDateTime end) const
+QCoro::Task<QList<AppointmentModel>>
+DatabaseService::getSalonAppointmentsForRange(QString salonId, QDateTime start, QDateTime end,
+                                              PrivateContactMerge::Contacts contacts) const
 {
     const cloud::Database database = m_database;
     const cloud::Query query = appointmentsIn(database, salonId, start, end, QString());
     auto reading = query.get();
     const QuerySnapshot result = co_await std::move(reading);
-    auto enriching = PrivateContactMerge(database).enrich(result.docs());
+    auto enriching = PrivateContactMerge(database).enrich(result.docs(), contacts);
     QList<AppointmentModel> list = co_await std::move(enriching);
     sortNewestFirst(list);
     co_return list;

@@ -12,6 +12,7 @@
 #include "models/team_member_model.h"
 #include "platform/cloud/database.h"
 #include "platform/stream.h"
+#include "services/private_contact_merge.h"
 #include "services/salon_list_edit.h"
 
 #include <QCoro/QCoroTask>
@@ -76,8 +77,9 @@ public:
     Stream<QList<AppointmentModel>> streamSalonAppointmentsCreatedSince(const QString &salonId,
                                                                         const QDateTime &since) const;
     // One read of what streamSalonAppointmentsForRange lists first, newest first.
-    QCoro::Task<QList<AppointmentModel>> getSalonAppointmentsForRange(QString salonId, QDateTime start,
-                                                                      QDateTime end) const;
+    QCoro::Task<QList<AppointmentModel>> getSalonAppointmentsForRange(
+        QString salonId, QDateTime start, QDateTime end,
+        PrivateContactMerge::Contacts contacts = PrivateContactMerge::Contacts::everyClient) const;
     // Counted by the store, no document read.
     QCoro::Task<qint64> countSalonAppointments(QString salonId, QDateTime start, QDateTime end,
                                                QString status = QString()) const;

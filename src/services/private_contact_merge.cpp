@@ -128,7 +128,8 @@ void arrive(const PrivateContactMerge &merge, const std::weak_ptr<Pipeline> &wea
 
 PrivateContactMerge::PrivateContactMerge(cloud::Database database) : m_database(std::move(database)) {}
 
-QCoro::Task<QList<AppointmentModel>> PrivateContactMerge::enrich(QList<cloud::DocumentSnapshot> documents) const
+QCoro::Task<QList<AppointmentModel>> PrivateContactMerge::enrich(QList<cloud::DocumentSnapshot> documents,
+                                                                 Contacts contacts) const
 {
     const cloud::Database database = m_database;
     const quint64 generation = contactCache().generation;
@@ -150,6 +151,8 @@ QCoro::Task<QList<AppointmentModel>> PrivateContactMerge::enrich(QList<cloud::Do
                 fillContact(records[i], *cached);
                 continue;
             }
+        } else if (contacts == Contacts::registeredClients) {
+            continue;
         }
         reads.emplace_back(i, readContact(database, record.id));
     }

@@ -15,9 +15,14 @@ class PrivateContactMerge
 public:
     explicit PrivateContactMerge(cloud::Database database);
 
+    // Whose contacts are read. A walk-in's is read again for each of its appointments: a
+    // reader that names only registered clients leaves them out.
+    enum class Contacts { everyClient, registeredClients };
+
     // The records in document order. Throws RecordError when a public document cannot
     // become a record; a failing contact read only leaves that record as it is.
-    QCoro::Task<QList<AppointmentModel>> enrich(QList<cloud::DocumentSnapshot> documents) const;
+    QCoro::Task<QList<AppointmentModel>> enrich(QList<cloud::DocumentSnapshot> documents,
+                                                Contacts contacts = Contacts::everyClient) const;
 
     // Every result of the live query, enriched and put in order by `arrange` (in place, so that
     // no record is copied), delivered one at a time in arrival order: a result that arrives

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // The statistics of a period, computed in full from the period's appointments (newest
 // first), the shop orders since the orders' cut-off and the salon. Ranked lists come sorted
@@ -106,5 +107,10 @@ struct StatisticsFigures
     // `today` is the computer's date: only its month and year count, against the stored
     // wall-clock months of the appointments.
     static StatisticsFigures compute(const QList<AppointmentModel> &appointments, const QList<OrderModel> &orders,
+                                     const std::optional<SalonModel> &salon, const QDate &today);
+    // The period as it is read, in spans: each newest first and older than the one before. A
+    // year of records is not moved into one list.
+    using Spans = std::vector<QList<AppointmentModel>>;
+    static StatisticsFigures compute(const Spans &spans, const QList<OrderModel> &orders,
                                      const std::optional<SalonModel> &salon, const QDate &today);
 };

@@ -348,6 +348,58 @@ private Q_SLOTS:
         QVERIFY(page->model()->rowCount() <= AppointmentPages::kMaxPage);
         QVERIFY(page->model()->rowCount() > 0);
     }
+
+    // A search typed before the period's read ends shows the progress ring, then every match
+    // at once.
+    void aSearchWaitsForThePeriodsReadWithTheRing()
+    {
+        AgendaFixture f;
+        const QString salonId = f.signInOwner();
+        addMany(f, salonId, 2000);
+        f.container().set(appointmentsPeriodProvider, AppointmentsPeriod::lastYear);
+        auto *page = new AppointmentsScreen(f.container());
+        auto *search = page->findChild<QLineEdit *>(QStringLiteral("appointmentsSearch"));
+        auto *ring = page->findChild<QWidget *>(QStringLiteral("appointmentsProgress"));
+        // Typed as soon as the salon has come, and with it the read started.
+        QObject context;
+        bool typed = false;
+        bool waited = false;
+        f.container().listen(ownerSalonProvider, &context,
+                             [&](const state::AsyncValue<std::optional<SalonModel>> &salon) {
+                                 if (typed || !salon.hasValue() || !*salon.value())
+                                     return;
+                                 typed = true;
+                                 f.container().afterNotifications(&context, [&] {
+                                     QTest::keyClicks(search, QStringLiteral("cliente 19"));
+                                     waited = page->model()->isSearchWaiting() && ring->isVisibleTo(page);
+                                 });
+                             });
+        f.show(page);
+        QTRY_VERIFY(typed);
+        QTRY_VERIFY(!page->model()->isSearchWaiting());
+        QVERIFY(waited);
+        QVERIFY(!page->model()->isReadingPeriod());
+        QVERIFY(!ring->isVisible());
+        // Cliente 19 and Cliente 190 to 199, 1900 to 1999.
+        QCOMPARE(page->model()->rowCount(), 1 + 10 + 100);
+        QVERIFY(page->list()->isVisible());
+
+        // Once read, a new search is answered at once, and the read is kept when it is cleared.
+        search->clear();
+        QTest::keyClicks(search, QStringLiteral("ancien soin"));
+        QCOMPARE(clientsShown(page), QStringList{QStringLiteral("Cliente 1999")});
+        QVERIFY(!ring->isVisible());
+
+        // Another period keeps the search, which waits for that period's read.
+        QTest::mouseClick(
+            page->findChild<QWidget *>(QStringLiteral("appointmentsPeriod_%1").arg(int(AppointmentsPeriod::lastWeek))),
+            Qt::LeftButton);
+        QVERIFY(ring->isVisible());
+        QTRY_VERIFY(!page->model()->isSearchWaiting());
+        QCOMPARE(search->text(), QStringLiteral("ancien soin"));
+        QCOMPARE(page->model()->rowCount(), 0);
+        QVERIFY(page->findChild<QLabel *>(QStringLiteral("appointmentsEmpty"))->isVisible());
+    }
 };
 
 QTEST_MAIN(AppointmentsScreenTest)

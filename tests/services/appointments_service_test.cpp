@@ -131,6 +131,27 @@ private Q_SLOTS:
         QCOMPARE(db.backend->readCount(contactPath(QStringLiteral("w2"))), 2);
     }
 
+    // A reader that names only registered clients reads no walk-in's contact.
+    void aReadForRegisteredClientsLeavesWalkInsContactsUnread()
+    {
+        test::ServiceDatabase db;
+        db.put(QStringLiteral("appointments/w1"),
+               appointmentDoc(QStringLiteral("walk-in"), at("2025-03-10T10:00:00Z")));
+        db.put(contactPath(QStringLiteral("w1")), contactDoc(QStringLiteral("Walk")));
+        db.put(QStringLiteral("appointments/w2"), appointmentDoc(QString(), at("2025-03-09T10:00:00Z")));
+        db.put(contactPath(QStringLiteral("w2")), contactDoc(QStringLiteral("Sans numéro")));
+        db.put(QStringLiteral("appointments/a1"), appointmentDoc(QStringLiteral("c1"), at("2025-03-08T10:00:00Z")));
+        db.put(contactPath(QStringLiteral("a1")), contactDoc(QStringLiteral("Ana")));
+
+        const QList<AppointmentModel> list =
+            test::await(DatabaseService(db.database)
+                            .getSalonAppointmentsForRange(salonId, rangeStart, rangeEnd,
+                                                          PrivateContactMerge::Contacts::registeredClients));
+        QCOMPARE(names(list), QStringLiteral("w1=- w2=- a1=Ana"));
+        QCOMPARE(db.backend->readCount(contactPath(QStringLiteral("w1"))), 0);
+        QCOMPARE(db.backend->readCount(contactPath(QStringLiteral("w2"))), 0);
+    }
+
     // A contact without name and phone must not hide the client's name from later appointments.
     void contactWithoutNameOrPhoneIsNotCached()
     {

@@ -258,6 +258,60 @@ private Q_SLOTS:
         QVERIFY(!figures.topClients.last().name);
     }
 
+    // The period read in spans: a client met in several spans keeps the name of its oldest
+    // named appointment, and every list its order of first meeting.
+    void spansGiveTheFiguresOfTheWholeList_data()
+    {
+        QTest::addColumn<QList<int>>("ends");
+        QTest::newRow("one span") << QList<int>{7};
+        QTest::newRow("an empty span first") << QList<int>{0, 7};
+        QTest::newRow("a client across spans") << QList<int>{1, 2, 4, 7};
+        QTest::newRow("one appointment a span") << QList<int>{1, 2, 3, 4, 5, 6, 7};
+    }
+
+    void spansGiveTheFiguresOfTheWholeList()
+    {
+        QFETCH(QList<int>, ends);
+        QList<Appt> appts{
+            client(QStringLiteral("amina"), wall(2025, 6, 12), 200, QStringLiteral("Amina (récent)")),
+            client(QStringLiteral("sara"), wall(2025, 6, 9), 300),
+            client(QStringLiteral("amina"), wall(2025, 6, 3), 100, QStringLiteral("Amina B.")),
+            client(QStringLiteral("walk-in"), wall(2025, 6, 2), 900, QStringLiteral("Passante")),
+            client(QStringLiteral("amina"), wall(2025, 5, 30), 50),
+            client(QStringLiteral("sara"), wall(2025, 5, 20), 20, QStringLiteral("Sara")),
+            client(QStringLiteral("nour"), wall(2025, 5, 10), 70, QStringLiteral("Nour")),
+        };
+        appts[1].service = QStringLiteral("Coupe");
+        appts[1].member = QStringLiteral("Lina");
+        appts[3].status = QStringLiteral("cancelled");
+        const QList<AppointmentModel> list = newestFirst(appts);
+        Figures::Spans spans;
+        int from = 0;
+        for (const int end : ends) {
+            spans.push_back(list.mid(from, end - from));
+            from = end;
+        }
+        const Figures whole = Figures::compute(list, {}, std::nullopt, Today);
+        const Figures inSpans = Figures::compute(spans, {}, std::nullopt, Today);
+        QCOMPARE(inSpans.totalAppointments, whole.totalAppointments);
+        QCOMPARE(inSpans.completedCount, whole.completedCount);
+        QCOMPARE(inSpans.cancelledCount, whole.cancelledCount);
+        QCOMPARE(inSpans.totalRevenue, whole.totalRevenue);
+        QCOMPARE(inSpans.thisMonth.revenue, whole.thisMonth.revenue);
+        QCOMPARE(inSpans.previousMonth.count, whole.previousMonth.count);
+        QCOMPARE(clientIds(inSpans.topClients), clientIds(whole.topClients));
+        QCOMPARE(clientIds(inSpans.newClients), clientIds(whole.newClients));
+        QCOMPARE(clientIds(inSpans.recurringClients), clientIds(whole.recurringClients));
+        for (qsizetype i = 0; i < whole.topClients.size(); ++i) {
+            QCOMPARE(inSpans.topClients[i].name, whole.topClients[i].name);
+            QCOMPARE(inSpans.topClients[i].firstVisit, whole.topClients[i].firstVisit);
+        }
+        QCOMPARE(whole.topClients.first().name, std::optional<QString>(QStringLiteral("Amina B.")));
+        QCOMPARE(inSpans.popularServices.size(), whole.popularServices.size());
+        QCOMPARE(inSpans.popularServices.first().name, whole.popularServices.first().name);
+        QCOMPARE(inSpans.salesByEmployee.size(), 1);
+    }
+
     void clientsNeedACompletedAppointment()
     {
         Appt cancelled = client(QStringLiteral("lina"), wall(2025, 6, 10), 100, QStringLiteral("Lina"));

@@ -4,12 +4,13 @@
 #include "utils/failure_message.h"
 
 #include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
+#include <deque>
+#include <memory>
+#include <utility>
 
 namespace {
-
-// How often the rows found by the period read are added while it goes on.
-constexpr qint64 kShowEveryMs = 100;
 
 bool isStatusCode(const QString &status)
 {
@@ -37,8 +38,7 @@ void AppointmentsListModel::setPeriod(const QString &salonId, const QDateTime &s
     m_end = end;
     dropPeriod();
     openQuery();
-    if (!m_search.trimmed().isEmpty())
-        readPeriod();
+    readPeriod();
 }
 
 // The status is asked of the store, so that a rare one costs no more to list than the others.
@@ -59,9 +59,22 @@ void AppointmentsListModel::pagesChanged(bool sameList)
     Q_EMIT received();
 }
 
-const AppointmentModel &AppointmentsListModel::sourceAt(qsizetype index) const
+AppointmentModel AppointmentsListModel::sourceAt(qsizetype index) const
 {
-    return index < m_source.size() ? m_source.at(index) : m_older.at(m_olderFrom + index - m_source.size());
+    return index < m_source.size() ? m_source.at(index)
+                                   : m_older[size_t(m_olderFrom + index - m_source.size())].toModel(m_salonId);
+}
+
+const QString &AppointmentsListModel::clientIdAt(qsizetype index) const
+{
+    return index < m_source.size() ? m_source.at(index).clientId
+                                   : m_older[size_t(m_olderFrom + index - m_source.size())].clientId();
+}
+
+const QString &AppointmentsListModel::idAt(qsizetype index) const
+{
+    return index < m_source.size() ? m_source.at(index).id
+                                   : m_older[size_t(m_olderFrom + index - m_source.size())].id();
 }
 
 // The period read's appointments within the pages' span are the pages' to show, live.
@@ -74,7 +87,7 @@ void AppointmentsListModel::placeOlder()
     }
     const cloud::Timestamp bound = cloud::Timestamp::fromDateTime(from);
     m_olderFrom = std::partition_point(m_older.cbegin(), m_older.cend(),
-                                       [&bound](const AppointmentModel &a) { return !(a.dateTime < bound); })
+                                       [&bound](const AppointmentListRow &a) { return !(a.dateTime() < bound); })
         - m_older.cbegin();
 }
 
@@ -94,11 +107,8 @@ void AppointmentsListModel::readPeriod()
                 },
                 stop);
             const bool complete = co_await std::move(reading);
-            if (model && complete && model->m_periodStop == stop) {
-                model->m_periodStop.reset();
-                model->m_periodRead = true;
-                model->showOlder();
-            }
+            if (model && complete && model->m_periodStop == stop)
+                model->periodRead();
         } catch (...) {
             if (model && model->m_periodStop == stop) {
                 model->m_periodStop.reset();
@@ -113,85 +123,88 @@ void AppointmentsListModel::dropPeriod()
     if (m_periodStop)
         *m_periodStop = true;
     m_periodStop.reset();
+    const bool shown = m_periodRead && isSearching();
     m_periodRead = false;
-    const bool shown = m_olderFrom < m_older.size();
-    m_older = QList<AppointmentModel>();
-    m_olderLowered = QList<Lowered>();
+    // A year of rows takes longer to free than a frame lasts: a worker frees them.
+    QThreadPool::globalInstance()->start(
+        [rows = std::make_shared<std::deque<AppointmentListRow>>(std::exchange(m_older, {})),
+         text = std::exchange(m_olderText, {})] {});
+    m_sharedTexts = AppointmentListRow::SharedTexts();
     m_olderFrom = 0;
     // No row may point into what is gone.
     if (shown)
         refilter(false);
-    m_filtered = std::min(m_filtered, sourceSize());
 }
 
-// Each slice is older than every appointment before it: its matches go at the end, a few
-// slices' worth at a time, as a view pays for every insertion.
+// Each slice is older than every appointment before it.
 void AppointmentsListModel::periodSlice(QList<AppointmentModel> &slice)
 {
     for (AppointmentModel &a : slice) {
-        m_olderLowered.append({a.clientName.value_or(QString()).toLower(), a.serviceName.toLower()});
-        m_older.append(std::move(a));
+        const AppointmentListRow &row = m_older.emplace_back(std::move(a), m_sharedTexts);
+        m_olderText.append(row.clientName(), row.serviceName());
     }
-    placeOlder();
-    if (!m_shownAt.isValid() || m_shownAt.hasExpired(kShowEveryMs))
-        showOlder();
 }
 
-void AppointmentsListModel::showOlder()
+// A search's rows change in one step, once the whole period can be searched.
+void AppointmentsListModel::periodRead()
 {
-    m_shownAt.start();
-    const QList<qsizetype> added = filteredRows(m_filtered);
-    m_filtered = sourceSize();
-    if (added.isEmpty())
-        return;
-    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + added.size() - 1));
-    for (const qsizetype row : added) {
-        m_rows.append(row);
-        m_ids.append(sourceAt(row).id);
-    }
-    endInsertRows();
+    m_periodStop.reset();
+    m_periodRead = true;
+    m_sharedTexts = AppointmentListRow::SharedTexts();
+    placeOlder();
+    if (isSearching())
+        refilter(false);
     Q_EMIT received();
 }
 
 bool AppointmentsListModel::canFetchMore(const QModelIndex &parent) const
 {
-    // Once the period is read, the search has seen all of it.
-    return !parent.isValid() && !m_periodRead && m_pages->canLoadMore();
+    // Once the period is read, a search has seen all of it.
+    return !parent.isValid() && !(m_periodRead && isSearching()) && m_pages->canLoadMore();
 }
 
 void AppointmentsListModel::fetchMore(const QModelIndex &parent)
 {
-    if (!parent.isValid() && !m_periodRead)
+    if (canFetchMore(parent))
         m_pages->loadMore();
 }
 
-// The indexes from `from` on of the source's appointments that pass the filter and the
-// search, newest first.
-QList<qsizetype> AppointmentsListModel::filteredRows(qsizetype from) const
+// The indexes of the source's appointments that pass the filter and the search, newest first.
+// The period read's ones are shown only to a search, once it is complete.
+QList<qsizetype> AppointmentsListModel::filteredRows() const
 {
     const QString search = m_search.toLower().trimmed();
     const bool byStatus = isStatusCode(m_status);
     QList<qsizetype> rows;
-    const qsizetype size = sourceSize();
-    for (qsizetype i = from; i < size; ++i) {
-        const AppointmentModel &a = sourceAt(i);
+    for (qsizetype i = 0; i < m_source.size(); ++i) {
+        const AppointmentModel &a = m_source.at(i);
         if (byStatus && a.status != m_status)
             continue;
         if (!search.isEmpty()) {
-            if (i < m_source.size()) {
-                const bool inClient = a.clientName && a.clientName->toLower().contains(search);
-                if (!inClient && !a.serviceName.toLower().contains(search))
-                    continue;
-            } else {
-                const Lowered &lowered = m_olderLowered.at(m_olderFrom + i - m_source.size());
-                if (!lowered.client.contains(search) && !lowered.service.contains(search))
-                    continue;
-            }
+            const bool inClient = a.clientName && a.clientName->toLower().contains(search);
+            if (!inClient && !a.serviceName.toLower().contains(search))
+                continue;
         }
         rows.append(i);
     }
     std::stable_sort(rows.begin(), rows.end(),
-                     [this](qsizetype x, qsizetype y) { return sourceAt(y).dateTime < sourceAt(x).dateTime; });
+                     [this](qsizetype x, qsizetype y) { return m_source.at(y).dateTime < m_source.at(x).dateTime; });
+    if (search.isEmpty() || !m_periodRead)
+        return rows;
+    // Newest first already, and all older than the pages.
+    const auto add = [&](qsizetype i) {
+        if (!byStatus || m_older[size_t(i)].status() == m_status)
+            rows.append(m_source.size() + i - m_olderFrom);
+    };
+    if (PeriodSearchText::canLookFor(search)) {
+        for (const qsizetype i : m_olderText.containing(search, m_olderFrom))
+            add(i);
+    } else {
+        for (qsizetype i = m_olderFrom; i < qsizetype(m_older.size()); ++i) {
+            if (m_older[size_t(i)].matches(search))
+                add(i);
+        }
+    }
     return rows;
 }
 
@@ -209,9 +222,8 @@ void AppointmentsListModel::setSearchText(const QString &text)
     if (text == m_search)
         return;
     m_search = text;
-    if (m_search.trimmed().isEmpty())
-        dropPeriod();
     refilter(false);
+    // After a failed read, a search asks again.
     readPeriod();
 }
 
@@ -227,7 +239,6 @@ void AppointmentsListModel::setCurrency(const QString &currency)
 void AppointmentsListModel::refilter(bool sameList)
 {
     const QList<qsizetype> rows = filteredRows();
-    m_filtered = sourceSize();
     if (sameList) {
         updateRows(rows);
         return;
@@ -237,7 +248,7 @@ void AppointmentsListModel::refilter(bool sameList)
     m_ids.clear();
     m_ids.reserve(rows.size());
     for (const qsizetype row : rows)
-        m_ids.append(sourceAt(row).id);
+        m_ids.append(idAt(row));
     endResetModel();
 }
 
@@ -250,7 +261,7 @@ void AppointmentsListModel::updateRows(const QList<qsizetype> &rows)
     QHash<QString, qsizetype> sourceIndex;
     sourceIndex.reserve(rows.size());
     for (const qsizetype row : rows) {
-        ids.append(sourceAt(row).id);
+        ids.append(idAt(row));
         sourceIndex.insert(ids.last(), row);
     }
     if (ids == m_ids) {
@@ -317,7 +328,7 @@ QVariant AppointmentsListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || m_rows[index.row()] < 0)
         return {};
-    const AppointmentModel &a = sourceAt(m_rows[index.row()]);
+    const AppointmentModel a = sourceAt(m_rows[index.row()]);
     switch (role) {
     case AppointmentRole: return QVariant::fromValue(a);
     case CurrencyRole: return m_currency;
@@ -363,7 +374,7 @@ void AppointmentsListModel::phoneFound(const QString &clientId, const QString &p
 {
     m_phones.insert(clientId, phone);
     for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        if (m_rows[row] >= 0 && sourceAt(m_rows[row]).clientId == clientId)
+        if (m_rows[row] >= 0 && clientIdAt(m_rows[row]) == clientId)
             Q_EMIT dataChanged(index(int(row)), index(int(row)), {PhoneRole});
     }
 }

@@ -1,24 +1,26 @@
 #pragma once
 
 #include "models/appointment_model.h"
+#include "screens/appointments/appointment_list_row.h"
+#include "screens/appointments/period_search_text.h"
 #include "services/appointment_pages.h"
 #include "services/period_slices.h"
 
 #include <QAbstractListModel>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <algorithm>
+#include <deque>
 
 // The appointments of the chosen period, narrowed by status and search text, newest first.
 // The period is read a page at a time as the view scrolls (the status filter is part of the
 // query); a change of a loaded appointment updates its row in place, so the view keeps its
-// scroll position and selection. A search needs the whole period: while there is one, the
-// period is also read once in the background, and what lies before the loaded pages is
-// searched in that read.
+// scroll position and selection. A search needs the whole period: the period is also read
+// once in the background as soon as it opens, so that a search looks in memory, and what
+// lies before the loaded pages is searched in that read.
 class AppointmentsListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -38,10 +40,12 @@ public:
     qint64 totalCount() const { return std::max<qint64>(0, m_pages->periodCount()); }
     // Counts the period again, for writes that no loaded page sees.
     void recount() { m_pages->recount(); }
-    const AppointmentModel &appointmentAt(int row) const { return sourceAt(m_rows.at(row)); }
+    AppointmentModel appointmentAt(int row) const { return sourceAt(m_rows.at(row)); }
     AppointmentPages *pages() const { return m_pages; }
-    // The search's read of the whole period is under way.
+    // The read of the whole period is under way.
     bool isReadingPeriod() const { return bool(m_periodStop); }
+    // There is a search, and it waits for the read of the whole period to show its rows.
+    bool isSearchWaiting() const { return isSearching() && isReadingPeriod(); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -57,15 +61,17 @@ Q_SIGNALS:
 private:
     void openQuery();
     void pagesChanged(bool sameList);
+    bool isSearching() const { return !m_search.trimmed().isEmpty(); }
     // The pages' appointments, then the period read's ones before the pages.
-    const AppointmentModel &sourceAt(qsizetype index) const;
-    qsizetype sourceSize() const { return m_source.size() + m_older.size() - m_olderFrom; }
+    AppointmentModel sourceAt(qsizetype index) const;
+    const QString &idAt(qsizetype index) const;
+    const QString &clientIdAt(qsizetype index) const;
     void placeOlder();
     void readPeriod();
     void dropPeriod();
     void periodSlice(QList<AppointmentModel> &slice);
-    void showOlder();
-    QList<qsizetype> filteredRows(qsizetype from = 0) const;
+    void periodRead();
+    QList<qsizetype> filteredRows() const;
     void refilter(bool sameList);
     void updateRows(const QList<qsizetype> &rows);
     void lookUpPhone(const QString &clientId) const;
@@ -76,20 +82,14 @@ private:
     QDateTime m_start;
     QDateTime m_end;
     QList<AppointmentModel> m_source; // the pages'
-    // The search's read of the period, newest first, and the first of them before the pages.
-    QList<AppointmentModel> m_older;
-    // Their client names and services in lower case, as every key searches them again.
-    struct Lowered
-    {
-        QString client;
-        QString service;
-    };
-    QList<Lowered> m_olderLowered;
+    // The read of the whole period, newest first, and the first of them before the pages.
+    // In blocks: a year in one array would be copied whole as it grows.
+    std::deque<AppointmentListRow> m_older;
+    PeriodSearchText m_olderText;
+    AppointmentListRow::SharedTexts m_sharedTexts; // while the read goes on
     qsizetype m_olderFrom = 0;
     PeriodSlices::Stop m_periodStop; // while the read goes on
     bool m_periodRead = false;
-    qsizetype m_filtered = 0; // the source's appointments the rows were chosen from
-    QElapsedTimer m_shownAt; // rows of the period read last added
     QList<qsizetype> m_rows; // into the source (see sourceAt); -1 for a row about to go
     QStringList m_ids; // of the rows, in their order
     QString m_status = QStringLiteral("all");

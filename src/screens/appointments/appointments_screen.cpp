@@ -3,6 +3,7 @@
 #include "platform/state/cells.h"
 #include "platform/ui/choice_chip.h"
 #include "platform/ui/plain_label.h"
+#include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
 #include "providers/owner_providers.h"
 #include "providers/team_providers.h"
@@ -72,7 +73,8 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
       m_count(ui::plainLabel(QStringLiteral("appointmentsCount"), AppFonts::text(14), kGrey, this)),
       m_search(new QLineEdit(this)), m_newButton(new QPushButton(this)), m_body(new QStackedWidget(this)),
       m_list(new QListView(m_body)),
-      m_empty(ui::plainLabel(QStringLiteral("appointmentsEmpty"), AppFonts::text(14), kLightGrey, m_body))
+      m_empty(ui::plainLabel(QStringLiteral("appointmentsEmpty"), AppFonts::text(14), kLightGrey, m_body)),
+      m_waiting(new QWidget(m_body))
 {
     setObjectName(QStringLiteral("appointmentsScreen"));
     PageFrame::paintBackground(this);
@@ -149,8 +151,13 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
     });
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
+    auto *ring = new ui::ProgressRing(m_waiting);
+    ring->setObjectName(QStringLiteral("appointmentsProgress"));
+    auto *waitingLayout = new QVBoxLayout(m_waiting);
+    waitingLayout->addWidget(ring, 0, Qt::AlignCenter);
     m_body->addWidget(m_list);
     m_body->addWidget(m_empty);
+    m_body->addWidget(m_waiting);
     column->addWidget(m_body, 1);
 
     connect(m_model, &AppointmentsListModel::received, this, [this] {
@@ -179,6 +186,7 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
                 m_salon = *value.value();
             m_model->setCurrency(m_salon ? m_salon->currency : QStringLiteral("MAD"));
             openPeriod();
+            refresh();
         },
         true);
     container.listen(
@@ -242,7 +250,11 @@ void AppointmentsScreen::refresh()
     m_empty->setText(failedFirst
                          ? translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_failure
                          : translate("appointments_none", QStringLiteral("Aucun rendez-vous trouvé.")));
-    m_body->setCurrentWidget(m_model->rowCount() > 0 ? static_cast<QWidget *>(m_list) : m_empty);
+    // A search shows its rows once the whole period can be searched.
+    if (m_model->isSearchWaiting() && m_failure.isEmpty())
+        m_body->setCurrentWidget(m_waiting);
+    else
+        m_body->setCurrentWidget(m_model->rowCount() > 0 ? static_cast<QWidget *>(m_list) : m_empty);
 }
 
 void AppointmentsScreen::showAddAppointmentDialog()

@@ -70,4 +70,5 @@ private:
     QStackedWidget *m_body;
     QListView *m_list;
     QLabel *m_empty;
+    QWidget *m_waiting; // the progress ring
 };

@@ -252,7 +252,7 @@ void StatisticsScreen::refresh()
         watchBookings(QString());
         m_failure.clear();
         showError();
-        showFigures(Figures::compute({}, orders, std::nullopt, Clock::now().toLocalTime().date()));
+        showFigures(Figures::compute(Figures::Spans(), orders, std::nullopt, Clock::now().toLocalTime().date()));
         Q_EMIT computed();
         return;
     }
@@ -271,26 +271,20 @@ void StatisticsScreen::compute(SalonModel salon, StatisticsPeriod period, QList<
     [](QPointer<StatisticsScreen> self, SalonModel forSalon, DateRange span, QList<OrderModel> sold, QDate day,
        PeriodSlices::Stop stop) -> QCoro::Task<> {
         try {
-            // The spans are joined on the worker: a list grown here would move a year of records
-            // again and again on the interface thread.
-            auto spans = std::make_shared<std::vector<QList<AppointmentModel>>>();
+            auto spans = std::make_shared<Figures::Spans>();
+            // No figure names a walk-in client.
             auto reading = PeriodSlices::read(
-                DatabaseService(), {forSalon.id, span.start, span.end},
+                DatabaseService(),
+                {forSalon.id, span.start, span.end, PrivateContactMerge::Contacts::registeredClients},
                 [spans](QList<AppointmentModel> &slice) { spans->push_back(std::move(slice)); }, stop);
             const bool complete = co_await std::move(reading);
             if (!self || !complete)
                 co_return;
             // Plain values cross to the worker and back; the list goes with the computation.
             QFuture<Figures> computing = QtConcurrent::run([spans = std::move(spans), sold, forSalon, day]() mutable {
-                QList<AppointmentModel> list;
-                qsizetype total = 0;
-                for (const QList<AppointmentModel> &part : *spans)
-                    total += part.size();
-                list.reserve(total);
-                for (QList<AppointmentModel> &part : *spans)
-                    list.append(std::move(part));
+                Figures figures = Figures::compute(*spans, sold, forSalon, day);
                 spans.reset();
-                return Figures::compute(list, sold, forSalon, day);
+                return figures;
             });
             Figures figures = co_await computing;
             if (!self || *stop)
