@@ -3,6 +3,8 @@
 #include "platform/cloud/value.h"
 #include "platform/ui/card.h"
 
+#include <QList>
+
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -38,4 +40,5 @@ private:
     QToolButton *m_delete;
     QWidget *m_members;
     ui::FlowLayout *m_memberTags;
+    QList<QLabel *> m_memberNames;
 };
