@@ -72,6 +72,8 @@ QPushButton[variant="outlined"]:hover, QPushButton[variant="text"]:hover { backg
 QPushButton[variant="outlined"]:disabled { color: @disabledText; border-color: @disabledFill; background: transparent; }
 QPushButton[variant="text"] { background: transparent; color: @primary; padding: 9px 12px; }
 QPushButton[variant="text"]:disabled { color: @disabledText; background: transparent; }
+QToolButton[iconButton="true"] { border: none; border-radius: 18px; background: transparent; }
+QToolButton[iconButton="true"]:hover { background: rgba(0,0,0,18); }
 QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, QTimeEdit, QComboBox {
   background: white; color: @onSurface; border: 1px solid @outlineVariant; border-radius: 8px; padding: 8px 12px;
   selection-background-color: @primaryContainer; selection-color: @onPrimaryContainer; }

@@ -326,8 +326,8 @@ private Q_SLOTS:
                                   {{QStringLiteral("assignedMembers"), ValueList{"Amal", "Hind"}}}));
         const QString salonId = m_fixture->signInOwner({{QStringLiteral("services"), services}});
         show();
-        QScrollArea *list = nullptr;
-        QTRY_VERIFY((list = visibleChild<QScrollArea>(&m_window->window(), QStringLiteral("servicesScroll"))));
+        QAbstractScrollArea *list = nullptr;
+        QTRY_VERIFY((list = visibleChild<QAbstractScrollArea>(&m_window->window(), QStringLiteral("servicesScroll"))));
         QTRY_VERIFY(list->verticalScrollBar()->maximum() > 1000);
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() - 200);
         settle();
@@ -335,10 +335,11 @@ private Q_SLOTS:
         ServiceCard *card = nullptr;
         for (qsizetype position = 29; position >= 0 && !card; --position) {
             ServiceCard *candidate = cardAt(&m_window->window(), position);
-            if (!candidate->visibleRegion().isEmpty())
+            if (candidate && !candidate->visibleRegion().isEmpty())
                 card = candidate;
         }
         QVERIFY(card);
+        QVERIFY(card->position() > 10);
         const qsizetype position = card->position();
         click(card->findChild<QToolButton *>(QStringLiteral("serviceEditButton")));
         QTRY_VERIFY(inDialog<QLineEdit>(QStringLiteral("serviceEditor"), QStringLiteral("serviceNameField")));

@@ -50,7 +50,7 @@ QWidget *memberTag(QWidget *parent)
 } // namespace
 
 ServiceCard::ServiceCard(QWidget *parent)
-    : ui::Card(parent),
+    : EntryCard(parent),
       m_name(ui::plainLabel(QStringLiteral("serviceName"), AppFonts::text(15, QFont::Bold), kText, this)),
       m_optionsBadge(ui::pillLabel(QStringLiteral("serviceOptionsBadge"), AppFonts::text(11, QFont::DemiBold), kPurple,
                                    kPalePurple, this)),
