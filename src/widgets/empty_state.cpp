@@ -1,4 +1,4 @@
-#include "screens/services_packs/empty_state.h"
+#include "widgets/empty_state.h"
 
 #include "theme/material_icon.h"
 
@@ -11,12 +11,12 @@ constexpr QRgb kGrey = 0xFF94A3B8;
 
 } // namespace
 
-QWidget *emptyState(const QString &icon, QLabel *text, QWidget *parent)
+QWidget *emptyState(const QString &icon, int iconSize, QLabel *text, QWidget *parent)
 {
     auto *empty = new QWidget(parent);
     auto *column = new QVBoxLayout(empty);
     auto *picture = new QLabel(empty);
-    picture->setPixmap(MaterialIcon::pixmap(icon, QColor::fromRgba(kGrey), 48));
+    picture->setPixmap(MaterialIcon::pixmap(icon, QColor::fromRgba(kGrey), iconSize));
     picture->setAlignment(Qt::AlignCenter);
     text->setParent(empty);
     text->setAlignment(Qt::AlignCenter);

@@ -5,6 +5,6 @@
 class QLabel;
 class QWidget;
 
-// The view of a catalogue list that holds nothing: a large grey icon over the text `text`,
-// centred a little above the middle.
-QWidget *emptyState(const QString &icon, QLabel *text, QWidget *parent);
+// The view of a list that holds nothing: a large grey icon of `iconSize` pixels over the label
+// `text`, centred a little above the middle.
+QWidget *emptyState(const QString &icon, int iconSize, QLabel *text, QWidget *parent);

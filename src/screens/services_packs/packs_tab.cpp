@@ -1,11 +1,11 @@
 #include "screens/services_packs/packs_tab.h"
 
 #include "platform/ui/plain_label.h"
-#include "screens/services_packs/empty_state.h"
 #include "screens/services_packs/entry_card_list.h"
 #include "screens/services_packs/pack_card.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
+#include "widgets/empty_state.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -21,7 +21,7 @@ PacksTab::PacksTab(QWidget *parent)
       m_list(new EntryCardList(QStringLiteral("packsScroll"), [](QWidget *host) { return new PackCard(host); }))
 {
     setObjectName(QStringLiteral("packsTab"));
-    m_empty = emptyState(QStringLiteral("inventory_2"), m_emptyText, this);
+    m_empty = emptyState(QStringLiteral("inventory_2"), 48, m_emptyText, this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_empty);

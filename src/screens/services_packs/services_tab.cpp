@@ -2,12 +2,12 @@
 
 #include "platform/ui/choice_chip.h"
 #include "platform/ui/plain_label.h"
-#include "screens/services_packs/empty_state.h"
 #include "screens/services_packs/entry_card_list.h"
 #include "screens/services_packs/filter_pill.h"
 #include "screens/services_packs/service_card.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
+#include "widgets/empty_state.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,7 +39,7 @@ ServicesTab::ServicesTab(QWidget *parent)
           QStringLiteral("servicesScroll"), [](QWidget *host) { return new ServiceCard(host); }, m_content))
 {
     setObjectName(QStringLiteral("servicesTab"));
-    m_empty = emptyState(QStringLiteral("content_cut"), m_emptyText, this);
+    m_empty = emptyState(QStringLiteral("content_cut"), 48, m_emptyText, this);
 
     auto *pillStrip = new QWidget;
     pillStrip->setObjectName(QStringLiteral("servicesFilterStrip"));
