@@ -55,12 +55,13 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(list->verticalScrollBar()->maximum(), 0);
         const QRect last = list->visualRect(list->model()->index(int(entries.size()) - 1, 0));
-        QVERIFY2(list->viewport()->rect().contains(last), qPrintable(QStringLiteral("last entry at %1,%2 %3x%4 in %5 px")
-                                                                        .arg(last.x())
-                                                                        .arg(last.y())
-                                                                        .arg(last.width())
-                                                                        .arg(last.height())
-                                                                        .arg(list->viewport()->height())));
+        QVERIFY2(list->viewport()->rect().contains(last),
+                 qPrintable(QStringLiteral("last entry at %1,%2 %3x%4 in %5 px")
+                                .arg(last.x())
+                                .arg(last.y())
+                                .arg(last.width())
+                                .arg(last.height())
+                                .arg(list->viewport()->height())));
         // The entries have the theme's height, not the base style's cramped rows.
         QVERIFY(last.height() >= 32);
         const QRect onScreen(list->viewport()->mapToGlobal(last.topLeft()), last.size());
