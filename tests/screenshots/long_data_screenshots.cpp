@@ -26,8 +26,16 @@
 
 namespace {
 
-enum Page { kAgenda = 1, kAppointments = 2, kServices = 4, kTeam = 5, kClients = 6, kPromotions = 9, kShop = 10,
-            kMessages = 11 };
+enum Page {
+    kAgenda = 1,
+    kAppointments = 2,
+    kServices = 4,
+    kTeam = 5,
+    kClients = 6,
+    kPromotions = 9,
+    kShop = 10,
+    kMessages = 11
+};
 
 QWidget *shown(ScreenshotSession &session, const QString &name)
 {
@@ -70,13 +78,14 @@ void saveOpenList(ScreenshotSession &session, QComboBox *field, const QString &n
     QTRY_VERIFY(field->view()->isVisible());
     QTest::qWait(200);
     session.save(name);
-    const QString file = QDir(QStringLiteral(VELORA_SCREENSHOT_DIR))
-                             .filePath(QStringLiteral("%1_list_%2_%3x%4.png")
-                                           .arg(name, session.window().layoutDirection() == Qt::RightToLeft
-                                                          ? QStringLiteral("ar")
-                                                          : QStringLiteral("fr"))
-                                           .arg(session.window().width())
-                                           .arg(session.window().height()));
+    const QString file =
+        QDir(QStringLiteral(VELORA_SCREENSHOT_DIR))
+            .filePath(QStringLiteral("%1_list_%2_%3x%4.png")
+                          .arg(name,
+                               session.window().layoutDirection() == Qt::RightToLeft ? QStringLiteral("ar")
+                                                                                     : QStringLiteral("fr"))
+                          .arg(session.window().width())
+                          .arg(session.window().height()));
     QVERIFY(field->view()->window()->grab().save(file));
     field->hidePopup();
 }
@@ -183,8 +192,8 @@ private:
         if (grown)
             return;
         grown = true;
-        QTRY_VERIFY_WITH_TIMEOUT(session.container().read(ownerSalonProvider).value().value_or(std::nullopt).has_value(),
-                                 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            session.container().read(ownerSalonProvider).value().value_or(std::nullopt).has_value(), 15000);
         const SalonModel model = **session.container().read(ownerSalonProvider).value();
         addLongSalonData(model.id, model.ownerId);
         QTest::qWait(500);
@@ -199,7 +208,8 @@ private:
             if (model->at(row).clientName.startsWith(QLatin1String("Fatima-Zahra Benkirane"))) {
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model->index(row)).center());
                 QTRY_VERIFY(shownChild<ChatView>(&session.window(), QStringLiteral("chatView")));
-                QTRY_VERIFY(shownChild<ChatView>(&session.window(), QStringLiteral("chatView"))->model()->rowCount() > 1);
+                QTRY_VERIFY(shownChild<ChatView>(&session.window(), QStringLiteral("chatView"))->model()->rowCount()
+                            > 1);
                 return;
             }
         }
