@@ -3,6 +3,7 @@
 #include "theme/app_fonts.h"
 #include "theme/font_registration.h"
 
+#include "platform/ui/drop_down_style.h"
 #include "platform/ui/reading_direction_style.h"
 
 #include <QApplication>
@@ -72,6 +73,8 @@ QPushButton[variant="outlined"]:hover, QPushButton[variant="text"]:hover { backg
 QPushButton[variant="outlined"]:disabled { color: @disabledText; border-color: @disabledFill; background: transparent; }
 QPushButton[variant="text"] { background: transparent; color: @primary; padding: 9px 12px; }
 QPushButton[variant="text"]:disabled { color: @disabledText; background: transparent; }
+QToolButton[iconButton="true"] { border: none; border-radius: 18px; background: transparent; }
+QToolButton[iconButton="true"]:hover { background: rgba(0,0,0,18); }
 QLineEdit, QTextEdit, QPlainTextEdit, QSpinBox, QDoubleSpinBox, QDateEdit, QTimeEdit, QComboBox {
   background: white; color: @onSurface; border: 1px solid @outlineVariant; border-radius: 8px; padding: 8px 12px;
   selection-background-color: @primaryContainer; selection-color: @onPrimaryContainer; }
@@ -80,6 +83,10 @@ QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleS
   border: 2px solid @primary; padding: 7px 11px; }
 QTextEdit:focus, QPlainTextEdit:focus { padding: 3px 5px; }
 QLineEdit:disabled, QComboBox:disabled, QSpinBox:disabled, QDoubleSpinBox:disabled { color: @disabledText; background: @page; }
+/* The list opens under the field at the height of its entries: the menu-like list of the base style comes out too short under some window managers and hides half of its last entry. */
+QComboBox { combobox-popup: 0; }
+QComboBox QAbstractItemView::item { min-height: 32px; padding: 0 12px; border: none; background: white; color: @onSurface; }
+QComboBox QAbstractItemView::item:selected, QComboBox QAbstractItemView::item:hover { background: @primaryContainer; color: @onPrimaryContainer; }
 QComboBox::drop-down { border: none; width: 28px; subcontrol-origin: padding; subcontrol-position: center right; }
 QComboBox::down-arrow { image: url(:/theme/icons/arrow_drop_down.svg); width: 20px; height: 20px; }
 QComboBox QAbstractItemView { background: white; border: 1px solid @outlineVariant; selection-background-color: @primaryContainer; selection-color: @onPrimaryContainer; outline: none; }
@@ -136,7 +143,8 @@ void AppTheme::apply(QApplication &application)
     // the default font below only names its family.
     if (!FontRegistration::runningInBackground())
         AppFonts::registerAll();
-    application.setStyle(new ui::ReadingDirectionStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    application.setStyle(
+        new ui::DropDownStyle(new ui::ReadingDirectionStyle(QStyleFactory::create(QStringLiteral("Fusion")))));
     application.setPalette(palette());
     application.setFont(AppFonts::text(14));
     application.setStyleSheet(styleSheet());

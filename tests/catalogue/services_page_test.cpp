@@ -11,7 +11,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -312,6 +315,45 @@ private Q_SLOTS:
         QTRY_COMPARE(m_fixture->storedList(salonId, QStringLiteral("services")).size(), 0);
         QTRY_VERIFY(!CatalogueFixture::imageExists(a));
         QTRY_VERIFY(!CatalogueFixture::imageExists(at));
+    }
+
+    // A saved card leaves the list where the owner had scrolled it.
+    void saveKeepsTheScrollPosition()
+    {
+        ValueList services;
+        for (int i = 0; i < 30; ++i)
+            services.append(entry(QStringLiteral("Service %1").arg(i), QStringLiteral("Coiffure"),
+                                  {{QStringLiteral("assignedMembers"), ValueList{"Amal", "Hind"}}}));
+        const QString salonId = m_fixture->signInOwner({{QStringLiteral("services"), services}});
+        show();
+        QAbstractScrollArea *list = nullptr;
+        QTRY_VERIFY((list = visibleChild<QAbstractScrollArea>(&m_window->window(), QStringLiteral("servicesScroll"))));
+        QTRY_VERIFY(list->verticalScrollBar()->maximum() > 1000);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() - 200);
+        settle();
+        const int scrolled = list->verticalScrollBar()->value();
+        ServiceCard *card = nullptr;
+        for (qsizetype position = 29; position >= 0 && !card; --position) {
+            ServiceCard *candidate = cardAt(&m_window->window(), position);
+            if (candidate && !candidate->visibleRegion().isEmpty())
+                card = candidate;
+        }
+        QVERIFY(card);
+        QVERIFY(card->position() > 10);
+        const qsizetype position = card->position();
+        click(card->findChild<QToolButton *>(QStringLiteral("serviceEditButton")));
+        QTRY_VERIFY(inDialog<QLineEdit>(QStringLiteral("serviceEditor"), QStringLiteral("serviceNameField")));
+        auto *name = inDialog<QLineEdit>(QStringLiteral("serviceEditor"), QStringLiteral("serviceNameField"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Renomme"));
+        click(inDialog<QPushButton>(QStringLiteral("serviceEditor"), QStringLiteral("serviceSaveButton")));
+        QTRY_VERIFY(!openDialog(QStringLiteral("serviceEditor")));
+        QTRY_COMPARE(cardAt(&m_window->window(), position)->findChild<QLabel *>(QStringLiteral("serviceName"))->text(),
+                     QStringLiteral("Renomme"));
+        settle();
+        QCOMPARE(storedNames(m_fixture->storedList(salonId, QStringLiteral("services"))).at(position),
+                 QStringLiteral("Renomme"));
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
     }
 
 private:

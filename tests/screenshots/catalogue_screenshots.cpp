@@ -16,6 +16,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kServicesPage = 4;
@@ -83,15 +85,18 @@ void click(ScreenshotSession &session, const QString &name)
     QTest::mouseClick(target, Qt::LeftButton);
 }
 
-// The nth shown widget of that name.
+// The nth shown widget of that name, from the top of the window.
 QWidget *nth(ScreenshotSession &session, const QString &name, int n)
 {
-    int seen = 0;
+    QList<QWidget *> shownWidgets;
     for (QWidget *widget : session.window().findChildren<QWidget *>(name)) {
-        if (widget->isVisible() && seen++ == n)
-            return widget;
+        if (widget->isVisible())
+            shownWidgets.append(widget);
     }
-    return nullptr;
+    const auto top = [&session](QWidget *widget) { return widget->mapTo(&session.window(), QPoint(0, 0)).y(); };
+    std::stable_sort(shownWidgets.begin(), shownWidgets.end(),
+                     [&top](QWidget *a, QWidget *b) { return top(a) < top(b); });
+    return shownWidgets.value(n);
 }
 
 void clickNth(ScreenshotSession &session, const QString &name, int n)

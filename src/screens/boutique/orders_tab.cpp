@@ -2,14 +2,12 @@
 
 #include "platform/clock.h"
 #include "platform/state/container.h"
-#include "platform/ui/plain_label.h"
-#include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
 #include "providers/owner_providers.h"
+#include "screens/boutique/list_states.h"
 #include "screens/boutique/order_card_delegate.h"
 #include "screens/boutique/order_list_model.h"
 #include "services/app_localizations.h"
-#include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "utils/failure_message.h"
 #include "widgets/visible_row_editors.h"
@@ -17,20 +15,15 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr QRgb kGrey = 0xFF94A3B8;
-constexpr QRgb kRed = 0xFFF44336;
 constexpr int kSearchWidth = 420;
 constexpr int kPeriodWidth = 240;
-
-enum Page { kLoadingPage, kErrorPage, kEmptyPage, kListPage };
 
 constexpr order_search::Period kPeriods[] = {order_search::Period::TwoWeeks, order_search::Period::Month,
                                              order_search::Period::ThreeMonths, order_search::Period::All};
@@ -40,7 +33,8 @@ constexpr order_search::Period kPeriods[] = {order_search::Period::TwoWeeks, ord
 OrdersTab::OrdersTab(state::Container &container, QWidget *parent)
     : QWidget(parent), m_container(container), m_model(new OrderListModel(this)),
       m_delegate(new OrderCardDelegate(m_model, this)), m_search(new QLineEdit(this)), m_period(new QComboBox(this)),
-      m_stack(new QStackedWidget(this)), m_view(new QListView)
+      m_view(new QListView),
+      m_states(new ListStates(QStringLiteral("orders"), QStringLiteral("receipt_long"), m_view, this))
 {
     setObjectName(QStringLiteral("ordersTab"));
     auto *column = new QVBoxLayout(this);
@@ -61,31 +55,6 @@ OrdersTab::OrdersTab(state::Container &container, QWidget *parent)
     filters->addStretch(1);
     column->addLayout(filters);
 
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    auto *ring = new ui::ProgressRing(loading);
-    ring->setObjectName(QStringLiteral("ordersLoading"));
-    loadingLayout->addWidget(ring, 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-
-    m_errorText = ui::plainLabel(QStringLiteral("ordersError"), AppFonts::text(14), kRed, nullptr);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_stack->addWidget(m_errorText);
-
-    auto *empty = new QWidget;
-    auto *emptyLayout = new QVBoxLayout(empty);
-    emptyLayout->addStretch(1);
-    auto *emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(MaterialIcon::pixmap(QStringLiteral("receipt_long"), QColor::fromRgba(kGrey), 64));
-    emptyIcon->setAlignment(Qt::AlignCenter);
-    m_emptyText = ui::plainLabel(QStringLiteral("ordersEmpty"), AppFonts::text(15), kGrey, empty);
-    m_emptyText->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(emptyIcon);
-    emptyLayout->addWidget(m_emptyText);
-    emptyLayout->addStretch(2);
-    m_stack->addWidget(empty);
-
     m_view->setObjectName(QStringLiteral("ordersList"));
     m_view->setModel(m_model);
     m_view->setItemDelegate(m_delegate);
@@ -100,8 +69,7 @@ OrdersTab::OrdersTab(state::Container &container, QWidget *parent)
     m_view->setBatchSize(500);
     m_view->viewport()->setAutoFillBackground(false);
     m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    m_stack->addWidget(m_view);
-    column->addWidget(m_stack, 1);
+    column->addWidget(m_states, 1);
     new VisibleRowEditors(m_view, 0);
 
     // The tab starts on the period of the cut-off the orders are listed with, which outlives
@@ -136,13 +104,11 @@ void OrdersTab::showOrders(const state::AsyncValue<QList<OrderModel>> &orders)
     m_loading = orders.isLoading();
     m_failed = !m_loading && orders.hasError();
     if (m_loading) {
-        m_stack->setCurrentIndex(kLoadingPage);
+        m_states->showLoading();
         return;
     }
     if (m_failed) {
-        m_error = failureMessage(orders.error());
-        retranslate();
-        m_stack->setCurrentIndex(kErrorPage);
+        m_states->showError(failureMessage(orders.error()));
         return;
     }
     m_orders = orders.hasValue() ? *orders.value() : QList<OrderModel>();
@@ -164,7 +130,10 @@ void OrdersTab::applySearch()
         }
     }
     m_model->replaceRecords(shown);
-    m_stack->setCurrentIndex(shown.isEmpty() ? kEmptyPage : kListPage);
+    if (shown.isEmpty())
+        m_states->showEmpty();
+    else
+        m_states->showList();
 }
 
 void OrdersTab::choosePeriod(int index)
@@ -181,6 +150,6 @@ void OrdersTab::retranslate()
         translate("boutique_orders_search_hint", QStringLiteral("Rechercher : client, téléphone, produit…")));
     for (int i = 0; i < m_period->count(); ++i)
         m_period->setItemText(i, order_search::label(order_search::Period(m_period->itemData(i).toInt())));
-    m_errorText->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_error);
-    m_emptyText->setText(translate("boutique_no_orders", QStringLiteral("Aucune commande")));
+    m_states->retranslate();
+    m_states->setEmptyText(translate("boutique_no_orders", QStringLiteral("Aucune commande")));
 }

@@ -7,13 +7,12 @@
 #include <QList>
 #include <QWidget>
 
+class ListStates;
 class OrderCardDelegate;
 class OrderListModel;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QListView;
-class QStackedWidget;
 namespace state {
 class Container;
 }
@@ -38,13 +37,10 @@ private:
     QList<OrderModel> m_orders;
     bool m_loading = true;
     bool m_failed = false;
-    QString m_error;
     OrderListModel *m_model;
     OrderCardDelegate *m_delegate;
     QLineEdit *m_search;
     QComboBox *m_period;
-    QStackedWidget *m_stack;
     QListView *m_view;
-    QLabel *m_errorText;
-    QLabel *m_emptyText;
+    ListStates *m_states;
 };

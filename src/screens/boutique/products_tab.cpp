@@ -1,71 +1,39 @@
 #include "screens/boutique/products_tab.h"
 
 #include "platform/state/container.h"
-#include "platform/ui/plain_label.h"
-#include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
 #include "providers/owner_providers.h"
+#include "screens/boutique/list_states.h"
 #include "screens/boutique/product_table_delegate.h"
 #include "screens/boutique/product_table_model.h"
 #include "services/app_localizations.h"
 #include "services/database_service.h"
 #include "theme/app_fonts.h"
-#include "theme/material_icon.h"
 #include "utils/failure_message.h"
 #include "widgets/message_dialogs.h"
 #include "widgets/visible_row_editors.h"
 #include "widgets/write_guard.h"
 
 #include <QHeaderView>
-#include <QLabel>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr QRgb kGrey = 0xFF94A3B8;
-constexpr QRgb kRed = 0xFFF44336;
 constexpr int kRowHeight = 52;
-
-enum Page { kLoadingPage, kErrorPage, kEmptyPage, kTablePage };
 
 } // namespace
 
 ProductsTab::ProductsTab(state::Container &container, QWidget *parent)
-    : QWidget(parent), m_model(new ProductTableModel(this)), m_view(new QTableView), m_stack(new QStackedWidget(this)),
+    : QWidget(parent), m_model(new ProductTableModel(this)), m_view(new QTableView),
+      m_states(new ListStates(QStringLiteral("products"), QStringLiteral("storefront"), m_view, this)),
       m_guard(new WriteGuard(this))
 {
     setObjectName(QStringLiteral("productsTab"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
-
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    auto *ring = new ui::ProgressRing(loading);
-    ring->setObjectName(QStringLiteral("productsLoading"));
-    loadingLayout->addWidget(ring, 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-
-    m_errorText = ui::plainLabel(QStringLiteral("productsError"), AppFonts::text(14), kRed, nullptr);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_stack->addWidget(m_errorText);
-
-    auto *empty = new QWidget;
-    auto *emptyLayout = new QVBoxLayout(empty);
-    emptyLayout->addStretch(1);
-    auto *emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(MaterialIcon::pixmap(QStringLiteral("storefront"), QColor::fromRgba(kGrey), 64));
-    emptyIcon->setAlignment(Qt::AlignCenter);
-    m_emptyText = ui::plainLabel(QStringLiteral("productsEmpty"), AppFonts::text(15), kGrey, empty);
-    m_emptyText->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(emptyIcon);
-    emptyLayout->addWidget(m_emptyText);
-    emptyLayout->addStretch(2);
-    m_stack->addWidget(empty);
+    outer->addWidget(m_states);
 
     m_view->setObjectName(QStringLiteral("productsTable"));
     m_view->setModel(m_model);
@@ -94,7 +62,6 @@ ProductsTab::ProductsTab(state::Container &container, QWidget *parent)
     m_view->setStyleSheet(QStringLiteral("QTableView { background: white; border: 1px solid #E2E8F0; border-radius: "
                                          "12px; } QHeaderView::section { background: #F8FAFC; color: #475569; "
                                          "border: none; border-bottom: 1px solid #E2E8F0; padding: 10px 8px; }"));
-    m_stack->addWidget(m_view);
     new VisibleRowEditors(m_view, ProductTableModel::ActionsColumn);
 
     connect(delegate, &ProductTableDelegate::editRequested, this, [this](const QString &productId) {
@@ -121,23 +88,24 @@ ProductsTab::ProductsTab(state::Container &container, QWidget *parent)
 void ProductsTab::showProducts(const state::AsyncValue<QList<ProductModel>> &products)
 {
     if (products.hasError() && !products.isLoading()) {
-        m_error = failureMessage(products.error());
-        retranslate();
-        m_stack->setCurrentIndex(kErrorPage);
+        m_states->showError(failureMessage(products.error()));
         return;
     }
     if (!products.hasValue()) {
-        m_stack->setCurrentIndex(kLoadingPage);
+        m_states->showLoading();
         return;
     }
     m_model->replaceRecords(*products.value());
-    m_stack->setCurrentIndex(m_model->rowCount() == 0 ? kEmptyPage : kTablePage);
+    if (m_model->rowCount() == 0)
+        m_states->showEmpty();
+    else
+        m_states->showList();
 }
 
 void ProductsTab::retranslate()
 {
-    m_errorText->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_error);
-    m_emptyText->setText(translate("boutique_no_products", QStringLiteral("Aucun produit")));
+    m_states->retranslate();
+    m_states->setEmptyText(translate("boutique_no_products", QStringLiteral("Aucun produit")));
     m_model->retranslate();
 }
 

@@ -5,9 +5,8 @@
 
 #include <QWidget>
 
+class ListStates;
 class ProductTableModel;
-class QLabel;
-class QStackedWidget;
 class QTableView;
 class WriteGuard;
 namespace state {
@@ -33,9 +32,6 @@ private:
 
     ProductTableModel *m_model;
     QTableView *m_view;
-    QStackedWidget *m_stack;
-    QLabel *m_errorText;
-    QLabel *m_emptyText;
-    QString m_error;
+    ListStates *m_states;
     WriteGuard *m_guard;
 };

@@ -266,9 +266,8 @@ PromotionDialog::PromotionDialog(state::Container &container, QString salonId, Q
     expiryRow->setContentsMargins(14, 0, 8, 0);
     m_expiryText = ui::plainLabel(QStringLiteral("promoExpiryText"), AppFonts::text(14), kText, expiry);
     expiryRow->addWidget(m_expiryText, 1);
-    m_clearExpiry =
-        iconButton(QStringLiteral("promoExpiryClear"), QStringLiteral("close"), kGrey,
-                   translate("promotions_expiry", QStringLiteral("Date d'expiration (optionnel)")), expiry, 18);
+    m_clearExpiry = iconButton(QStringLiteral("promoExpiryClear"), QStringLiteral("close"), kGrey,
+                               translate("promotions_expiry", QStringLiteral("Date d'expiration (optionnel)")), expiry);
     connect(m_clearExpiry, &QToolButton::clicked, this, [this] {
         m_draft.expiry.reset();
         refresh();

@@ -226,7 +226,7 @@ QWidget *OptionStepsEditor::editableChoice(qsizetype step, qsizetype choice, QWi
             [this, step, choice](const QString &text) { m_steps.setChoiceLabel(step, choice, text); });
     nameRow->addWidget(name, 1);
     QToolButton *remove = iconButton(QStringLiteral("choiceRemoveButton"), QStringLiteral("close"), kGrey,
-                                     translate("common_delete", QStringLiteral("Supprimer")), box, 18);
+                                     translate("common_delete", QStringLiteral("Supprimer")), box);
     connect(remove, &QToolButton::clicked, this, [this, step, choice] {
         m_steps.removeChoice(step, choice);
         rebuild();

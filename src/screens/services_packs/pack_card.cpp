@@ -26,7 +26,7 @@ constexpr QRgb kRed = 0xFFDC2626;
 } // namespace
 
 PackCard::PackCard(QWidget *parent)
-    : ui::Card(parent),
+    : EntryCard(parent),
       m_badge(ui::pillLabel(QStringLiteral("packBadge"), AppFonts::text(11, QFont::Bold), kGreen, kPaleGreen, this, 6)),
       m_name(ui::plainLabel(QStringLiteral("packName"), AppFonts::text(15, QFont::Bold), kText, this)),
       m_edit(iconButton(QStringLiteral("packEditButton"), QStringLiteral("edit"), kGrey,

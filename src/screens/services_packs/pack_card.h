@@ -1,28 +1,21 @@
 #pragma once
 
-#include "platform/cloud/value.h"
-#include "platform/ui/card.h"
+#include "screens/services_packs/entry_card.h"
 
 class QLabel;
 class QToolButton;
 
 // One pack of the packs tab: badge, name, edit and delete buttons, the included services, and
 // the price with the original price and the discount when there is one.
-class PackCard : public ui::Card
+class PackCard : public EntryCard
 {
     Q_OBJECT
 public:
     explicit PackCard(QWidget *parent = nullptr);
 
-    void setEntry(const cloud::ValueMap &entry, qsizetype position, const QString &currency);
-    qsizetype position() const { return m_position; }
-
-Q_SIGNALS:
-    void editRequested(qsizetype position);
-    void deleteRequested(qsizetype position);
+    void setEntry(const cloud::ValueMap &entry, qsizetype position, const QString &currency) override;
 
 private:
-    qsizetype m_position = -1;
     QLabel *m_badge;
     QLabel *m_name;
     QToolButton *m_edit;

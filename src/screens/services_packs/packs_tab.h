@@ -5,10 +5,8 @@
 #include <QList>
 #include <QWidget>
 
-class PackCard;
+class EntryCardList;
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
 
 // The packs tab: one card per pack in stored order, or the empty state.
 class PacksTab : public QWidget
@@ -30,7 +28,5 @@ private:
     QString m_currency;
     QWidget *m_empty;
     QLabel *m_emptyText;
-    QScrollArea *m_scroll;
-    QVBoxLayout *m_cardColumn;
-    QList<PackCard *> m_cards;
+    EntryCardList *m_list;
 };

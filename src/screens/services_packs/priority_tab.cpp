@@ -31,7 +31,7 @@ constexpr QRgb kBadgeGrey = 0xFFF1F5F9;
 constexpr QRgb kDivider = 0xFFF1F5F9;
 constexpr QRgb kPaleGreen = 0xFFF3F8F1;
 constexpr QRgb kGreen = 0xFF558148;
-constexpr int kArrowSize = 20;
+constexpr int kArrowButtonWidth = 36; // an icon button's width, kept where an arrow is absent
 
 QLabel *rankBadge(int rank, bool first, QWidget *parent)
 {
@@ -160,11 +160,10 @@ PriorityTab::Card PriorityTab::card(qsizetype cardIndex, qsizetype servicePositi
         const auto arrow = [&](const QString &object, const QString &icon, const QString &label, int step,
                                bool present) {
             if (!present) {
-                line->addSpacing(kArrowSize + 16);
+                line->addSpacing(kArrowButtonWidth);
                 return;
             }
-            QToolButton *button =
-                iconButton(QStringLiteral("%1_%2").arg(object).arg(row), icon, kGrey, label, card, kArrowSize);
+            QToolButton *button = iconButton(QStringLiteral("%1_%2").arg(object).arg(row), icon, kGrey, label, card);
             connect(button, &QToolButton::clicked, this, [this, cardIndex, row, step] {
                 const Card &shown = m_cards.at(cardIndex);
                 Q_EMIT moveRequested(shown.servicePosition, shown.members, row, step);

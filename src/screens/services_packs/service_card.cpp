@@ -30,8 +30,8 @@ constexpr QRgb kRed = 0xFFDC2626;
 constexpr QRgb kTagFill = 0xFFF1F5F9;
 constexpr QRgb kTagText = 0xFF475569;
 
-// A member's tag: the person icon and the name.
-QWidget *memberTag(const QString &member, QWidget *parent)
+// A member's tag: the person icon and the name, given afterwards.
+QWidget *memberTag(QWidget *parent)
 {
     auto *tag = new QFrame(parent);
     tag->setObjectName(QStringLiteral("serviceMemberTag"));
@@ -42,9 +42,7 @@ QWidget *memberTag(const QString &member, QWidget *parent)
     auto *icon = new QLabel(tag);
     icon->setPixmap(MaterialIcon::pixmap(QStringLiteral("person"), QColor::fromRgba(kTagText), 14));
     row->addWidget(icon);
-    QLabel *name = ui::plainLabel(QStringLiteral("serviceMemberName"), AppFonts::text(12), kTagText, tag);
-    name->setText(member);
-    row->addWidget(name);
+    row->addWidget(ui::plainLabel(QStringLiteral("serviceMemberName"), AppFonts::text(12), kTagText, tag));
     tag->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return tag;
 }
@@ -52,7 +50,7 @@ QWidget *memberTag(const QString &member, QWidget *parent)
 } // namespace
 
 ServiceCard::ServiceCard(QWidget *parent)
-    : ui::Card(parent),
+    : EntryCard(parent),
       m_name(ui::plainLabel(QStringLiteral("serviceName"), AppFonts::text(15, QFont::Bold), kText, this)),
       m_optionsBadge(ui::pillLabel(QStringLiteral("serviceOptionsBadge"), AppFonts::text(11, QFont::DemiBold), kPurple,
                                    kPalePurple, this)),
@@ -119,13 +117,22 @@ void ServiceCard::setEntry(const cloud::ValueMap &entry, qsizetype position, con
     m_edit->setAccessibleName(translate("common_edit", QStringLiteral("Modifier")));
     m_delete->setAccessibleName(translate("common_delete", QStringLiteral("Supprimer")));
 
+    // The tags are renamed in place: a tag made anew shows only after the layout has been laid out
+    // without it, and the card, shorter for a moment, would pull the list's scroll position up.
     const QStringList members = service.texts(QStringLiteral("assignedMembers"));
-    while (QLayoutItem *item = m_memberTags->takeAt(0)) {
+    while (m_memberNames.size() > members.size()) {
+        m_memberNames.removeLast();
+        QLayoutItem *item = m_memberTags->takeAt(m_memberTags->count() - 1);
         delete item->widget();
         delete item;
     }
-    for (const QString &member : members) {
-        m_memberTags->addWidget(memberTag(member, m_members));
+    while (m_memberNames.size() < members.size()) {
+        auto *tag = memberTag(m_members);
+        m_memberTags->addWidget(tag);
+        tag->show();
+        m_memberNames.append(tag->findChild<QLabel *>(QStringLiteral("serviceMemberName")));
     }
+    for (qsizetype i = 0; i < members.size(); ++i)
+        m_memberNames.at(i)->setText(members.at(i));
     m_members->setVisible(!members.isEmpty());
 }

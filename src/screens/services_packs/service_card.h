@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/cloud/value.h"
-#include "platform/ui/card.h"
+#include "screens/services_packs/entry_card.h"
+
+#include <QList>
 
 class QLabel;
 class QToolButton;
@@ -14,21 +15,15 @@ class FlowLayout;
 // One service of the services tab: name and options badge, category, duration and price, the
 // edit and delete buttons, and the members who perform it. Shows the entry at one position of
 // the salon's services; a new salon value refills it in place.
-class ServiceCard : public ui::Card
+class ServiceCard : public EntryCard
 {
     Q_OBJECT
 public:
     explicit ServiceCard(QWidget *parent = nullptr);
 
-    void setEntry(const cloud::ValueMap &entry, qsizetype position, const QString &currency);
-    qsizetype position() const { return m_position; }
-
-Q_SIGNALS:
-    void editRequested(qsizetype position);
-    void deleteRequested(qsizetype position);
+    void setEntry(const cloud::ValueMap &entry, qsizetype position, const QString &currency) override;
 
 private:
-    qsizetype m_position = -1;
     QLabel *m_name;
     QLabel *m_optionsBadge;
     QLabel *m_category;
@@ -38,4 +33,5 @@ private:
     QToolButton *m_delete;
     QWidget *m_members;
     ui::FlowLayout *m_memberTags;
+    QList<QLabel *> m_memberNames;
 };

@@ -34,6 +34,7 @@ namespace {
 
 constexpr QRgb kText = 0xFF1E293B;
 constexpr int kPacksTab = 1;
+constexpr int kPriorityTab = 2;
 
 } // namespace
 
@@ -91,6 +92,7 @@ ServicesPacksScreen::ServicesPacksScreen(state::Container &container, QWidget *p
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         m_tabPages->setCurrentIndex(index);
         refreshTexts();
+        refreshShownTab();
     });
     connect(m_add, &QPushButton::clicked, this, &ServicesPacksScreen::addClicked);
     connect(m_services, &ServicesTab::editRequested, this, [this](qsizetype position) {
@@ -132,11 +134,19 @@ void ServicesPacksScreen::refresh()
 {
     m_body->setCurrentIndex(m_salon ? 1 : 0);
     refreshTexts();
+    refreshShownTab();
+}
+
+// Only the shown tab is drawn; a tab shown later is brought up to date then.
+void ServicesPacksScreen::refreshShownTab()
+{
     if (!m_salon)
         return;
-    m_services->setServices(m_salon->services, m_salon->currency);
-    m_packs->setPacks(m_salon->servicePacks, m_salon->currency);
-    m_priority->setData(m_salon->services, m_team);
+    switch (m_tabs->currentIndex()) {
+    case kPacksTab: m_packs->setPacks(m_salon->servicePacks, m_salon->currency); break;
+    case kPriorityTab: m_priority->setData(m_salon->services, m_team); break;
+    default: m_services->setServices(m_salon->services, m_salon->currency); break;
+    }
 }
 
 void ServicesPacksScreen::refreshTexts()

@@ -33,6 +33,7 @@ public:
 private:
     void refresh();
     void refreshTexts();
+    void refreshShownTab();
     void addClicked();
     QCoro::Task<void> deleteService(qsizetype position);
     QCoro::Task<void> deletePack(qsizetype position);

@@ -2,11 +2,12 @@
 
 #include "platform/ui/choice_chip.h"
 #include "platform/ui/plain_label.h"
+#include "screens/services_packs/entry_card_list.h"
 #include "screens/services_packs/filter_pill.h"
 #include "screens/services_packs/service_card.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
-#include "theme/material_icon.h"
+#include "widgets/empty_state.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,22 +33,13 @@ QScrollArea *transparentScroll(const QString &name, QWidget *parent)
 } // namespace
 
 ServicesTab::ServicesTab(QWidget *parent)
-    : QWidget(parent), m_empty(new QWidget(this)),
-      m_emptyText(ui::plainLabel(QStringLiteral("servicesEmpty"), AppFonts::text(15), kGrey, m_empty)),
+    : QWidget(parent), m_emptyText(ui::plainLabel(QStringLiteral("servicesEmpty"), AppFonts::text(15), kGrey, nullptr)),
       m_content(new QWidget(this)), m_pillRow(new QHBoxLayout),
-      m_scroll(transparentScroll(QStringLiteral("servicesScroll"), m_content)), m_cardColumn(new QVBoxLayout)
+      m_list(new EntryCardList(
+          QStringLiteral("servicesScroll"), [](QWidget *host) { return new ServiceCard(host); }, m_content))
 {
     setObjectName(QStringLiteral("servicesTab"));
-
-    auto *emptyColumn = new QVBoxLayout(m_empty);
-    auto *icon = new QLabel(m_empty);
-    icon->setPixmap(MaterialIcon::pixmap(QStringLiteral("content_cut"), QColor::fromRgba(kGrey), 48));
-    icon->setAlignment(Qt::AlignCenter);
-    m_emptyText->setAlignment(Qt::AlignCenter);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(icon);
-    emptyColumn->addWidget(m_emptyText);
-    emptyColumn->addStretch(2);
+    m_empty = emptyState(QStringLiteral("content_cut"), 48, m_emptyText, this);
 
     auto *pillStrip = new QWidget;
     pillStrip->setObjectName(QStringLiteral("servicesFilterStrip"));
@@ -62,19 +54,14 @@ ServicesTab::ServicesTab(QWidget *parent)
     pillScroll->setFixedHeight(56);
     pillScroll->setWidget(pillStrip);
 
-    auto *cards = new QWidget;
-    cards->setObjectName(QStringLiteral("servicesCards"));
-    cards->setLayout(m_cardColumn);
-    m_cardColumn->setContentsMargins(0, 0, 4, 8);
-    m_cardColumn->setSpacing(4);
-    m_cardColumn->addStretch(1);
-    m_scroll->setWidget(cards);
+    connect(m_list, &EntryCardList::editRequested, this, &ServicesTab::editRequested);
+    connect(m_list, &EntryCardList::deleteRequested, this, &ServicesTab::deleteRequested);
 
     auto *contentColumn = new QVBoxLayout(m_content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(8);
     contentColumn->addWidget(pillScroll);
-    contentColumn->addWidget(m_scroll, 1);
+    contentColumn->addWidget(m_list, 1);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -155,16 +142,8 @@ void ServicesTab::refreshPills()
 
 void ServicesTab::refreshCards()
 {
-    const QList<qsizetype> listed = m_filter.listed(m_services);
-    while (m_cards.size() > listed.size())
-        delete m_cards.takeLast();
-    while (m_cards.size() < listed.size()) {
-        auto *card = new ServiceCard(m_scroll->widget());
-        connect(card, &ServiceCard::editRequested, this, &ServicesTab::editRequested);
-        connect(card, &ServiceCard::deleteRequested, this, &ServicesTab::deleteRequested);
-        m_cardColumn->insertWidget(int(m_cards.size()), card);
-        m_cards.append(card);
-    }
-    for (qsizetype i = 0; i < listed.size(); ++i)
-        m_cards.at(i)->setEntry(m_services.at(listed.at(i)), listed.at(i), m_currency);
+    QList<PositionedEntry> listed;
+    for (qsizetype position : m_filter.listed(m_services))
+        listed.append({position, m_services.at(position)});
+    m_list->setEntries(listed, m_currency);
 }

@@ -6,11 +6,9 @@
 #include <QList>
 #include <QWidget>
 
+class EntryCardList;
 class QHBoxLayout;
 class QLabel;
-class QScrollArea;
-class QVBoxLayout;
-class ServiceCard;
 
 namespace ui {
 class ChoiceChip;
@@ -47,7 +45,5 @@ private:
     QHBoxLayout *m_pillRow;
     QList<ui::ChoiceChip *> m_pills;
     QStringList m_pillKeys;
-    QScrollArea *m_scroll;
-    QVBoxLayout *m_cardColumn;
-    QList<ServiceCard *> m_cards;
+    EntryCardList *m_list;
 };
