@@ -112,16 +112,17 @@ int seed(const QString &file, int count)
         const QString path = QStringLiteral("appointments/a%1").arg(i, 6, 10, QLatin1Char('0'));
         const int client = i % 10'000;
         writes.append(cloud::makeSetWrite(
-            path, ValueMap{{QStringLiteral("salonId"), kSalonId},
-                           {QStringLiteral("clientId"), QStringLiteral("client%1").arg(client)},
-                           {QStringLiteral("serviceName"), QStringLiteral("Service %1").arg(i % 30)},
-                           {QStringLiteral("price"), qint64(100 + i % 7 * 10)},
-                           {QStringLiteral("durationMinutes"), qint64(30)},
-                           {QStringLiteral("status"), at >= midnight ? QStringLiteral("upcoming")
-                                                                     : statuses.at(i % statuses.size())},
-                           {QStringLiteral("assignedMemberName"), QStringLiteral("Membre %1").arg(i % 50)},
-                           {QStringLiteral("dateTime"), Timestamp{at, 0}},
-                           {QStringLiteral("createdAt"), Timestamp{at - 86400, 0}}}));
+            path,
+            ValueMap{{QStringLiteral("salonId"), kSalonId},
+                     {QStringLiteral("clientId"), QStringLiteral("client%1").arg(client)},
+                     {QStringLiteral("serviceName"), QStringLiteral("Service %1").arg(i % 30)},
+                     {QStringLiteral("price"), qint64(100 + i % 7 * 10)},
+                     {QStringLiteral("durationMinutes"), qint64(30)},
+                     {QStringLiteral("status"),
+                      at >= midnight ? QStringLiteral("upcoming") : statuses.at(i % statuses.size())},
+                     {QStringLiteral("assignedMemberName"), QStringLiteral("Membre %1").arg(i % 50)},
+                     {QStringLiteral("dateTime"), Timestamp{at, 0}},
+                     {QStringLiteral("createdAt"), Timestamp{at - 86400, 0}}}));
         writes.append(cloud::makeSetWrite(
             path + QStringLiteral("/private/contact"),
             ValueMap{{QStringLiteral("clientName"), QStringLiteral("Cliente %1").arg(client)},
@@ -329,8 +330,7 @@ int main(int argc, char **argv)
     for (const Size &size : sizes)
         std::printf("seeded %d appointments (%d today) in %.1f s: %.1f MB\n", size.appointments, size.today,
                     size.seedSeconds, size.fileMb);
-    std::printf("\n%-44s %10s %10s %7s %8s\n", "sign-in to the painted dashboard", "1,000", "100,000", "ratio",
-                "goal");
+    std::printf("\n%-44s %10s %10s %7s %8s\n", "sign-in to the painted dashboard", "1,000", "100,000", "ratio", "goal");
     const struct
     {
         const char *what;
