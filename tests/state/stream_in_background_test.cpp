@@ -70,12 +70,14 @@ private Q_SLOTS:
         QFETCH(bool, fromTheMapping);
         Source source;
         QStringList events;
-        Subscription mapped = mappedInBackground(source.stream("a"), [](const int &value) {
-                                  if (value < 0)
-                                      throw std::runtime_error("negative");
-                                  return value;
-                              }).listen([&](const int &value) { events.append(QString::number(value)); },
-                                        [&](std::exception_ptr) { events.append(QStringLiteral("error")); });
+        Subscription mapped = mappedInBackground(source.stream("a"),
+                                                 [](const int &value) {
+                                                     if (value < 0)
+                                                         throw std::runtime_error("negative");
+                                                     return value;
+                                                 })
+                                  .listen([&](const int &value) { events.append(QString::number(value)); },
+                                          [&](std::exception_ptr) { events.append(QStringLiteral("error")); });
         source.emitValue("a", 1);
         if (fromTheMapping)
             source.emitValue("a", -1);
@@ -90,10 +92,9 @@ private Q_SLOTS:
     {
         Source source;
         int delivered = 0;
-        Subscription mapped =
-            mappedInBackground(source.stream("a"), [](const int &value) { return value; }).listen([&](const int &) {
-                ++delivered;
-            });
+        Subscription mapped = mappedInBackground(source.stream("a"), [](const int &value) {
+                                  return value;
+                              }).listen([&](const int &) { ++delivered; });
         source.emitValue("a", 1);
         mapped.cancel();
         QCOMPARE(source.openCount(), 0);
@@ -102,11 +103,10 @@ private Q_SLOTS:
 
         // A listener may also cancel in its own delivery, with a value waiting.
         Subscription again;
-        again = mappedInBackground(source.stream("b"), [](const int &value) { return value; })
-                    .listen([&](const int &) {
-                        ++delivered;
-                        again.cancel();
-                    });
+        again = mappedInBackground(source.stream("b"), [](const int &value) { return value; }).listen([&](const int &) {
+            ++delivered;
+            again.cancel();
+        });
         source.emitValue("b", 1);
         source.emitValue("b", 2);
         QTRY_COMPARE(delivered, 1);
