@@ -45,9 +45,9 @@ EmbeddedBackend::~EmbeddedBackend()
     m_listeners.reset();
 }
 
-bool EmbeddedBackend::readsInBackground(const TransactionId &transaction) const
+QCoro::Task<bool> EmbeddedBackend::afterWritesAskedBefore()
 {
-    return m_reader && transaction.isEmpty() && !m_database->hasWaitingCalls();
+    return whenUnlocked(m_database, [] { return true; });
 }
 
 EmbeddedBackend::ReadVersions &EmbeddedBackend::transactionReads(const TransactionId &transaction)
@@ -106,8 +106,10 @@ QCoro::Task<QList<cloud::DocumentData>> EmbeddedBackend::runQuery(cloud::QuerySp
     QList<cloud::DocumentData> documents;
     std::exception_ptr failure;
     try {
-        if (readsInBackground(transaction)) {
+        if (m_reader && transaction.isEmpty()) {
             cloud::checkCollectionPath(query.collection);
+            QCoro::Task<bool> queued = afterWritesAskedBefore();
+            co_await std::move(queued);
             QFuture<BackgroundReader::Outcome<QList<cloud::DocumentData>>> reading = m_reader->query(query);
             BackgroundReader::Outcome<QList<cloud::DocumentData>> read = co_await reading;
             failure = read.failure;
@@ -131,7 +133,9 @@ QCoro::Task<qint64> EmbeddedBackend::runCount(cloud::QuerySpec query)
     std::exception_ptr failure;
     try {
         cloud::checkCollectionPath(query.collection);
-        if (readsInBackground({})) {
+        if (m_reader) {
+            QCoro::Task<bool> queued = afterWritesAskedBefore();
+            co_await std::move(queued);
             QFuture<BackgroundReader::Outcome<qint64>> counting = m_reader->count(query);
             const BackgroundReader::Outcome<qint64> counted = co_await counting;
             failure = counted.failure;

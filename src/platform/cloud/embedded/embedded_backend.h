@@ -40,9 +40,9 @@ private:
     // The update time of each document a transaction read; nullopt for one that did not exist.
     using ReadVersions = QHash<QString, std::optional<qint64>>;
 
-    // Whether a read may go to the reader: one of no transaction, with no call waiting for the
-    // write lock before it (it would be answered before the writes asked for first).
-    bool readsInBackground(const TransactionId &transaction) const;
+    // Returns once the calls that wait for the write lock before it are done: a read then sent
+    // to the reader sees the writes asked for before it.
+    QCoro::Task<bool> afterWritesAskedBefore();
     std::optional<cloud::DocumentData> readDocument(const QString &path, const TransactionId &transaction);
     QList<cloud::DocumentData> readQuery(const cloud::QuerySpec &query, const TransactionId &transaction);
     ReadVersions &transactionReads(const TransactionId &transaction);
