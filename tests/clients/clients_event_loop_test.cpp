@@ -1,6 +1,6 @@
 // The clients page of a salon with 10,000 client summaries, in a store kept in a file as the
-// application keeps it, keeps the interface thread answering: opening it, showing every period and typing in its search each leave the event
-// loop a turn within 50 ms of the thread's own processor time.
+// application keeps it, keeps the interface thread answering: opening it, showing every period and typing in its search
+// each leave the event loop a turn within 50 ms of the thread's own processor time.
 #include "providers/provider_fixture.h"
 
 #include "platform/state/cells.h"
@@ -67,8 +67,8 @@ void seedSummaries(ProviderFixture &backend, const QString &salonId)
         cloud::WriteBatch batch = backend.database().batch();
         for (int i = 0; i < cloud::WriteBatch::kMaxWrites && written < kSummaries; ++i, ++written) {
             batch.set(backend.database().doc(QStringLiteral("salons/%1/clientSummaries/c%2").arg(salonId).arg(written)),
-                      {{QStringLiteral("type"), written % kWalkInEvery == 0 ? QStringLiteral("walk-in")
-                                                                             : QStringLiteral("registered")},
+                      {{QStringLiteral("type"),
+                        written % kWalkInEvery == 0 ? QStringLiteral("walk-in") : QStringLiteral("registered")},
                        {QStringLiteral("clientName"), QStringLiteral("Cliente %1").arg(written)},
                        {QStringLiteral("clientPhone"), QStringLiteral("+2126%1").arg(10000000 + written)},
                        {QStringLiteral("lastVisit"), cloud::Timestamp{now - (written % 120) * 86400, 0}},
@@ -121,8 +121,7 @@ private Q_SLOTS:
         const int appRows = kSummaries - kSummaries / kWalkInEvery;
         const auto listed = [&] {
             const auto summaries = container.read(ownerClientSummariesProvider);
-            return summaries.hasValue() && !summaries.isLoading() && model->rowCount() == appRows
-                && table->isVisible();
+            return summaries.hasValue() && !summaries.isLoading() && model->rowCount() == appRows && table->isVisible();
         };
 
         double busy = longestBusyMs([&] { m_window.setCentralWidget(screen); }, listed);

@@ -204,13 +204,16 @@ private Q_SLOTS:
     void startUpChecksTheFile_data()
     {
         QTest::addColumn<bool>("damaged");
-        QTest::newRow("damaged") << true;
-        QTest::newRow("sound") << false;
+        QTest::addColumn<bool>("anotherProgramWrites");
+        QTest::newRow("damaged") << true << false;
+        QTest::newRow("sound") << false << false;
+        QTest::newRow("sound, another program writing at start-up") << false << true;
     }
 
     void startUpChecksTheFile()
     {
         QFETCH(bool, damaged);
+        QFETCH(bool, anotherProgramWrites);
         QTemporaryDir directory;
         const QString file = directory.filePath(QStringLiteral("velora.sqlite"));
         {
@@ -230,7 +233,17 @@ private Q_SLOTS:
                                              {QStringLiteral("databaseFile"), file}})
                        .toJson());
         json.close();
+        std::shared_ptr<SqliteDatabase> writer;
+        if (anotherProgramWrites) {
+            writer = SqliteDatabase::open(file);
+            writer->exec("BEGIN IMMEDIATE");
+        }
         initialiseDefaultApp(settings::DeploymentSettings::loadFile(settings));
+        if (writer) {
+            // Set up at once; the check waits for the other program on its own thread.
+            QVERIFY(!defaultAppRefusal().isFinished());
+            writer->exec("ROLLBACK");
+        }
         const auto other = SqliteDatabase::open(file);
         other->setLockWait(std::chrono::milliseconds(0));
         const QFuture<QString> refusal = defaultAppRefusal();

@@ -1,9 +1,11 @@
 #include "platform/cloud/embedded/store_check.h"
 
+#include "platform/cloud/embedded/database_busy.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 
 #include <QMutex>
 #include <QtConcurrent/QtConcurrentRun>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -20,13 +22,34 @@ void holdUntilExit(std::shared_ptr<SqliteDatabase> database)
     held.push_back(std::move(database));
 }
 
+// Takes the write lock now if no other program holds it.
+bool lockAtOnce(SqliteDatabase &database)
+{
+    database.setLockWait(std::chrono::milliseconds(0));
+    bool locked = true;
+    try {
+        database.exec("BEGIN IMMEDIATE");
+    } catch (const DatabaseBusy &) {
+        locked = false;
+    }
+    database.setLockWait(SqliteDatabase::kDefaultLockWait);
+    return locked;
+}
+
 } // namespace
 
 QFuture<QStringList> StoreCheck::start(const QString &file)
 {
     std::shared_ptr<SqliteDatabase> database = SqliteDatabase::open(file);
-    database->exec("BEGIN IMMEDIATE");
-    return QtConcurrent::run([database]() mutable {
+    const bool locked = lockAtOnce(*database);
+    return QtConcurrent::run([database, locked]() mutable {
+        if (!locked) {
+            // Another program is writing: the lock is waited for here, not on the interface
+            // thread, and the file is checked all the same when it does not come.
+            try {
+                database->exec("BEGIN IMMEDIATE");
+            } catch (const DatabaseBusy &) {}
+        }
         QStringList findings;
         try {
             findings = database->quickCheck();

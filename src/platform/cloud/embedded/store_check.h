@@ -10,13 +10,13 @@ namespace embedded {
 // own while the program goes on. From start() on, the check holds the file's write lock, so
 // that nothing is written into a damaged file meanwhile: writers wait as for another program's
 // write. The lock is let go once the file is found sound, and kept until the program ends when
-// it is not.
+// it is not. While another program writes the file, the lock is taken on the check's thread
+// once it is free, and writers of this program may come first.
 class StoreCheck
 {
 public:
     // What SQLite's quick check finds wrong with the file (see SqliteDatabase::quickCheck());
-    // empty when nothing. Throws CloudError when the file cannot be opened or its write lock
-    // stays taken by another program for longer than SqliteDatabase::lockWait().
+    // empty when nothing. Throws CloudError when the file cannot be opened.
     static QFuture<QStringList> start(const QString &file);
 };
 
