@@ -16,11 +16,16 @@
 
 namespace {
 
-int refuseToStart(const QString &reason)
+void showRefusal(const QString &reason, QWidget *parent)
 {
     std::fprintf(stderr, "velora-desktop: %s\n", reason.toLocal8Bit().constData());
+    QMessageBox::critical(parent, QStringLiteral("Velora Desktop"), reason);
+}
+
+int refuseToStart(const QString &reason)
+{
     AppFonts::registerAll();
-    QMessageBox::critical(nullptr, QStringLiteral("Velora Desktop"), reason);
+    showRefusal(reason, nullptr);
     FontRegistration::join();
     return 1;
 }
@@ -53,6 +58,13 @@ int main(int argc, char *argv[])
     const QCoro::Task<void> startUp = VeloraDesktopApp::run(window, container);
     VeloraDesktopApp::open(window);
     FontRegistration::startFallbackListing();
+    // The local database is checked while the window opens; a damaged one ends the run.
+    const QFuture<void> refusal = defaultAppRefusal().then(&window, [&window](const QString &reason) {
+        if (reason.isEmpty())
+            return;
+        showRefusal(reason, &window);
+        QCoreApplication::exit(1);
+    });
     const int status = application.exec();
     // No font work is left running on its thread when the application object goes.
     FontRegistration::join();

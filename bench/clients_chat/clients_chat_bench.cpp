@@ -1,7 +1,8 @@
 // Times the clients page and the chat on a durable embedded database: opening the clients page
-// with 10,000 client summaries and applying one search keystroke; opening a chat of 5,000
-// messages and putting one older page on top. Each time runs until the rows are painted.
-// Also the memory the two pages add.
+// with 10,000 client summaries, its period "Tous" and one search keystroke, each beside a salon
+// of 100 summaries in the same store, with the longest gap between the ticks of a 5 ms timer;
+// opening a chat of 5,000 messages and putting one older page on top. Each time runs until the
+// rows are painted. Also the memory the two pages add.
 
 #include "platform/auth/auth.h"
 #include "platform/auth/embedded/auth_accounts.h"
@@ -13,6 +14,7 @@
 #include "platform/cloud/write.h"
 #include "platform/state/cells.h"
 #include "platform/sync_wait.h"
+#include "platform/ui/choice_chip.h"
 #include "providers/auth_providers.h"
 #include "providers/owner_providers.h"
 #include "screens/clients/client_table_model.h"
@@ -24,6 +26,9 @@
 #include "services/database_service.h"
 #include "services/message_service.h"
 #include "theme/app_theme.h"
+
+#include "common/freeze_probe.h"
+#include "common/sample_figures.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -50,18 +55,16 @@ using cloud::ValueMap;
 namespace {
 
 constexpr int kSummaries = 10'000;
+constexpr int kSmallSummaries = 100;
+constexpr int kRuns = 9;
 constexpr int kMessages = 5'000;
 constexpr int kWalkInEvery = 10;
 const QString kEmail = QStringLiteral("owner@bench.velora");
 const QString kPassword = QStringLiteral("bench-secret");
 const QString kSalonId = QStringLiteral("benchsalon");
+const QString kSmallEmail = QStringLiteral("small@bench.velora");
+const QString kSmallSalonId = QStringLiteral("smallsalon");
 const QString kConversationId = QStringLiteral("client0001_benchsalon");
-
-double median(QList<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples.at(samples.size() / 2);
-}
 
 double residentMb()
 {
@@ -89,21 +92,22 @@ bool waitFor(const std::function<bool()> &condition)
     return true;
 }
 
-void seed(cloud::Backend &backend, const QString &ownerUid, qint64 now)
+// A salon and its client summaries, every tenth a walk-in, all seen in the last 120 days.
+void appendSalon(QList<cloud::Write> &writes, const QString &salonId, const QString &ownerUid, int summaries,
+                 qint64 now)
 {
-    QList<cloud::Write> writes;
-    writes.append(cloud::makeSetWrite(QStringLiteral("salons/") + kSalonId,
+    writes.append(cloud::makeSetWrite(QStringLiteral("salons/") + salonId,
                                       ValueMap{{QStringLiteral("ownerId"), ownerUid},
                                                {QStringLiteral("name"), QStringLiteral("Salon Bench")},
                                                {QStringLiteral("createdAt"), Timestamp{now - 400 * 86400, 0}}}));
     const QStringList services{QStringLiteral("Coupe & brushing"), QStringLiteral("Coloration"),
                                QStringLiteral("Manucure"), QStringLiteral("Soin visage")};
-    for (int i = 0; i < kSummaries; ++i) {
+    for (int i = 0; i < summaries; ++i) {
         ValueMap counts;
         counts.insert(services.at(i % services.size()), qint64(1 + i % 7));
         counts.insert(services.at((i + 1) % services.size()), qint64(i % 3));
         writes.append(cloud::makeSetWrite(
-            QStringLiteral("salons/%1/clientSummaries/c%2").arg(kSalonId).arg(i, 5, 10, QLatin1Char('0')),
+            QStringLiteral("salons/%1/clientSummaries/c%2").arg(salonId).arg(i, 5, 10, QLatin1Char('0')),
             ValueMap{{QStringLiteral("type"),
                       i % kWalkInEvery == 0 ? QStringLiteral("walk-in") : QStringLiteral("registered")},
                      {QStringLiteral("clientName"), QStringLiteral("Cliente %1 Benali").arg(i)},
@@ -114,6 +118,13 @@ void seed(cloud::Backend &backend, const QString &ownerUid, qint64 now)
                      {QStringLiteral("totalSpent"), double((i * 7919) % 20'000) / 2.0},
                      {QStringLiteral("servicesCount"), counts}}));
     }
+}
+
+void seed(cloud::Backend &backend, const QString &ownerUid, const QString &smallOwnerUid, qint64 now)
+{
+    QList<cloud::Write> writes;
+    appendSalon(writes, kSalonId, ownerUid, kSummaries, now);
+    appendSalon(writes, kSmallSalonId, smallOwnerUid, kSmallSummaries, now);
     writes.append(cloud::makeSetWrite(QStringLiteral("conversations/") + kConversationId,
                                       ValueMap{{QStringLiteral("ownerId"), kSalonId},
                                                {QStringLiteral("clientName"), QStringLiteral("Houda Berrada")},
@@ -185,14 +196,13 @@ int main(int argc, char **argv)
     auth::Auth::setDefault(std::make_shared<auth::Auth>(std::make_shared<embedded::EmbeddedAuthBackend>(accounts),
                                                         std::make_shared<auth::MemoryCredentialStore>()));
     const QString uid = accounts->createAccount(kEmail, kPassword);
+    const QString smallUid = accounts->createAccount(kSmallEmail, kPassword);
     QElapsedTimer timer;
     timer.start();
     const qint64 seededAt = QDateTime::currentSecsSinceEpoch();
-    seed(*backend, uid, seededAt);
+    seed(*backend, uid, smallUid, seededAt);
     const double seedSeconds = timer.nsecsElapsed() / 1e9;
     syncWait(auth::Auth::instance().signInWithEmailAndPassword(kEmail, kPassword));
-
-    const int appRows = kSummaries - kSummaries / kWalkInEvery;
 
     // What the page waits for: the live query of the period's summaries to its first list.
     QList<double> query;
@@ -206,7 +216,7 @@ int main(int argc, char **argv)
             return 1;
         query.append(timer.nsecsElapsed() / 1e6);
     }
-    QList<double> openClients, keystroke, openChat, olderPage, olderQuery;
+    QList<double> openChat, olderPage, olderQuery;
 
     // What putting a page on top waits for: the read of the 50 messages before the oldest shown.
     for (int page = 0; page < 41; ++page) {
@@ -220,31 +230,83 @@ int main(int argc, char **argv)
     double clientsMemory = 0;
     double chatMemory = 0;
 
-    Window w;
-    // (a) and (b).
-    for (int run = 0; run < 7; ++run) {
-        w.clear();
-        QCoreApplication::processEvents();
-        const double before = residentMb();
+    // Each step's time until painted, and the longest gap between the probe's ticks meanwhile.
+    struct ClientSteps
+    {
+        QList<double> open, openGap, all, allGap, key, keyGap;
+        int freezes = 0;
+    };
+    struct Salon
+    {
+        const QString &email;
+        int summaries;
+        ClientSteps steps;
+    };
+    std::array<Salon, 2> salons{Salon{kSmallEmail, kSmallSummaries, {}}, Salon{kEmail, kSummaries, {}}};
+    FreezeProbe probe;
+    const auto measure = [&](QList<double> &times, QList<double> &gaps, int &freezes, const auto &step) {
+        probe.start();
         timer.restart();
-        ClientsScreen *page = w.open<ClientsScreen>();
-        auto *table = page->findChild<QListView *>(QStringLiteral("clientsTable"));
-        auto *model = static_cast<ClientTableModel *>(table->model());
-        if (!waitFor([&] { return model->rowCount() == appRows && table->isVisible(); }))
-            return 1;
-        table->viewport()->repaint();
-        openClients.append(timer.nsecsElapsed() / 1e6);
-        clientsMemory = std::max(clientsMemory, residentMb() - before);
+        if (!step())
+            return false;
+        times.append(timer.nsecsElapsed() / 1e6);
+        probe.stop();
+        gaps.append(probe.longestMs());
+        freezes += probe.freezes();
+        return true;
+    };
 
-        auto *search = page->findChild<QLineEdit *>(QStringLiteral("clientsSearchField"));
-        for (int key = 0; key < 21; ++key) {
-            timer.restart();
-            if (key % 2 == 0)
-                QTest::keyClick(search, Qt::Key_9);
-            else
-                QTest::keyClick(search, Qt::Key_Backspace);
-            table->viewport()->repaint();
-            keystroke.append(timer.nsecsElapsed() / 1e6);
+    Window w;
+    // (a) and (b), the two salons' runs interleaved.
+    for (int run = 0; run < kRuns; ++run) {
+        for (Salon &salon : salons) {
+            w.clear();
+            syncWait(auth::Auth::instance().signInWithEmailAndPassword(salon.email, kPassword));
+            QCoreApplication::processEvents();
+            const int appRows = salon.summaries - salon.summaries / kWalkInEvery;
+            ClientSteps &steps = salon.steps;
+            const double before = residentMb();
+            ClientsScreen *page = nullptr;
+            QListView *table = nullptr;
+            ClientTableModel *model = nullptr;
+            const auto listed = [&] {
+                const auto summaries = w.container->read(ownerClientSummariesProvider);
+                return summaries.hasValue() && !summaries.isLoading() && model->rowCount() == appRows
+                    && table->isVisible();
+            };
+            if (!measure(steps.open, steps.openGap, steps.freezes, [&] {
+                    page = w.open<ClientsScreen>();
+                    table = page->findChild<QListView *>(QStringLiteral("clientsTable"));
+                    model = static_cast<ClientTableModel *>(table->model());
+                    if (!waitFor(listed))
+                        return false;
+                    table->viewport()->repaint();
+                    return true;
+                }))
+                return 1;
+            if (salon.summaries == kSummaries)
+                clientsMemory = std::max(clientsMemory, residentMb() - before);
+
+            auto *all = page->findChild<ui::ChoiceChip *>(QStringLiteral("clientsPeriodAll"));
+            if (!measure(steps.all, steps.allGap, steps.freezes, [&] {
+                    QTest::mouseClick(all, Qt::LeftButton);
+                    if (!waitFor([&] { return w.container->read(ownerClientSummariesProvider).isLoading(); }))
+                        return false;
+                    if (!waitFor(listed))
+                        return false;
+                    table->viewport()->repaint();
+                    return true;
+                }))
+                return 1;
+
+            auto *search = page->findChild<QLineEdit *>(QStringLiteral("clientsSearchField"));
+            for (int key = 0; key < 21; ++key) {
+                measure(steps.key, steps.keyGap, steps.freezes, [&] {
+                    QTest::keyClick(search, key % 2 == 0 ? Qt::Key_9 : Qt::Key_Backspace);
+                    table->viewport()->repaint();
+                    return true;
+                });
+            }
         }
     }
 
@@ -278,6 +340,33 @@ int main(int argc, char **argv)
             chatMemory = residentMb() - before;
     }
 
+    const ClientSteps &small = salons[0].steps;
+    const ClientSteps &large = salons[1].steps;
+    std::printf("seeded %d and %d summaries and %d messages in %.1f s (durable, WAL)\n\n", kSummaries, kSmallSummaries,
+                kMessages, seedSeconds);
+    const struct
+    {
+        const char *what;
+        const QList<double> &small;
+        const QList<double> &large;
+        double goal;
+    } clientLines[] = {
+        {"(a) open the clients page (ms)", small.open, large.open, 150},
+        {"    its longest gap (ms)", small.openGap, large.openGap, 50},
+        {"(a') period \"Tous\" (ms)", small.all, large.all, 150},
+        {"    its longest gap (ms)", small.allGap, large.allGap, 50},
+        {"(b) one search keystroke (ms)", small.key, large.key, 50},
+        {"    its longest gap (ms)", small.keyGap, large.keyGap, 50},
+    };
+    std::printf("%-40s %10s %10s %7s %8s\n", "clients page", "100", "10,000", "ratio", "goal");
+    for (const auto &line : clientLines) {
+        const double a = median(line.small);
+        const double b = median(line.large);
+        std::printf("%-40s %10.2f %10.2f %7.2f %8.0f\n", line.what, a, b, b / a, line.goal);
+    }
+    std::printf("%-40s %10d %10d\n", "freezes over 100 ms, all steps", small.freezes, large.freezes);
+    std::printf("%-40s %10s %10.2f %7s %8.0f\n\n", "    of which the live query (ms)", "", median(query), "", 100.0);
+
     const struct
     {
         const char *what;
@@ -285,23 +374,19 @@ int main(int argc, char **argv)
         double goal;
         const char *unit;
     } lines[] = {
-        {"(a) open the clients page, 9,000 of 10,000 rows", median(openClients), 100, "ms"},
-        {"    of which the summaries' live query", median(query), 100, "ms"},
-        {"(b) one search keystroke", median(keystroke), 16, "ms"},
         {"(c) open a chat of 5,000 messages", median(openChat), 50, "ms"},
         {"(d) one older page put on top", median(olderPage), 16, "ms"},
         {"    of which the read of the page", median(olderQuery), 16, "ms"},
         {"memory added by the clients page", clientsMemory, 20, "MB"},
         {"memory added by the chat, all 5,000 loaded", chatMemory, 20, "MB"},
     };
-    std::printf("seeded %d summaries and %d messages in %.1f s (durable, WAL)\n\n", kSummaries, kMessages, seedSeconds);
     std::printf("%-50s %12s %10s %8s\n", "measure", "measured", "goal", "ratio");
     for (const auto &line : lines)
         std::printf("%-50s %9.2f %-2s %7.0f %-2s %7.2f\n", line.what, line.measured, line.unit, line.goal, line.unit,
                     line.measured / line.goal);
-    std::printf("\nmedians: (a) of 7 runs on new cells, (b) of 147 keystrokes (a digit, then backspace),\n"
+    std::printf("\nmedians: (a) and (a') of %d runs on new cells, (b) of %d keystrokes (a digit, then backspace),\n"
                 "(c) of 7 openings on new cells, (d) of %lld pages; each until the rows are painted;\n"
                 "the reads alone: medians of 7 live queries and of 41 page reads.\n",
-                qlonglong(olderPage.size()));
+                kRuns, kRuns * 21, qlonglong(olderPage.size()));
     return 0;
 }

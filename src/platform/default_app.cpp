@@ -7,6 +7,7 @@
 #include "platform/cloud/database.h"
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/sqlite_database.h"
+#include "platform/cloud/embedded/store_check.h"
 #include "platform/cloud/embedded/web_interface.h"
 #include "platform/functions/embedded/local_functions.h"
 #include "platform/functions/functions.h"
@@ -29,27 +30,34 @@
 
 namespace {
 
-// A damaged page can make queries quietly miss documents and writes spread the damage: the
-// application does not run on such a file. The check reads the file once, at start-up.
-void refuseDamaged(embedded::SqliteDatabase &database)
+// Set by the last initialiseDefaultApp().
+QFuture<QString> &refusal()
 {
-    const QStringList findings = database.quickCheck();
-    if (findings.isEmpty())
-        return;
-    throw std::runtime_error(
-        QStringLiteral("The local database %1 is damaged (SQLite's quick check: %2). Velora Desktop does not "
-                       "open it, so that nothing more is lost. Save what can still be read with \"velora-cloud "
-                       "--db %1 export --json FILE\", import FILE into a new database with \"velora-cloud --db "
-                       "NEW-FILE import --json FILE\", and set the deployment's database file to NEW-FILE.")
-            .arg(database.file(), findings.join(QStringLiteral("; ")))
-            .toStdString());
+    static QFuture<QString> future = QtFuture::makeReadyFuture(QString());
+    return future;
+}
+
+// A damaged page can make queries quietly miss documents and writes spread the damage: the
+// application does not run on such a file. The check reads the whole file, on a thread of its
+// own while the window opens; the file takes no write until it is found sound.
+QFuture<QString> checkStore(const QString &file)
+{
+    return embedded::StoreCheck::start(file).then([file](const QStringList &findings) {
+        if (findings.isEmpty())
+            return QString();
+        return QStringLiteral("The local database %1 is damaged (SQLite's quick check: %2). Velora Desktop does not "
+                              "open it, so that nothing more is lost. Save what can still be read with \"velora-cloud "
+                              "--db %1 export --json FILE\", import FILE into a new database with \"velora-cloud --db "
+                              "NEW-FILE import --json FILE\", and set the deployment's database file to NEW-FILE.")
+            .arg(file, findings.join(QStringLiteral("; ")));
+    });
 }
 
 void initialiseEmbedded(const settings::DeploymentSettings &deployment)
 {
     embedded::SqliteDatabase::createFolderFor(deployment.databaseFile());
     auto database = embedded::SqliteDatabase::open(deployment.databaseFile());
-    refuseDamaged(*database);
+    refusal() = checkStore(deployment.databaseFile());
     auto documents = embedded::EmbeddedBackend::create(database);
     cloud::Database::setDefaultBackend(documents);
     auto accounts = std::make_shared<embedded::AuthAccounts>(database);
@@ -113,6 +121,7 @@ void initialiseFirebase(const settings::DeploymentSettings &deployment)
 
 void initialiseDefaultApp(const settings::DeploymentSettings &deployment)
 {
+    refusal() = QtFuture::makeReadyFuture(QString());
     settings::DeploymentSettings::setCurrent(deployment);
     http::HttpClient::setDefault(std::make_shared<http::ModuleHttpClient>());
     switch (deployment.backend()) {
@@ -127,4 +136,9 @@ void initialiseDefaultApp(const settings::DeploymentSettings &deployment)
             "was configured); use the embedded backend");
 #endif
     }
+}
+
+QFuture<QString> defaultAppRefusal()
+{
+    return refusal();
 }

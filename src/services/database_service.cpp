@@ -11,6 +11,7 @@
 #include "models/document_reader.h"
 #include "models/record_error.h"
 #include "platform/cloud/field_value.h"
+#include "platform/stream_in_background.h"
 
 #include <QTime>
 #include <QTimeZone>
@@ -861,7 +862,7 @@ Stream<QList<ClientSummaryModel>> DatabaseService::streamClientSummaries(const Q
     cloud::Query query = m_database.collection(path);
     if (since)
         query = query.where(QStringLiteral("lastVisit"), FilterOp::GreaterOrEqual, toTimestamp(*since));
-    return query.orderBy(QStringLiteral("lastVisit"), true).snapshots().map([](const QuerySnapshot &result) {
-        return records<ClientSummaryModel>(result);
-    });
+    // A salon's clients may be many thousands: their records are made off the interface thread.
+    return mappedInBackground(query.orderBy(QStringLiteral("lastVisit"), true).snapshots(),
+                              [](const QuerySnapshot &result) { return records<ClientSummaryModel>(result); });
 }

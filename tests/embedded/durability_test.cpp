@@ -1,10 +1,13 @@
+#include "platform/auth/embedded/auth_accounts.h"
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/database.h"
+#include "platform/cloud/embedded/database_busy.h"
 #include "platform/cloud/embedded/embedded_backend.h"
 #include "platform/cloud/embedded/sqlite_database.h"
 #include "platform/cloud/path.h"
 #include "platform/cloud/write.h"
 #include "platform/default_app.h"
+#include "platform/functions/embedded/local_functions.h"
 #include "platform/settings/deployment_settings.h"
 #include "support/await_task.h"
 #include "support/damaged_store.h"
@@ -196,16 +199,33 @@ private Q_SLOTS:
         QVERIFY(findings.size() <= 5);
     }
 
-    // The application does not start on a damaged file; it says how to save what can be read.
-    void startUpRefusesADamagedFile()
+    // The application does not go on with a damaged file; it says how to save what can be read.
+    // The file is checked while the window opens: until it is found sound nothing is written.
+    void startUpChecksTheFile_data()
     {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<bool>("anotherProgramWrites");
+        QTest::newRow("damaged") << true << false;
+        QTest::newRow("sound") << false << false;
+        QTest::newRow("sound, another program writing at start-up") << false << true;
+    }
+
+    void startUpChecksTheFile()
+    {
+        QFETCH(bool, damaged);
+        QFETCH(bool, anotherProgramWrites);
         QTemporaryDir directory;
         const QString file = directory.filePath(QStringLiteral("velora.sqlite"));
         {
-            const auto backend = openBackend(file);
+            // A file the application has used: every table of its services is there.
+            const auto database = SqliteDatabase::open(file);
+            const auto backend = EmbeddedBackend::create(database);
+            const AuthAccounts accounts(database);
+            const auto functions = LocalFunctions::create(database);
             test::await(backend->commit({cloud::makeSetWrite(QStringLiteral("clients/c1"), cloud::ValueMap{})}));
         }
-        QVERIFY(test::damageAnIndexPage(file));
+        if (damaged)
+            QVERIFY(test::damageAnIndexPage(file));
         const QString settings = directory.filePath(QStringLiteral("velora-deployment.json"));
         QFile json(settings);
         QVERIFY(json.open(QIODevice::WriteOnly));
@@ -213,16 +233,34 @@ private Q_SLOTS:
                                              {QStringLiteral("databaseFile"), file}})
                        .toJson());
         json.close();
-        try {
-            initialiseDefaultApp(settings::DeploymentSettings::loadFile(settings));
-            QFAIL("started on a damaged file");
-        } catch (const std::runtime_error &error) {
-            const QString message = QString::fromUtf8(error.what());
-            QVERIFY2(message.contains(QStringLiteral("is damaged"))
-                         && message.contains(QStringLiteral("export --json")),
-                     qPrintable(message));
+        std::shared_ptr<SqliteDatabase> writer;
+        if (anotherProgramWrites) {
+            writer = SqliteDatabase::open(file);
+            writer->exec("BEGIN IMMEDIATE");
         }
-        QVERIFY(!cloud::Database::hasDefaultBackend());
+        initialiseDefaultApp(settings::DeploymentSettings::loadFile(settings));
+        if (writer) {
+            // Set up at once; the check waits for the other program on its own thread.
+            QVERIFY(!defaultAppRefusal().isFinished());
+            writer->exec("ROLLBACK");
+        }
+        const auto other = SqliteDatabase::open(file);
+        other->setLockWait(std::chrono::milliseconds(0));
+        const QFuture<QString> refusal = defaultAppRefusal();
+        QTRY_VERIFY(refusal.isFinished());
+        const QString reason = refusal.result();
+        if (!damaged) {
+            QCOMPARE(reason, QString());
+            other->exec("BEGIN IMMEDIATE");
+            other->exec("ROLLBACK");
+            return;
+        }
+        QVERIFY2(reason.contains(QStringLiteral("is damaged")) && reason.contains(QStringLiteral("export --json")),
+                 qPrintable(reason));
+        try {
+            other->exec("BEGIN IMMEDIATE");
+            QFAIL("the damaged file could be written");
+        } catch (const DatabaseBusy &) {}
     }
 
     void unreachableFileIsUnavailable()

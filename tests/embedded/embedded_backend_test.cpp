@@ -108,6 +108,43 @@ private Q_SLOTS:
         QVERIFY(emissions > 10);
     }
 
+    // On a file, live queries read their first result on a thread of their own and the writes
+    // go on meanwhile: a query started in the same turn as a write still ends on what the file
+    // holds, as read by the writing connection itself (inside a transaction), whose index
+    // entries include the fields that the other thread indexed.
+    void liveQueryStartedAmidWritesOnAFile_data() { liveResultFollowsRandomWrites_data(); }
+
+    void liveQueryStartedAmidWritesOnAFile()
+    {
+        QFETCH(QuerySpec, query);
+        QTemporaryDir directory;
+        const auto backend = EmbeddedBackend::create(SqliteDatabase::open(directory.filePath("store.sqlite")));
+        QRandomGenerator random(11);
+        for (int step = 0; step < 40; ++step) {
+            std::optional<QList<cloud::DocumentData>> latest;
+            Subscription subscription = backend->listenQuery(
+                query, [&](const QList<cloud::DocumentData> &snapshot) { latest = snapshot; },
+                [](std::exception_ptr) { QFAIL("the live query failed"); });
+            QList<cloud::Write> writes;
+            for (int i = 0; i < 1 + random.bounded(3); ++i) {
+                ValueList tags;
+                if (random.bounded(2))
+                    tags << "vip";
+                writes.append(cloud::makeSetWrite(QStringLiteral("slots/d%1").arg(random.bounded(25)),
+                                                  ValueMap{{"salonId", QStringLiteral("s%1").arg(random.bounded(3))},
+                                                           {"at", random.bounded(80)},
+                                                           {"status", random.bounded(2) ? "upcoming" : "cancelled"},
+                                                           {"tags", tags}}));
+            }
+            test::await(backend->commit(writes));
+            const QStringList inFile = versions(test::await(backend->runQuery(query)));
+            const cloud::Backend::TransactionId transaction = test::await(backend->beginTransaction());
+            QCOMPARE(versions(test::await(backend->runQuery(query, transaction))), inFile);
+            test::await(backend->rollback(transaction));
+            QTRY_VERIFY(latest && versions(*latest) == inFile);
+        }
+    }
+
     // A write that leaves a document as it was changes nothing: no new update time, no emission.
     void unchangedWriteChangesNothing()
     {

@@ -19,7 +19,9 @@
 
 const QString ProviderFixture::kPassword = QStringLiteral("Correct-Horse-42");
 
-ProviderFixture::ProviderFixture() : m_sqlite(embedded::SqliteDatabase::open(QStringLiteral(":memory:")))
+ProviderFixture::ProviderFixture(Store store)
+    : m_sqlite(embedded::SqliteDatabase::open(store == Store::InFile ? m_dir.filePath(QStringLiteral("store.sqlite"))
+                                                                     : QStringLiteral(":memory:")))
 {
     m_accounts = std::make_shared<embedded::AuthAccounts>(m_sqlite);
     m_documents = embedded::EmbeddedBackend::create(m_sqlite);

@@ -26,7 +26,10 @@ class ProviderFixture
 public:
     static const QString kPassword;
 
-    ProviderFixture();
+    // In memory, or in a file as the application keeps it (its queries then read on a thread
+    // of their own).
+    enum class Store { InMemory, InFile };
+    explicit ProviderFixture(Store store = Store::InMemory);
     ~ProviderFixture();
 
     QString createAccount(const QString &email);

@@ -2,6 +2,7 @@
 
 #include "platform/cloud/cloud_error.h"
 #include "platform/cloud/document_limits.h"
+#include "platform/cloud/embedded/background_reader.h"
 #include "platform/cloud/embedded/document_store.h"
 #include "platform/cloud/embedded/listener_registry.h"
 #include "platform/cloud/embedded/next_turn.h"
@@ -10,6 +11,8 @@
 #include "platform/cloud/embedded/when_unlocked.h"
 #include "platform/cloud/embedded/write_applier.h"
 #include "platform/cloud/path.h"
+
+#include <QCoro/QCoroFuture>
 
 namespace embedded {
 
@@ -31,13 +34,20 @@ std::shared_ptr<EmbeddedBackend> EmbeddedBackend::create(std::shared_ptr<SqliteD
 
 EmbeddedBackend::EmbeddedBackend(std::shared_ptr<SqliteDatabase> database)
     : m_database(std::move(database)), m_store(std::make_unique<DocumentStore>(m_database)),
-      m_listeners(std::make_shared<ListenerRegistry>(*m_store)), m_lastCommitMicros(m_store->lastCommitMicros())
+      m_reader(BackgroundReader::forDatabase(*m_database)),
+      m_listeners(std::make_shared<ListenerRegistry>(*m_store, m_reader.get())),
+      m_lastCommitMicros(m_store->lastCommitMicros())
 {}
 
 EmbeddedBackend::~EmbeddedBackend()
 {
     // Listeners refer to the store: they go first.
     m_listeners.reset();
+}
+
+QCoro::Task<bool> EmbeddedBackend::afterWritesAskedBefore()
+{
+    return whenUnlocked(m_database, [] { return true; });
 }
 
 EmbeddedBackend::ReadVersions &EmbeddedBackend::transactionReads(const TransactionId &transaction)
@@ -96,7 +106,17 @@ QCoro::Task<QList<cloud::DocumentData>> EmbeddedBackend::runQuery(cloud::QuerySp
     QList<cloud::DocumentData> documents;
     std::exception_ptr failure;
     try {
-        documents = co_await whenUnlocked(m_database, [&] { return readQuery(query, transaction); });
+        if (m_reader && transaction.isEmpty()) {
+            cloud::checkCollectionPath(query.collection);
+            QCoro::Task<bool> queued = afterWritesAskedBefore();
+            co_await std::move(queued);
+            QFuture<BackgroundReader::Outcome<QList<cloud::DocumentData>>> reading = m_reader->query(query);
+            BackgroundReader::Outcome<QList<cloud::DocumentData>> read = co_await reading;
+            failure = read.failure;
+            documents = std::move(read.value);
+        } else {
+            documents = co_await whenUnlocked(m_database, [&] { return readQuery(query, transaction); });
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -112,10 +132,17 @@ QCoro::Task<qint64> EmbeddedBackend::runCount(cloud::QuerySpec query)
     qint64 count = 0;
     std::exception_ptr failure;
     try {
-        count = co_await whenUnlocked(m_database, [&] {
-            cloud::checkCollectionPath(query.collection);
-            return m_store->count(query);
-        });
+        cloud::checkCollectionPath(query.collection);
+        if (m_reader) {
+            QCoro::Task<bool> queued = afterWritesAskedBefore();
+            co_await std::move(queued);
+            QFuture<BackgroundReader::Outcome<qint64>> counting = m_reader->count(query);
+            const BackgroundReader::Outcome<qint64> counted = co_await counting;
+            failure = counted.failure;
+            count = counted.value;
+        } else {
+            count = co_await whenUnlocked(m_database, [&] { return m_store->count(query); });
+        }
     } catch (...) {
         failure = std::current_exception();
     }

@@ -7,6 +7,7 @@
 
 namespace embedded {
 
+class BackgroundReader;
 class DocumentStore;
 class ListenerRegistry;
 class SqliteDatabase;
@@ -14,7 +15,8 @@ class SqliteDatabase;
 // The document database in the local SQLite file: every commit is one SQLite transaction,
 // durable before it is reported; queries read the field index; live queries re-emit after
 // each commit that changes their result. While another program writes the file, calls wait
-// for it in the order they came (whenUnlocked()).
+// for it in the order they came (whenUnlocked()). Queries outside a transaction, and the first
+// results of live queries, are read on a thread of their own when the file is on disk.
 class EmbeddedBackend : public cloud::Backend, public std::enable_shared_from_this<EmbeddedBackend>
 {
 public:
@@ -38,6 +40,9 @@ private:
     // The update time of each document a transaction read; nullopt for one that did not exist.
     using ReadVersions = QHash<QString, std::optional<qint64>>;
 
+    // Returns once the calls that wait for the write lock before it are done: a read then sent
+    // to the reader sees the writes asked for before it.
+    QCoro::Task<bool> afterWritesAskedBefore();
     std::optional<cloud::DocumentData> readDocument(const QString &path, const TransactionId &transaction);
     QList<cloud::DocumentData> readQuery(const cloud::QuerySpec &query, const TransactionId &transaction);
     ReadVersions &transactionReads(const TransactionId &transaction);
@@ -46,6 +51,7 @@ private:
 
     std::shared_ptr<SqliteDatabase> m_database;
     std::unique_ptr<DocumentStore> m_store;
+    std::unique_ptr<BackgroundReader> m_reader;
     std::shared_ptr<ListenerRegistry> m_listeners;
     QHash<TransactionId, ReadVersions> m_transactions;
     quint64 m_nextTransaction = 1;

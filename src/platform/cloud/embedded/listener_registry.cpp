@@ -1,6 +1,7 @@
 #include "platform/cloud/embedded/listener_registry.h"
 
 #include "platform/cloud/cloud_error.h"
+#include "platform/cloud/embedded/background_reader.h"
 #include "platform/cloud/embedded/document_store.h"
 #include "platform/cloud/path.h"
 
@@ -22,6 +23,10 @@ struct ListenerRegistry::QueryListener
     cloud::Backend::ErrorCallback onError;
     QList<cloud::DocumentData> result;
     bool active = true;
+    // While its first result is read on the reader's thread; stale when a commit reached the
+    // collection meanwhile.
+    bool reading = false;
+    bool stale = false;
 };
 
 struct ListenerRegistry::DocumentListener
@@ -75,7 +80,7 @@ void removeListener(Listeners &byKey, quint64 id)
 
 } // namespace
 
-ListenerRegistry::ListenerRegistry(DocumentStore &store) : m_store(store) {}
+ListenerRegistry::ListenerRegistry(DocumentStore &store, BackgroundReader *reader) : m_store(store), m_reader(reader) {}
 
 ListenerRegistry::~ListenerRegistry()
 {
@@ -130,13 +135,17 @@ Subscription ListenerRegistry::listenQuery(const cloud::QuerySpec &query, cloud:
         cloud::checkCollectionPath(query.collection);
         cloud::validateQuery(query);
         listener->matcher = QueryMatcher(query);
-        listener->result = m_store.query(query, listener->matcher);
+        if (!m_reader)
+            listener->result = m_store.query(query, listener->matcher);
     } catch (...) {
         postError(listener, std::current_exception());
         return Subscription([listener] { listener->active = false; });
     }
     m_queries[query.collection].append(listener);
-    postSnapshot(listener);
+    if (m_reader)
+        readFirstResult(listener);
+    else
+        postSnapshot(listener);
     std::weak_ptr<ListenerRegistry> registry = weak_from_this();
     return Subscription([registry, listener] {
         listener->active = false;
@@ -174,6 +183,31 @@ Subscription ListenerRegistry::listenDocument(const QString &path, cloud::Backen
     });
 }
 
+void ListenerRegistry::readFirstResult(const std::shared_ptr<QueryListener> &listener)
+{
+    listener->reading = true;
+    listener->stale = false;
+    const std::weak_ptr<ListenerRegistry> registry = weak_from_this();
+    m_reader->query(listener->query)
+        .then(&m_context, [registry, listener](const BackgroundReader::Outcome<QList<cloud::DocumentData>> &read) {
+            const auto self = registry.lock();
+            if (!self || !listener->active)
+                return;
+            if (read.failure) {
+                self->removeQuery(listener->id);
+                self->postError(listener, read.failure);
+                return;
+            }
+            if (listener->stale) {
+                self->readFirstResult(listener);
+                return;
+            }
+            listener->reading = false;
+            listener->result = read.value;
+            self->postSnapshot(listener);
+        });
+}
+
 void ListenerRegistry::removeQuery(quint64 id)
 {
     removeListener(m_queries, id);
@@ -198,6 +232,10 @@ void ListenerRegistry::committed(const QList<DocumentChange> &changes)
             for (const std::shared_ptr<QueryListener> &listener : listeners) {
                 if (!listener->active)
                     continue;
+                if (listener->reading) {
+                    listener->stale = true;
+                    continue;
+                }
                 const QList<cloud::DocumentData> before = listener->result;
                 try {
                     update(*listener, *it);

@@ -9,6 +9,7 @@
 
 namespace embedded {
 
+class BackgroundReader;
 class DocumentStore;
 
 // A document as one commit left it; document is nullopt when the commit deleted it.
@@ -20,10 +21,12 @@ struct DocumentChange
 
 // The live queries and document listeners of the embedded backend. After each commit it
 // posts a whole snapshot to every listener whose result the commit changed, in commit order.
+// With a reader, a live query's first result is read on the reader's thread; a commit that
+// reaches its collection meanwhile has it read again.
 class ListenerRegistry : public std::enable_shared_from_this<ListenerRegistry>
 {
 public:
-    explicit ListenerRegistry(DocumentStore &store);
+    explicit ListenerRegistry(DocumentStore &store, BackgroundReader *reader = nullptr);
     ~ListenerRegistry();
 
     Subscription listenQuery(const cloud::QuerySpec &query, cloud::Backend::QueryCallback onSnapshot,
@@ -39,6 +42,7 @@ private:
     struct DocumentListener;
 
     void update(QueryListener &listener, const QList<const DocumentChange *> &changes);
+    void readFirstResult(const std::shared_ptr<QueryListener> &listener);
     void postSnapshot(const std::shared_ptr<QueryListener> &listener);
     void postSnapshot(const std::shared_ptr<DocumentListener> &listener);
     void postError(const std::shared_ptr<QueryListener> &listener, std::exception_ptr error);
@@ -47,6 +51,7 @@ private:
     void removeDocument(quint64 id);
 
     DocumentStore &m_store;
+    BackgroundReader *m_reader;
     // Pending deliveries are posted to this object and vanish with it.
     QObject m_context;
     quint64 m_nextId = 1;

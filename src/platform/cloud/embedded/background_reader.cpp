@@ -1,0 +1,69 @@
+#include "platform/cloud/embedded/background_reader.h"
+
+#include "platform/cloud/embedded/document_store.h"
+#include "platform/cloud/embedded/sqlite_database.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace embedded {
+
+namespace {
+
+template<typename T, typename F>
+BackgroundReader::Outcome<T> outcomeOf(F &&work)
+{
+    try {
+        return {work(), nullptr};
+    } catch (...) {
+        return {T{}, std::current_exception()};
+    }
+}
+
+} // namespace
+
+std::unique_ptr<BackgroundReader> BackgroundReader::forDatabase(const SqliteDatabase &database)
+{
+    if (database.file() == QLatin1String(":memory:"))
+        return nullptr;
+    return std::make_unique<BackgroundReader>(database.file());
+}
+
+BackgroundReader::BackgroundReader(QString file) : m_file(std::move(file))
+{
+    // One thread, kept: the connection and its statements stay with it.
+    m_thread.setMaxThreadCount(1);
+    m_thread.setExpiryTimeout(-1);
+}
+
+BackgroundReader::~BackgroundReader()
+{
+    m_thread.waitForDone();
+}
+
+DocumentStore &BackgroundReader::store()
+{
+    if (!m_store) {
+        m_database = SqliteDatabase::open(m_file);
+        m_store = std::make_unique<DocumentStore>(m_database);
+        // Its reads are mostly of the index and of one result at a time: a smaller cache than
+        // the writing connection's, which stays in memory for the whole run.
+        m_database->exec("PRAGMA cache_size = -8192");
+    }
+    return *m_store;
+}
+
+QFuture<BackgroundReader::Outcome<QList<cloud::DocumentData>>> BackgroundReader::query(cloud::QuerySpec query)
+{
+    return QtConcurrent::run(&m_thread, [this, query = std::move(query)] {
+        return outcomeOf<QList<cloud::DocumentData>>([&] { return store().query(query); });
+    });
+}
+
+QFuture<BackgroundReader::Outcome<qint64>> BackgroundReader::count(cloud::QuerySpec query)
+{
+    return QtConcurrent::run(&m_thread, [this, query = std::move(query)] {
+        return outcomeOf<qint64>([&] { return store().count(query); });
+    });
+}
+
+} // namespace embedded

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/cloud/document_data.h"
+#include "platform/cloud/query_spec.h"
+
+#include <QFuture>
+#include <QThreadPool>
+#include <exception>
+#include <memory>
+
+namespace embedded {
+
+class DocumentStore;
+class SqliteDatabase;
+
+// Queries of a database file answered on a thread of their own, over a connection of their own,
+// so that a large result, or the field index a first query makes, does not hold the interface
+// thread. Calls run one at a time in the order they came; each answers for the file as it was
+// at some moment after the call, every commit made before it included.
+class BackgroundReader
+{
+public:
+    // What a query gives back: an exception does not cross a QFuture as itself.
+    template<typename T>
+    struct Outcome
+    {
+        T value{};
+        std::exception_ptr failure;
+    };
+
+    // nullptr for a database that no other connection sees (":memory:").
+    static std::unique_ptr<BackgroundReader> forDatabase(const SqliteDatabase &database);
+    explicit BackgroundReader(QString file);
+    // Waits for the call under way.
+    ~BackgroundReader();
+    BackgroundReader(const BackgroundReader &) = delete;
+    BackgroundReader &operator=(const BackgroundReader &) = delete;
+
+    QFuture<Outcome<QList<cloud::DocumentData>>> query(cloud::QuerySpec query);
+    QFuture<Outcome<qint64>> count(cloud::QuerySpec query);
+
+private:
+    // The store of the reader's own connection, opened by the first call; used on m_thread only.
+    DocumentStore &store();
+
+    QString m_file;
+    QThreadPool m_thread;
+    std::shared_ptr<SqliteDatabase> m_database;
+    std::unique_ptr<DocumentStore> m_store;
+};
+
+} // namespace embedded
