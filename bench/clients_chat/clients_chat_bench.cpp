@@ -29,6 +29,7 @@
 
 #include "common/freeze_probe.h"
 #include "common/sample_figures.h"
+#include "common/wait_for.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -73,23 +74,6 @@ double residentMb()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
-
-// Runs the event loop as the application does, waking at each event, until the condition holds:
-// QTest::qWaitFor sleeps 10 ms between its checks, which would be counted at each step of a
-// chain of deliveries.
-bool waitFor(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(60'000);
-    QTimer wake;
-    wake.start(100);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
 }
 
 // A salon and its client summaries, every tenth a walk-in, all seen in the last 120 days.

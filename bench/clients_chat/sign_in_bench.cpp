@@ -25,6 +25,7 @@
 
 #include "common/freeze_probe.h"
 #include "common/sample_figures.h"
+#include "common/wait_for.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -57,20 +58,6 @@ constexpr int kDefaultRuns = 9;
 const QString kEmail = QStringLiteral("owner@bench.velora");
 const QString kPassword = QStringLiteral("bench-secret");
 const QString kSalonId = QStringLiteral("benchsalon");
-
-bool waitFor(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(60'000);
-    QTimer wake;
-    wake.start(100);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 // Today's midnight in the form appointment times are stored in: the wall-clock fields as UTC.
 qint64 storedMidnight()

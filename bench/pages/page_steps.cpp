@@ -1,8 +1,8 @@
 #include "page_steps.h"
 
+#include "common/frame_clock.h"
 #include "common/freeze_probe.h"
 #include "common/sample_figures.h"
-#include "frame_clock.h"
 
 #include "app.h"
 #include "platform/auth/auth.h"

@@ -6,6 +6,7 @@
 // Medians of the runs.
 //
 // Usage: bench_services_page [runs] (10 by default).
+#include "common/frame_clock.h"
 #include "common/freeze_probe.h"
 #include "common/sample_figures.h"
 
@@ -35,30 +36,6 @@ constexpr double kOpenGoalMs = 150;
 constexpr double kFreezeGoalMs = 50;
 // The page is done once nothing has been painted for this long.
 constexpr qint64 kQuietMs = 300;
-
-// Notes when a shown window last finished painting a frame.
-class FrameClock : public QApplication
-{
-public:
-    FrameClock(int &argc, char **argv) : QApplication(argc, argv) { m_clock.start(); }
-
-    qint64 nowNs() const { return m_clock.nsecsElapsed(); }
-    qint64 lastFrameNs() const { return m_lastFrameNs; }
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        const bool frame = event->type() == QEvent::UpdateRequest && receiver->isWidgetType()
-            && static_cast<QWidget *>(receiver)->isWindow() && static_cast<QWidget *>(receiver)->isVisible();
-        const bool handled = QApplication::notify(receiver, event);
-        if (frame)
-            m_lastFrameNs = m_clock.nsecsElapsed();
-        return handled;
-    }
-
-private:
-    QElapsedTimer m_clock;
-    qint64 m_lastFrameNs = -1;
-};
 
 void waitFor(const std::function<bool()> &done)
 {

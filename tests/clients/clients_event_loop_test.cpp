@@ -8,57 +8,21 @@
 #include "screens/clients/client_table_model.h"
 #include "screens/clients/clients_screen.h"
 #include "support/await_task.h"
+#include "support/busy_probe.h"
 #include "theme/app_theme.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
 #include <QTest>
-#include <QTimer>
-
-#include <algorithm>
-#include <ctime>
-#include <functional>
 
 namespace {
 
 constexpr int kSummaries = 10000;
 constexpr int kWalkInEvery = 10;
 constexpr double kLongestBusyMs = 50;
-
-// CPU time of the calling thread: a tick that comes late because a loaded machine ran other
-// work meanwhile is not the thread's own doing.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// The longest the interface thread worked without a turn of its event loop, from `step` until
-// `done` holds.
-double longestBusyMs(const std::function<void()> &step, const std::function<bool()> &done)
-{
-    double longest = 0;
-    double last = threadCpuMs();
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const double now = threadCpuMs();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    probe.start();
-    step();
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    return std::max(longest, threadCpuMs() - last);
-}
 
 void seedSummaries(ProviderFixture &backend, const QString &salonId)
 {
@@ -124,13 +88,13 @@ private Q_SLOTS:
             return summaries.hasValue() && !summaries.isLoading() && model->rowCount() == appRows && table->isVisible();
         };
 
-        double busy = longestBusyMs([&] { m_window.setCentralWidget(screen); }, listed);
+        double busy = test::longestBusyMs([&] { m_window.setCentralWidget(screen); }, listed);
         QVERIFY(listed());
         QVERIFY2(busy < kLongestBusyMs, qPrintable(QStringLiteral("opening: busy for %1 ms").arg(busy)));
 
         auto *all = screen->findChild<QAbstractButton *>(QStringLiteral("clientsPeriodAll"));
         bool reloaded = false;
-        busy = longestBusyMs(
+        busy = test::longestBusyMs(
             [&] {
                 all->click();
                 reloaded = container.read(ownerClientSummariesProvider).isLoading();
@@ -140,7 +104,8 @@ private Q_SLOTS:
         QVERIFY2(busy < kLongestBusyMs, qPrintable(QStringLiteral("\"Tous\": busy for %1 ms").arg(busy)));
 
         auto *search = screen->findChild<QLineEdit *>(QStringLiteral("clientsSearchField"));
-        busy = longestBusyMs([&] { QTest::keyClick(search, Qt::Key_7); }, [&] { return model->rowCount() < appRows; });
+        busy = test::longestBusyMs([&] { QTest::keyClick(search, Qt::Key_7); },
+                                   [&] { return model->rowCount() < appRows; });
         QVERIFY(model->rowCount() > 0);
         QVERIFY2(busy < kLongestBusyMs, qPrintable(QStringLiteral("a keystroke: busy for %1 ms").arg(busy)));
         // The page goes before the cells it listens to.

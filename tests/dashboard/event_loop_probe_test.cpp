@@ -8,55 +8,21 @@
 #include "providers/owner_providers.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/statistics/statistics_screen.h"
+#include "support/busy_probe.h"
 #include "theme/app_theme.h"
 #include "widgets/appointment_tile.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimeZone>
-#include <QTimer>
 
 #include <algorithm>
-#include <ctime>
-#include <functional>
 
 namespace {
 
 constexpr int kAppointments = 20000;
 constexpr double kLongestBusyMs = 50;
 const QDateTime kNow(QDate(2025, 6, 11), QTime(15, 0), QTimeZone::utc());
-
-// CPU time of the calling thread: a tick that comes late because a loaded machine ran other
-// work meanwhile is not the thread's own doing.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-// The longest the interface thread worked without a turn of its event loop, while `done` is
-// false.
-double longestBusyMs(const std::function<bool()> &done)
-{
-    double longest = 0;
-    double last = threadCpuMs();
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const double now = threadCpuMs();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    probe.start();
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    longest = std::max(longest, threadCpuMs() - last);
-    return longest;
-}
 
 // A year of bookings up to next week, every one with its private contact, written to the
 // store in full batches.
@@ -127,8 +93,8 @@ private Q_SLOTS:
 
         for (const StatisticsPeriod period : {StatisticsPeriod::lastYear, StatisticsPeriod::last6Months}) {
             computed = false;
-            container.set(statisticsPeriodProvider, period);
-            const double busy = longestBusyMs([&] { return computed; });
+            const double busy =
+                test::longestBusyMs([&] { container.set(statisticsPeriodProvider, period); }, [&] { return computed; });
             QVERIFY(computed);
             QVERIFY2(busy < kLongestBusyMs, qPrintable(QStringLiteral("busy for %1 ms").arg(busy)));
         }
@@ -137,8 +103,7 @@ private Q_SLOTS:
         // Shown again, the page reads the period again, the same way.
         screen.hide();
         computed = false;
-        screen.show();
-        const double busy = longestBusyMs([&] { return computed; });
+        const double busy = test::longestBusyMs([&] { screen.show(); }, [&] { return computed; });
         QVERIFY(computed);
         QVERIFY2(busy < kLongestBusyMs, qPrintable(QStringLiteral("busy for %1 ms").arg(busy)));
     }
@@ -164,8 +129,7 @@ private Q_SLOTS:
                 && std::count_if(tiles.cbegin(), tiles.cend(), [](const AppointmentTile *t) { return t->isVisible(); })
                 == expected;
         };
-        screen.show();
-        const double busy = longestBusyMs(shown);
+        const double busy = test::longestBusyMs([&] { screen.show(); }, shown);
         QVERIFY(shown());
         QVERIFY2(busy < kLongestBusyMs, qPrintable(QStringLiteral("busy for %1 ms").arg(busy)));
     }

@@ -52,8 +52,8 @@ private Q_SLOTS:
         QTest::addColumn<QuerySpec>("asked");
         QTest::addColumn<QString>("need"); // empty: no composite index
 
-        QTest::newRow("equalities only") << query("charges", {filter("salonId", FilterOp::Equal),
-                                                              filter("month", FilterOp::Equal)})
+        QTest::newRow("equalities only") << query(
+            "charges", {filter("salonId", FilterOp::Equal), filter("month", FilterOp::Equal)})
                                          << QString();
         QTest::newRow("one range") << query("conversations/c/messages", {filter("sentAt", FilterOp::Less)},
                                             {{"sentAt", true}})
@@ -61,19 +61,20 @@ private Q_SLOTS:
         QTest::newRow("array alone") << query("conversations", {filter("participants", FilterOp::ArrayContains)})
                                      << QString();
         QTest::newRow("equality and range")
-            << query("appointments", {filter("salonId", FilterOp::Equal), filter("dateTime", FilterOp::GreaterOrEqual),
-                                      filter("dateTime", FilterOp::Less)})
+            << query("appointments",
+                     {filter("salonId", FilterOp::Equal), filter("dateTime", FilterOp::GreaterOrEqual),
+                      filter("dateTime", FilterOp::Less)})
             << "appointments (salonId ASCENDING, dateTime ASCENDING)";
-        QTest::newRow("equality and order") << query("conversations", {filter("ownerId", FilterOp::Equal)},
-                                                     {{"lastMessageAt", true}})
-                                            << "conversations (ownerId ASCENDING, lastMessageAt DESCENDING)";
+        QTest::newRow("equality and order")
+            << query("conversations", {filter("ownerId", FilterOp::Equal)}, {{"lastMessageAt", true}})
+            << "conversations (ownerId ASCENDING, lastMessageAt DESCENDING)";
         QTest::newRow("range under an order")
             << query("clients", {filter("lastVisit", FilterOp::GreaterOrEqual), filter("salonId", FilterOp::Equal)},
                      {{"name", false}})
             << "clients (salonId ASCENDING, name ASCENDING, lastVisit ASCENDING)";
-        QTest::newRow("array and equality")
-            << query("conversations", {filter("participants", FilterOp::ArrayContains), filter("ownerId", FilterOp::In)})
-            << "conversations (participants CONTAINS, ownerId ASCENDING)";
+        QTest::newRow("array and equality") << query(
+            "conversations", {filter("participants", FilterOp::ArrayContains), filter("ownerId", FilterOp::In)})
+                                            << "conversations (participants CONTAINS, ownerId ASCENDING)";
     }
 
     void needsFollowTheDatabasesRules()
@@ -91,9 +92,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("descending");
         QTest::addColumn<bool>("served");
 
-        QTest::newRow("same fields and direction") << "salonId" << "createdAt" << false << true;
-        QTest::newRow("other direction") << "salonId" << "createdAt" << true << false;
-        QTest::newRow("fields swapped") << "createdAt" << "salonId" << false << false;
+        QTest::newRow("same fields and direction") << "salonId"
+                                                   << "createdAt" << false << true;
+        QTest::newRow("other direction") << "salonId"
+                                         << "createdAt" << true << false;
+        QTest::newRow("fields swapped") << "createdAt"
+                                        << "salonId" << false << false;
     }
 
     void anIndexServesOnlyItsOwnOrder()
@@ -102,9 +106,9 @@ private Q_SLOTS:
         QFETCH(QString, declaredSecond);
         QFETCH(bool, descending);
         QFETCH(bool, served);
-        const CompositeIndex declared{QStringLiteral("orders"),
-                                      {{declaredFirst, IndexField::Kind::Ascending},
-                                       {declaredSecond, IndexField::Kind::Ascending}}};
+        const CompositeIndex declared{
+            QStringLiteral("orders"),
+            {{declaredFirst, IndexField::Kind::Ascending}, {declaredSecond, IndexField::Kind::Ascending}}};
         const std::optional<IndexNeed> need =
             indexNeed(query("orders", {filter("salonId", FilterOp::Equal)}, {{"createdAt", descending}}));
         QVERIFY(need);
@@ -175,8 +179,7 @@ private:
                     QTest::qWait(300);
                 }
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }

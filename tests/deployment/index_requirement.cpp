@@ -30,12 +30,9 @@ QStringList matchKeys(const QList<IndexField> &fields)
 QString fieldText(const IndexField &field)
 {
     switch (field.kind) {
-    case IndexField::Kind::Ascending:
-        return field.path + QStringLiteral(" ASCENDING");
-    case IndexField::Kind::Descending:
-        return field.path + QStringLiteral(" DESCENDING");
-    case IndexField::Kind::Contains:
-        return field.path + QStringLiteral(" CONTAINS");
+    case IndexField::Kind::Ascending: return field.path + QStringLiteral(" ASCENDING");
+    case IndexField::Kind::Descending: return field.path + QStringLiteral(" DESCENDING");
+    case IndexField::Kind::Contains: return field.path + QStringLiteral(" CONTAINS");
     }
     return field.path;
 }
@@ -79,7 +76,8 @@ std::optional<IndexNeed> indexNeed(const cloud::QuerySpec &query)
 {
     IndexNeed need{query.collection.section(QLatin1Char('/'), -1), {}, {}};
     for (const cloud::OrderBy &order : query.orderBy)
-        need.ordered.append({order.field, order.descending ? IndexField::Kind::Descending : IndexField::Kind::Ascending});
+        need.ordered.append(
+            {order.field, order.descending ? IndexField::Kind::Descending : IndexField::Kind::Ascending});
     for (const cloud::FieldFilter &filter : query.filters) {
         switch (filter.op) {
         case FilterOp::Equal:
@@ -88,19 +86,16 @@ std::optional<IndexNeed> indexNeed(const cloud::QuerySpec &query)
                 need.matched.append({filter.field, IndexField::Kind::Ascending});
             break;
         case FilterOp::ArrayContains:
-        case FilterOp::ArrayContainsAny:
-            need.matched.append({filter.field, IndexField::Kind::Contains});
-            break;
+        case FilterOp::ArrayContainsAny: need.matched.append({filter.field, IndexField::Kind::Contains}); break;
         default:
             if (!holds(need.ordered, filter.field))
                 need.ordered.append({filter.field, IndexField::Kind::Ascending});
         }
     }
     const bool oneField = need.matched.size() + need.ordered.size() <= 1;
-    const bool equalitiesOnly =
-        need.ordered.isEmpty() && std::none_of(need.matched.begin(), need.matched.end(), [](const IndexField &field) {
-            return field.kind == IndexField::Kind::Contains;
-        });
+    const bool equalitiesOnly = need.ordered.isEmpty()
+        && std::none_of(need.matched.begin(), need.matched.end(),
+                        [](const IndexField &field) { return field.kind == IndexField::Kind::Contains; });
     if (oneField || equalitiesOnly)
         return std::nullopt;
     return need;
