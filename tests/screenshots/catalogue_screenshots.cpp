@@ -7,6 +7,7 @@
 #include "platform/cloud/database.h"
 #include "platform/state/cells.h"
 #include "providers/owner_providers.h"
+#include "screens/services_packs/entry_card.h"
 #include "support/await_task.h"
 #include "widgets/desktop_dialog.h"
 
@@ -106,6 +107,27 @@ void clickNth(ScreenshotSession &session, const QString &name, int n)
     QTest::mouseClick(target, Qt::LeftButton);
 }
 
+// Scrolls the services list until the card of the entry at `position` is in view, and opens its
+// editor: the list makes cards only for the rows in view.
+void editService(ScreenshotSession &session, qsizetype position)
+{
+    auto *list = qobject_cast<QAbstractScrollArea *>(shown(session, QStringLiteral("servicesScroll")));
+    QVERIFY(list);
+    QScrollBar *bar = list->verticalScrollBar();
+    bar->setValue(0);
+    for (;;) {
+        QTest::qWait(50);
+        for (EntryCard *card : list->findChildren<EntryCard *>()) {
+            if (card->position() == position && !card->visibleRegion().isEmpty()) {
+                QTest::mouseClick(card->findChild<QWidget *>(QStringLiteral("serviceEditButton")), Qt::LeftButton);
+                return;
+            }
+        }
+        QVERIFY2(bar->value() < bar->maximum(), "no card at that position");
+        bar->setValue(bar->value() + 100);
+    }
+}
+
 // Scrolls the open dialog so that its widget `name` stands at the top.
 void scrollDialogTo(ScreenshotSession &session, const QString &name)
 {
@@ -144,14 +166,14 @@ private Q_SLOTS:
         session.save(QStringLiteral("services_custom_filter"));
         click(session, QStringLiteral("servicesFilter_all"));
 
-        clickNth(session, QStringLiteral("serviceEditButton"), 2);
+        editService(session, 2);
         QTRY_VERIFY(shown(session, QStringLiteral("serviceEditor")));
         session.save(QStringLiteral("service_editor_options"));
         scrollDialogTo(session, QStringLiteral("serviceOptionsBox"));
         session.save(QStringLiteral("service_editor_options_steps"));
         closeDialog(session, QStringLiteral("serviceEditor"));
 
-        clickNth(session, QStringLiteral("serviceEditButton"), 4);
+        editService(session, 4);
         QTRY_VERIFY(shown(session, QStringLiteral("serviceEditor")));
         scrollDialogTo(session, QStringLiteral("optionStep_2"));
         session.save(QStringLiteral("service_editor_gallery"));
@@ -165,6 +187,9 @@ private Q_SLOTS:
         session.save(QStringLiteral("service_editor_new_options"));
         closeDialog(session, QStringLiteral("serviceEditor"));
 
+        qobject_cast<QAbstractScrollArea *>(shown(session, QStringLiteral("servicesScroll")))
+            ->verticalScrollBar()
+            ->setValue(0);
         clickNth(session, QStringLiteral("serviceDeleteButton"), 0);
         QTRY_VERIFY(shown(session, QStringLiteral("messageDialog")) || shown(session, QStringLiteral("confirmDialog")));
         session.save(QStringLiteral("service_delete_pack_alert"));
