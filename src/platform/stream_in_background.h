@@ -42,7 +42,28 @@ auto mappedInBackground(Stream<T> stream, F f) -> Stream<std::decay_t<std::invok
         state->onData = std::move(onData);
         state->onError = std::move(onError);
         const std::weak_ptr<State> weak = state;
-        state->start = [weak, f](T value) {
+        // Runs on the listening thread with a mapping's result.
+        const auto deliver = [weak](Mapped mapped) {
+            const auto whole = weak.lock();
+            if (!whole || whole->cancelled)
+                return;
+            whole->mapping = false;
+            if (mapped.failure)
+                whole->onError(mapped.failure);
+            else
+                whole->onData(*mapped.value);
+            // The listener may have cancelled the whole in its delivery.
+            if (whole->cancelled)
+                return;
+            if (whole->waiting) {
+                T next = std::move(*whole->waiting);
+                whole->waiting.reset();
+                whole->start(std::move(next));
+            } else if (const std::exception_ptr failure = std::exchange(whole->waitingFailure, nullptr)) {
+                whole->onError(failure);
+            }
+        };
+        state->start = [weak, f, deliver](T value) {
             const auto self = weak.lock();
             if (!self)
                 return;
@@ -53,25 +74,14 @@ auto mappedInBackground(Stream<T> stream, F f) -> Stream<std::decay_t<std::invok
                 } catch (...) {
                     return Mapped{std::nullopt, std::current_exception()};
                 }
-            }).then(&self->context, [weak](Mapped mapped) {
+            }).then(&self->context, [weak, deliver](Mapped mapped) {
                 const auto whole = weak.lock();
-                if (!whole || whole->cancelled)
+                if (!whole)
                     return;
-                whole->mapping = false;
-                if (mapped.failure)
-                    whole->onError(mapped.failure);
-                else
-                    whole->onData(*mapped.value);
-                // The listener may have cancelled the whole in its delivery.
-                if (whole->cancelled)
-                    return;
-                if (whole->waiting) {
-                    T next = std::move(*whole->waiting);
-                    whole->waiting.reset();
-                    whole->start(std::move(next));
-                } else if (const std::exception_ptr failure = std::exchange(whole->waitingFailure, nullptr)) {
-                    whole->onError(failure);
-                }
+                // A mapping done before this continuation was attached runs it at once, inside the
+                // stream's own delivery: the result always comes on a later turn.
+                QMetaObject::invokeMethod(
+                    &whole->context, [deliver, mapped = std::move(mapped)] { deliver(mapped); }, Qt::QueuedConnection);
             });
         };
         Subscription source = stream.listen(
