@@ -51,6 +51,8 @@ TransientMessage::TransientMessage(QWidget *host) : QFrame(host), m_host(host), 
     layout->setContentsMargins(24, 14, 24, 14);
     layout->addWidget(m_label);
     m_timer.setSingleShot(true);
+    // Each message shows for its full time: a coarse timer may end it up to a twentieth early.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &TransientMessage::showNextOrLeave);
     host->installEventFilter(this);
 }
