@@ -34,7 +34,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -47,7 +46,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 using cloud::Timestamp;
 using cloud::Value;
@@ -66,15 +64,6 @@ const QString kSalonId = QStringLiteral("benchsalon");
 const QString kSmallEmail = QStringLiteral("small@bench.velora");
 const QString kSmallSalonId = QStringLiteral("smallsalon");
 const QString kConversationId = QStringLiteral("client0001_benchsalon");
-
-double residentMb()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
-}
 
 // A salon and its client summaries, every tenth a walk-in, all seen in the last 120 days.
 void appendSalon(QList<cloud::Write> &writes, const QString &salonId, const QString &ownerUid, int summaries,
@@ -249,7 +238,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
             const int appRows = salon.summaries - salon.summaries / kWalkInEvery;
             ClientSteps &steps = salon.steps;
-            const double before = residentMb();
+            const double before = residentMegabytes();
             ClientsScreen *page = nullptr;
             QListView *table = nullptr;
             ClientTableModel *model = nullptr;
@@ -269,7 +258,7 @@ int main(int argc, char **argv)
                 }))
                 return 1;
             if (salon.summaries == kSummaries)
-                clientsMemory = std::max(clientsMemory, residentMb() - before);
+                clientsMemory = std::max(clientsMemory, residentMegabytes() - before);
 
             auto *all = page->findChild<ui::ChoiceChip *>(QStringLiteral("clientsPeriodAll"));
             if (!measure(steps.all, steps.allGap, steps.freezes, [&] {
@@ -301,7 +290,7 @@ int main(int argc, char **argv)
         if (!waitFor([&] { return list->model()->rowCount() == 1 && list->isVisible(); }))
             return 1;
         QCoreApplication::processEvents();
-        const double before = residentMb();
+        const double before = residentMegabytes();
         timer.restart();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
         if (!waitFor([&] { return screen->chatView() && screen->chatView()->model()->rowCount() == 50; }))
@@ -321,7 +310,7 @@ int main(int argc, char **argv)
             olderPage.append(timer.nsecsElapsed() / 1e6);
         }
         if (run == 0)
-            chatMemory = residentMb() - before;
+            chatMemory = residentMegabytes() - before;
     }
 
     const ClientSteps &small = salons[0].steps;

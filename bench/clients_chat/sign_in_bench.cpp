@@ -23,6 +23,7 @@
 #include "theme/font_registration.h"
 #include "widgets/appointment_tile.h"
 
+#include "common/embedded_deployment.h"
 #include "common/freeze_probe.h"
 #include "common/sample_figures.h"
 #include "common/wait_for.h"
@@ -32,8 +33,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
@@ -133,17 +132,10 @@ struct SignIn
 int signInRun(const QString &file, int todayTiles)
 {
     QTemporaryDir folder;
-    const QString settingsFile = folder.filePath(QStringLiteral("velora-deployment.json"));
-    QFile json(settingsFile);
-    if (!json.open(QIODevice::WriteOnly))
-        return 1;
-    json.write(QJsonDocument(QJsonObject{{QStringLiteral("backend"), QStringLiteral("embedded")},
-                                         {QStringLiteral("databaseFile"), file}})
-                   .toJson());
-    json.close();
+    const settings::DeploymentSettings deployment = embeddedDeployment(folder.path(), file);
     QElapsedTimer initialising;
     initialising.start();
-    initialiseDefaultApp(settings::DeploymentSettings::loadFile(settingsFile));
+    initialiseDefaultApp(deployment);
     const double initialiseMs = initialising.nsecsElapsed() / 1e6;
 
     state::Container container;

@@ -1,26 +1,14 @@
 #include "page_steps.h"
 
+#include "common/embedded_deployment.h"
 #include "common/frame_clock.h"
 #include "common/freeze_probe.h"
 #include "common/sample_figures.h"
 
 #include "app.h"
-#include "platform/auth/auth.h"
-#include "platform/auth/embedded/auth_accounts.h"
-#include "platform/auth/embedded/embedded_auth_backend.h"
 #include "platform/auth/memory_credential_store.h"
-#include "platform/cloud/database.h"
-#include "platform/cloud/embedded/embedded_backend.h"
-#include "platform/cloud/embedded/sqlite_database.h"
-#include "platform/cloud/embedded/web_interface.h"
-#include "platform/functions/embedded/local_functions.h"
-#include "platform/functions/functions.h"
-#include "platform/http/http_client.h"
-#include "platform/http/module_http_client.h"
-#include "platform/settings/deployment_settings.h"
+#include "platform/default_app.h"
 #include "platform/state/container.h"
-#include "platform/storage/embedded/local_storage.h"
-#include "platform/storage/storage.h"
 #include "screens/messages/chat_row.h"
 #include "screens/messages/chat_view.h"
 #include "screens/messages/messages_screen.h"
@@ -36,6 +24,7 @@
 #include <QListView>
 #include <QMainWindow>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -69,26 +58,6 @@ enum Page {
 const char *const kPageNames[] = {"dashboard", "agenda",   "appointments", "salon profile", "services and packs",
                                   "team",      "clients",  "finances",     "stock",         "promotions",
                                   "shop",      "messages", "statistics",   "settings",      "card payments"};
-
-// The embedded store as start-up sets it up, but the session kept in memory: no desktop
-// keyring runs here, and its failure would add a retry to every sign-in.
-void openStore(const QString &file)
-{
-    const settings::DeploymentSettings deployment = settings::DeploymentSettings::defaults();
-    settings::DeploymentSettings::setCurrent(deployment);
-    http::HttpClient::setDefault(std::make_shared<http::ModuleHttpClient>());
-    auto database = embedded::SqliteDatabase::open(file);
-    auto documents = embedded::EmbeddedBackend::create(database);
-    cloud::Database::setDefaultBackend(documents);
-    auto accounts = std::make_shared<embedded::AuthAccounts>(database);
-    http::HttpClient::setDatabaseWebClient(std::make_shared<embedded::WebInterface>(
-        documents, accounts, deployment.firestoreRestBase(), deployment.firebase().projectId));
-    auth::Auth::setDefault(std::make_shared<auth::Auth>(std::make_shared<embedded::EmbeddedAuthBackend>(accounts),
-                                                        std::make_shared<auth::MemoryCredentialStore>()));
-    storage::Storage::setDefaultBackend(embedded::LocalStorage::create());
-    functions::Functions::setDefaultBackend(embedded::LocalFunctions::create(database));
-    database->setWaiting(embedded::SqliteDatabase::Waiting::OnEventLoop);
-}
 
 template<typename T>
 T *shown(const QWidget *root, const QString &name)
@@ -285,7 +254,11 @@ int runSteps(int &argc, char **argv, const QString &databaseFile, const QString 
 
     state::Container container;
     QMainWindow window;
-    openStore(databaseFile);
+    // Start-up's own set-up, with the session kept in memory: no desktop keyring runs here, and
+    // its failure would add a retry to every sign-in.
+    const QTemporaryDir deploymentFolder;
+    initialiseDefaultApp(embeddedDeployment(deploymentFolder.path(), databaseFile),
+                         std::make_shared<auth::MemoryCredentialStore>());
     const QCoro::Task<void> startUp = VeloraDesktopApp::run(window, container);
     VeloraDesktopApp::open(window);
     FontRegistration::startFallbackListing();

@@ -53,7 +53,8 @@ QFuture<QString> checkStore(const QString &file)
     });
 }
 
-void initialiseEmbedded(const settings::DeploymentSettings &deployment)
+void initialiseEmbedded(const settings::DeploymentSettings &deployment,
+                        std::shared_ptr<auth::CredentialStore> credentials)
 {
     embedded::SqliteDatabase::createFolderFor(deployment.databaseFile());
     auto database = embedded::SqliteDatabase::open(deployment.databaseFile());
@@ -65,7 +66,7 @@ void initialiseEmbedded(const settings::DeploymentSettings &deployment)
     http::HttpClient::setDatabaseWebClient(std::make_shared<embedded::WebInterface>(
         documents, accounts, deployment.firestoreRestBase(), deployment.firebase().projectId));
     auth::Auth::setDefault(std::make_shared<auth::Auth>(std::make_shared<embedded::EmbeddedAuthBackend>(accounts),
-                                                        std::make_shared<auth::KeychainCredentialStore>()));
+                                                        std::move(credentials)));
     storage::Storage::setDefaultBackend(embedded::LocalStorage::create());
     functions::Functions::setDefaultBackend(embedded::LocalFunctions::create(database));
     // Set up; from now on the user interface waits on its event loop while another program writes.
@@ -102,13 +103,14 @@ QCoro::Task<QString> databaseIdToken()
     throw cloud::CloudError(cloud::ErrorCode::Unauthenticated, failure->message());
 }
 
-void initialiseFirebase(const settings::DeploymentSettings &deployment)
+void initialiseFirebase(const settings::DeploymentSettings &deployment,
+                        std::shared_ptr<auth::CredentialStore> credentials)
 {
     const auto createFirestore = reinterpret_cast<firebase::CreateFirestoreBackend>(
         openModuleEntry(firebase::kFirestoreModule, firebase::kCreateFirestoreBackend));
     const http::NetworkModule &network = http::NetworkModule::instance();
-    auth::Auth::setDefault(std::make_shared<auth::Auth>(network.createFirebaseAuth(deployment),
-                                                        std::make_shared<auth::KeychainCredentialStore>()));
+    auth::Auth::setDefault(
+        std::make_shared<auth::Auth>(network.createFirebaseAuth(deployment), std::move(credentials)));
     cloud::Database::setDefaultBackend(createFirestore(deployment, databaseIdToken));
     // The profile fallback reads the database's real web interface.
     http::HttpClient::setDatabaseWebClient(http::HttpClient::instance());
@@ -119,16 +121,21 @@ void initialiseFirebase(const settings::DeploymentSettings &deployment)
 
 } // namespace
 
-void initialiseDefaultApp(const settings::DeploymentSettings &deployment)
+void initialiseDefaultApp(const settings::DeploymentSettings &deployment,
+                          std::shared_ptr<auth::CredentialStore> credentials)
 {
+    if (!credentials)
+        credentials = std::make_shared<auth::KeychainCredentialStore>();
     refusal() = QtFuture::makeReadyFuture(QString());
     settings::DeploymentSettings::setCurrent(deployment);
     http::HttpClient::setDefault(std::make_shared<http::ModuleHttpClient>());
     switch (deployment.backend()) {
-    case settings::DeploymentSettings::Backend::Embedded: initialiseEmbedded(deployment); return;
+    case settings::DeploymentSettings::Backend::Embedded:
+        initialiseEmbedded(deployment, std::move(credentials));
+        return;
     case settings::DeploymentSettings::Backend::Firebase:
 #ifdef VELORA_HAVE_FIREBASE
-        initialiseFirebase(deployment);
+        initialiseFirebase(deployment, std::move(credentials));
         return;
 #else
         throw std::runtime_error(
