@@ -2,6 +2,7 @@
 
 #include "platform/ui/retranslation.h"
 #include "providers/owner_providers.h"
+#include "screens/statistics/statistics_period_chips.h"
 #include "screens/statistics/statistics_screen.h"
 #include "screens/statistics/statistics_views.h"
 #include "services/app_localizations.h"
@@ -412,6 +413,19 @@ private Q_SLOTS:
         // A quarter filled from the right, the start of the reading direction.
         QVERIFY(qGray(bar.pixel(bar.width() - 4, middle)) < 150);
         QVERIFY(qGray(bar.pixel(4, middle)) > 200);
+    }
+
+    // The page opens with its period marked: only a change of period moves the marks.
+    void periodChipsOpenMarked()
+    {
+        StatisticsPeriodChips chips;
+        chips.resize(chips.sizeHint());
+        const auto fillOf = [&chips](const char *name) {
+            const QImage look = chips.findChild<QWidget *>(QLatin1String(name))->grab().toImage();
+            return look.pixelColor(8, look.height() / 2).rgb();
+        };
+        QCOMPARE(fillOf("statisticsPeriod_currentMonth"), QColor(0xF3F8F1).rgb());
+        QCOMPARE(fillOf("statisticsPeriod_lastYear"), QColor(Qt::white).rgb());
     }
 
 private:

@@ -46,7 +46,6 @@ StatisticsPeriodChips::StatisticsPeriodChips(QWidget *parent) : QWidget(parent)
         chip->setObjectName(objectNameOf(period));
         chip->setFont(AppFonts::text(13));
         chip->setColors(kSelected, kOther);
-        chip->setTransitionDuration(kMarkTransitionMs);
         // A click toggles the chip; marking again makes the mark follow the selected period.
         connect(chip, &ui::ChoiceChip::clicked, this, [this, period] {
             setSelected(period);
@@ -56,6 +55,9 @@ StatisticsPeriodChips::StatisticsPeriodChips(QWidget *parent) : QWidget(parent)
         m_chips[i] = chip;
     }
     mark();
+    // The first mark is the page's look as it opens, not a change: only later ones move.
+    for (ui::ChoiceChip *chip : m_chips)
+        chip->setTransitionDuration(kMarkTransitionMs);
     ui::retranslateWith(this, [this] { showTexts(); });
 }
 
