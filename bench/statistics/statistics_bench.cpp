@@ -2,7 +2,7 @@
 // one a hundred times smaller:
 //   (a) the figures computed from the period's appointments and orders held in memory, then
 //       the page shown and painted with them;
-//   (b) on the embedded store, which also holds a tenth more appointments before the period:
+//   (b) on the embedded store in a file, which also holds a tenth more appointments before the period:
 //       the period's appointments read and decoded (their private contacts merged), the orders
 //       since the cut-off read, and the page opened from nothing until it is painted.
 // Plain timers and medians, printed as a table with the ratios to the smaller salon. While the
@@ -19,7 +19,7 @@
 #include "providers/periods.h"
 #include "screens/statistics/statistics_screen.h"
 #include "services/database_service.h"
-#include "services/period_slices.h"
+#include "services/period_appointments.h"
 #include "services/private_contact_merge.h"
 #include "theme/app_theme.h"
 #include "utils/statistics_figures.h"
@@ -178,7 +178,7 @@ struct StoreResult
     double documentsMs = 0; // the period's documents in one query
     double recordsMs = 0; // their records built
     double contactsMs = 0; // the records with every client's contact merged (contacts cache warm)
-    double spansMs = 0; // the period read as the page reads it, in spans, registered clients' contacts
+    double pageReadMs = 0; // the period read as the page reads it, registered clients' contacts merged
 };
 
 void commitAll(ProviderFixture &backend, const QList<std::pair<QString, cloud::ValueMap>> &documents)
@@ -287,7 +287,7 @@ void measureReadSteps(const QString &salonId, qsizetype expected, StoreResult &r
     QList<double> documents;
     QList<double> records;
     QList<double> contacts;
-    QList<double> spans;
+    QList<double> pageReads;
     for (int run = 0; run < kStoreRuns; ++run) {
         cloud::QuerySnapshot snapshot;
         documents.append(millisecondsOf([&] { snapshot = syncWait(query.get()); }));
@@ -302,19 +302,17 @@ void measureReadSteps(const QString &salonId, qsizetype expected, StoreResult &r
             if (merged.size() != expected)
                 qFatal("the period holds %lld appointments, not %lld", qlonglong(merged.size()), qlonglong(expected));
         }));
-        spans.append(millisecondsOf([&] {
-            qsizetype read = 0;
-            syncWait(PeriodSlices::read(
-                DatabaseService(), {salonId, range.start, range.end, PrivateContactMerge::Contacts::registeredClients},
-                [&read](QList<AppointmentModel> &slice) { read += slice.size(); }, {}));
-            if (read != expected)
-                qFatal("the spans hold %lld appointments, not %lld", qlonglong(read), qlonglong(expected));
+        pageReads.append(millisecondsOf([&] {
+            const QList<AppointmentModel> read = syncWait(PeriodAppointments::read(
+                database, {salonId, range.start, range.end, PrivateContactMerge::Contacts::registeredClients}));
+            if (read.size() != expected)
+                qFatal("the read holds %lld appointments, not %lld", qlonglong(read.size()), qlonglong(expected));
         }));
     }
     result.documentsMs = median(documents);
     result.recordsMs = median(records);
     result.contactsMs = median(contacts);
-    result.spansMs = median(spans);
+    result.pageReadMs = median(pageReads);
 }
 
 // The page in a window of its own, from nothing until its figures are painted; then left.
@@ -405,7 +403,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     AppTheme::apply(application);
     ProviderFixture::setNow(QDateTime(kToday, QTime(9, 0), QTimeZone::utc()));
-    DashboardFixture fixture;
+    // In a file, as the application keeps its store: its queries read on a thread of their own.
+    DashboardFixture fixture{ProviderFixture::Store::InFile};
 
     const Sources small = makeSources(1'000, 100);
     const Sources large = makeSources(100'000, 10'000);
@@ -433,7 +432,7 @@ int main(int argc, char **argv)
     printRow("store: the period's appointments, read", store[0].appointmentsMs, store[1].appointmentsMs, "-");
     printRow("store: the orders since the cut-off, read", store[0].ordersMs, store[1].ordersMs, "-");
     printRow("store: the page opened until painted", store[0].pageMs, store[1].pageMs, "150");
-    printRow("  its read alone, in spans, as the page reads it", store[0].spansMs, store[1].spansMs, "-");
+    printRow("  its read alone, as the page reads it", store[0].pageReadMs, store[1].pageReadMs, "-");
     printRow("  the period's documents in one query", store[0].documentsMs, store[1].documentsMs, "-");
     printRow("  their records built", store[0].recordsMs, store[1].recordsMs, "-");
     printRow("  the records with every contact (one query)", store[0].contactsMs, store[1].contactsMs, "-");

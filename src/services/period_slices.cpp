@@ -36,7 +36,7 @@ QCoro::Task<bool> PeriodSlices::read(DatabaseService database, Query query, OnSl
         }
         auto reading =
             database.getSalonAppointmentsForRange(query.salonId, QDateTime::fromMSecsSinceEpoch(sliceStart, Qt::UTC),
-                                                  QDateTime::fromMSecsSinceEpoch(end, Qt::UTC), query.contacts);
+                                                  QDateTime::fromMSecsSinceEpoch(end, Qt::UTC));
         QList<AppointmentModel> slice = co_await std::move(reading);
         if (stop && *stop)
             co_return false;

@@ -20,7 +20,6 @@ public:
         QString salonId;
         QDateTime start;
         QDateTime end;
-        PrivateContactMerge::Contacts contacts = PrivateContactMerge::Contacts::everyClient;
     };
 
     // Called with each span's appointments, newest first, each span older than the one before.

@@ -12,6 +12,8 @@
 namespace {
 
 const QString walkInClient = QStringLiteral("walk-in");
+// About what one turn of the interface thread reads well within a frame.
+constexpr qsizetype kReadsAtOnce = 100;
 
 struct Contact
 {
@@ -131,43 +133,59 @@ PrivateContactMerge::PrivateContactMerge(cloud::Database database) : m_database(
 QCoro::Task<QList<AppointmentModel>> PrivateContactMerge::enrich(QList<cloud::DocumentSnapshot> documents,
                                                                  Contacts contacts) const
 {
-    const cloud::Database database = m_database;
-    const quint64 generation = contactCache().generation;
+    auto merging = merge(records(documents), contacts);
+    QList<AppointmentModel> merged = co_await std::move(merging);
+    co_return merged;
+}
 
+QList<AppointmentModel> PrivateContactMerge::records(const QList<cloud::DocumentSnapshot> &documents)
+{
     QList<AppointmentModel> records;
     records.reserve(documents.size());
     for (const cloud::DocumentSnapshot &document : documents)
         records.append(AppointmentModel::fromDocument(document));
+    return records;
+}
 
-    // All reads of the result start before the first one is awaited, so they run together.
-    std::vector<std::pair<qsizetype, QCoro::Task<std::optional<Contact>>>> reads;
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const AppointmentModel &record = records.at(i);
-        if (record.clientName || record.clientPhone)
-            continue;
-        if (isRegisteredClient(record.clientId)) {
-            const auto cached = contactCache().contacts.constFind(record.clientId);
-            if (cached != contactCache().contacts.cend()) {
-                fillContact(records[i], *cached);
+QCoro::Task<QList<AppointmentModel>> PrivateContactMerge::merge(QList<AppointmentModel> records,
+                                                                Contacts contacts) const
+{
+    const cloud::Database database = m_database;
+    const quint64 generation = contactCache().generation;
+
+    // The reads of a group start before the first one is awaited, so they run together; a
+    // group at a time, so that a period of unknown clients never holds the interface thread
+    // for long, and the clients met in one group come from the cache in the next.
+    qsizetype next = 0;
+    while (next < records.size()) {
+        std::vector<std::pair<qsizetype, QCoro::Task<std::optional<Contact>>>> reads;
+        for (; next < records.size() && qsizetype(reads.size()) < kReadsAtOnce; ++next) {
+            const AppointmentModel &record = records.at(next);
+            if (record.clientName || record.clientPhone)
+                continue;
+            if (isRegisteredClient(record.clientId)) {
+                const auto cached = contactCache().contacts.constFind(record.clientId);
+                if (cached != contactCache().contacts.cend()) {
+                    fillContact(records[next], *cached);
+                    continue;
+                }
+            } else if (contacts == Contacts::registeredClients) {
                 continue;
             }
-        } else if (contacts == Contacts::registeredClients) {
-            continue;
+            reads.emplace_back(next, readContact(database, record.id));
         }
-        reads.emplace_back(i, readContact(database, record.id));
-    }
-
-    for (auto &[index, read] : reads) {
-        const std::optional<Contact> contact = co_await read;
-        if (!contact)
-            continue;
-        AppointmentModel &record = records[index];
-        // A contact without name and phone would hide the client's name from every later
-        // appointment, so only a useful one is remembered.
-        if (isRegisteredClient(record.clientId) && (contact->name || contact->phone)
-            && contactCache().generation == generation)
-            contactCache().contacts.insert(record.clientId, Contact{contact->name, contact->phone, std::nullopt});
-        fillContact(record, *contact);
+        for (auto &[index, read] : reads) {
+            const std::optional<Contact> contact = co_await read;
+            if (!contact)
+                continue;
+            AppointmentModel &record = records[index];
+            // A contact without name and phone would hide the client's name from every later
+            // appointment, so only a useful one is remembered.
+            if (isRegisteredClient(record.clientId) && (contact->name || contact->phone)
+                && contactCache().generation == generation)
+                contactCache().contacts.insert(record.clientId, Contact{contact->name, contact->phone, std::nullopt});
+            fillContact(record, *contact);
+        }
     }
     co_return records;
 }

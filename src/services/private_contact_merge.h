@@ -23,6 +23,11 @@ public:
     // become a record; a failing contact read only leaves that record as it is.
     QCoro::Task<QList<AppointmentModel>> enrich(QList<cloud::DocumentSnapshot> documents,
                                                 Contacts contacts = Contacts::everyClient) const;
+    // The two halves of `enrich`. The records touch nothing shared: they may be built on any
+    // thread. The contacts are merged on the interface thread, which holds the cache.
+    static QList<AppointmentModel> records(const QList<cloud::DocumentSnapshot> &documents);
+    QCoro::Task<QList<AppointmentModel>> merge(QList<AppointmentModel> records,
+                                               Contacts contacts = Contacts::everyClient) const;
 
     // Every result of the live query, enriched and put in order by `arrange` (in place, so that
     // no record is copied), delivered one at a time in arrival order: a result that arrives

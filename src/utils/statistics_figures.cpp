@@ -157,15 +157,31 @@ bool isClient(const AppointmentModel &appointment)
     return !appointment.clientId.isEmpty() && !is(appointment.clientId, u"walk-in");
 }
 
-void addAppointmentFigures(StatisticsFigures &figures, const StatisticsFigures::Spans &spans, const QDate &today)
+// The places of the appointments, newest first; equal times keep their order.
+std::vector<qsizetype> newestFirst(const QList<AppointmentModel> &appointments)
+{
+    std::vector<std::pair<cloud::Timestamp, qsizetype>> keys;
+    keys.reserve(size_t(appointments.size()));
+    for (qsizetype i = 0; i < appointments.size(); ++i)
+        keys.emplace_back(appointments[i].dateTime, i);
+    std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
+        return b.first < a.first || (a.first == b.first && a.second < b.second);
+    });
+    std::vector<qsizetype> order;
+    order.reserve(keys.size());
+    for (const auto &key : keys)
+        order.push_back(key.second);
+    return order;
+}
+
+void addAppointmentFigures(StatisticsFigures &figures, const QList<AppointmentModel> &appointments, const QDate &today)
 {
     using ClientRow = StatisticsFigures::ClientRow;
     const MonthRange thisMonth = MonthRange::of(today.year(), today.month());
     const QDate previous = today.addMonths(-1);
     const MonthRange previousMonth = MonthRange::of(previous.year(), previous.month());
 
-    for (const QList<AppointmentModel> &span : spans)
-        figures.totalAppointments += span.size();
+    figures.totalAppointments = appointments.size();
     KeyedRows<StatisticsFigures::ServiceRow> services(64);
     KeyedRows<ClientRow> clients(qMin<qsizetype>(figures.totalAppointments, 4096));
     KeyedRows<StatisticsFigures::MemberRow> members(32);
@@ -173,61 +189,60 @@ void addAppointmentFigures(StatisticsFigures &figures, const StatisticsFigures::
     QList<const AppointmentModel *> nameSources;
     nameSources.reserve(qMin<qsizetype>(figures.totalAppointments, 4096));
 
-    for (const QList<AppointmentModel> &span : spans) {
-        for (const AppointmentModel &appointment : span) {
-            const Status status = statusOf(appointment);
-            const bool completed = status == Status::completed;
+    for (const qsizetype place : newestFirst(appointments)) {
+        const AppointmentModel &appointment = appointments[place];
+        const Status status = statusOf(appointment);
+        const bool completed = status == Status::completed;
+        if (completed)
+            ++figures.completedCount;
+        else if (status == Status::cancelled)
+            ++figures.cancelledCount;
+        else if (status == Status::upcoming)
+            ++figures.upcomingCount;
+
+        StatisticsFigures::Month *month = nullptr;
+        if (thisMonth.contains(appointment.dateTime))
+            month = &figures.thisMonth;
+        else if (previousMonth.contains(appointment.dateTime))
+            month = &figures.previousMonth;
+        if (month) {
+            ++month->count;
             if (completed)
-                ++figures.completedCount;
-            else if (status == Status::cancelled)
-                ++figures.cancelledCount;
-            else if (status == Status::upcoming)
-                ++figures.upcomingCount;
+                month->revenue += appointment.price;
+        }
+        if (!completed)
+            continue;
 
-            StatisticsFigures::Month *month = nullptr;
-            if (thisMonth.contains(appointment.dateTime))
-                month = &figures.thisMonth;
-            else if (previousMonth.contains(appointment.dateTime))
-                month = &figures.previousMonth;
-            if (month) {
-                ++month->count;
-                if (completed)
-                    month->revenue += appointment.price;
+        figures.totalRevenue += appointment.price;
+
+        auto [service, newService] = services.at(appointment.serviceName);
+        if (newService)
+            service.name = appointment.serviceName;
+        ++service.count;
+        service.revenue += appointment.price;
+
+        if (isClient(appointment)) {
+            auto [client, newClient] = clients.at(appointment.clientId);
+            if (newClient) {
+                client.clientId = appointment.clientId;
+                client.firstVisit = appointment.dateTime;
+                nameSources.append(nullptr);
+            } else if (appointment.dateTime < client.firstVisit) {
+                client.firstVisit = appointment.dateTime;
             }
-            if (!completed)
-                continue;
+            client.spent += appointment.price;
+            ++client.visits;
+            // Newest first: the last one met is the oldest.
+            if (appointment.clientName && !appointment.clientName->isEmpty())
+                nameSources[&client - clients.rows().data()] = &appointment;
+        }
 
-            figures.totalRevenue += appointment.price;
-
-            auto [service, newService] = services.at(appointment.serviceName);
-            if (newService)
-                service.name = appointment.serviceName;
-            ++service.count;
-            service.revenue += appointment.price;
-
-            if (isClient(appointment)) {
-                auto [client, newClient] = clients.at(appointment.clientId);
-                if (newClient) {
-                    client.clientId = appointment.clientId;
-                    client.firstVisit = appointment.dateTime;
-                    nameSources.append(nullptr);
-                } else if (appointment.dateTime < client.firstVisit) {
-                    client.firstVisit = appointment.dateTime;
-                }
-                client.spent += appointment.price;
-                ++client.visits;
-                // Newest first: the last one met is the oldest.
-                if (appointment.clientName && !appointment.clientName->isEmpty())
-                    nameSources[&client - clients.rows().data()] = &appointment;
-            }
-
-            if (appointment.assignedMemberName && !appointment.assignedMemberName->isEmpty()) {
-                auto [member, newMember] = members.at(*appointment.assignedMemberName);
-                if (newMember)
-                    member.name = *appointment.assignedMemberName;
-                member.revenue += appointment.price;
-                ++member.count;
-            }
+        if (appointment.assignedMemberName && !appointment.assignedMemberName->isEmpty()) {
+            auto [member, newMember] = members.at(*appointment.assignedMemberName);
+            if (newMember)
+                member.name = *appointment.assignedMemberName;
+            member.revenue += appointment.price;
+            ++member.count;
         }
     }
 
@@ -308,18 +323,12 @@ StatisticsFigures StatisticsFigures::compute(const QList<AppointmentModel> &appo
                                              const QList<OrderModel> &orders, const std::optional<SalonModel> &salon,
                                              const QDate &today)
 {
-    return compute(Spans{appointments}, orders, salon, today);
-}
-
-StatisticsFigures StatisticsFigures::compute(const Spans &spans, const QList<OrderModel> &orders,
-                                             const std::optional<SalonModel> &salon, const QDate &today)
-{
     StatisticsFigures figures;
     if (salon) {
         figures.currency = salon->currency;
         figures.reviews = Reviews{salon->rating, salon->reviewCount};
     }
-    addAppointmentFigures(figures, spans, today);
+    addAppointmentFigures(figures, appointments, today);
     if (!orders.isEmpty())
         figures.shop = shopFigures(orders);
     return figures;

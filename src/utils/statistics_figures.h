@@ -8,10 +8,10 @@
 #include <QList>
 #include <QString>
 #include <optional>
-#include <vector>
 
-// The statistics of a period, computed in full from the period's appointments (newest
-// first), the shop orders since the orders' cut-off and the salon. Ranked lists come sorted
+// The statistics of a period, computed in full from the period's appointments (walked newest
+// first, whatever their order in the list), the shop orders since the orders' cut-off and the
+// salon. Ranked lists come sorted
 // by their one value, largest first; rows with equal values keep the order in which their
 // keys were first met.
 struct StatisticsFigures
@@ -107,10 +107,5 @@ struct StatisticsFigures
     // `today` is the computer's date: only its month and year count, against the stored
     // wall-clock months of the appointments.
     static StatisticsFigures compute(const QList<AppointmentModel> &appointments, const QList<OrderModel> &orders,
-                                     const std::optional<SalonModel> &salon, const QDate &today);
-    // The period as it is read, in spans: each newest first and older than the one before. A
-    // year of records is not moved into one list.
-    using Spans = std::vector<QList<AppointmentModel>>;
-    static StatisticsFigures compute(const Spans &spans, const QList<OrderModel> &orders,
                                      const std::optional<SalonModel> &salon, const QDate &today);
 };

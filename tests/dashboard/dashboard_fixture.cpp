@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QTimeZone>
 
-DashboardFixture::DashboardFixture() = default;
+DashboardFixture::DashboardFixture(ProviderFixture::Store store) : m_backend(store) {}
 
 QString DashboardFixture::signInOwner(const cloud::ValueMap &salonFields, const QString &fullName)
 {

@@ -12,7 +12,7 @@
 class DashboardFixture
 {
 public:
-    DashboardFixture();
+    explicit DashboardFixture(ProviderFixture::Store store = ProviderFixture::Store::InMemory);
 
     ProviderFixture &backend() { return m_backend; }
 

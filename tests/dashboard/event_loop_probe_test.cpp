@@ -135,7 +135,8 @@ private Q_SLOTS:
     }
 
 private:
-    DashboardFixture m_fixture;
+    // In a file, as the application keeps its store: its queries read on a thread of their own.
+    DashboardFixture m_fixture{ProviderFixture::Store::InFile};
     QString m_salonId;
 };
 

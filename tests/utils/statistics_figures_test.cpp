@@ -258,20 +258,20 @@ private Q_SLOTS:
         QVERIFY(!figures.topClients.last().name);
     }
 
-    // The period read in spans: a client met in several spans keeps the name of its oldest
-    // named appointment, and every list its order of first meeting.
-    void spansGiveTheFiguresOfTheWholeList_data()
+    // The store gives the period in its own order: the figures walk it newest first whatever
+    // the order of the list, so that a client keeps the name of its oldest named appointment,
+    // and every list its order of first meeting.
+    void anyOrderGivesTheFiguresOfTheNewestFirstList_data()
     {
-        QTest::addColumn<QList<int>>("ends");
-        QTest::newRow("one span") << QList<int>{7};
-        QTest::newRow("an empty span first") << QList<int>{0, 7};
-        QTest::newRow("a client across spans") << QList<int>{1, 2, 4, 7};
-        QTest::newRow("one appointment a span") << QList<int>{1, 2, 3, 4, 5, 6, 7};
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("newest first") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("oldest first") << QList<int>{7, 6, 5, 4, 3, 2, 1, 0};
+        QTest::newRow("shuffled") << QList<int>{4, 0, 7, 2, 5, 3, 1, 6};
     }
 
-    void spansGiveTheFiguresOfTheWholeList()
+    void anyOrderGivesTheFiguresOfTheNewestFirstList()
     {
-        QFETCH(QList<int>, ends);
+        QFETCH(QList<int>, order);
         QList<Appt> appts{
             client(QStringLiteral("amina"), wall(2025, 6, 12), 200, QStringLiteral("Amina (récent)")),
             client(QStringLiteral("sara"), wall(2025, 6, 9), 300),
@@ -279,37 +279,36 @@ private Q_SLOTS:
             client(QStringLiteral("walk-in"), wall(2025, 6, 2), 900, QStringLiteral("Passante")),
             client(QStringLiteral("amina"), wall(2025, 5, 30), 50),
             client(QStringLiteral("sara"), wall(2025, 5, 20), 20, QStringLiteral("Sara")),
-            client(QStringLiteral("nour"), wall(2025, 5, 10), 70, QStringLiteral("Nour")),
+            client(QStringLiteral("nour"), wall(2025, 6, 10), 70, QStringLiteral("Nour")),
+            client(QStringLiteral("lina"), wall(2025, 6, 5), 60, QStringLiteral("Lina")),
         };
         appts[1].service = QStringLiteral("Coupe");
         appts[1].member = QStringLiteral("Lina");
         appts[3].status = QStringLiteral("cancelled");
         const QList<AppointmentModel> list = newestFirst(appts);
-        Figures::Spans spans;
-        int from = 0;
-        for (const int end : ends) {
-            spans.push_back(list.mid(from, end - from));
-            from = end;
-        }
+        QList<AppointmentModel> reordered;
+        for (const int place : order)
+            reordered.append(list[place]);
         const Figures whole = Figures::compute(list, {}, std::nullopt, Today);
-        const Figures inSpans = Figures::compute(spans, {}, std::nullopt, Today);
-        QCOMPARE(inSpans.totalAppointments, whole.totalAppointments);
-        QCOMPARE(inSpans.completedCount, whole.completedCount);
-        QCOMPARE(inSpans.cancelledCount, whole.cancelledCount);
-        QCOMPARE(inSpans.totalRevenue, whole.totalRevenue);
-        QCOMPARE(inSpans.thisMonth.revenue, whole.thisMonth.revenue);
-        QCOMPARE(inSpans.previousMonth.count, whole.previousMonth.count);
-        QCOMPARE(clientIds(inSpans.topClients), clientIds(whole.topClients));
-        QCOMPARE(clientIds(inSpans.newClients), clientIds(whole.newClients));
-        QCOMPARE(clientIds(inSpans.recurringClients), clientIds(whole.recurringClients));
+        const Figures figures = Figures::compute(reordered, {}, std::nullopt, Today);
+        QCOMPARE(figures.totalAppointments, whole.totalAppointments);
+        QCOMPARE(figures.completedCount, whole.completedCount);
+        QCOMPARE(figures.cancelledCount, whole.cancelledCount);
+        QCOMPARE(figures.totalRevenue, whole.totalRevenue);
+        QCOMPARE(figures.thisMonth.revenue, whole.thisMonth.revenue);
+        QCOMPARE(figures.previousMonth.count, whole.previousMonth.count);
+        QCOMPARE(clientIds(figures.topClients), clientIds(whole.topClients));
+        QCOMPARE(clientIds(figures.newClients), clientIds(whole.newClients));
+        QCOMPARE(clientIds(figures.newClients), (QStringList{QStringLiteral("nour"), QStringLiteral("lina")}));
+        QCOMPARE(clientIds(figures.recurringClients), clientIds(whole.recurringClients));
         for (qsizetype i = 0; i < whole.topClients.size(); ++i) {
-            QCOMPARE(inSpans.topClients[i].name, whole.topClients[i].name);
-            QCOMPARE(inSpans.topClients[i].firstVisit, whole.topClients[i].firstVisit);
+            QCOMPARE(figures.topClients[i].name, whole.topClients[i].name);
+            QCOMPARE(figures.topClients[i].firstVisit, whole.topClients[i].firstVisit);
         }
-        QCOMPARE(whole.topClients.first().name, std::optional<QString>(QStringLiteral("Amina B.")));
-        QCOMPARE(inSpans.popularServices.size(), whole.popularServices.size());
-        QCOMPARE(inSpans.popularServices.first().name, whole.popularServices.first().name);
-        QCOMPARE(inSpans.salesByEmployee.size(), 1);
+        QCOMPARE(figures.topClients.first().name, std::optional<QString>(QStringLiteral("Amina B.")));
+        QCOMPARE(figures.popularServices.size(), whole.popularServices.size());
+        QCOMPARE(figures.popularServices.first().name, whole.popularServices.first().name);
+        QCOMPARE(figures.salesByEmployee.size(), 1);
     }
 
     void clientsNeedACompletedAppointment()

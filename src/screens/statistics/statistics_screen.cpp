@@ -18,13 +18,13 @@
 #include "screens/statistics/statistics_row.h"
 #include "screens/statistics/statistics_views.h"
 #include "services/app_localizations.h"
-#include "services/database_service.h"
-#include "services/period_slices.h"
+#include "services/period_appointments.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
 #include "utils/failure_message.h"
+#include "utils/released_memory.h"
 #include "utils/timezone_helper.h"
 #include "widgets/page_frame.h"
 #include "widgets/stat_card.h"
@@ -252,13 +252,15 @@ void StatisticsScreen::refresh()
         watchBookings(QString());
         m_failure.clear();
         showError();
-        showFigures(Figures::compute(Figures::Spans(), orders, std::nullopt, Clock::now().toLocalTime().date()));
+        showFigures(
+            Figures::compute(QList<AppointmentModel>(), orders, std::nullopt, Clock::now().toLocalTime().date()));
         Q_EMIT computed();
         return;
     }
     showError();
-    watchBookings(current->id);
+    // The store answers one read at a time: the period's goes first.
     compute(*current, period, orders);
+    watchBookings(current->id);
 }
 
 void StatisticsScreen::compute(SalonModel salon, StatisticsPeriod period, QList<OrderModel> orders)
@@ -269,23 +271,23 @@ void StatisticsScreen::compute(SalonModel salon, StatisticsPeriod period, QList<
     const DateRange range = resolveStatisticsRange(period, TimezoneHelper::salonNow(salon.timezone));
     const QDate today = Clock::now().toLocalTime().date();
     [](QPointer<StatisticsScreen> self, SalonModel forSalon, DateRange span, QList<OrderModel> sold, QDate day,
-       PeriodSlices::Stop stop) -> QCoro::Task<> {
+       Stop stop) -> QCoro::Task<> {
         try {
-            auto spans = std::make_shared<Figures::Spans>();
             // No figure names a walk-in client.
-            auto reading = PeriodSlices::read(
-                DatabaseService(),
-                {forSalon.id, span.start, span.end, PrivateContactMerge::Contacts::registeredClients},
-                [spans](QList<AppointmentModel> &slice) { spans->push_back(std::move(slice)); }, stop);
-            const bool complete = co_await std::move(reading);
-            if (!self || !complete)
+            auto reading = PeriodAppointments::read(
+                cloud::Database::instance(),
+                {forSalon.id, span.start, span.end, PrivateContactMerge::Contacts::registeredClients});
+            QList<AppointmentModel> appointments = co_await std::move(reading);
+            if (!self || *stop)
                 co_return;
-            // Plain values cross to the worker and back; the list goes with the computation.
-            QFuture<Figures> computing = QtConcurrent::run([spans = std::move(spans), sold, forSalon, day]() mutable {
-                Figures figures = Figures::compute(*spans, sold, forSalon, day);
-                spans.reset();
-                return figures;
-            });
+            // The records go with the computation, which frees them on the worker.
+            QFuture<Figures> computing =
+                QtConcurrent::run([appointments = std::move(appointments), sold, forSalon, day]() mutable {
+                    Figures figures = Figures::compute(appointments, sold, forSalon, day);
+                    appointments = {};
+                    releaseFreedMemory();
+                    return figures;
+                });
             Figures figures = co_await computing;
             if (!self || *stop)
                 co_return;
@@ -329,9 +331,8 @@ void StatisticsScreen::watchBookings(const QString &salonId)
         return;
     QPointer<StatisticsScreen> self(this);
     bool first = true;
-    m_bookings = DatabaseService()
-                     .streamSalonAppointmentsCreatedSince(salonId, Clock::now().addDays(-1))
-                     .listen([self, first](const QList<AppointmentModel> &) mutable {
+    m_bookings = PeriodAppointments::bookedSince(cloud::Database::instance(), salonId, Clock::now().addDays(-1))
+                     .listen([self, first](const cloud::QuerySnapshot &) mutable {
                          if (self && !std::exchange(first, false))
                              self->scheduleRefresh();
                      });

@@ -2,7 +2,6 @@
 
 #include "platform/subscription.h"
 #include "providers/periods.h"
-#include "services/period_slices.h"
 #include "utils/statistics_figures.h"
 
 #include <QWidget>
@@ -33,9 +32,9 @@ class ProgressRing;
 
 // Page 12: the statistics of the chosen period and the state of the shop. It writes nothing
 // but the period. While it is on show, every change of the salon, the orders or the period,
-// and every booking, computes every figure again: the period is read a span at a time and
-// the figures computed away from the interface thread, the progress ring turning meanwhile,
-// then shown in one step. Nothing of the period's appointments is kept between computations.
+// and every booking, computes every figure again: the period is read in one query and the
+// figures computed away from the interface thread, the progress ring turning meanwhile, then
+// shown in one step. Nothing of the period's appointments is kept between computations.
 class StatisticsScreen : public QWidget
 {
     Q_OBJECT
@@ -98,7 +97,8 @@ private:
     std::shared_ptr<const StatisticsFigures> m_figures;
     bool m_refreshPending = false;
     // Set to stop the computation under way.
-    PeriodSlices::Stop m_stop;
+    using Stop = std::shared_ptr<bool>;
+    Stop m_stop;
     // The sources changed while the page was hidden.
     bool m_stale = false;
     QString m_failure;
