@@ -181,6 +181,24 @@ private Q_SLOTS:
         QCOMPARE(seen->fields.value("n").toInteger(), 2);
     }
 
+    // One-shot queries asked together run side by side on readers of their own: each sees
+    // every commit made before it was asked, however busy the other readers are.
+    void queriesAskedTogetherSeeEveryCommitBeforeThem()
+    {
+        auto database = openAsApplication();
+        auto backend = EmbeddedBackend::create(database);
+        const cloud::QuerySpec visits{QStringLiteral("visits"), {}, {}, std::nullopt};
+        for (int round = 1; round <= 4; ++round) {
+            test::await(backend->commit(
+                {cloud::makeSetWrite(QStringLiteral("visits/v%1").arg(round), {{QStringLiteral("n"), round}})}));
+            std::vector<QCoro::Task<QList<cloud::DocumentData>>> queries;
+            for (int i = 0; i < 7; ++i)
+                queries.push_back(backend->runQuery(visits));
+            for (QCoro::Task<QList<cloud::DocumentData>> &query : queries)
+                QCOMPARE(test::await(std::move(query)).size(), round);
+        }
+    }
+
     // A sign-in checks the password once, waits for the other write, then succeeds.
     void signInWaitsForAnotherProgramsWrite()
     {

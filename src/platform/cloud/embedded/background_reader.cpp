@@ -21,14 +21,14 @@ BackgroundReader::Outcome<T> outcomeOf(F &&work)
 
 } // namespace
 
-std::unique_ptr<BackgroundReader> BackgroundReader::forDatabase(const SqliteDatabase &database)
+std::unique_ptr<BackgroundReader> BackgroundReader::forDatabase(const SqliteDatabase &database, int cacheKib)
 {
     if (database.file() == QLatin1String(":memory:"))
         return nullptr;
-    return std::make_unique<BackgroundReader>(database.file());
+    return std::make_unique<BackgroundReader>(database.file(), cacheKib);
 }
 
-BackgroundReader::BackgroundReader(QString file) : m_file(std::move(file))
+BackgroundReader::BackgroundReader(QString file, int cacheKib) : m_file(std::move(file)), m_cacheKib(cacheKib)
 {
     // One thread, kept: the connection and its statements stay with it.
     m_thread.setMaxThreadCount(1);
@@ -45,24 +45,28 @@ DocumentStore &BackgroundReader::store()
     if (!m_store) {
         m_database = SqliteDatabase::open(m_file);
         m_store = std::make_unique<DocumentStore>(m_database);
-        // Its reads are mostly of the index and of one result at a time: a smaller cache than
-        // the writing connection's, which stays in memory for the whole run.
-        m_database->exec("PRAGMA cache_size = -8192");
+        m_database->exec((QByteArray("PRAGMA cache_size = -") + QByteArray::number(m_cacheKib)).constData());
     }
     return *m_store;
 }
 
 QFuture<BackgroundReader::Outcome<QList<cloud::DocumentData>>> BackgroundReader::query(cloud::QuerySpec query)
 {
+    ++m_pending;
     return QtConcurrent::run(&m_thread, [this, query = std::move(query)] {
-        return outcomeOf<QList<cloud::DocumentData>>([&] { return store().query(query); });
+        auto outcome = outcomeOf<QList<cloud::DocumentData>>([&] { return store().query(query); });
+        --m_pending;
+        return outcome;
     });
 }
 
 QFuture<BackgroundReader::Outcome<qint64>> BackgroundReader::count(cloud::QuerySpec query)
 {
+    ++m_pending;
     return QtConcurrent::run(&m_thread, [this, query = std::move(query)] {
-        return outcomeOf<qint64>([&] { return store().count(query); });
+        auto outcome = outcomeOf<qint64>([&] { return store().count(query); });
+        --m_pending;
+        return outcome;
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <QFuture>
 #include <QThreadPool>
+#include <atomic>
 #include <exception>
 #include <memory>
 
@@ -28,9 +29,14 @@ public:
         std::exception_ptr failure;
     };
 
+    // Its connection's page cache, in KiB: its reads are mostly of the index and of one result
+    // at a time, so a smaller cache than the writing connection's, which stays in memory for the
+    // whole run.
+    static constexpr int kCacheKib = 8192;
+
     // nullptr for a database that no other connection sees (":memory:").
-    static std::unique_ptr<BackgroundReader> forDatabase(const SqliteDatabase &database);
-    explicit BackgroundReader(QString file);
+    static std::unique_ptr<BackgroundReader> forDatabase(const SqliteDatabase &database, int cacheKib = kCacheKib);
+    BackgroundReader(QString file, int cacheKib);
     // Waits for the call under way.
     ~BackgroundReader();
     BackgroundReader(const BackgroundReader &) = delete;
@@ -38,12 +44,16 @@ public:
 
     QFuture<Outcome<QList<cloud::DocumentData>>> query(cloud::QuerySpec query);
     QFuture<Outcome<qint64>> count(cloud::QuerySpec query);
+    // The calls asked and not answered yet.
+    int pending() const { return m_pending; }
 
 private:
     // The store of the reader's own connection, opened by the first call; used on m_thread only.
     DocumentStore &store();
 
     QString m_file;
+    int m_cacheKib;
+    std::atomic<int> m_pending = 0;
     QThreadPool m_thread;
     std::shared_ptr<SqliteDatabase> m_database;
     std::unique_ptr<DocumentStore> m_store;

@@ -14,9 +14,17 @@
 
 #include <QCoro/QCoroFuture>
 
+#include <algorithm>
+
 namespace embedded {
 
 namespace {
+
+// Readers of their own for one-shot queries: as many as a period's reads keep busy beside the
+// interface and the workers that build their records, each with a small cache, as each result
+// is read once.
+constexpr int kQueryReaders = 3;
+constexpr int kQueryReaderCacheKib = 2048;
 
 cloud::CloudError unknownTransaction()
 {
@@ -37,12 +45,23 @@ EmbeddedBackend::EmbeddedBackend(std::shared_ptr<SqliteDatabase> database)
       m_reader(BackgroundReader::forDatabase(*m_database)),
       m_listeners(std::make_shared<ListenerRegistry>(*m_store, m_reader.get())),
       m_lastCommitMicros(m_store->lastCommitMicros())
-{}
+{
+    if (!m_reader)
+        return;
+    for (int i = 0; i < kQueryReaders; ++i)
+        m_queryReaders.push_back(BackgroundReader::forDatabase(*m_database, kQueryReaderCacheKib));
+}
 
 EmbeddedBackend::~EmbeddedBackend()
 {
     // Listeners refer to the store: they go first.
     m_listeners.reset();
+}
+
+BackgroundReader &EmbeddedBackend::leastBusyQueryReader() const
+{
+    return **std::min_element(m_queryReaders.begin(), m_queryReaders.end(),
+                              [](const auto &a, const auto &b) { return a->pending() < b->pending(); });
 }
 
 QCoro::Task<bool> EmbeddedBackend::afterWritesAskedBefore()
@@ -110,7 +129,8 @@ QCoro::Task<QList<cloud::DocumentData>> EmbeddedBackend::runQuery(cloud::QuerySp
             cloud::checkCollectionPath(query.collection);
             QCoro::Task<bool> queued = afterWritesAskedBefore();
             co_await std::move(queued);
-            QFuture<BackgroundReader::Outcome<QList<cloud::DocumentData>>> reading = m_reader->query(query);
+            QFuture<BackgroundReader::Outcome<QList<cloud::DocumentData>>> reading =
+                leastBusyQueryReader().query(query);
             BackgroundReader::Outcome<QList<cloud::DocumentData>> read = co_await reading;
             failure = read.failure;
             documents = std::move(read.value);

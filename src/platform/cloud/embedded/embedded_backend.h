@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <memory>
+#include <vector>
 
 namespace embedded {
 
@@ -43,6 +44,7 @@ private:
     // Returns once the calls that wait for the write lock before it are done: a read then sent
     // to the reader sees the writes asked for before it.
     QCoro::Task<bool> afterWritesAskedBefore();
+    BackgroundReader &leastBusyQueryReader() const;
     std::optional<cloud::DocumentData> readDocument(const QString &path, const TransactionId &transaction);
     QList<cloud::DocumentData> readQuery(const cloud::QuerySpec &query, const TransactionId &transaction);
     ReadVersions &transactionReads(const TransactionId &transaction);
@@ -52,6 +54,10 @@ private:
     std::shared_ptr<SqliteDatabase> m_database;
     std::unique_ptr<DocumentStore> m_store;
     std::unique_ptr<BackgroundReader> m_reader;
+    // One-shot queries outside transactions run several at once, each on the least busy of
+    // these, so that a page's reads of a long period go side by side. The live queries keep
+    // m_reader, whose results must come in the order they were asked.
+    std::vector<std::unique_ptr<BackgroundReader>> m_queryReaders;
     std::shared_ptr<ListenerRegistry> m_listeners;
     QHash<TransactionId, ReadVersions> m_transactions;
     quint64 m_nextTransaction = 1;
