@@ -258,7 +258,7 @@ void StatisticsScreen::refresh()
         return;
     }
     showError();
-    // The store answers one read at a time: the period's goes first.
+    // The period's reads are asked before the watch's, whose first answer nothing waits for.
     compute(*current, period, orders);
     watchBookings(current->id);
 }
