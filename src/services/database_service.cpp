@@ -526,13 +526,16 @@ Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsForRange
     return PrivateContactMerge(m_database).enrichEach(results, &sortNewestFirst);
 }
 
-Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsCreatedSince(const QString &salonId,
-                                                                                     const QDateTime &since) const
+Stream<QList<AppointmentModel>>
+DatabaseService::streamSalonAppointmentsCreatedSince(const QString &salonId, const QDateTime &since,
+                                                     const std::optional<QDateTime> &until) const
 {
-    return newestFirstStream<AppointmentModel>(
-        m_database.collection(QStringLiteral("appointments"))
-            .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
-            .where(QStringLiteral("createdAt"), FilterOp::GreaterOrEqual, toTimestamp(since)));
+    cloud::Query query = m_database.collection(QStringLiteral("appointments"))
+                             .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+                             .where(QStringLiteral("createdAt"), FilterOp::GreaterOrEqual, toTimestamp(since));
+    if (until)
+        query = query.where(QStringLiteral("createdAt"), FilterOp::Less, toTimestamp(*until));
+    return newestFirstStream<AppointmentModel>(query);
 }
 
 QCoro::Task<QList<AppointmentModel>>

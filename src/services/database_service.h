@@ -72,10 +72,11 @@ public:
     Stream<QList<AppointmentModel>> streamSalonAppointmentsForRange(const QString &salonId, const QDateTime &start,
                                                                     const QDateTime &end,
                                                                     const QString &status = QString()) const;
-    // The salon's appointments created from `since` on, whatever their time: a few, also those
-    // booked elsewhere.
-    Stream<QList<AppointmentModel>> streamSalonAppointmentsCreatedSince(const QString &salonId,
-                                                                        const QDateTime &since) const;
+    // The salon's appointments created from `since` on (and before `until`, when given), whatever
+    // their time: a few, also those booked elsewhere.
+    Stream<QList<AppointmentModel>>
+    streamSalonAppointmentsCreatedSince(const QString &salonId, const QDateTime &since,
+                                        const std::optional<QDateTime> &until = std::nullopt) const;
     // One read of what streamSalonAppointmentsForRange lists first, newest first.
     QCoro::Task<QList<AppointmentModel>> getSalonAppointmentsForRange(
         QString salonId, QDateTime start, QDateTime end,
