@@ -560,6 +560,18 @@ QCoro::Task<qint64> DatabaseService::countSalonAppointments(QString salonId, QDa
     co_return count;
 }
 
+QCoro::Task<std::optional<AppointmentModel>> DatabaseService::getAppointment(QString appointmentId) const
+{
+    const cloud::Database database = m_database;
+    auto reading = database.doc(documentPath(QStringLiteral("appointments"), appointmentId)).get();
+    const DocumentSnapshot document = co_await std::move(reading);
+    if (!document.exists())
+        co_return std::nullopt;
+    auto enriching = PrivateContactMerge(database).enrich({document});
+    const QList<AppointmentModel> records = co_await std::move(enriching);
+    co_return records.first();
+}
+
 QCoro::Task<QList<AppointmentModel>> DatabaseService::getSalonAppointmentsForDate(QString salonId, QDate date) const
 {
     const cloud::Database database = m_database;

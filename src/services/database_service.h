@@ -84,6 +84,8 @@ public:
     // Counted by the store, no document read.
     QCoro::Task<qint64> countSalonAppointments(QString salonId, QDateTime start, QDateTime end,
                                                QString status = QString()) const;
+    // One appointment with its client's contact merged in; nothing when it is gone.
+    QCoro::Task<std::optional<AppointmentModel>> getAppointment(QString appointmentId) const;
     // The date's 24 hours in the stored base (UTC midnight on); cancelled ones left out.
     QCoro::Task<QList<AppointmentModel>> getSalonAppointmentsForDate(QString salonId, QDate date) const;
     // A new document identifier of `appointments`, for createAppointment.
