@@ -67,7 +67,7 @@ private Q_SLOTS:
         QTest::newRow("a chip's status alone") << "s"
                                                << "completed" << qsizetype(0) << QList<qsizetype>{1, 3};
         QTest::newRow("none of that status") << "salma"
-                                                     << "cancelled" << qsizetype(0) << QList<qsizetype>{};
+                                             << "cancelled" << qsizetype(0) << QList<qsizetype>{};
         QTest::newRow("an unknown filter keeps every status") << "brush"
                                                               << "no-show" << qsizetype(0) << QList<qsizetype>{1, 2};
     }

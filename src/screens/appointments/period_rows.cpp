@@ -37,7 +37,8 @@ QString PeriodRows::id(qsizetype row) const
 
 qsizetype PeriodRows::firstBefore(const cloud::Timestamp &bound) const
 {
-    return std::partition_point(m_rows.cbegin(), m_rows.cend(), [&bound](const Row &r) { return !(r.dateTime < bound); })
+    return std::partition_point(m_rows.cbegin(), m_rows.cend(),
+                                [&bound](const Row &r) { return !(r.dateTime < bound); })
         - m_rows.cbegin();
 }
 
@@ -51,9 +52,8 @@ QList<qsizetype> PeriodRows::matching(QStringView lowered, const QString &status
     auto row = m_rows.cbegin() + from;
     qsizetype at = namesStart(from);
     while ((at = names.indexOf(lowered, at)) >= 0) {
-        row = std::upper_bound(row, m_rows.cend(), at, [](qsizetype position, const Row &r) {
-            return position < r.serviceEnd;
-        });
+        row = std::upper_bound(row, m_rows.cend(), at,
+                               [](qsizetype position, const Row &r) { return position < r.serviceEnd; });
         // A key found across two names is in neither.
         const qsizetype nameEnd = at < row->clientEnd ? row->clientEnd : row->serviceEnd;
         if (at + lowered.size() > nameEnd) {
