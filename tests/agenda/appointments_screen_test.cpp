@@ -359,6 +359,26 @@ private Q_SLOTS:
         QVERIFY(page->model()->rowCount() > 0);
     }
 
+    // Without a search, the read of the whole period in the background changes no row, so the
+    // list is shown once, with its first page, and its end redraws nothing.
+    void theEndOfThePeriodsReadChangesNothingWithoutASearch()
+    {
+        AgendaFixture f;
+        const QString salonId = f.signInOwner();
+        addMany(f, salonId, 2000);
+        f.container().set(appointmentsPeriodProvider, AppointmentsPeriod::lastYear);
+        auto *page = new AppointmentsScreen(f.container());
+        QSignalSpy shown(page, &AppointmentsScreen::listShown);
+        QSignalSpy resets(page->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy changes(page->model(), &QAbstractItemModel::dataChanged);
+        f.show(page);
+        QTRY_COMPARE(page->model()->totalCount(), 2000);
+        QTRY_VERIFY(!page->model()->isReadingPeriod() && !page->model()->pages()->isLoading());
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(resets.count(), 1);
+        QVERIFY(changes.isEmpty());
+    }
+
     // A search typed before the period's read ends shows the progress ring, then every match
     // at once.
     void aSearchWaitsForThePeriodsReadWithTheRing()
