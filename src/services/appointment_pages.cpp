@@ -9,9 +9,10 @@ namespace {
 
 // Page bounds are looked for to the minute: appointments start on whole minutes.
 constexpr qint64 kMinuteMs = 60 * 1000;
-// Bookings are watched from a day before the period opened: the clock of the device that
-// books may be behind this one.
-constexpr int kNewcomersLookBackDays = 1;
+// Bookings are watched from a day before the period opened to a day after: the clock of the
+// device that books may be off by that much. An appointment stamped as created further ahead
+// is no booking made now, and there may be thousands of them to read at each period.
+constexpr int kNewcomersSkewDays = 1;
 
 } // namespace
 
@@ -189,8 +190,10 @@ void AppointmentPages::pageError(Page *page, const QString &message)
 void AppointmentPages::watchNewcomers()
 {
     QPointer<AppointmentPages> self(this);
-    const QDateTime since = Clock::now().addDays(-kNewcomersLookBackDays);
-    m_newcomers = m_database.streamSalonAppointmentsCreatedSince(m_query.salonId, since)
+    const QDateTime now = Clock::now();
+    m_newcomers = m_database
+                      .streamSalonAppointmentsCreatedSince(m_query.salonId, now.addDays(-kNewcomersSkewDays),
+                                                           now.addDays(kNewcomersSkewDays))
                       .listen(
                           [self](const QList<AppointmentModel> &) {
                               if (self)

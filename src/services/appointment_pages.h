@@ -29,9 +29,10 @@ public:
     };
 
     // A page holds at least kMinPage appointments (unless the period has fewer left) and
-    // at most kMaxPage (unless that many share one minute).
-    static constexpr qint64 kMinPage = 100;
-    static constexpr qint64 kMaxPage = 800;
+    // at most kMaxPage (unless that many share one minute): a few screens, since a page's
+    // records and their clients' contacts are read and built in one turn of the event loop.
+    static constexpr qint64 kMinPage = 50;
+    static constexpr qint64 kMaxPage = 200;
 
     explicit AppointmentPages(QObject *parent = nullptr);
     ~AppointmentPages() override;

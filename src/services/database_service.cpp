@@ -526,13 +526,16 @@ Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsForRange
     return PrivateContactMerge(m_database).enrichEach(results, &sortNewestFirst);
 }
 
-Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsCreatedSince(const QString &salonId,
-                                                                                     const QDateTime &since) const
+Stream<QList<AppointmentModel>>
+DatabaseService::streamSalonAppointmentsCreatedSince(const QString &salonId, const QDateTime &since,
+                                                     const std::optional<QDateTime> &until) const
 {
-    return newestFirstStream<AppointmentModel>(
-        m_database.collection(QStringLiteral("appointments"))
-            .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
-            .where(QStringLiteral("createdAt"), FilterOp::GreaterOrEqual, toTimestamp(since)));
+    cloud::Query query = m_database.collection(QStringLiteral("appointments"))
+                             .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+                             .where(QStringLiteral("createdAt"), FilterOp::GreaterOrEqual, toTimestamp(since));
+    if (until)
+        query = query.where(QStringLiteral("createdAt"), FilterOp::Less, toTimestamp(*until));
+    return newestFirstStream<AppointmentModel>(query);
 }
 
 QCoro::Task<QList<AppointmentModel>>
@@ -555,6 +558,18 @@ QCoro::Task<qint64> DatabaseService::countSalonAppointments(QString salonId, QDa
     const cloud::Query query = appointmentsIn(m_database, salonId, start, end, status);
     const qint64 count = co_await query.count();
     co_return count;
+}
+
+QCoro::Task<std::optional<AppointmentModel>> DatabaseService::getAppointment(QString appointmentId) const
+{
+    const cloud::Database database = m_database;
+    auto reading = database.doc(documentPath(QStringLiteral("appointments"), appointmentId)).get();
+    const DocumentSnapshot document = co_await std::move(reading);
+    if (!document.exists())
+        co_return std::nullopt;
+    auto enriching = PrivateContactMerge(database).enrich({document});
+    const QList<AppointmentModel> records = co_await std::move(enriching);
+    co_return records.first();
 }
 
 QCoro::Task<QList<AppointmentModel>> DatabaseService::getSalonAppointmentsForDate(QString salonId, QDate date) const

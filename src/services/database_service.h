@@ -72,10 +72,11 @@ public:
     Stream<QList<AppointmentModel>> streamSalonAppointmentsForRange(const QString &salonId, const QDateTime &start,
                                                                     const QDateTime &end,
                                                                     const QString &status = QString()) const;
-    // The salon's appointments created from `since` on, whatever their time: a few, also those
-    // booked elsewhere.
-    Stream<QList<AppointmentModel>> streamSalonAppointmentsCreatedSince(const QString &salonId,
-                                                                        const QDateTime &since) const;
+    // The salon's appointments created from `since` on (and before `until`, when given), whatever
+    // their time: a few, also those booked elsewhere.
+    Stream<QList<AppointmentModel>>
+    streamSalonAppointmentsCreatedSince(const QString &salonId, const QDateTime &since,
+                                        const std::optional<QDateTime> &until = std::nullopt) const;
     // One read of what streamSalonAppointmentsForRange lists first, newest first.
     QCoro::Task<QList<AppointmentModel>> getSalonAppointmentsForRange(
         QString salonId, QDateTime start, QDateTime end,
@@ -83,6 +84,8 @@ public:
     // Counted by the store, no document read.
     QCoro::Task<qint64> countSalonAppointments(QString salonId, QDateTime start, QDateTime end,
                                                QString status = QString()) const;
+    // One appointment with its client's contact merged in; nothing when it is gone.
+    QCoro::Task<std::optional<AppointmentModel>> getAppointment(QString appointmentId) const;
     // The date's 24 hours in the stored base (UTC midnight on); cancelled ones left out.
     QCoro::Task<QList<AppointmentModel>> getSalonAppointmentsForDate(QString salonId, QDate date) const;
     // A new document identifier of `appointments`, for createAppointment.

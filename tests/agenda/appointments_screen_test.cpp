@@ -21,11 +21,21 @@ namespace {
 
 const QDate kToday(2025, 6, 11);
 
+// The appointment of `row` once read: a row that a search found before the loaded pages is
+// read again by its id when first asked for. An empty one when it never comes.
+AppointmentModel shownAt(const AppointmentsScreen *page, int row)
+{
+    std::optional<AppointmentModel> a;
+    if (!QTest::qWaitFor([&] { return bool(a = page->model()->appointmentAt(row)); }))
+        return AppointmentModel();
+    return *a;
+}
+
 QStringList clientsShown(const AppointmentsScreen *page)
 {
     QStringList names;
     for (int row = 0; row < page->model()->rowCount(); ++row)
-        names.append(page->model()->appointmentAt(row).clientName.value_or(QStringLiteral("-")));
+        names.append(shownAt(page, row).clientName.value_or(QStringLiteral("-")));
     return names;
 }
 
@@ -170,14 +180,14 @@ private Q_SLOTS:
         const int scrolled = bar->value();
         const int row = page->list()->indexAt(page->list()->viewport()->rect().center()).row();
         QVERIFY(row > 0);
-        const QString id = page->model()->appointmentAt(row).id;
+        const QString id = shownAt(page, row).id;
 
         QSignalSpy resets(page->model(), &QAbstractItemModel::modelReset);
         QSignalSpy changes(page->model(), &QAbstractItemModel::dataChanged);
         f.backend().patch(QStringLiteral("appointments/") + id,
                           {{QStringLiteral("status"), QStringLiteral("completed")}});
-        QTRY_COMPARE(page->model()->appointmentAt(row).status, QStringLiteral("completed"));
-        QCOMPARE(page->model()->appointmentAt(row).id, id);
+        QTRY_COMPARE(shownAt(page, row).status, QStringLiteral("completed"));
+        QCOMPARE(shownAt(page, row).id, id);
         QVERIFY(resets.isEmpty());
         QVERIFY(!changes.isEmpty());
         QCOMPARE(bar->value(), scrolled);
@@ -204,7 +214,7 @@ private Q_SLOTS:
                                          QStringLiteral("upcoming"), 100,
                                          {{QStringLiteral("createdAt"), cloud::Timestamp::fromDateTime(Clock::now())}});
         };
-        const QDateTime oldestRead = page->model()->appointmentAt(page->model()->rowCount() - 1).dateTime.toDateTime();
+        const QDateTime oldestRead = shownAt(page, page->model()->rowCount() - 1).dateTime.toDateTime();
         QVERIFY(oldestRead > DashboardFixture::wallClock(kToday.addDays(-200), QTime(10, 0)));
 
         book(200);
@@ -227,7 +237,7 @@ private Q_SLOTS:
         AppointmentsScreen *page = openLastYearOf2000(f, salonId);
         QTRY_COMPARE(page->model()->totalCount(), 2000);
         QTRY_VERIFY(!page->model()->pages()->isLoading());
-        const QDateTime oldestRead = page->model()->appointmentAt(page->model()->rowCount() - 1).dateTime.toDateTime();
+        const QDateTime oldestRead = shownAt(page, page->model()->rowCount() - 1).dateTime.toDateTime();
         auto appointment = [&](int index) {
             return f.backend().database().doc(QStringLiteral("appointments/appt%1").arg(index, 5, 10, QChar('0')));
         };
@@ -244,7 +254,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page->findChild<QLabel *>(QStringLiteral("appointmentsCount"))->text(),
                      QStringLiteral("1998 total"));
         // The rows on show stay as they were.
-        QCOMPARE(page->model()->appointmentAt(page->model()->rowCount() - 1).dateTime.toDateTime(), oldestRead);
+        QCOMPARE(shownAt(page, page->model()->rowCount() - 1).dateTime.toDateTime(), oldestRead);
     }
 
     void aLongPeriodIsReadPageByPage_data()
@@ -279,10 +289,10 @@ private Q_SLOTS:
         // Newest first, each once, across the pages' bounds.
         QSet<QString> ids;
         for (int row = 0; row < rows; ++row) {
-            const AppointmentModel &a = page->model()->appointmentAt(row);
+            const AppointmentModel a = shownAt(page, row);
             ids.insert(a.id);
             if (row > 0)
-                QVERIFY(a.dateTime < page->model()->appointmentAt(row - 1).dateTime);
+                QVERIFY(a.dateTime < shownAt(page, row - 1).dateTime);
             if (status != QLatin1String("all"))
                 QCOMPARE(a.status, status);
         }
@@ -338,7 +348,7 @@ private Q_SLOTS:
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("appointmentsCount"))->text(), QStringLiteral("2001 total"));
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("appointmentsEmpty"))->isVisible(), shown.isEmpty());
         if (!shown.isEmpty()) {
-            QCOMPARE(page->model()->appointmentAt(0).id, id);
+            QCOMPARE(shownAt(page, 0).id, id);
             QCOMPARE(page->model()->data(page->model()->index(0), AppointmentsListModel::PhoneRole).toString(),
                      QStringLiteral("+212600000007"));
         }
@@ -347,6 +357,26 @@ private Q_SLOTS:
         page->findChild<QLineEdit *>(QStringLiteral("appointmentsSearch"))->clear();
         QVERIFY(page->model()->rowCount() <= AppointmentPages::kMaxPage);
         QVERIFY(page->model()->rowCount() > 0);
+    }
+
+    // Without a search, the read of the whole period in the background changes no row, so the
+    // list is shown once, with its first page, and its end redraws nothing.
+    void theEndOfThePeriodsReadChangesNothingWithoutASearch()
+    {
+        AgendaFixture f;
+        const QString salonId = f.signInOwner();
+        addMany(f, salonId, 2000);
+        f.container().set(appointmentsPeriodProvider, AppointmentsPeriod::lastYear);
+        auto *page = new AppointmentsScreen(f.container());
+        QSignalSpy shown(page, &AppointmentsScreen::listShown);
+        QSignalSpy resets(page->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy changes(page->model(), &QAbstractItemModel::dataChanged);
+        f.show(page);
+        QTRY_COMPARE(page->model()->totalCount(), 2000);
+        QTRY_VERIFY(!page->model()->isReadingPeriod() && !page->model()->pages()->isLoading());
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(resets.count(), 1);
+        QVERIFY(changes.isEmpty());
     }
 
     // A search typed before the period's read ends shows the progress ring, then every match

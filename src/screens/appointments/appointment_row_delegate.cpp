@@ -56,7 +56,8 @@ QSize AppointmentRowDelegate::sizeHint(const QStyleOptionViewItem &, const QMode
 void AppointmentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
-    const AppointmentModel a = index.data(AppointmentsListModel::AppointmentRole).value<AppointmentModel>();
+    const QVariant appointment = index.data(AppointmentsListModel::AppointmentRole);
+    const AppointmentModel a = appointment.value<AppointmentModel>();
     const QString phone = index.data(AppointmentsListModel::PhoneRole).toString();
     const QString currency = index.data(AppointmentsListModel::CurrencyRole).toString();
     const Qt::LayoutDirection direction = option.direction;
@@ -73,6 +74,11 @@ void AppointmentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem
         painter->fillPath(shape, QColor(0, 0, 0, 8));
     painter->setPen(QPen(QColor::fromRgba((option.state & QStyle::State_HasFocus) ? kGrey : kBorder), 1));
     painter->drawPath(shape);
+    // A row still being read is an empty card.
+    if (!appointment.isValid()) {
+        painter->restore();
+        return;
+    }
 
     const QRect inner = card.adjusted(kPadding, 0, -kPadding, 0);
     int left = inner.left();

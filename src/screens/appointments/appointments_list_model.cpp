@@ -4,11 +4,10 @@
 #include "utils/failure_message.h"
 
 #include <QPointer>
-#include <QThreadPool>
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,22 +58,31 @@ void AppointmentsListModel::pagesChanged(bool sameList)
     Q_EMIT received();
 }
 
-AppointmentModel AppointmentsListModel::sourceAt(qsizetype index) const
+const AppointmentModel *AppointmentsListModel::sourceAt(qsizetype index) const
 {
-    return index < m_source.size() ? m_source.at(index)
-                                   : m_older[size_t(m_olderFrom + index - m_source.size())].toModel(m_salonId);
+    if (index < m_source.size())
+        return &m_source.at(index);
+    const auto found = m_olderShown.constFind(idAt(index));
+    return found != m_olderShown.cend() ? &*found : nullptr;
 }
 
-const QString &AppointmentsListModel::clientIdAt(qsizetype index) const
+const AppointmentModel *AppointmentsListModel::shownAt(qsizetype index) const
 {
-    return index < m_source.size() ? m_source.at(index).clientId
-                                   : m_older[size_t(m_olderFrom + index - m_source.size())].clientId();
+    const AppointmentModel *a = sourceAt(index);
+    if (!a)
+        readOlder(idAt(index));
+    return a;
 }
 
-const QString &AppointmentsListModel::idAt(qsizetype index) const
+QString AppointmentsListModel::idAt(qsizetype index) const
 {
-    return index < m_source.size() ? m_source.at(index).id
-                                   : m_older[size_t(m_olderFrom + index - m_source.size())].id();
+    return index < m_source.size() ? m_source.at(index).id : m_older.id(m_olderFrom + index - m_source.size());
+}
+
+std::optional<AppointmentModel> AppointmentsListModel::appointmentAt(int row) const
+{
+    const AppointmentModel *a = shownAt(m_rows.at(row));
+    return a ? std::optional<AppointmentModel>(*a) : std::nullopt;
 }
 
 // The period read's appointments within the pages' span are the pages' to show, live.
@@ -85,10 +93,7 @@ void AppointmentsListModel::placeOlder()
         m_olderFrom = 0;
         return;
     }
-    const cloud::Timestamp bound = cloud::Timestamp::fromDateTime(from);
-    m_olderFrom = std::partition_point(m_older.cbegin(), m_older.cend(),
-                                       [&bound](const AppointmentListRow &a) { return !(a.dateTime() < bound); })
-        - m_older.cbegin();
+    m_olderFrom = m_older.firstBefore(cloud::Timestamp::fromDateTime(from));
 }
 
 void AppointmentsListModel::readPeriod()
@@ -102,8 +107,10 @@ void AppointmentsListModel::readPeriod()
             auto reading = PeriodSlices::read(
                 DatabaseService(), query,
                 [model](QList<AppointmentModel> &slice) {
-                    if (model)
-                        model->periodSlice(slice);
+                    if (!model)
+                        return;
+                    for (const AppointmentModel &a : std::as_const(slice))
+                        model->m_older.append(a);
                 },
                 stop);
             const bool complete = co_await std::move(reading);
@@ -125,24 +132,14 @@ void AppointmentsListModel::dropPeriod()
     m_periodStop.reset();
     const bool shown = m_periodRead && isSearching();
     m_periodRead = false;
-    // A year of rows takes longer to free than a frame lasts: a worker frees them.
-    QThreadPool::globalInstance()->start(
-        [rows = std::make_shared<std::deque<AppointmentListRow>>(std::exchange(m_older, {})),
-         text = std::exchange(m_olderText, {})] {});
-    m_sharedTexts = AppointmentListRow::SharedTexts();
+    m_older = PeriodRows();
     m_olderFrom = 0;
+    m_olderShown.clear();
+    m_olderAsked.clear();
+    m_olderQueue.clear();
     // No row may point into what is gone.
     if (shown)
         refilter(false);
-}
-
-// Each slice is older than every appointment before it.
-void AppointmentsListModel::periodSlice(QList<AppointmentModel> &slice)
-{
-    for (AppointmentModel &a : slice) {
-        const AppointmentListRow &row = m_older.emplace_back(std::move(a), m_sharedTexts);
-        m_olderText.append(row.clientName(), row.serviceName());
-    }
 }
 
 // A search's rows change in one step, once the whole period can be searched.
@@ -150,11 +147,50 @@ void AppointmentsListModel::periodRead()
 {
     m_periodStop.reset();
     m_periodRead = true;
-    m_sharedTexts = AppointmentListRow::SharedTexts();
     placeOlder();
-    if (isSearching())
-        refilter(false);
+    // Without a search, nothing on show changes.
+    if (!isSearching())
+        return;
+    refilter(false);
     Q_EMIT received();
+}
+
+// The rows a paint asks for are read together, once it is over.
+void AppointmentsListModel::readOlder(const QString &id) const
+{
+    if (m_olderAsked.contains(id))
+        return;
+    m_olderAsked.insert(id);
+    m_olderQueue.append(id);
+    if (m_olderQueue.size() == 1)
+        QMetaObject::invokeMethod(const_cast<AppointmentsListModel *>(this), &AppointmentsListModel::readQueuedOlder,
+                                  Qt::QueuedConnection);
+}
+
+void AppointmentsListModel::readQueuedOlder()
+{
+    [](QPointer<AppointmentsListModel> model, QStringList ids) -> QCoro::Task<> {
+        try {
+            const DatabaseService database;
+            std::vector<QCoro::Task<std::optional<AppointmentModel>>> reads;
+            for (const QString &id : std::as_const(ids))
+                reads.push_back(database.getAppointment(id));
+            bool shown = false;
+            for (QCoro::Task<std::optional<AppointmentModel>> &read : reads) {
+                const std::optional<AppointmentModel> a = co_await std::move(read);
+                // Another period may have come meanwhile.
+                if (model && a && model->m_olderAsked.contains(a->id)) {
+                    model->m_olderShown.insert(a->id, *a);
+                    shown = true;
+                }
+            }
+            if (model && shown && !model->m_rows.isEmpty())
+                Q_EMIT model->dataChanged(model->index(0), model->index(int(model->m_rows.size()) - 1));
+        } catch (...) {
+            if (model)
+                Q_EMIT model->failed(failureMessage(std::current_exception()));
+        }
+    }(QPointer<AppointmentsListModel>(this), std::exchange(m_olderQueue, {}));
 }
 
 bool AppointmentsListModel::canFetchMore(const QModelIndex &parent) const
@@ -192,19 +228,8 @@ QList<qsizetype> AppointmentsListModel::filteredRows() const
     if (search.isEmpty() || !m_periodRead)
         return rows;
     // Newest first already, and all older than the pages.
-    const auto add = [&](qsizetype i) {
-        if (!byStatus || m_older[size_t(i)].status() == m_status)
-            rows.append(m_source.size() + i - m_olderFrom);
-    };
-    if (PeriodSearchText::canLookFor(search)) {
-        for (const qsizetype i : m_olderText.containing(search, m_olderFrom))
-            add(i);
-    } else {
-        for (qsizetype i = m_olderFrom; i < qsizetype(m_older.size()); ++i) {
-            if (m_older[size_t(i)].matches(search))
-                add(i);
-        }
-    }
+    for (const qsizetype i : m_older.matching(search, m_status, m_olderFrom))
+        rows.append(m_source.size() + i - m_olderFrom);
     return rows;
 }
 
@@ -328,10 +353,14 @@ QVariant AppointmentsListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || m_rows[index.row()] < 0)
         return {};
-    const AppointmentModel a = sourceAt(m_rows[index.row()]);
+    if (role == CurrencyRole)
+        return m_currency;
+    const AppointmentModel *read = shownAt(m_rows[index.row()]);
+    if (!read)
+        return {};
+    const AppointmentModel &a = *read;
     switch (role) {
     case AppointmentRole: return QVariant::fromValue(a);
-    case CurrencyRole: return m_currency;
     case PhoneRole: {
         if (a.clientPhone && !a.clientPhone->isEmpty())
             return *a.clientPhone;
@@ -373,8 +402,7 @@ void AppointmentsListModel::lookUpPhone(const QString &clientId) const
 void AppointmentsListModel::phoneFound(const QString &clientId, const QString &phone)
 {
     m_phones.insert(clientId, phone);
-    for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        if (m_rows[row] >= 0 && clientIdAt(m_rows[row]) == clientId)
-            Q_EMIT dataChanged(index(int(row)), index(int(row)), {PhoneRole});
-    }
+    // The view draws again only the rows in view, which asked for it.
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {PhoneRole});
 }

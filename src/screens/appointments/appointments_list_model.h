@@ -1,8 +1,7 @@
 #pragma once
 
 #include "models/appointment_model.h"
-#include "screens/appointments/appointment_list_row.h"
-#include "screens/appointments/period_search_text.h"
+#include "screens/appointments/period_rows.h"
 #include "services/appointment_pages.h"
 #include "services/period_slices.h"
 
@@ -13,14 +12,15 @@
 #include <QSet>
 #include <QString>
 #include <algorithm>
-#include <deque>
+#include <optional>
 
 // The appointments of the chosen period, narrowed by status and search text, newest first.
 // The period is read a page at a time as the view scrolls (the status filter is part of the
 // query); a change of a loaded appointment updates its row in place, so the view keeps its
 // scroll position and selection. A search needs the whole period: the period is also read
 // once in the background as soon as it opens, so that a search looks in memory, and what
-// lies before the loaded pages is searched in that read.
+// lies before the loaded pages is searched in that read. Such a row is read again by its id
+// when the view first draws it.
 class AppointmentsListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -40,7 +40,9 @@ public:
     qint64 totalCount() const { return std::max<qint64>(0, m_pages->periodCount()); }
     // Counts the period again, for writes that no loaded page sees.
     void recount() { m_pages->recount(); }
-    AppointmentModel appointmentAt(int row) const { return sourceAt(m_rows.at(row)); }
+    // Nothing while a row found by a search before the loaded pages is being read; asks for
+    // that read.
+    std::optional<AppointmentModel> appointmentAt(int row) const;
     AppointmentPages *pages() const { return m_pages; }
     // The read of the whole period is under way.
     bool isReadingPeriod() const { return bool(m_periodStop); }
@@ -62,15 +64,18 @@ private:
     void openQuery();
     void pagesChanged(bool sameList);
     bool isSearching() const { return !m_search.trimmed().isEmpty(); }
-    // The pages' appointments, then the period read's ones before the pages.
-    AppointmentModel sourceAt(qsizetype index) const;
-    const QString &idAt(qsizetype index) const;
-    const QString &clientIdAt(qsizetype index) const;
+    // Into the pages' appointments, then the period read's ones before the pages; nothing for
+    // one of the latter not read yet.
+    const AppointmentModel *sourceAt(qsizetype index) const;
+    // The same, and asks for the read of one not read yet.
+    const AppointmentModel *shownAt(qsizetype index) const;
+    QString idAt(qsizetype index) const;
     void placeOlder();
     void readPeriod();
     void dropPeriod();
-    void periodSlice(QList<AppointmentModel> &slice);
     void periodRead();
+    void readOlder(const QString &id) const;
+    void readQueuedOlder();
     QList<qsizetype> filteredRows() const;
     void refilter(bool sameList);
     void updateRows(const QList<qsizetype> &rows);
@@ -83,13 +88,14 @@ private:
     QDateTime m_end;
     QList<AppointmentModel> m_source; // the pages'
     // The read of the whole period, newest first, and the first of them before the pages.
-    // In blocks: a year in one array would be copied whole as it grows.
-    std::deque<AppointmentListRow> m_older;
-    PeriodSearchText m_olderText;
-    AppointmentListRow::SharedTexts m_sharedTexts; // while the read goes on
+    PeriodRows m_older;
     qsizetype m_olderFrom = 0;
     PeriodSlices::Stop m_periodStop; // while the read goes on
     bool m_periodRead = false;
+    // The period read's appointments on show, read again by id, and those asked for.
+    QHash<QString, AppointmentModel> m_olderShown;
+    mutable QSet<QString> m_olderAsked;
+    mutable QStringList m_olderQueue;
     QList<qsizetype> m_rows; // into the source (see sourceAt); -1 for a row about to go
     QStringList m_ids; // of the rows, in their order
     QString m_status = QStringLiteral("all");

@@ -141,14 +141,14 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
     m_list->setMouseTracking(true);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            showAppointmentDetailDialog(this, m_container, m_model->appointmentAt(index.row()));
-    });
-    connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            showAppointmentDetailDialog(this, m_container, m_model->appointmentAt(index.row()));
-    });
+    // A row still being read opens nothing: it is an empty card for a moment.
+    const auto showDetail = [this](const QModelIndex &index) {
+        if (const std::optional<AppointmentModel> a =
+                index.isValid() ? m_model->appointmentAt(index.row()) : std::nullopt)
+            showAppointmentDetailDialog(this, m_container, *a);
+    };
+    connect(m_list, &QListView::clicked, this, showDetail);
+    connect(m_list, &QListView::activated, this, showDetail);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
     auto *ring = new ui::ProgressRing(m_waiting);
