@@ -9,10 +9,6 @@ namespace {
 
 // Page bounds are looked for to the minute: appointments start on whole minutes.
 constexpr qint64 kMinuteMs = 60 * 1000;
-// Bookings are watched from a day before the period opened to a day after: the clock of the
-// device that books may be off by that much. An appointment stamped as created further ahead
-// is no booking made now, and there may be thousands of them to read at each period.
-constexpr int kNewcomersSkewDays = 1;
 
 } // namespace
 
@@ -190,12 +186,9 @@ void AppointmentPages::pageError(Page *page, const QString &message)
 void AppointmentPages::watchNewcomers()
 {
     QPointer<AppointmentPages> self(this);
-    const QDateTime now = Clock::now();
-    m_newcomers = m_database
-                      .streamSalonAppointmentsCreatedSince(m_query.salonId, now.addDays(-kNewcomersSkewDays),
-                                                           now.addDays(kNewcomersSkewDays))
+    m_newcomers = m_database.streamSalonBookingsAround(m_query.salonId, Clock::now())
                       .listen(
-                          [self](const QList<AppointmentModel> &) {
+                          [self](const cloud::QuerySnapshot &) {
                               if (self)
                                   self->recount();
                           },

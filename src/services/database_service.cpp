@@ -526,16 +526,15 @@ Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsForRange
     return PrivateContactMerge(m_database).enrichEach(results, &sortNewestFirst);
 }
 
-Stream<QList<AppointmentModel>>
-DatabaseService::streamSalonAppointmentsCreatedSince(const QString &salonId, const QDateTime &since,
-                                                     const std::optional<QDateTime> &until) const
+Stream<cloud::QuerySnapshot> DatabaseService::streamSalonBookingsAround(const QString &salonId,
+                                                                       const QDateTime &now) const
 {
-    cloud::Query query = m_database.collection(QStringLiteral("appointments"))
-                             .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
-                             .where(QStringLiteral("createdAt"), FilterOp::GreaterOrEqual, toTimestamp(since));
-    if (until)
-        query = query.where(QStringLiteral("createdAt"), FilterOp::Less, toTimestamp(*until));
-    return newestFirstStream<AppointmentModel>(query);
+    constexpr int kClockSkewDays = 1;
+    return m_database.collection(QStringLiteral("appointments"))
+        .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+        .where(QStringLiteral("createdAt"), FilterOp::GreaterOrEqual, toTimestamp(now.addDays(-kClockSkewDays)))
+        .where(QStringLiteral("createdAt"), FilterOp::Less, toTimestamp(now.addDays(kClockSkewDays)))
+        .snapshots();
 }
 
 QCoro::Task<QList<AppointmentModel>>

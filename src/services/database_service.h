@@ -72,11 +72,12 @@ public:
     Stream<QList<AppointmentModel>> streamSalonAppointmentsForRange(const QString &salonId, const QDateTime &start,
                                                                     const QDateTime &end,
                                                                     const QString &status = QString()) const;
-    // The salon's appointments created from `since` on (and before `until`, when given), whatever
-    // their time: a few, also those booked elsewhere.
-    Stream<QList<AppointmentModel>>
-    streamSalonAppointmentsCreatedSince(const QString &salonId, const QDateTime &since,
-                                        const std::optional<QDateTime> &until = std::nullopt) const;
+    // Every result of the live query of the salon's appointments stamped as created within a day
+    // of `now` either way (the clock of the device that books may be off by that much): what tells
+    // a reader of a period that a booking may have changed it. Its records are not built, as the
+    // reader reads its period again; an appointment stamped further ahead is no booking made now,
+    // and there may be thousands of them.
+    Stream<cloud::QuerySnapshot> streamSalonBookingsAround(const QString &salonId, const QDateTime &now) const;
     // One read of what streamSalonAppointmentsForRange lists first, newest first.
     QCoro::Task<QList<AppointmentModel>> getSalonAppointmentsForRange(
         QString salonId, QDateTime start, QDateTime end,

@@ -100,12 +100,3 @@ QCoro::Task<QList<AppointmentModel>> PeriodAppointments::read(cloud::Database da
     co_await joining;
     co_return joining.takeResult();
 }
-
-Stream<cloud::QuerySnapshot> PeriodAppointments::bookedSince(cloud::Database database, const QString &salonId,
-                                                             const QDateTime &since)
-{
-    return database.collection(QStringLiteral("appointments"))
-        .where(QStringLiteral("salonId"), cloud::FilterOp::Equal, salonId)
-        .where(QStringLiteral("createdAt"), cloud::FilterOp::GreaterOrEqual, cloud::Timestamp::fromDateTime(since))
-        .snapshots();
-}

@@ -2,7 +2,6 @@
 
 #include "models/appointment_model.h"
 #include "platform/cloud/database.h"
-#include "platform/stream.h"
 #include "services/private_contact_merge.h"
 
 #include <QCoro/QCoroTask>
@@ -29,9 +28,4 @@ public:
     // record.
     static QCoro::Task<QList<AppointmentModel>> read(cloud::Database database, Query query);
 
-    // Every result of the live query of the salon's appointments created from `since` on,
-    // whatever their time: what tells a reader of a period that a booking may have changed it.
-    // Its records are not built, as the reader reads its period again.
-    static Stream<cloud::QuerySnapshot> bookedSince(cloud::Database database, const QString &salonId,
-                                                    const QDateTime &since);
 };

@@ -90,7 +90,6 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
     header->addStretch(1);
     m_search->setObjectName(QStringLiteral("appointmentsSearch"));
     m_search->setFixedWidth(kSearchWidth);
-    m_search->setClearButtonEnabled(true);
     m_search->addAction(MaterialIcon::icon(QStringLiteral("search"), QColor::fromRgba(kGrey), 18),
                         QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, m_model, &AppointmentsListModel::setSearchText);

@@ -18,6 +18,7 @@
 #include "screens/statistics/statistics_row.h"
 #include "screens/statistics/statistics_views.h"
 #include "services/app_localizations.h"
+#include "services/database_service.h"
 #include "services/period_appointments.h"
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
@@ -331,7 +332,7 @@ void StatisticsScreen::watchBookings(const QString &salonId)
         return;
     QPointer<StatisticsScreen> self(this);
     bool first = true;
-    m_bookings = PeriodAppointments::bookedSince(cloud::Database::instance(), salonId, Clock::now().addDays(-1))
+    m_bookings = DatabaseService().streamSalonBookingsAround(salonId, Clock::now())
                      .listen([self, first](const cloud::QuerySnapshot &) mutable {
                          if (self && !std::exchange(first, false))
                              self->scheduleRefresh();
