@@ -459,8 +459,9 @@ void DashboardScreen::refreshToday(const QList<AppointmentModel> &today)
     m_noToday->setVisible(today.isEmpty());
     m_todayView->setVisible(!today.isEmpty());
     // The last row's gap lies under the view's end.
-    const int rowHeight = m_todayView->itemDelegate()->sizeHint(QStyleOptionViewItem(), QModelIndex()).height();
-    m_todayView->setFixedHeight(std::max(0, int(today.size()) * rowHeight - AppointmentTile::kGap));
+    const int rows = int(today.size());
+    m_todayView->setFixedHeight(
+        std::max(0, rows * (AppointmentTile::kHeight + AppointmentTile::kGap) - AppointmentTile::kGap));
 }
 
 void DashboardScreen::refreshWeek()

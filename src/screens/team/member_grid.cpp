@@ -12,8 +12,7 @@ constexpr int kLeastColumnWidth = 80;
 
 } // namespace
 
-MemberGrid::MemberGrid(int columns, int gap, QWidget *parent)
-    : QWidget(parent), m_columns(qMax(1, columns)), m_gap(gap)
+MemberGrid::MemberGrid(int columns, int gap, QWidget *parent) : QWidget(parent), m_columns(qMax(1, columns)), m_gap(gap)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     // A scroll area that resizes its widget asks its height for the width it gives.
