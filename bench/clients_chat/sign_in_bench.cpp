@@ -21,7 +21,6 @@
 #include "screens/dashboard/dashboard_screen.h"
 #include "theme/app_theme.h"
 #include "theme/font_registration.h"
-#include "widgets/appointment_tile.h"
 
 #include "common/embedded_deployment.h"
 #include "common/freeze_probe.h"
@@ -34,6 +33,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -171,18 +171,14 @@ int signInRun(const QString &file, int todayTiles)
         const auto revenue = container.read(ownerCurrentMonthRevenueProvider);
         if (!home.hasValue() || home.isLoading() || !revenue.hasValue() || revenue.isLoading())
             return false;
-        const QList<AppointmentTile *> tiles = dashboard->findChildren<AppointmentTile *>();
-        return std::count_if(tiles.cbegin(), tiles.cend(), [](const AppointmentTile *t) { return t->isVisible(); })
-            == todayTiles;
+        const auto *list = dashboard->findChild<QListView *>(QStringLiteral("todayList"));
+        return list->isVisible() && list->model()->rowCount() == todayTiles;
     };
     if (!waitFor(painted)) {
         auto *dashboard = window.findChild<DashboardScreen *>();
-        const QList<AppointmentTile *> tiles =
-            dashboard ? dashboard->findChildren<AppointmentTile *>() : QList<AppointmentTile *>();
-        std::fprintf(stderr, "no painted dashboard: %s, %lld of %d tiles\n", dashboard ? "shown" : "missing",
-                     qlonglong(std::count_if(tiles.cbegin(), tiles.cend(),
-                                             [](const AppointmentTile *t) { return t->isVisible(); })),
-                     todayTiles);
+        const auto *list = dashboard ? dashboard->findChild<QListView *>(QStringLiteral("todayList")) : nullptr;
+        std::fprintf(stderr, "no painted dashboard: %s, %d of %d tiles\n", dashboard ? "shown" : "missing",
+                     list ? list->model()->rowCount() : 0, todayTiles);
         return 1;
     }
     window.repaint();

@@ -1,22 +1,14 @@
 #include "widgets/appointment_tile.h"
 
-#include "platform/ui/elided_label.h"
-#include "platform/ui/pill_label.h"
-#include "platform/ui/plain_label.h"
-#include "platform/ui/retranslation.h"
 #include "services/app_localizations.h"
-#include "services/database_service.h"
 #include "theme/app_fonts.h"
 #include "utils/currency_helper.h"
+#include "widgets/text_painting.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-#include <QVBoxLayout>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -31,100 +23,73 @@ constexpr QRgb kPaidFill = 0xFFDCFCE7;
 constexpr QRgb kDepositText = 0xFFB45309;
 constexpr QRgb kDepositFill = 0xFFFEF3C7;
 const QString kSeparator = QStringLiteral("  •  ");
-constexpr int kMemberChipMaxWidth = 120;
+constexpr int kSideMargin = 14;
+constexpr int kTopMargin = 10;
+constexpr int kSpacing = 12;
+constexpr int kTimeWidth = 60;
+constexpr int kLineSpacing = 2;
+constexpr int kBadgeSpacing = 3;
+constexpr int kMemberHeight = 22;
+constexpr int kBadgeHeight = 18;
+constexpr int kStatusHeight = 26;
+constexpr int kMemberMaxWidth = 120;
 // The chip gives up width only after the texts, down to this (a first name, most often).
-constexpr int kMemberChipMinWidth = 64;
+constexpr int kMemberMinWidth = 64;
 
-// The client over the service: as wide as the row allows, but asking for no more than the
-// member's chip beside it, so that a row short of room shares it equally between the two and
-// the chip shows whole while the texts keep as much.
-class TextsColumn : public QVBoxLayout
+QFont timeFont()
 {
-public:
-    explicit TextsColumn(const QWidget *chip) : m_chip(chip) {}
+    return AppFonts::text(14, QFont::DemiBold);
+}
+QFont clientFont()
+{
+    return AppFonts::text(14, QFont::DemiBold);
+}
+QFont detailsFont()
+{
+    return AppFonts::text(12);
+}
+QFont memberFont()
+{
+    return AppFonts::text(11, QFont::Medium);
+}
+QFont priceFont()
+{
+    return AppFonts::text(14, QFont::DemiBold);
+}
+QFont badgeFont()
+{
+    return AppFonts::text(10, QFont::Bold);
+}
+QFont statusFont()
+{
+    return AppFonts::text(12, QFont::DemiBold);
+}
 
-    QSize sizeHint() const override
-    {
-        QSize hint = QVBoxLayout::sizeHint();
-        if (!m_chip->isHidden())
-            hint.setWidth(std::min(hint.width(), m_chip->sizeHint().boundedTo(m_chip->maximumSize()).width()));
-        return hint;
-    }
+int advance(const QFont &font, const QString &text)
+{
+    return QFontMetrics(font).horizontalAdvance(text);
+}
 
-private:
-    const QWidget *m_chip;
-};
+// A pill of `height` with fully rounded ends has this much room on either side of its text.
+int pillWidth(const QFont &font, const QString &text, int height)
+{
+    return advance(font, text) + 2 * (height / 2 + 5);
+}
+
+void drawPill(QPainter *painter, const QRect &box, const QString &text, const QFont &font, const QColor &textColor,
+              const QColor &fill)
+{
+    QPainterPath pill;
+    pill.addRoundedRect(QRectF(box), box.height() / 2.0, box.height() / 2.0);
+    painter->fillPath(pill, fill);
+    painter->setFont(font);
+    painter->setPen(textColor);
+    painter->drawText(box, Qt::AlignCenter, text);
+}
 
 } // namespace
 
-AppointmentTile::AppointmentTile(AppointmentModel appointment, QString currency, std::function<void()> onTap,
-                                 QWidget *parent)
-    : QWidget(parent), m_appointment(std::move(appointment)), m_currency(std::move(currency)),
-      m_onTap(std::move(onTap)),
-      m_time(ui::plainLabel(QStringLiteral("tileTime"), AppFonts::text(14, QFont::DemiBold), kText, this)),
-      m_client(ui::elidedLabel(QStringLiteral("tileClient"), AppFonts::text(14, QFont::DemiBold), kText, this)),
-      m_details(ui::elidedLabel(QStringLiteral("tileDetails"), AppFonts::text(12), kGrey, this)),
-      m_member(ui::elidedLabel(QStringLiteral("tileMember"), AppFonts::text(11, QFont::Medium), kGrey, this)),
-      m_price(ui::plainLabel(QStringLiteral("tilePrice"), AppFonts::text(14, QFont::DemiBold), kText, this)),
-      m_badge(ui::plainLabel(QStringLiteral("tileBadge"), AppFonts::text(10, QFont::Bold), kText, this)),
-      m_status(ui::plainLabel(QStringLiteral("tileStatus"), AppFonts::text(12, QFont::DemiBold), kText, this))
-{
-    setObjectName(QStringLiteral("appointmentTile"));
-    setAttribute(Qt::WA_Hover);
-    if (m_onTap) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-    // The texts take the free width; short of room they share it with the member's chip (see
-    // TextsColumn), both cut with "…", the chip not below its first letters; time, price and
-    // status always show whole.
-    m_time->setFixedWidth(60);
-    // (No stretch factor on the texts: a box layout short of room would give a stretched item
-    // only its minimum.)
-    m_client->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_details->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_member->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    m_member->setMaximumWidth(kMemberChipMaxWidth);
-    ui::showAsPill(m_member, QColor::fromRgba(kGrey), QColor::fromRgba(kChipFill), 22);
-
-    auto *texts = new TextsColumn(m_member);
-    texts->setSpacing(2);
-    texts->addWidget(m_client);
-    texts->addWidget(m_details);
-
-    auto *priceColumn = new QVBoxLayout;
-    priceColumn->setSpacing(3);
-    priceColumn->addWidget(m_price, 0, Qt::AlignTrailing);
-    priceColumn->addWidget(m_badge, 0, Qt::AlignTrailing);
-    auto *priceBox = new QWidget(this);
-    priceBox->setObjectName(QStringLiteral("tilePriceColumn"));
-    // As wide as its amount and badge: never cut, and no wider.
-    priceBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    priceBox->setLayout(priceColumn);
-    priceColumn->setContentsMargins(0, 0, 0, 0);
-    m_price->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 10, 14, 10);
-    row->setSpacing(12);
-    row->addWidget(m_time, 0, Qt::AlignVCenter);
-    row->addLayout(texts);
-    row->addWidget(m_member, 0, Qt::AlignVCenter);
-    row->addWidget(priceBox, 0, Qt::AlignVCenter);
-    row->addWidget(m_status, 0, Qt::AlignVCenter);
-    m_status->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-
-    ui::retranslateWith(this, [this] { refresh(); });
-    loadPhone();
-}
-
-void AppointmentTile::setAppointment(AppointmentModel appointment, QString currency)
-{
-    m_appointment = std::move(appointment);
-    m_currency = std::move(currency);
-    refresh();
-}
+AppointmentTile::AppointmentTile(QObject *parent) : QStyledItemDelegate(parent) {}
 
 QString AppointmentTile::statusLabel(const QString &status)
 {
@@ -148,94 +113,131 @@ QColor AppointmentTile::statusColor(const QString &status)
     return QColor::fromRgba(0xFF94A3B8);
 }
 
-void AppointmentTile::refresh()
+AppointmentTile::Texts AppointmentTile::textsOf(const AppointmentModel &a, const QString &phone,
+                                                const QString &currency)
 {
-    const AppointmentModel &a = m_appointment;
-    m_time->setText(a.dateTime.toDateTime().toString(QStringLiteral("HH:mm")));
-    m_client->setText(a.clientName ? *a.clientName : translate("common_client", QStringLiteral("Client")));
-    refreshDetails();
-
-    m_member->setVisible(a.assignedMemberName.has_value());
-    m_member->setText(a.assignedMemberName.value_or(QString()));
-    m_member->setMinimumWidth(std::min(m_member->sizeHint().width(), kMemberChipMinWidth));
-
-    m_price->setText(CurrencyHelper::format(a.price, m_currency));
+    Texts texts;
+    texts.time = a.dateTime.toDateTime().toString(QStringLiteral("HH:mm"));
+    texts.client = a.clientName ? *a.clientName : translate("common_client", QStringLiteral("Client"));
+    texts.details = phone.isEmpty() ? a.serviceName : a.serviceName + kSeparator + phone;
+    texts.member = a.assignedMemberName;
+    texts.price = CurrencyHelper::format(a.price, currency);
     const QString payment = a.paymentStatus.value_or(QString());
-    if (payment == QLatin1String("paid")) {
-        m_badge->setText(translate("appt_paid_badge", QStringLiteral("Payé")));
-        ui::showAsPill(m_badge, QColor::fromRgba(kPaidText), QColor::fromRgba(kPaidFill), 18);
-        m_badge->setVisible(true);
-    } else if (payment == QLatin1String("deposit_paid")) {
-        m_badge->setText(translate("appt_deposit_badge", QStringLiteral("Acompte")) + QLatin1Char(' ')
-                         + CurrencyHelper::format(a.paymentAmount.value_or(0.0), m_currency));
-        ui::showAsPill(m_badge, QColor::fromRgba(kDepositText), QColor::fromRgba(kDepositFill), 18);
-        m_badge->setVisible(true);
-    } else {
-        m_badge->clear();
-        m_badge->setVisible(false);
+    if (payment == QLatin1String("paid"))
+        texts.badge = translate("appt_paid_badge", QStringLiteral("Payé"));
+    else if (payment == QLatin1String("deposit_paid"))
+        texts.badge = translate("appt_deposit_badge", QStringLiteral("Acompte")) + QLatin1Char(' ')
+            + CurrencyHelper::format(a.paymentAmount.value_or(0.0), currency);
+    texts.status = statusLabel(a.status);
+    return texts;
+}
+
+AppointmentTile::Parts AppointmentTile::partsOf(const Texts &texts, const QRect &row)
+{
+    Parts parts;
+    const QRect inner = row.adjusted(kSideMargin, 0, -kSideMargin, 0);
+    const int middle = row.top() + row.height() / 2;
+    int left = inner.left();
+    int right = inner.right() + 1;
+
+    const int timeHeight = QFontMetrics(timeFont()).height();
+    parts.time = QRect(left, middle - timeHeight / 2, kTimeWidth, timeHeight);
+    left += kTimeWidth + kSpacing;
+
+    const int statusWidth = pillWidth(statusFont(), texts.status, kStatusHeight);
+    parts.status = QRect(right - statusWidth, middle - kStatusHeight / 2, statusWidth, kStatusHeight);
+    right -= statusWidth + kSpacing;
+
+    // As wide as its amount and badge: never cut, and no wider.
+    const int badgeWidth = texts.badge.isEmpty() ? 0 : pillWidth(badgeFont(), texts.badge, kBadgeHeight);
+    const int priceWidth = std::max(advance(priceFont(), texts.price), badgeWidth);
+    const int priceHeight = QFontMetrics(priceFont()).height();
+    const int columnHeight = texts.badge.isEmpty() ? priceHeight : priceHeight + kBadgeSpacing + kBadgeHeight;
+    const int priceTop = middle - columnHeight / 2;
+    parts.price = QRect(right - priceWidth, priceTop, priceWidth, priceHeight);
+    if (badgeWidth > 0)
+        parts.badge = QRect(right - badgeWidth, priceTop + priceHeight + kBadgeSpacing, badgeWidth, kBadgeHeight);
+    right -= priceWidth + kSpacing;
+
+    int textsWidth = std::max(0, right - left);
+    if (texts.member) {
+        // Short of room, the texts and the chip share it equally; the chip shows whole when
+        // half is enough for it, and never goes below its first letters.
+        const int wanted = std::min(pillWidth(memberFont(), *texts.member, kMemberHeight), kMemberMaxWidth);
+        const int least = std::min(wanted, kMemberMinWidth);
+        const int room = std::max(0, right - left - kSpacing);
+        const int textsWanted = std::max(advance(clientFont(), texts.client), advance(detailsFont(), texts.details));
+        int chip = wanted;
+        if (room < textsWanted + wanted)
+            chip = std::clamp(room / 2, least, wanted);
+        parts.member = QRect(right - chip, middle - kMemberHeight / 2, chip, kMemberHeight);
+        textsWidth = std::max(0, room - chip);
     }
-
-    QColor tint = statusColor(a.status);
-    const QColor text = tint;
-    tint.setAlphaF(0.10);
-    m_status->setText(statusLabel(a.status));
-    ui::showAsPill(m_status, text, tint, 26);
+    const int clientHeight = QFontMetrics(clientFont()).height();
+    const int detailsHeight = QFontMetrics(detailsFont()).height();
+    const int textsTop = middle - (clientHeight + kLineSpacing + detailsHeight) / 2;
+    parts.client = QRect(left, textsTop, textsWidth, clientHeight);
+    parts.details = QRect(left, textsTop + clientHeight + kLineSpacing, textsWidth, detailsHeight);
+    return parts;
 }
 
-void AppointmentTile::refreshDetails()
+QSize AppointmentTile::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    const QString &service = m_appointment.serviceName;
-    m_details->setText(m_phone.isEmpty() ? service : service + kSeparator + m_phone);
-    setAccessibleName(m_time->text() + QLatin1Char(' ') + m_client->text() + QLatin1Char(' ') + m_details->text());
+    // As wide as the view, which stretches rows of a single column to its viewport.
+    return {0, kHeight + kGap};
 }
 
-QCoro::Task<> AppointmentTile::loadPhone()
+void AppointmentTile::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QPointer<AppointmentTile> self(this);
-    try {
-        QString phone = m_appointment.clientPhone.value_or(QString());
-        const QString clientId = m_appointment.clientId;
-        if (phone.isEmpty() && clientId != QLatin1String("walk-in") && !clientId.isEmpty()) {
-            const DatabaseService db;
-            const std::optional<QString> found = co_await db.getClientPhone(clientId);
-            phone = found.value_or(QString());
-        }
-        if (!self || phone.isEmpty())
-            co_return;
-        m_phone = phone;
-        refreshDetails();
-    } catch (...) {
-        // A failed lookup only leaves the phone out.
-    }
-}
+    const auto appointment = index.data(AppointmentRole).value<AppointmentModel>();
+    const Texts texts = textsOf(appointment, index.data(PhoneRole).toString(), index.data(CurrencyRole).toString());
+    const QRect row = option.rect.adjusted(0, 0, 0, -kGap);
+    const Parts parts = partsOf(texts, row);
+    const Qt::LayoutDirection direction = option.direction;
+    const auto visual = [&](const QRect &box) { return QStyle::visualRect(direction, row, box); };
 
-void AppointmentTile::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter.fillPath(shape, Qt::white);
-    if (m_onTap && underMouse())
-        painter.fillPath(shape, QColor(0, 0, 0, 8));
-    painter.setPen(QPen(QColor::fromRgba(kBorder), 1));
-    painter.drawPath(shape);
-}
+    shape.addRoundedRect(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter->fillPath(shape, Qt::white);
+    painter->setPen(QPen(QColor::fromRgba(kBorder), 1));
+    painter->drawPath(shape);
 
-void AppointmentTile::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        m_onTap();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
-}
+    painter->setFont(timeFont());
+    painter->setPen(QColor::fromRgba(kText));
+    painter->drawText(visual(parts.time), Qt::AlignLeading | Qt::AlignVCenter, texts.time);
 
-void AppointmentTile::keyPressEvent(QKeyEvent *event)
-{
-    if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
-        m_onTap();
-        return;
+    painter->setFont(clientFont());
+    drawPlainText(*painter, visual(parts.client), Qt::AlignLeading | Qt::AlignVCenter, direction, texts.client);
+    painter->setFont(detailsFont());
+    painter->setPen(QColor::fromRgba(kGrey));
+    drawPlainText(*painter, visual(parts.details), Qt::AlignLeading | Qt::AlignVCenter, direction, texts.details);
+
+    if (texts.member) {
+        const QRect chip = visual(parts.member);
+        QPainterPath pill;
+        pill.addRoundedRect(QRectF(chip), chip.height() / 2.0, chip.height() / 2.0);
+        painter->fillPath(pill, QColor::fromRgba(kChipFill));
+        painter->setFont(memberFont());
+        painter->setPen(QColor::fromRgba(kGrey));
+        // The pill's room less the 3 of a label's indent, which a text measured whole needs.
+        const int side = kMemberHeight / 2 + 2;
+        drawPlainText(*painter, chip.adjusted(side, 0, -side, 0), Qt::AlignCenter, direction, *texts.member);
     }
-    QWidget::keyPressEvent(event);
+
+    painter->setFont(priceFont());
+    painter->setPen(QColor::fromRgba(kText));
+    painter->drawText(visual(parts.price), Qt::AlignTrailing | Qt::AlignVCenter, texts.price);
+    if (!texts.badge.isEmpty()) {
+        const bool paid = appointment.paymentStatus == QLatin1String("paid");
+        drawPill(painter, visual(parts.badge), texts.badge, badgeFont(),
+                 QColor::fromRgba(paid ? kPaidText : kDepositText), QColor::fromRgba(paid ? kPaidFill : kDepositFill));
+    }
+
+    QColor tint = statusColor(appointment.status);
+    const QColor statusText = tint;
+    tint.setAlphaF(0.10);
+    drawPill(painter, visual(parts.status), texts.status, statusFont(), statusText, tint);
+    painter->restore();
 }

@@ -1,13 +1,17 @@
 #include "dashboard/dashboard_fixture.h"
 
-#include "platform/ui/elided_label.h"
+#include "screens/dashboard/today_appointments_model.h"
 #include "services/app_localizations.h"
+#include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "widgets/appointment_tile.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QLayout>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimeZone>
 
@@ -25,23 +29,39 @@ AppointmentModel appointment(const QString &clientId = QStringLiteral("walk-in")
     return a;
 }
 
-QString text(const AppointmentTile &tile, const char *name)
+AppointmentTile::Texts textsOf(const AppointmentModel &a, const QString &currency = QStringLiteral("MAD"))
 {
-    auto *label = tile.findChild<QLabel *>(QLatin1String(name));
-    return label ? label->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+    return AppointmentTile::textsOf(a, QString(), currency);
 }
 
-bool shown(const AppointmentTile &tile, const char *name)
+// The texts of the one row of a dashboard list showing `a`.
+AppointmentTile::Texts rowTexts(const TodayAppointmentsModel &model)
 {
-    auto *label = tile.findChild<QLabel *>(QLatin1String(name));
-    return label && label->isVisibleTo(&tile);
+    const QModelIndex row = model.index(0);
+    return AppointmentTile::textsOf(row.data(AppointmentTile::AppointmentRole).value<AppointmentModel>(),
+                                    row.data(AppointmentTile::PhoneRole).toString(),
+                                    row.data(AppointmentTile::CurrencyRole).toString());
 }
 
-int pixelsNear(const QImage &image, QColor color, int tolerance = 24)
+// A row of `width` painted by the tile, as a list view of `direction` paints it.
+QImage painted(const TodayAppointmentsModel &model, int width, Qt::LayoutDirection direction = Qt::LeftToRight)
+{
+    AppointmentTile tile;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, width, tile.sizeHint(option, QModelIndex()).height());
+    option.direction = direction;
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    tile.paint(&painter, option, model.index(0));
+    return image;
+}
+
+int pixelsNear(const QImage &image, QColor color, const QRect &area, int tolerance = 24)
 {
     int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
             const QColor p = image.pixelColor(x, y);
             if (std::abs(p.red() - color.red()) + std::abs(p.green() - color.green())
                     + std::abs(p.blue() - color.blue())
@@ -50,6 +70,11 @@ int pixelsNear(const QImage &image, QColor color, int tolerance = 24)
         }
     }
     return count;
+}
+
+int advance(const QFont &font, const QString &text)
+{
+    return QFontMetrics(font).horizontalAdvance(text);
 }
 
 } // namespace
@@ -83,8 +108,7 @@ private Q_SLOTS:
     void timeIsTheStoredWallClock()
     {
         // The computer is in New York: local time would read 05:05.
-        AppointmentTile tile(appointment(), QStringLiteral("MAD"));
-        QCOMPARE(text(tile, "tileTime"), QStringLiteral("09:05"));
+        QCOMPARE(textsOf(appointment()).time, QStringLiteral("09:05"));
     }
 
     void clientNameOrFallback_data()
@@ -110,8 +134,7 @@ private Q_SLOTS:
         AppointmentModel a = appointment();
         if (!hasName)
             a.clientName.reset();
-        AppointmentTile tile(a, QStringLiteral("MAD"));
-        QCOMPARE(text(tile, "tileClient"), expected);
+        QCOMPARE(textsOf(a).client, expected);
     }
 
     void phone_data()
@@ -150,20 +173,22 @@ private Q_SLOTS:
         AppointmentModel a = appointment(clientId);
         if (!contactPhone.isEmpty())
             a.clientPhone = contactPhone;
-        AppointmentTile tile(a, QStringLiteral("MAD"));
+        TodayAppointmentsModel model;
+        model.show({a}, QStringLiteral("MAD"));
         // Give a lookup every chance to answer before reading the line.
         QTest::qWait(50);
-        QTRY_COMPARE(text(tile, "tileDetails"), expected);
+        QTRY_COMPARE(rowTexts(model).details, expected);
     }
 
     void laterAppointmentKeepsThePhoneFound()
     {
-        AppointmentTile tile(appointment(QStringLiteral("client-with-phone")), QStringLiteral("MAD"));
-        QTRY_COMPARE(tile.phone(), QStringLiteral("+212670112233"));
+        TodayAppointmentsModel model;
+        model.show({appointment(QStringLiteral("client-with-phone"))}, QStringLiteral("MAD"));
+        QTRY_COMPARE(model.index(0).data(AppointmentTile::PhoneRole).toString(), QStringLiteral("+212670112233"));
         AppointmentModel changed = appointment(QStringLiteral("client-without-phone"));
         changed.serviceName = QStringLiteral("Coupe");
-        tile.setAppointment(changed, QStringLiteral("MAD"));
-        QCOMPARE(text(tile, "tileDetails"), QStringLiteral("Coupe  •  +212670112233"));
+        model.show({changed}, QStringLiteral("MAD"));
+        QCOMPARE(rowTexts(model).details, QStringLiteral("Coupe  •  +212670112233"));
     }
 
     void memberChip_data()
@@ -181,10 +206,12 @@ private Q_SLOTS:
         QFETCH(bool, visible);
         AppointmentModel a = appointment();
         a.assignedMemberName = member;
-        AppointmentTile tile(a, QStringLiteral("MAD"));
-        QCOMPARE(shown(tile, "tileMember"), visible);
+        const AppointmentTile::Texts texts = textsOf(a);
+        QCOMPARE(texts.member.has_value(), visible);
+        QCOMPARE(!AppointmentTile::partsOf(texts, QRect(0, 0, 700, AppointmentTile::kHeight)).member.isEmpty(),
+                 visible);
         if (visible)
-            QCOMPARE(text(tile, "tileMember"), *member);
+            QCOMPARE(*texts.member, *member);
     }
 
     void priceAndBadge_data()
@@ -230,11 +257,11 @@ private Q_SLOTS:
             a.paymentStatus = paymentStatus;
         a.paymentAmount = amount;
         a.paymentCurrency = QStringLiteral("MAD");
-        AppointmentTile tile(a, currency);
-        QCOMPARE(text(tile, "tilePrice"), price);
-        QCOMPARE(shown(tile, "tileBadge"), !badge.isEmpty());
-        if (!badge.isEmpty())
-            QCOMPARE(text(tile, "tileBadge"), badge);
+        const AppointmentTile::Texts texts = textsOf(a, currency);
+        QCOMPARE(texts.price, price);
+        QCOMPARE(texts.badge, badge);
+        QCOMPARE(!AppointmentTile::partsOf(texts, QRect(0, 0, 700, AppointmentTile::kHeight)).badge.isEmpty(),
+                 !badge.isEmpty());
     }
 
     void status_data()
@@ -259,15 +286,16 @@ private Q_SLOTS:
         QFETCH(QColor, color);
         AppointmentModel a = appointment();
         a.status = status;
-        AppointmentTile tile(a, QStringLiteral("MAD"));
-        tile.resize(700, 64);
-        QCOMPARE(text(tile, "tileStatus"), label);
-        auto *chip = tile.findChild<QLabel *>(QStringLiteral("tileStatus"));
-        const QImage image = chip->grab().toImage();
-        QVERIFY2(pixelsNear(image, color) > 10, "the label is drawn in the status colour");
+        TodayAppointmentsModel model;
+        model.show({a}, QStringLiteral("MAD"));
+        const AppointmentTile::Texts texts = rowTexts(model);
+        QCOMPARE(texts.status, label);
+        const QImage image = painted(model, 700);
+        const QRect chip = AppointmentTile::partsOf(texts, image.rect()).status;
+        QVERIFY2(pixelsNear(image, color, chip) > 10, "the label is drawn in the status colour");
     }
 
-    // A narrow row cuts client, service and member with "…" (the whole text on hover) and keeps
+    // A narrow row cuts client, service and member with "…" and keeps
     // time, price, deposit badge and status whole, side by side without overlap.
     void aNarrowRowCutsItsTextsAndNothingOverlaps_data()
     {
@@ -290,32 +318,33 @@ private Q_SLOTS:
         a.paymentStatus = QStringLiteral("deposit_paid");
         a.paymentAmount = 150;
         a.price = 10290;
-        AppointmentTile tile(a, QStringLiteral("MAD"));
-        tile.setLayoutDirection(direction);
-        tile.resize(width, 64);
-        tile.show();
-        QTRY_VERIFY(text(tile, "tileDetails").contains(QStringLiteral("+212")));
-        tile.layout()->activate();
+        const AppointmentTile::Texts texts = AppointmentTile::textsOf(a, a.clientPhone.value(), QStringLiteral("MAD"));
+        const QRect row(0, 0, width, AppointmentTile::kHeight);
+        const AppointmentTile::Parts parts = AppointmentTile::partsOf(texts, row);
+        const auto shown = [&](const QRect &box) { return QStyle::visualRect(direction, row, box); };
 
-        QList<QWidget *> parts;
-        for (const char *name : {"tileTime", "tileClient", "tileMember", "tilePriceColumn", "tileStatus"})
-            parts << tile.findChild<QWidget *>(QLatin1String(name));
-        for (int i = 0; i < parts.size(); ++i) {
-            QVERIFY2(tile.rect().contains(parts[i]->geometry()), qPrintable(parts[i]->objectName()));
-            for (int j = i + 1; j < parts.size(); ++j)
-                QVERIFY2(!parts[i]->geometry().intersects(parts[j]->geometry()),
-                         qPrintable(parts[i]->objectName() + QStringLiteral(" / ") + parts[j]->objectName()));
+        const QList<std::pair<const char *, QRect>> boxes{
+            {"time", parts.time},   {"client", parts.client}, {"details", parts.details}, {"member", parts.member},
+            {"price", parts.price}, {"badge", parts.badge},   {"status", parts.status}};
+        for (int i = 0; i < boxes.size(); ++i) {
+            QVERIFY2(row.contains(shown(boxes[i].second)), boxes[i].first);
+            for (int j = i + 1; j < boxes.size(); ++j) {
+                // The client's line lies over the service's, and the price over its badge.
+                const QString pair = QLatin1String(boxes[i].first) + QLatin1Char('/') + QLatin1String(boxes[j].first);
+                if (pair == QLatin1String("client/details") || pair == QLatin1String("price/badge"))
+                    continue;
+                QVERIFY2(!shown(boxes[i].second).intersects(shown(boxes[j].second)), qPrintable(pair));
+            }
         }
-        for (const char *name : {"tileTime", "tilePrice", "tileBadge", "tileStatus"}) {
-            auto *label = tile.findChild<QLabel *>(QLatin1String(name));
-            QVERIFY2(label->width() >= label->sizeHint().width(), name);
-        }
-        for (const char *name : {"tileClient", "tileDetails"}) {
-            auto *label = tile.findChild<ui::ElidedLabel *>(QLatin1String(name));
-            QVERIFY2(label && label->isElided(), name);
-            QVERIFY(label->shownText().contains(QStringLiteral("…")));
-        }
-        QCOMPARE(text(tile, "tileClient"), QStringLiteral("Fatima Zahra Idrissi El Alaoui"));
+        QVERIFY(parts.time.width() >= advance(AppFonts::text(14, QFont::DemiBold), texts.time));
+        QVERIFY(parts.price.width() >= advance(AppFonts::text(14, QFont::DemiBold), texts.price));
+        QVERIFY(parts.badge.width() >= advance(AppFonts::text(10, QFont::Bold), texts.badge));
+        QVERIFY(parts.status.width() >= advance(AppFonts::text(12, QFont::DemiBold), texts.status));
+        // Client and service are cut with "…", the chip not below its first letters.
+        QVERIFY(parts.client.width() < advance(AppFonts::text(14, QFont::DemiBold), texts.client));
+        QVERIFY(parts.details.width() < advance(AppFonts::text(12), texts.details));
+        QVERIFY(parts.member.width() >= 64);
+        QCOMPARE(texts.client, QStringLiteral("Fatima Zahra Idrissi El Alaoui"));
     }
 
     // A row as wide as today's list at 1280 x 800 shares its free width between the texts and
@@ -339,34 +368,17 @@ private Q_SLOTS:
         a.assignedMemberName = member;
         a.paymentStatus = QStringLiteral("paid");
         a.price = 250;
-        AppointmentTile tile(a, QStringLiteral("MAD"));
-        tile.setLayoutDirection(direction);
-        tile.resize(520, 64);
-        tile.show();
-        QTRY_VERIFY(text(tile, "tileDetails").contains(QStringLiteral("+212")));
-        tile.layout()->activate();
+        const AppointmentTile::Texts texts = AppointmentTile::textsOf(a, a.clientPhone.value(), QStringLiteral("MAD"));
+        const QRect row(0, 0, 520, AppointmentTile::kHeight);
+        const AppointmentTile::Parts parts = AppointmentTile::partsOf(texts, row);
+        const auto shown = [&](const QRect &box) { return QStyle::visualRect(direction, row, box); };
 
-        auto *chip = tile.findChild<ui::ElidedLabel *>(QStringLiteral("tileMember"));
-        QVERIFY2(!chip->isElided(), qPrintable(chip->shownText()));
-        QCOMPARE(chip->width(), chip->sizeHint().width());
-        QVERIFY(!tile.findChild<ui::ElidedLabel *>(QStringLiteral("tileClient"))->isElided());
-        const QRect texts = tile.findChild<QWidget *>(QStringLiteral("tileDetails"))->geometry();
-        QVERIFY(!texts.intersects(chip->geometry()));
-        QVERIFY(texts.width() >= chip->width());
-    }
-
-    void tapCallsTheCallback()
-    {
-        int taps = 0;
-        AppointmentTile tile(appointment(), QStringLiteral("MAD"), [&taps] { ++taps; });
-        tile.resize(700, 64);
-        tile.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tile));
-        QTest::mouseClick(&tile, Qt::LeftButton, {}, QPoint(20, 20));
-        QCOMPARE(taps, 1);
-        // A click on a label inside the row counts too.
-        QTest::mouseClick(tile.findChild<QLabel *>(QStringLiteral("tileClient")), Qt::LeftButton);
-        QCOMPARE(taps, 2);
+        const QFont memberFont = AppFonts::text(11, QFont::Medium);
+        // The whole name, with the pill's room on either side.
+        QVERIFY2(parts.member.width() >= advance(memberFont, member) + 2 * (22 / 2 + 5), qPrintable(member));
+        QVERIFY(parts.client.width() >= advance(AppFonts::text(14, QFont::DemiBold), texts.client));
+        QVERIFY(!shown(parts.details).intersects(shown(parts.member)));
+        QVERIFY(parts.details.width() >= parts.member.width());
     }
 
     void retranslatesInPlace()
@@ -374,11 +386,10 @@ private Q_SLOTS:
         AppointmentModel a = appointment();
         a.status = QStringLiteral("completed");
         a.paymentStatus = QStringLiteral("paid");
-        AppointmentTile tile(a, QStringLiteral("MAD"));
         DashboardFixture::useLanguage(QStringLiteral("en"));
-        const QString english = text(tile, "tileStatus");
+        const QString english = textsOf(a).status;
         DashboardFixture::useLanguage(QStringLiteral("fr"));
-        QCOMPARE(text(tile, "tileStatus"), QStringLiteral("Terminé"));
+        QCOMPARE(textsOf(a).status, QStringLiteral("Terminé"));
         QVERIFY(english != QStringLiteral("Terminé"));
         QApplication::setLayoutDirection(Qt::LeftToRight);
     }

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -39,24 +40,40 @@ QString cardLine(const QWidget *root, const QString &card, const char *line)
     return stat ? labelText(stat, QLatin1String(line)) : QStringLiteral("<missing %1>").arg(card);
 }
 
-// The tiles on show, in order.
-QList<AppointmentTile *> tilesOf(const QWidget *root)
+struct Tile
 {
-    QList<AppointmentTile *> tiles;
-    auto *section = root->findChild<QWidget *>(QStringLiteral("todaySection"));
-    for (AppointmentTile *tile : section->findChildren<AppointmentTile *>()) {
-        if (!tile->isHidden())
-            tiles.append(tile);
+    QString id;
+    AppointmentTile::Texts texts;
+};
+
+QListView *todayList(const QWidget *root)
+{
+    return root->findChild<QListView *>(QStringLiteral("todayList"));
+}
+
+// The tiles on show, in order.
+QList<Tile> tilesOf(const QWidget *root)
+{
+    QList<Tile> tiles;
+    QListView *list = todayList(root);
+    if (!list || list->isHidden())
+        return tiles;
+    const QAbstractItemModel *model = list->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        const auto appointment = index.data(AppointmentTile::AppointmentRole).value<AppointmentModel>();
+        tiles.append({appointment.id,
+                      AppointmentTile::textsOf(appointment, index.data(AppointmentTile::PhoneRole).toString(),
+                                               index.data(AppointmentTile::CurrencyRole).toString())});
     }
-    std::sort(tiles.begin(), tiles.end(), [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
     return tiles;
 }
 
 QStringList tileTimes(const QWidget *root)
 {
     QStringList times;
-    for (const AppointmentTile *tile : tilesOf(root))
-        times.append(labelText(tile, QStringLiteral("tileTime")));
+    for (const Tile &tile : tilesOf(root))
+        times.append(tile.texts.time);
     return times;
 }
 
@@ -167,17 +184,22 @@ private Q_SLOTS:
         QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardSubtitle"),
                  QStringLiteral("1 à venir"));
         QVERIFY(!screen->findChild<QLabel *>(QStringLiteral("dashboardNoToday"))->isVisibleTo(screen));
-        const QList<AppointmentTile *> tiles = tilesOf(screen);
-        QCOMPARE(tiles.first()->objectName(), QStringLiteral("tile-") + done);
-        QCOMPARE(tiles.last()->objectName(), QStringLiteral("tile-") + later);
-        QCOMPARE(labelText(tiles.at(1), QStringLiteral("tileStatus")), QStringLiteral("Annulé"));
-        QCOMPARE(labelText(tiles.at(2), QStringLiteral("tileStatus")), QStringLiteral("no_show"));
+        const QList<Tile> tiles = tilesOf(screen);
+        QCOMPARE(tiles.first().id, done);
+        QCOMPARE(tiles.last().id, later);
+        QCOMPARE(tiles.at(1).texts.status, QStringLiteral("Annulé"));
+        QCOMPARE(tiles.at(2).texts.status, QStringLiteral("no_show"));
+        // The list is as high as its rows: the page scrolls, not the list.
+        QListView *list = todayList(screen);
+        QCOMPARE(list->height(), 4 * (AppointmentTile::kHeight + AppointmentTile::kGap) - AppointmentTile::kGap);
 
-        // A new booking joins the list live; the tiles already shown stay the same widgets.
-        const AppointmentTile *first = tiles.first();
+        // A new booking joins the list live; the rows already shown stay where they are.
+        const QPersistentModelIndex first = list->model()->index(0, 0);
         add(salonId, Today, QTime(16, 30), QStringLiteral("upcoming"));
         QTRY_COMPARE(tileTimes(screen), (QStringList{"09:00", "11:00", "12:00", "14:00", "16:30"}));
-        QCOMPARE(tilesOf(screen).first(), first);
+        QVERIFY(first.isValid());
+        QCOMPARE(first.row(), 0);
+        QCOMPARE(tilesOf(screen).first().id, done);
         QCOMPARE(cardLine(screen, QStringLiteral("todayAppointmentsCard"), "statCardSubtitle"),
                  QStringLiteral("2 à venir"));
     }
@@ -350,8 +372,8 @@ private Q_SLOTS:
         QTRY_COMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"),
                      QStringLiteral("125.50 € de CA"));
         QTRY_COMPARE(tilesOf(screen).size(), 1);
-        QCOMPARE(labelText(tilesOf(screen).first(), QStringLiteral("tilePrice")), QStringLiteral("45.50 €"));
-        QCOMPARE(labelText(tilesOf(screen).first(), QStringLiteral("tileBadge")), QStringLiteral("Acompte 10.00 €"));
+        QCOMPARE(tilesOf(screen).first().texts.price, QStringLiteral("45.50 €"));
+        QCOMPARE(tilesOf(screen).first().texts.badge, QStringLiteral("Acompte 10.00 €"));
     }
 
     // The salon's change reaches the figures computed from it in the same go: the page shows
@@ -399,7 +421,7 @@ private Q_SLOTS:
                      QStringLiteral("80.00 €"));
         QTRY_COMPARE(cardLine(screen, QStringLiteral("thisWeekCard"), "statCardSubtitle"),
                      QStringLiteral("80.00 € de CA"));
-        QCOMPARE(labelText(tilesOf(screen).first(), QStringLiteral("tilePrice")), QStringLiteral("80.00 €"));
+        QCOMPARE(tilesOf(screen).first().texts.price, QStringLiteral("80.00 €"));
     }
 
     void salonPillShade_data()
@@ -470,8 +492,8 @@ private Q_SLOTS:
         QVERIFY2(times.first() >= QStringLiteral("09:30") && times.last() < QStringLiteral("20:00"),
                  qPrintable(times.join(' ')));
         bool anyPhone = false;
-        for (const AppointmentTile *tile : tilesOf(screen))
-            anyPhone = anyPhone || labelText(tile, QStringLiteral("tileDetails")).contains(QStringLiteral("  •  +212"));
+        for (const Tile &tile : tilesOf(screen))
+            anyPhone = anyPhone || tile.texts.details.contains(QStringLiteral("  •  +212"));
         QVERIFY(anyPhone);
 
         // The demo salon has no photos yet, and clients waiting for answers.

@@ -10,9 +10,9 @@
 #include "screens/statistics/statistics_screen.h"
 #include "support/busy_probe.h"
 #include "theme/app_theme.h"
-#include "widgets/appointment_tile.h"
 
 #include <QApplication>
+#include <QListView>
 #include <QTest>
 #include <QTimeZone>
 
@@ -124,10 +124,8 @@ private Q_SLOTS:
             const qsizetype expected = std::count_if(home.value()->cbegin(), home.value()->cend(), [&](const auto &a) {
                 return a.dateTime.toDateTime().date() == today;
             });
-            const QList<AppointmentTile *> tiles = screen.findChildren<AppointmentTile *>();
-            return expected > 0
-                && std::count_if(tiles.cbegin(), tiles.cend(), [](const AppointmentTile *t) { return t->isVisible(); })
-                == expected;
+            const auto *list = screen.findChild<QListView *>(QStringLiteral("todayList"));
+            return expected > 0 && list->isVisible() && list->model()->rowCount() == expected;
         };
         const double busy = test::longestBusyMs([&] { screen.show(); }, shown);
         QVERIFY(shown());

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -360,6 +362,36 @@ private Q_SLOTS:
         QVERIFY(screen->findChild<QAbstractButton *>(QStringLiteral("teamByServiceChip"))->isChecked());
         click(screen, QStringLiteral("teamByMemberChip"));
         QVERIFY(card(id)->isVisible());
+    }
+
+    // A large team costs the cards in view: the others are made as the owner scrolls to them,
+    // and the per-service view is made only once it is shown.
+    void aLargeTeamMakesOnlyTheCardsInView()
+    {
+        QStringList names;
+        for (int i = 0; i < 50; ++i)
+            names.append(QStringLiteral("Membre %1").arg(i, 2, 10, QLatin1Char('0')));
+        const QString salonId = m_fixture->signInOwner(
+            {{QStringLiteral("services"),
+              ValueList{serviceEntry(QStringLiteral("Coupe"), QStringLiteral("Coiffure"), names)}}});
+        QStringList ids;
+        for (const QString &name : std::as_const(names))
+            ids.append(addMember(salonId, name, QStringLiteral("member"), {QStringLiteral("Coupe")}));
+        TeamScreen *screen = open();
+        QTRY_VERIFY(card(ids.first()));
+        QTRY_VERIFY(salonLoaded());
+        QCoreApplication::processEvents();
+        const qsizetype made = screen->findChildren<MemberCard *>().size();
+        QVERIFY2(made > 3 && made < 30, qPrintable(QString::number(made)));
+        QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("priorityRow_0")));
+
+        auto *scroll = screen->findChild<QScrollArea *>(QStringLiteral("teamGridScroll"));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QTRY_VERIFY(card(ids.last()));
+        QVERIFY(screen->findChildren<MemberCard *>().size() < 50);
+
+        click(screen, QStringLiteral("teamByServiceChip"));
+        QTRY_VERIFY(shownChild<QWidget>(screen, QStringLiteral("priorityRow_49")));
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "providers/owner_providers.h"
 #include "screens/dashboard/owner_setup_card.h"
 #include "screens/dashboard/owner_tasks_card.h"
+#include "screens/dashboard/today_appointments_model.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
@@ -26,11 +27,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QLocale>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimeZone>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,9 +40,6 @@
 namespace {
 
 constexpr int kDayNameWidth = 44;
-
-// About a frame's worth of tiles.
-constexpr int kTilesPerTurn = 8;
 constexpr QRgb kAccent = 0xFF558148;
 constexpr QRgb kTodayBar = 0xFF6A9B5C;
 constexpr QRgb kOtherBar = 0xFFA3C898;
@@ -128,7 +126,8 @@ void keepLatest(T &target, const state::AsyncValue<T> &value)
 
 } // namespace
 
-DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) : QWidget(parent), m_container(container)
+DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
+    : QWidget(parent), m_container(container), m_todayModel(new TodayAppointmentsModel(this))
 {
     setObjectName(QStringLiteral("dashboardScreen"));
     auto preferences = std::make_shared<settings::Preferences>();
@@ -233,6 +232,21 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent) :
     m_noToday->setAlignment(Qt::AlignCenter);
     m_noToday->setContentsMargins(0, 24, 0, 24);
     m_todayList->addWidget(m_noToday);
+    // As high as its rows, inside the page's scrolling: only the rows in view are painted.
+    m_todayView = new QListView(todaySection);
+    m_todayView->setObjectName(QStringLiteral("todayList"));
+    m_todayView->setModel(m_todayModel);
+    m_todayView->setItemDelegate(new AppointmentTile(m_todayView));
+    m_todayView->setFrameShape(QFrame::NoFrame);
+    m_todayView->viewport()->setAutoFillBackground(false);
+    m_todayView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_todayView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_todayView->setUniformItemSizes(true);
+    m_todayView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_todayView->setFocusPolicy(Qt::NoFocus);
+    m_todayView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_todayView->hide();
+    m_todayList->addWidget(m_todayView);
 
     weekBody->setSpacing(14);
     for (int i = 0; i < 7; ++i) {
@@ -437,78 +451,17 @@ void DashboardScreen::refreshMonthFigures()
                                                 {{QStringLiteral("n"), QString::number(m_monthCompleted)}}));
 }
 
-// A busy day's tiles are made a few at a time, hidden, so that the window never waits for all
-// of them; the list then changes in one step.
-bool DashboardScreen::makeTiles(const QList<AppointmentModel> &today)
-{
-    int made = 0;
-    for (const AppointmentModel &appointment : today) {
-        if (m_tiles.value(appointment.id))
-            continue;
-        if (made == kTilesPerTurn) {
-            if (!std::exchange(m_tilesQueued, true)) {
-                QTimer::singleShot(0, this, [this] {
-                    m_tilesQueued = false;
-                    scheduleRefresh(TodayList);
-                });
-            }
-            return false;
-        }
-        auto *tile = new AppointmentTile(appointment, currency(), {}, m_noToday->parentWidget());
-        tile->hide();
-        m_tiles.insert(appointment.id, tile);
-        ++made;
-    }
-    return true;
-}
-
 void DashboardScreen::refreshToday(const QList<AppointmentModel> &today)
 {
     m_todayTitle->setText(translate("dashboard_today_rdv", QStringLiteral("Rendez-vous du jour")));
     m_noToday->setText(translate("dashboard_no_today", QStringLiteral("Aucun rendez-vous aujourd'hui")));
-    if (!makeTiles(today))
-        return;
-
-    // Tiles follow their appointment by identifier, so a phone already found stays with it.
-    QHash<QString, QPointer<AppointmentTile>> kept;
-    QList<AppointmentTile *> ordered;
-    for (const AppointmentModel &appointment : today) {
-        QPointer<AppointmentTile> tile = m_tiles.take(appointment.id);
-        if (!tile) {
-            tile = new AppointmentTile(appointment, currency(), {}, m_noToday->parentWidget());
-        } else {
-            tile->setAppointment(appointment, currency());
-        }
-        tile->setObjectName(QStringLiteral("tile-") + appointment.id);
-        kept.insert(appointment.id, tile);
-        ordered.append(tile);
-    }
-    for (const QPointer<AppointmentTile> &gone : std::as_const(m_tiles)) {
-        if (gone) {
-            gone->hide();
-            gone->deleteLater();
-        }
-    }
-    m_tiles = kept;
-
-    // The same tiles in the same order: the list stays as it is laid out.
-    bool sameOrder = m_todayList->count() == ordered.size();
-    for (int i = 0; sameOrder && i < ordered.size(); ++i)
-        sameOrder = m_todayList->itemAt(i)->widget() == ordered[i];
-    if (sameOrder && !ordered.isEmpty())
-        return;
-    while (m_todayList->count() > 0)
-        delete m_todayList->takeAt(0);
-    if (ordered.isEmpty()) {
-        m_todayList->addWidget(m_noToday);
-        m_noToday->show();
-        return;
-    }
-    m_noToday->hide();
-    for (AppointmentTile *tile : std::as_const(ordered)) {
-        m_todayList->addWidget(tile);
-        tile->show();
-    }
+    m_todayModel->show(today, currency());
+    m_noToday->setVisible(today.isEmpty());
+    m_todayView->setVisible(!today.isEmpty());
+    // The last row's gap lies under the view's end.
+    const int rows = int(today.size());
+    m_todayView->setFixedHeight(
+        std::max(0, rows * (AppointmentTile::kHeight + AppointmentTile::kGap) - AppointmentTile::kGap));
 }
 
 void DashboardScreen::refreshWeek()

@@ -4,20 +4,19 @@
 #include "models/salon_model.h"
 #include "models/user_model.h"
 
-#include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <optional>
 
-class AppointmentTile;
 class QBoxLayout;
 class QFrame;
 class QLabel;
+class QListView;
 class QVBoxLayout;
 class StatCard;
+class TodayAppointmentsModel;
 
 namespace state {
 class Container;
@@ -72,8 +71,6 @@ private:
     void refreshTodayFigure(const QList<AppointmentModel> &today);
     void refreshMonthFigures();
     void refreshToday(const QList<AppointmentModel> &today);
-    // False while tiles of `today` remain to be made: a few are made, and the rest on the next turn.
-    bool makeTiles(const QList<AppointmentModel> &today);
     void refreshWeek();
     QString currency() const;
     QList<AppointmentModel> todaysAppointments() const;
@@ -105,8 +102,8 @@ private:
     QBoxLayout *m_sections;
     QVBoxLayout *m_todayList;
     QLabel *m_noToday;
-    QHash<QString, QPointer<AppointmentTile>> m_tiles;
-    bool m_tilesQueued = false;
+    TodayAppointmentsModel *m_todayModel;
+    QListView *m_todayView;
     std::array<QLabel *, 7> m_dayNames{};
     std::array<QWidget *, 7> m_bars{};
     std::array<QLabel *, 7> m_dayCounts{};

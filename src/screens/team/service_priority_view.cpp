@@ -93,7 +93,23 @@ ServicePriorityView::ServicePriorityView(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_states);
     m_guard->addControl(m_list);
-    ui::retranslateWith(this, [this] { rebuild(); });
+    ui::retranslateWith(this, [this] { rebuildWhenShown(); });
+}
+
+void ServicePriorityView::rebuildWhenShown()
+{
+    m_stale = !isVisible();
+    if (!m_stale)
+        rebuild();
+}
+
+void ServicePriorityView::showEvent(QShowEvent *event)
+{
+    if (m_stale) {
+        m_stale = false;
+        rebuild();
+    }
+    QWidget::showEvent(event);
 }
 
 void ServicePriorityView::present(const state::AsyncValue<std::optional<SalonModel>> &salon,
@@ -123,7 +139,7 @@ void ServicePriorityView::present(const state::AsyncValue<std::optional<SalonMod
         return;
     }
     m_team = *team.value();
-    rebuild();
+    rebuildWhenShown();
     m_states->setCurrentIndex(kList);
 }
 

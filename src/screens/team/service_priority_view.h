@@ -26,7 +26,12 @@ public:
     void present(const state::AsyncValue<std::optional<SalonModel>> &salon,
                  const state::AsyncValue<QList<TeamMemberModel>> &team);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // The cards are made only for a view on show: the member grid is the page's first view.
+    void rebuildWhenShown();
     void rebuild();
     QWidget *serviceCard(qsizetype serviceIndex, const cloud::ValueMap &service, const QList<TeamMemberModel> &rows);
     // serviceIndex is the entry's place in the salon's whole services list.
@@ -40,4 +45,5 @@ private:
     QWidget *m_list;
     QVBoxLayout *m_cards;
     WriteGuard *m_guard;
+    bool m_stale = false;
 };

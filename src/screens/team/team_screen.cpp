@@ -8,9 +8,8 @@
 #include "providers/owner_providers.h"
 #include "providers/team_providers.h"
 #include "screens/team/add_member_form.h"
-#include "screens/team/member_card.h"
 #include "screens/team/member_form.h"
-#include "screens/team/member_grid_layout.h"
+#include "screens/team/member_grid.h"
 #include "screens/team/service_priority_view.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
@@ -58,8 +57,7 @@ TeamScreen::TeamScreen(state::Container &container, QWidget *parent)
       m_emptyTitle(ui::plainLabel(QStringLiteral("teamEmptyTitle"), AppFonts::text(16, QFont::DemiBold),
                                   PageColors::kText, nullptr)),
       m_emptyText(ui::plainLabel(QStringLiteral("teamEmptyText"), AppFonts::text(13), PageColors::kGrey, nullptr)),
-      m_grid(new QWidget), m_gridLayout(new MemberGridLayout(kColumns, kGap, m_grid)),
-      m_services(new ServicePriorityView)
+      m_grid(new MemberGrid(kColumns, kGap)), m_services(new ServicePriorityView)
 {
     setObjectName(QStringLiteral("teamScreen"));
     PageFrame::paintBackground(this);
@@ -108,7 +106,7 @@ TeamScreen::TeamScreen(state::Container &container, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_grid->setObjectName(QStringLiteral("teamGrid"));
-    m_gridLayout->setContentsMargins(0, 0, 0, 24);
+    connect(m_grid, &MemberGrid::memberClicked, this, &TeamScreen::showEditMember);
     scroll->setWidget(m_grid);
     m_gridStates->addWidget(scroll);
     m_views->addWidget(m_gridStates);
@@ -163,36 +161,11 @@ void TeamScreen::refreshGrid()
 {
     m_team.when(
         [this](const QList<TeamMemberModel> &members) {
+            m_grid->setMembers(members);
             if (members.isEmpty()) {
-                while (m_gridLayout->count() > 0)
-                    delete m_gridLayout->takeAt(0);
-                for (const QPointer<MemberCard> &gone : std::as_const(m_cards))
-                    delete gone.data();
-                m_cards.clear();
                 m_gridStates->setCurrentIndex(kGridEmpty);
                 return;
             }
-            QHash<QString, QPointer<MemberCard>> kept;
-            while (m_gridLayout->count() > 0)
-                delete m_gridLayout->takeAt(0);
-            for (const TeamMemberModel &member : members) {
-                QPointer<MemberCard> card = m_cards.take(member.id);
-                if (card) {
-                    card->setMember(member);
-                } else {
-                    card = new MemberCard(member, m_grid);
-                    connect(card, &QAbstractButton::clicked, this, [this, id = member.id] {
-                        if (const QPointer<MemberCard> clicked = m_cards.value(id))
-                            showEditMember(clicked->member());
-                    });
-                    card->show();
-                }
-                m_gridLayout->addWidget(card);
-                kept.insert(member.id, card);
-            }
-            for (const QPointer<MemberCard> &gone : std::as_const(m_cards))
-                delete gone.data();
-            m_cards = kept;
             m_gridStates->setCurrentIndex(kGridCards);
         },
         [this](std::exception_ptr error) {

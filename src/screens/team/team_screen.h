@@ -4,14 +4,11 @@
 #include "models/team_member_model.h"
 #include "platform/state/async_value.h"
 
-#include <QHash>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
-class MemberCard;
-class MemberGridLayout;
+class MemberGrid;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -57,8 +54,6 @@ private:
     QLabel *m_gridError;
     QLabel *m_emptyTitle;
     QLabel *m_emptyText;
-    QWidget *m_grid;
-    MemberGridLayout *m_gridLayout;
-    QHash<QString, QPointer<MemberCard>> m_cards;
+    MemberGrid *m_grid;
     ServicePriorityView *m_services;
 };
