@@ -181,21 +181,29 @@ private Q_SLOTS:
         QCOMPARE(seen->fields.value("n").toInteger(), 2);
     }
 
-    // One-shot queries asked together run side by side on readers of their own: each sees
-    // every commit made before it was asked, however busy the other readers are.
-    void queriesAskedTogetherSeeEveryCommitBeforeThem()
+    // One-shot queries and document reads asked together run side by side on readers of their
+    // own: each sees every commit made before it was asked, however busy the other readers are.
+    void readsAskedTogetherSeeEveryCommitBeforeThem()
     {
         auto database = openAsApplication();
         auto backend = EmbeddedBackend::create(database);
         const cloud::QuerySpec visits{QStringLiteral("visits"), {}, {}, std::nullopt};
         for (int round = 1; round <= 4; ++round) {
-            test::await(backend->commit(
-                {cloud::makeSetWrite(QStringLiteral("visits/v%1").arg(round), {{QStringLiteral("n"), round}})}));
+            const QString latest = QStringLiteral("visits/v%1").arg(round);
+            test::await(backend->commit({cloud::makeSetWrite(latest, {{QStringLiteral("n"), round}})}));
             std::vector<QCoro::Task<QList<cloud::DocumentData>>> queries;
-            for (int i = 0; i < 7; ++i)
+            std::vector<QCoro::Task<std::optional<cloud::DocumentData>>> reads;
+            for (int i = 0; i < 7; ++i) {
                 queries.push_back(backend->runQuery(visits));
+                reads.push_back(backend->getDocument(latest, {}, {}));
+            }
             for (QCoro::Task<QList<cloud::DocumentData>> &query : queries)
                 QCOMPARE(test::await(std::move(query)).size(), round);
+            for (QCoro::Task<std::optional<cloud::DocumentData>> &read : reads) {
+                const std::optional<cloud::DocumentData> document = test::await(std::move(read));
+                QVERIFY(document);
+                QCOMPARE(document->fields.value("n").toInteger(), round);
+            }
         }
     }
 

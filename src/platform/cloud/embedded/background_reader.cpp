@@ -50,24 +50,32 @@ DocumentStore &BackgroundReader::store()
     return *m_store;
 }
 
-QFuture<BackgroundReader::Outcome<QList<cloud::DocumentData>>> BackgroundReader::query(cloud::QuerySpec query)
+template<typename T, typename F>
+QFuture<BackgroundReader::Outcome<T>> BackgroundReader::run(F work)
 {
     ++m_pending;
-    return QtConcurrent::run(&m_thread, [this, query = std::move(query)] {
-        auto outcome = outcomeOf<QList<cloud::DocumentData>>([&] { return store().query(query); });
+    return QtConcurrent::run(&m_thread, [this, work = std::move(work)] {
+        auto outcome = outcomeOf<T>([&] { return work(store()); });
         --m_pending;
         return outcome;
     });
 }
 
+QFuture<BackgroundReader::Outcome<QList<cloud::DocumentData>>> BackgroundReader::query(cloud::QuerySpec query)
+{
+    return run<QList<cloud::DocumentData>>(
+        [query = std::move(query)](DocumentStore &store) { return store.query(query); });
+}
+
 QFuture<BackgroundReader::Outcome<qint64>> BackgroundReader::count(cloud::QuerySpec query)
 {
-    ++m_pending;
-    return QtConcurrent::run(&m_thread, [this, query = std::move(query)] {
-        auto outcome = outcomeOf<qint64>([&] { return store().count(query); });
-        --m_pending;
-        return outcome;
-    });
+    return run<qint64>([query = std::move(query)](DocumentStore &store) { return store.count(query); });
+}
+
+QFuture<BackgroundReader::Outcome<std::optional<cloud::DocumentData>>> BackgroundReader::get(QString path)
+{
+    return run<std::optional<cloud::DocumentData>>(
+        [path = std::move(path)](DocumentStore &store) { return store.get(path); });
 }
 
 } // namespace embedded

@@ -8,13 +8,14 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace embedded {
 
 class DocumentStore;
 class SqliteDatabase;
 
-// Queries of a database file answered on a thread of their own, over a connection of their own,
+// Reads of a database file answered on a thread of their own, over a connection of their own,
 // so that a large result, or the field index a first query makes, does not hold the interface
 // thread. Calls run one at a time in the order they came; each answers for the file as it was
 // at some moment after the call, every commit made before it included.
@@ -44,12 +45,16 @@ public:
 
     QFuture<Outcome<QList<cloud::DocumentData>>> query(cloud::QuerySpec query);
     QFuture<Outcome<qint64>> count(cloud::QuerySpec query);
+    QFuture<Outcome<std::optional<cloud::DocumentData>>> get(QString path);
     // The calls asked and not answered yet.
     int pending() const { return m_pending; }
 
 private:
     // The store of the reader's own connection, opened by the first call; used on m_thread only.
     DocumentStore &store();
+    // `work(store())` on m_thread.
+    template<typename T, typename F>
+    QFuture<Outcome<T>> run(F work);
 
     QString m_file;
     int m_cacheKib;

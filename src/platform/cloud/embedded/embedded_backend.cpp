@@ -20,9 +20,9 @@ namespace embedded {
 
 namespace {
 
-// Readers of their own for one-shot queries: as many as a period's reads keep busy beside the
-// interface and the workers that build their records, each with a small cache, as each result
-// is read once.
+// Readers of their own for one-shot queries and document reads: as many as a period's reads keep
+// busy beside the interface and the workers that build their records, each with a small cache,
+// as each result is read once.
 constexpr int kQueryReaders = 3;
 constexpr int kQueryReaderCacheKib = 2048;
 
@@ -109,7 +109,18 @@ QCoro::Task<std::optional<cloud::DocumentData>> EmbeddedBackend::getDocument(QSt
     std::optional<cloud::DocumentData> document;
     std::exception_ptr failure;
     try {
-        document = co_await whenUnlocked(m_database, [&] { return readDocument(path, transaction); });
+        if (m_reader && transaction.isEmpty()) {
+            cloud::checkDocumentPath(path);
+            QCoro::Task<bool> queued = afterWritesAskedBefore();
+            co_await std::move(queued);
+            QFuture<BackgroundReader::Outcome<std::optional<cloud::DocumentData>>> reading =
+                leastBusyQueryReader().get(path);
+            BackgroundReader::Outcome<std::optional<cloud::DocumentData>> read = co_await reading;
+            failure = read.failure;
+            document = std::move(read.value);
+        } else {
+            document = co_await whenUnlocked(m_database, [&] { return readDocument(path, transaction); });
+        }
     } catch (...) {
         failure = std::current_exception();
     }

@@ -54,9 +54,9 @@ private:
     std::shared_ptr<SqliteDatabase> m_database;
     std::unique_ptr<DocumentStore> m_store;
     std::unique_ptr<BackgroundReader> m_reader;
-    // One-shot queries outside transactions run several at once, each on the least busy of
-    // these, so that a page's reads of a long period go side by side. The live queries keep
-    // m_reader, whose results must come in the order they were asked.
+    // One-shot queries and document reads outside transactions run several at once, each on the
+    // least busy of these, so that a page's reads of a long period go side by side. The live
+    // queries keep m_reader, whose results must come in the order they were asked.
     std::vector<std::unique_ptr<BackgroundReader>> m_queryReaders;
     std::shared_ptr<ListenerRegistry> m_listeners;
     QHash<TransactionId, ReadVersions> m_transactions;
