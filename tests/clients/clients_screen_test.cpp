@@ -157,6 +157,22 @@ private Q_SLOTS:
         QCOMPARE(ids(directory.rows(tab, sort, search)), expected);
     }
 
+    // The lower-cased names of a search or a sort by name are those of the list in force.
+    void searchAndNameSortFollowANewList()
+    {
+        ClientDirectory directory;
+        directory.setSummaries({summary(QStringLiteral("a"), {}, QStringLiteral("Zineb"), {}, 1, 1, 1),
+                                summary(QStringLiteral("b"), {}, QStringLiteral("Amal"), {}, 2, 1, 1)});
+        QCOMPARE(ids(directory.rows(ClientsTab::App, ClientSort::Name, QString())), (QStringList{"b", "a"}));
+        QCOMPARE(ids(directory.rows(ClientsTab::App, ClientSort::Revenue, QStringLiteral("zin"))), QStringList{"a"});
+        directory.setSummaries(
+            {summary(QStringLiteral("c"), {}, QStringLiteral("Yasmine"), QStringLiteral("0611"), 1, 1, 1),
+             summary(QStringLiteral("d"), {}, QStringLiteral("Btissam"), QStringLiteral("0622"), 2, 1, 1)});
+        QCOMPARE(ids(directory.rows(ClientsTab::App, ClientSort::Revenue, QStringLiteral("zin"))), QStringList());
+        QCOMPARE(ids(directory.rows(ClientsTab::App, ClientSort::Revenue, QStringLiteral("YAS"))), QStringList{"c"});
+        QCOMPARE(ids(directory.rows(ClientsTab::App, ClientSort::Name, QString())), (QStringList{"d", "c"}));
+    }
+
     void relativeDates_data()
     {
         QTest::addColumn<qint64>("hoursAgo");
