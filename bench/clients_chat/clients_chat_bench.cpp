@@ -1,5 +1,6 @@
 // Times the clients page and the chat on a durable embedded database: opening the clients page
-// with 10,000 client summaries, its period "Tous" and one search keystroke, each beside a salon
+// with 10,000 client summaries over two years (a quarter of them in its default six months), its
+// period "Tous" and one search keystroke, each beside a salon
 // of 100 summaries in the same store, with the longest gap between the ticks of a 5 ms timer;
 // opening a chat of 5,000 messages and putting one older page on top. Each time runs until the
 // rows are painted. Also the memory the two pages add.
@@ -17,6 +18,7 @@
 #include "platform/ui/choice_chip.h"
 #include "providers/auth_providers.h"
 #include "providers/owner_providers.h"
+#include "providers/periods.h"
 #include "screens/clients/client_table_model.h"
 #include "screens/clients/clients_screen.h"
 #include "screens/messages/chat_list_view.h"
@@ -65,7 +67,23 @@ const QString kSmallEmail = QStringLiteral("small@bench.velora");
 const QString kSmallSalonId = QStringLiteral("smallsalon");
 const QString kConversationId = QStringLiteral("client0001_benchsalon");
 
-// A salon and its client summaries, every tenth a walk-in, all seen in the last 120 days.
+// The last visit of the i-th summary: over the last two years, as in a salon open that long, so
+// that "Tous" lists four times the summaries of the default six months.
+qint64 lastVisitOf(int i, qint64 now)
+{
+    return now - qint64(i) * 7919 % 730 * 86400 - i;
+}
+
+// The rows of the tab "Clients app" of the period that starts at `since`.
+int appRowsSince(int summaries, qint64 now, qint64 since)
+{
+    int rows = 0;
+    for (int i = 0; i < summaries; ++i)
+        rows += i % kWalkInEvery != 0 && lastVisitOf(i, now) >= since;
+    return rows;
+}
+
+// A salon and its client summaries, every tenth a walk-in.
 void appendSalon(QList<cloud::Write> &writes, const QString &salonId, const QString &ownerUid, int summaries,
                  qint64 now)
 {
@@ -86,7 +104,7 @@ void appendSalon(QList<cloud::Write> &writes, const QString &salonId, const QStr
                      {QStringLiteral("clientName"), QStringLiteral("Cliente %1 Benali").arg(i)},
                      {QStringLiteral("clientPhone"), QStringLiteral("+2126%1").arg(10'000'000 + i * 37)},
                      {QStringLiteral("firstVisit"), Timestamp{now - 150 * 86400 + i, 0}},
-                     {QStringLiteral("lastVisit"), Timestamp{now - (i % 120) * 86400 - i, 0}},
+                     {QStringLiteral("lastVisit"), Timestamp{lastVisitOf(i, now), 0}},
                      {QStringLiteral("visitCount"), qint64(1 + i % 40)},
                      {QStringLiteral("totalSpent"), double((i * 7919) % 20'000) / 2.0},
                      {QStringLiteral("servicesCount"), counts}}));
@@ -236,7 +254,9 @@ int main(int argc, char **argv)
             w.clear();
             syncWait(auth::Auth::instance().signInWithEmailAndPassword(salon.email, kPassword));
             QCoreApplication::processEvents();
-            const int appRows = salon.summaries - salon.summaries / kWalkInEvery;
+            const qint64 sixMonths =
+                clientsPeriodStart(ClientsPeriod::last6Months, QDate::currentDate())->toSecsSinceEpoch();
+            int appRows = appRowsSince(salon.summaries, seededAt, sixMonths);
             ClientSteps &steps = salon.steps;
             const double before = residentMegabytes();
             ClientsScreen *page = nullptr;
@@ -261,6 +281,7 @@ int main(int argc, char **argv)
                 clientsMemory = std::max(clientsMemory, residentMegabytes() - before);
 
             auto *all = page->findChild<ui::ChoiceChip *>(QStringLiteral("clientsPeriodAll"));
+            appRows = salon.summaries - salon.summaries / kWalkInEvery;
             if (!measure(steps.all, steps.allGap, steps.freezes, [&] {
                     QTest::mouseClick(all, Qt::LeftButton);
                     if (!waitFor([&] { return w.container->read(ownerClientSummariesProvider).isLoading(); }))

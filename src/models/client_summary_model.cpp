@@ -4,6 +4,8 @@
 
 #include "platform/cloud/snapshot.h"
 
+#include <optional>
+
 using cloud::Value;
 using cloud::ValueMap;
 
@@ -19,22 +21,43 @@ ClientSummaryModel ClientSummaryModel::fromMap(const QString &id, const ValueMap
 
 ClientSummaryModel ClientSummaryModel::read(const DocumentReader &r, const QString &id)
 {
-    ClientSummaryModel c;
-    c.id = id;
-    c.type = r.string(QStringLiteral("type"), QStringLiteral("registered"));
-    c.clientName = r.string(QStringLiteral("clientName"), QStringLiteral("—"));
-    c.clientPhone = r.string(QStringLiteral("clientPhone"));
-    const cloud::Timestamp now = cloud::Timestamp::now();
-    c.firstVisit = r.timestamp(QStringLiteral("firstVisit"), now);
-    c.lastVisit = r.timestamp(QStringLiteral("lastVisit"), now);
-    c.visitCount = r.integer(QStringLiteral("visitCount"), 0);
-    c.totalSpent = r.real(QStringLiteral("totalSpent"), 0.0);
-    const QString countsKey = QStringLiteral("servicesCount");
-    const ValueMap counts = r.map(countsKey);
-    const DocumentReader countReader(QStringLiteral("%1 (%2)").arg(r.origin(), countsKey), counts);
-    for (const auto &entry : counts)
-        c.servicesCount.append({entry.first, countReader.integer(entry.first, 0)});
-    return c;
+    // A salon has thousands of summaries: every field is given here, so that no default is
+    // computed only to be replaced, and the clock is read only for a missing visit date.
+    QString type = r.string(QStringLiteral("type"), QStringLiteral("registered"));
+    QString name = r.string(QStringLiteral("clientName"), QStringLiteral("—"));
+    QString phone = r.string(QStringLiteral("clientPhone"));
+    const std::optional<cloud::Timestamp> firstVisit = r.optionalTimestamp(QStringLiteral("firstVisit"));
+    const std::optional<cloud::Timestamp> lastVisit = r.optionalTimestamp(QStringLiteral("lastVisit"));
+    const cloud::Timestamp now = firstVisit && lastVisit ? cloud::Timestamp() : cloud::Timestamp::now();
+    const qint64 visitCount = r.integer(QStringLiteral("visitCount"), 0);
+    const double totalSpent = r.real(QStringLiteral("totalSpent"), 0.0);
+    return ClientSummaryModel{.id = id,
+                              .type = std::move(type),
+                              .clientName = std::move(name),
+                              .clientPhone = std::move(phone),
+                              .firstVisit = firstVisit.value_or(now),
+                              .lastVisit = lastVisit.value_or(now),
+                              .visitCount = visitCount,
+                              .totalSpent = totalSpent,
+                              .servicesCount = serviceCounts(r)};
+}
+
+QList<std::pair<QString, qint64>> ClientSummaryModel::serviceCounts(const DocumentReader &r)
+{
+    const QString key = QStringLiteral("servicesCount");
+    const ValueMap counts = r.map(key);
+    QList<std::pair<QString, qint64>> result;
+    result.reserve(counts.size());
+    for (const auto &[service, count] : counts) {
+        if (count.type() == Value::Type::Integer) {
+            result.append({service, count.toInteger()});
+            continue;
+        }
+        // A null is 0; any other type is refused, naming the service within the field.
+        result.append(
+            {service, DocumentReader(QStringLiteral("%1 (%2)").arg(r.origin(), key), counts).integer(service, 0)});
+    }
+    return result;
 }
 
 bool ClientSummaryModel::isWalkIn() const

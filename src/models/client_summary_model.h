@@ -35,4 +35,5 @@ struct ClientSummaryModel
 
 private:
     static ClientSummaryModel read(const DocumentReader &reader, const QString &id);
+    static QList<std::pair<QString, qint64>> serviceCounts(const DocumentReader &reader);
 };

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 
@@ -156,6 +157,22 @@ private Q_SLOTS:
         QCOMPARE(ids(directory.rows(tab, sort, search)), expected);
     }
 
+    // The lower-cased names of a search or a sort by name are those of the list in force.
+    void searchAndNameSortFollowANewList()
+    {
+        ClientDirectory directory;
+        directory.setSummaries({summary(QStringLiteral("a"), {}, QStringLiteral("Zineb"), {}, 1, 1, 1),
+                                summary(QStringLiteral("b"), {}, QStringLiteral("Amal"), {}, 2, 1, 1)});
+        QCOMPARE(ids(directory.rows(ClientsTab::App, ClientSort::Name, QString())), (QStringList{"b", "a"}));
+        QCOMPARE(ids(directory.rows(ClientsTab::App, ClientSort::Revenue, QStringLiteral("zin"))), QStringList{"a"});
+        directory.setSummaries(
+            {summary(QStringLiteral("c"), {}, QStringLiteral("Yasmine"), QStringLiteral("0611"), 1, 1, 1),
+             summary(QStringLiteral("d"), {}, QStringLiteral("Btissam"), QStringLiteral("0622"), 2, 1, 1)});
+        QCOMPARE(ids(directory.rows(ClientsTab::App, ClientSort::Revenue, QStringLiteral("zin"))), QStringList());
+        QCOMPARE(ids(directory.rows(ClientsTab::App, ClientSort::Revenue, QStringLiteral("YAS"))), QStringList{"c"});
+        QCOMPARE(ids(directory.rows(ClientsTab::App, ClientSort::Name, QString())), (QStringList{"d", "c"}));
+    }
+
     void relativeDates_data()
     {
         QTest::addColumn<qint64>("hoursAgo");
@@ -224,6 +241,32 @@ private Q_SLOTS:
         QCOMPARE(labelText(screen, QStringLiteral("clientsCount")), QStringLiteral("0 client(s) au total"));
         search->clear();
         QCOMPARE(tableIds(), QStringList{QStringLiteral("w1")});
+    }
+
+    // A new emission of the period's list changes the rows where the owner is; another period's
+    // list is another table, shown from its top.
+    void tablePlaceAcrossListsAndPeriods()
+    {
+        const QString salonId = m_fixture->signInOwner();
+        for (int i = 0; i < 40; ++i)
+            putSummary(salonId, QStringLiteral("c%1").arg(i),
+                       summaryDoc(QStringLiteral("Cliente %1").arg(i), QString(), 10 * i, 1 + i));
+        putSummary(salonId, QStringLiteral("old"), summaryDoc(QStringLiteral("Nawal"), QString(), 5, 250));
+        ClientsScreen *screen = open();
+        QTRY_COMPARE(tableIds().size(), 40);
+        QScrollBar *bar = table()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        const int place = bar->value();
+
+        putSummary(salonId, QStringLiteral("new"), summaryDoc(QStringLiteral("Amine"), QString(), 1000, 1));
+        QTRY_COMPARE(tableIds().size(), 41);
+        QCOMPARE(tableIds().first(), QStringLiteral("new"));
+        QCOMPARE(bar->value(), place);
+
+        click(screen, QStringLiteral("clientsPeriodAll"));
+        QTRY_COMPARE(tableIds().size(), 42);
+        QCOMPARE(bar->value(), 0);
     }
 
     // Blocking a client changes the salon document, which reloads the client list: the tab, the

@@ -7,8 +7,14 @@ void ClientDirectory::setSummaries(const QList<ClientSummaryModel> &summaries)
     m_summaries = summaries;
     m_lowerNames.clear();
     m_lowerPhones.clear();
-    m_lowerNames.reserve(summaries.size());
-    m_lowerPhones.reserve(summaries.size());
+}
+
+void ClientDirectory::lowerCase() const
+{
+    if (m_lowerNames.size() == m_summaries.size())
+        return;
+    m_lowerNames.reserve(m_summaries.size());
+    m_lowerPhones.reserve(m_summaries.size());
     for (const ClientSummaryModel &summary : std::as_const(m_summaries)) {
         m_lowerNames.append(summary.clientName.toLower());
         m_lowerPhones.append(summary.clientPhone.toLower());
@@ -20,6 +26,8 @@ QList<const ClientSummaryModel *> ClientDirectory::rows(ClientsTab tab, ClientSo
     if (tab == ClientsTab::Blacklist)
         return {};
     const QString needle = search.toLower();
+    if (!needle.isEmpty() || sort == ClientSort::Name)
+        lowerCase();
     QList<qsizetype> kept;
     kept.reserve(m_summaries.size());
     for (qsizetype i = 0; i < m_summaries.size(); ++i) {

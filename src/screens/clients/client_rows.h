@@ -8,9 +8,9 @@
 enum class ClientsTab { App, WalkIn, Blacklist };
 enum class ClientSort { Revenue, Visits, Recent, Name };
 
-// The period's summaries, kept with their lower-cased names and phones so that a search
-// keystroke is one pass over them. Rows point into summaries(), which stays valid until the next
-// setSummaries.
+// The period's summaries, with their lower-cased names and phones once a search or the sort by
+// name needs them, so that a keystroke is one pass over them; a list that is only shown is not
+// lower-cased. Rows point into summaries(), which stays valid until the next setSummaries.
 class ClientDirectory
 {
 public:
@@ -23,7 +23,9 @@ public:
     QList<const ClientSummaryModel *> rows(ClientsTab tab, ClientSort sort, const QString &search) const;
 
 private:
+    void lowerCase() const;
+
     QList<ClientSummaryModel> m_summaries;
-    QList<QString> m_lowerNames;
-    QList<QString> m_lowerPhones;
+    mutable QList<QString> m_lowerNames;
+    mutable QList<QString> m_lowerPhones;
 };

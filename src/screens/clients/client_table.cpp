@@ -95,6 +95,8 @@ ClientTable::ClientTable(QWidget *parent)
     m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     column->addWidget(m_view, 1);
 
+    // New rows (another period, sort, tab or search) are read from their first rank.
+    connect(m_model, &QAbstractItemModel::modelReset, m_view, &QAbstractItemView::scrollToTop);
     connect(m_delegate, &ClientRowDelegate::rowClicked, this,
             [this](int row) { Q_EMIT detailRequested(m_model->summary(row)); });
     connect(m_delegate, &ClientRowDelegate::whatsappClicked, this,

@@ -193,12 +193,16 @@ ClientsScreen::ClientsScreen(state::Container &container, QWidget *parent)
 
 void ClientsScreen::showSummaries(const state::AsyncValue<QList<ClientSummaryModel>> &summaries)
 {
-    // A reload (a new period, a new emission of the salon) keeps the list and the choices on
-    // show until the new list arrives.
+    // A reload (a new period, a new emission of the salon) keeps the rows and the choices on
+    // show until the new list arrives: the rows on show are already those of the list before.
     summaries.when(
-        [this](const QList<ClientSummaryModel> &list) {
+        [this, &summaries](const QList<ClientSummaryModel> &list) {
+            if (summaries.isLoading() && m_states->currentIndex() == kBody)
+                return;
             m_directory.setSummaries(list);
-            refreshRows(true);
+            // Another period's list has other rows: the table starts again from its top.
+            refreshRows(m_listPeriod == m_period);
+            m_listPeriod = m_period;
             m_states->setCurrentIndex(kBody);
         },
         [this](std::exception_ptr error) {

@@ -51,6 +51,8 @@ private:
     ClientSort m_sort = ClientSort::Revenue;
     QString m_search;
     ClientsPeriod m_period = ClientsPeriod::last6Months;
+    // The period of the list on show.
+    ClientsPeriod m_listPeriod = ClientsPeriod::last6Months;
     QString m_currency = QStringLiteral("MAD");
 
     QStackedWidget *m_states;
