@@ -527,7 +527,7 @@ Stream<QList<AppointmentModel>> DatabaseService::streamSalonAppointmentsForRange
 }
 
 Stream<cloud::QuerySnapshot> DatabaseService::streamSalonBookingsAround(const QString &salonId,
-                                                                       const QDateTime &now) const
+                                                                        const QDateTime &now) const
 {
     constexpr int kClockSkewDays = 1;
     return m_database.collection(QStringLiteral("appointments"))

@@ -27,5 +27,4 @@ public:
     // Throws the first failing read's error, or RecordError when a document cannot become a
     // record.
     static QCoro::Task<QList<AppointmentModel>> read(cloud::Database database, Query query);
-
 };

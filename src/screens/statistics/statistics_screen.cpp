@@ -332,7 +332,8 @@ void StatisticsScreen::watchBookings(const QString &salonId)
         return;
     QPointer<StatisticsScreen> self(this);
     bool first = true;
-    m_bookings = DatabaseService().streamSalonBookingsAround(salonId, Clock::now())
+    m_bookings = DatabaseService()
+                     .streamSalonBookingsAround(salonId, Clock::now())
                      .listen([self, first](const cloud::QuerySnapshot &) mutable {
                          if (self && !std::exchange(first, false))
                              self->scheduleRefresh();
