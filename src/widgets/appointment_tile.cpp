@@ -189,20 +189,28 @@ QSize AppointmentTile::sizeHint(const QStyleOptionViewItem &, const QModelIndex 
 
 void AppointmentTile::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const auto appointment = index.data(AppointmentRole).value<AppointmentModel>();
-    const Texts texts = textsOf(appointment, index.data(PhoneRole).toString(), index.data(CurrencyRole).toString());
     const QRect row = option.rect.adjusted(0, 0, 0, -kGap);
-    const Parts parts = partsOf(texts, row);
-    const Qt::LayoutDirection direction = option.direction;
-    const auto visual = [&](const QRect &box) { return QStyle::visualRect(direction, row, box); };
-
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     painter->fillPath(shape, Qt::white);
-    painter->setPen(QPen(QColor::fromRgba(kBorder), 1));
+    if (option.state & QStyle::State_MouseOver)
+        painter->fillPath(shape, QColor(0, 0, 0, 8));
+    painter->setPen(QPen(QColor::fromRgba((option.state & QStyle::State_HasFocus) ? kGrey : kBorder), 1));
     painter->drawPath(shape);
+    // A row whose appointment is still being read is an empty card.
+    const QVariant read = index.data(AppointmentRole);
+    if (!read.isValid()) {
+        painter->restore();
+        return;
+    }
+
+    const auto appointment = read.value<AppointmentModel>();
+    const Texts texts = textsOf(appointment, index.data(PhoneRole).toString(), index.data(CurrencyRole).toString());
+    const Parts parts = partsOf(texts, row);
+    const Qt::LayoutDirection direction = option.direction;
+    const auto visual = [&](const QRect &box) { return QStyle::visualRect(direction, row, box); };
 
     painter->setFont(timeFont());
     painter->setPen(QColor::fromRgba(kText));

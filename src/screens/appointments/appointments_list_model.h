@@ -4,6 +4,7 @@
 #include "screens/appointments/period_rows.h"
 #include "services/appointment_pages.h"
 #include "services/period_slices.h"
+#include "widgets/appointment_tile.h"
 
 #include <QAbstractListModel>
 #include <QDateTime>
@@ -25,7 +26,12 @@ class AppointmentsListModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    enum Role { AppointmentRole = Qt::UserRole + 1, PhoneRole, CurrencyRole };
+    // The appointment tile's, which paints the rows; an appointment still being read has none.
+    enum Role {
+        AppointmentRole = AppointmentTile::AppointmentRole,
+        PhoneRole = AppointmentTile::PhoneRole,
+        CurrencyRole = AppointmentTile::CurrencyRole
+    };
 
     explicit AppointmentsListModel(QObject *parent = nullptr);
 

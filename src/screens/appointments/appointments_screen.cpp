@@ -7,7 +7,6 @@
 #include "platform/ui/retranslation.h"
 #include "providers/owner_providers.h"
 #include "providers/team_providers.h"
-#include "screens/appointments/appointment_row_delegate.h"
 #include "screens/appointments/appointments_list_model.h"
 #include "screens/appointments/new_appointment_dialog.h"
 #include "services/app_localizations.h"
@@ -16,6 +15,7 @@
 #include "theme/material_icon.h"
 #include "utils/timezone_helper.h"
 #include "widgets/appointment_detail_dialog.h"
+#include "widgets/appointment_tile.h"
 #include "widgets/page_frame.h"
 
 #include <QHBoxLayout>
@@ -130,7 +130,7 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
 
     m_list->setObjectName(QStringLiteral("appointmentsList"));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new AppointmentRowDelegate(m_list));
+    m_list->setItemDelegate(new AppointmentTile(m_list));
     m_list->setUniformItemSizes(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setResizeMode(QListView::Adjust);
