@@ -6,6 +6,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/font_registration.h"
+#include "utils/released_memory.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -34,6 +35,7 @@ int refuseToStart(const QString &reason)
 
 int main(int argc, char *argv[])
 {
+    shareFewHeaps();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velora Desktop"));
     QApplication::setOrganizationName(QStringLiteral("Velora"));

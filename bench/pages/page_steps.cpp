@@ -17,6 +17,7 @@
 #include "services/locale_service.h"
 #include "theme/app_theme.h"
 #include "theme/font_registration.h"
+#include "utils/released_memory.h"
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
@@ -242,6 +243,7 @@ private:
 
 int runSteps(int &argc, char **argv, const QString &databaseFile, const QString &email, const QString &password)
 {
+    shareFewHeaps();
     FrameClock application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velora Desktop"));
     QApplication::setOrganizationName(QStringLiteral("Velora"));

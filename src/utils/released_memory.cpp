@@ -12,3 +12,10 @@ void releaseFreedMemory()
     malloc_trim(0);
 #endif
 }
+
+void shareFewHeaps()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
