@@ -35,7 +35,7 @@ int refuseToStart(const QString &reason)
 
 int main(int argc, char *argv[])
 {
-    shareFewHeaps();
+    mapLargeBlocksApart();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velora Desktop"));
     QApplication::setOrganizationName(QStringLiteral("Velora"));

@@ -243,7 +243,7 @@ private:
 
 int runSteps(int &argc, char **argv, const QString &databaseFile, const QString &email, const QString &password)
 {
-    shareFewHeaps();
+    mapLargeBlocksApart();
     FrameClock application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velora Desktop"));
     QApplication::setOrganizationName(QStringLiteral("Velora"));

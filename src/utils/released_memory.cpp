@@ -6,6 +6,13 @@
 #include <malloc.h>
 #endif
 
+namespace {
+
+// The C library's own starting threshold, kept: setting it is what stops it from growing.
+constexpr int kMappedBlockBytes = 128 * 1024;
+
+} // namespace
+
 void releaseFreedMemory()
 {
 #if defined(__GLIBC__)
@@ -13,9 +20,9 @@ void releaseFreedMemory()
 #endif
 }
 
-void shareFewHeaps()
+void mapLargeBlocksApart()
 {
 #if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
 #endif
 }
