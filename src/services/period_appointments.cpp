@@ -1,16 +1,22 @@
 #include "services/period_appointments.h"
 
 #include "platform/cloud/timestamp.h"
+#include "services/newest_first.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <deque>
 #include <exception>
 #include <vector>
 
 namespace {
 
 constexpr qint64 kMonthMs = qint64(31) * 24 * 3600 * 1000;
+// Months read or built while the interface thread merges the one before: enough to keep the
+// store's readers busy, few enough that a long period is never held whole as records.
+constexpr qsizetype kMonthsAhead = 4;
 
 // An exception does not cross a QFuture as itself.
 struct Built
@@ -19,26 +25,27 @@ struct Built
     std::exception_ptr failure;
 };
 
-QFuture<Built> buildOnWorker(cloud::QuerySnapshot result)
+QCoro::Task<QList<AppointmentModel>> readMonth(cloud::Query month)
 {
+    auto reading = month.get();
+    cloud::QuerySnapshot result = co_await std::move(reading);
     // The documents go with the worker, which also frees them.
-    return QtConcurrent::run([result = std::move(result)] {
+    QFuture<Built> building = QtConcurrent::run([result = std::move(result)] {
         try {
-            return Built{PrivateContactMerge::records(result.docs()), nullptr};
+            QList<AppointmentModel> records = PrivateContactMerge::records(result.docs());
+            sortNewestFirst(records);
+            return Built{std::move(records), nullptr};
         } catch (...) {
             return Built{{}, std::current_exception()};
         }
     });
-}
-
-// Taken, not copied: a copy would share its records with the future, and the merge's first
-// change would copy them all again.
-QList<AppointmentModel> takeRecords(QFuture<Built> &built)
-{
-    Built taken = built.takeResult();
-    if (taken.failure)
-        std::rethrow_exception(taken.failure);
-    return std::move(taken.records);
+    co_await building;
+    // Taken, not copied: a copy would share its records with the future, and the merge's
+    // first change would copy them all again.
+    Built built = building.takeResult();
+    if (built.failure)
+        std::rethrow_exception(built.failure);
+    co_return std::move(built.records);
 }
 
 QList<AppointmentModel> joined(std::vector<QList<AppointmentModel>> months)
@@ -55,28 +62,41 @@ QList<AppointmentModel> joined(std::vector<QList<AppointmentModel>> months)
 
 } // namespace
 
-QCoro::Task<QList<AppointmentModel>> PeriodAppointments::read(cloud::Database database, Query query)
+QCoro::Task<bool> PeriodAppointments::readByMonth(cloud::Database database, Query query, OnMonth onMonth, Stop stop)
 {
     const cloud::Query period = database.collection(QStringLiteral("appointments"))
                                     .where(QStringLiteral("salonId"), cloud::FilterOp::Equal, query.salonId);
-    std::vector<QCoro::Task<cloud::QuerySnapshot>> reads;
-    const qint64 end = query.end.toMSecsSinceEpoch();
-    for (qint64 from = query.start.toMSecsSinceEpoch(); from < end; from += kMonthMs) {
-        const qint64 to = std::min(end, from + kMonthMs);
-        reads.push_back(period
-                            .where(QStringLiteral("dateTime"), cloud::FilterOp::GreaterOrEqual,
-                                   cloud::Timestamp::fromDateTime(QDateTime::fromMSecsSinceEpoch(from, Qt::UTC)))
-                            .where(QStringLiteral("dateTime"), cloud::FilterOp::Less,
-                                   cloud::Timestamp::fromDateTime(QDateTime::fromMSecsSinceEpoch(to, Qt::UTC)))
-                            .get());
-    }
-    // Every read is awaited, even after one failed: none is left running unawaited.
-    std::vector<QFuture<Built>> builds;
+    const qint64 start = query.start.toMSecsSinceEpoch();
+    qint64 nextEnd = query.end.toMSecsSinceEpoch();
+    const auto stopped = [&stop] { return stop && *stop; };
+    std::deque<QCoro::Task<QList<AppointmentModel>>> reads;
+    const auto askAhead = [&] {
+        for (; nextEnd > start && qsizetype(reads.size()) < kMonthsAhead; nextEnd -= kMonthMs) {
+            const qint64 from = std::max(start, nextEnd - kMonthMs);
+            reads.push_back(readMonth(
+                period
+                    .where(QStringLiteral("dateTime"), cloud::FilterOp::GreaterOrEqual,
+                           cloud::Timestamp::fromDateTime(QDateTime::fromMSecsSinceEpoch(from, Qt::UTC)))
+                    .where(QStringLiteral("dateTime"), cloud::FilterOp::Less,
+                           cloud::Timestamp::fromDateTime(QDateTime::fromMSecsSinceEpoch(nextEnd, Qt::UTC)))));
+        }
+    };
+    askAhead();
+    const PrivateContactMerge merge(database);
+    // Every read asked is awaited, even after a failure or a stop: none is left running unawaited.
     std::exception_ptr failure;
-    for (QCoro::Task<cloud::QuerySnapshot> &read : reads) {
+    while (!reads.empty()) {
+        QCoro::Task<QList<AppointmentModel>> read = std::move(reads.front());
+        reads.pop_front();
         try {
-            cloud::QuerySnapshot result = co_await read;
-            builds.push_back(buildOnWorker(std::move(result)));
+            QList<AppointmentModel> records = co_await std::move(read);
+            if (failure || stopped())
+                continue;
+            askAhead();
+            auto merging = merge.merge(std::move(records), query.contacts);
+            QList<AppointmentModel> month = co_await std::move(merging);
+            if (!stopped())
+                onMonth(month);
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();
@@ -84,14 +104,15 @@ QCoro::Task<QList<AppointmentModel>> PeriodAppointments::read(cloud::Database da
     }
     if (failure)
         std::rethrow_exception(failure);
-    const PrivateContactMerge merge(database);
+    co_return !stopped();
+}
+
+QCoro::Task<QList<AppointmentModel>> PeriodAppointments::read(cloud::Database database, Query query)
+{
     std::vector<QList<AppointmentModel>> months;
-    for (QFuture<Built> &build : builds) {
-        co_await build;
-        auto merging = merge.merge(takeRecords(build), query.contacts);
-        QList<AppointmentModel> month = co_await std::move(merging);
-        months.push_back(std::move(month));
-    }
+    auto reading = readByMonth(database, std::move(query),
+                               [&months](QList<AppointmentModel> &month) { months.push_back(std::move(month)); });
+    co_await std::move(reading);
     if (months.size() == 1)
         co_return std::move(months.front());
     // A year of records is moved on a worker: it takes longer than a frame.

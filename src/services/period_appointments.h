@@ -8,11 +8,13 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <memory>
 
-// A salon's appointments of [start, end), in no particular order, read a month at a time: the
-// reads are all asked at once, and each month's records are built on a worker while the store
-// reads the next one on a thread of its own. The interface thread pays only for merging the
-// private contacts.
+// A salon's appointments of [start, end), read a month at a time, the newest month first: a
+// few months are read ahead, each on a store's thread, and each month's records are built and
+// put newest first on a worker. The interface thread pays only for merging the private
+// contacts, a month at a time.
 class PeriodAppointments
 {
 public:
@@ -24,7 +26,15 @@ public:
         PrivateContactMerge::Contacts contacts = PrivateContactMerge::Contacts::everyClient;
     };
 
-    // Throws the first failing read's error, or RecordError when a document cannot become a
-    // record.
+    // Called with each month's records, newest first, each month older than the one before.
+    using OnMonth = std::function<void(QList<AppointmentModel> &)>;
+    // Set by the reader's owner when it no longer wants the rest: no month is handed over
+    // after it, and none is asked.
+    using Stop = std::shared_ptr<bool>;
+
+    // Returns false when stopped before the end. Throws the first failing read's error, or
+    // RecordError when a document cannot become a record.
+    static QCoro::Task<bool> readByMonth(cloud::Database database, Query query, OnMonth onMonth, Stop stop = {});
+    // The whole period, newest first.
     static QCoro::Task<QList<AppointmentModel>> read(cloud::Database database, Query query);
 };

@@ -410,8 +410,13 @@ private Q_SLOTS:
         QVERIFY(waited);
         QVERIFY(!page->model()->isReadingPeriod());
         QVERIFY(!ring->isVisible());
-        // Cliente 19 and Cliente 190 to 199, 1900 to 1999.
-        QCOMPARE(page->model()->rowCount(), 1 + 10 + 100);
+        // Cliente 19 and Cliente 190 to 199, 1900 to 1999, newest first across the months read.
+        QStringList newestFirst{QStringLiteral("Cliente 19")};
+        for (int n = 190; n < 200; ++n)
+            newestFirst.append(QStringLiteral("Cliente %1").arg(n));
+        for (int n = 1900; n < 2000; ++n)
+            newestFirst.append(QStringLiteral("Cliente %1").arg(n));
+        QCOMPARE(clientsShown(page), newestFirst);
         QVERIFY(page->list()->isVisible());
 
         // Once read, a new search is answered at once, and the read is kept when it is cleared.

@@ -102,14 +102,15 @@ void AppointmentsListModel::readPeriod()
         return;
     m_periodStop = std::make_shared<bool>(false);
     QPointer<AppointmentsListModel> self(this);
-    [](QPointer<AppointmentsListModel> model, PeriodSlices::Query query, PeriodSlices::Stop stop) -> QCoro::Task<> {
+    [](QPointer<AppointmentsListModel> model, PeriodAppointments::Query query,
+       PeriodAppointments::Stop stop) -> QCoro::Task<> {
         try {
-            auto reading = PeriodSlices::read(
-                DatabaseService(), query,
-                [model](QList<AppointmentModel> &slice) {
+            auto reading = PeriodAppointments::readByMonth(
+                cloud::Database::instance(), query,
+                [model](QList<AppointmentModel> &month) {
                     if (!model)
                         return;
-                    for (const AppointmentModel &a : std::as_const(slice))
+                    for (const AppointmentModel &a : std::as_const(month))
                         model->m_older.append(a);
                 },
                 stop);

@@ -3,7 +3,7 @@
 #include "models/appointment_model.h"
 #include "screens/appointments/period_rows.h"
 #include "services/appointment_pages.h"
-#include "services/period_slices.h"
+#include "services/period_appointments.h"
 #include "widgets/appointment_tile.h"
 
 #include <QAbstractListModel>
@@ -96,7 +96,7 @@ private:
     // The read of the whole period, newest first, and the first of them before the pages.
     PeriodRows m_older;
     qsizetype m_olderFrom = 0;
-    PeriodSlices::Stop m_periodStop; // while the read goes on
+    PeriodAppointments::Stop m_periodStop; // while the read goes on
     bool m_periodRead = false;
     // The period read's appointments on show, read again by id, and those asked for.
     QHash<QString, AppointmentModel> m_olderShown;
