@@ -37,7 +37,9 @@ void AppointmentsListModel::setPeriod(const QString &salonId, const QDateTime &s
     m_end = end;
     dropPeriod();
     openQuery();
-    readPeriod();
+    // A search on show waits for the read: it starts at once.
+    if (isSearching())
+        readPeriod();
 }
 
 // The status is asked of the store, so that a rare one costs no more to list than the others.
@@ -56,6 +58,7 @@ void AppointmentsListModel::pagesChanged(bool sameList)
     placeOlder();
     refilter(sameList);
     Q_EMIT received();
+    readPeriod();
 }
 
 const AppointmentModel *AppointmentsListModel::sourceAt(qsizetype index) const

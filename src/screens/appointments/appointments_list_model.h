@@ -19,7 +19,8 @@
 // The period is read a page at a time as the view scrolls (the status filter is part of the
 // query); a change of a loaded appointment updates its row in place, so the view keeps its
 // scroll position and selection. A search needs the whole period: the period is also read
-// once in the background as soon as it opens, so that a search looks in memory, and what
+// once in the background as soon as its first page is in (or a search is typed), so that a
+// search looks in memory without the first page waiting behind that read, and what
 // lies before the loaded pages is searched in that read. Such a row is read again by its id
 // when the view first draws it.
 class AppointmentsListModel : public QAbstractListModel
