@@ -1,5 +1,5 @@
 // The agenda and the appointments list on salons of 1,000, 10,000 and 100,000 appointments
-// spread over two years among 6 members, on the embedded backend:
+// spread over two years among 6 members, on the embedded backend in a file:
 //   (a) from the "next day" click to the painted grid, beside the plain read of one day;
 //   (b) opening the list on the last year until it is painted, then one screen of scrolling;
 //   (c) the resident memory the open list adds.
@@ -17,6 +17,7 @@
 #include "screens/appointments/appointments_screen.h"
 #include "services/database_service.h"
 #include "theme/app_theme.h"
+#include "utils/released_memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -265,12 +266,15 @@ Row measure(DashboardFixture &f, int count)
 
 int main(int argc, char **argv)
 {
+    mapLargeBlocksApart(); // as the application starts
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     AppTheme::apply(application);
     ProviderFixture::setNow(QDateTime(kToday, QTime(9, 0), Qt::LocalTime).toUTC());
-    DashboardFixture fixture;
+    // A file, as the application keeps it: an in-memory store has no reader beside the
+    // interface thread.
+    DashboardFixture fixture{ProviderFixture::Store::InFile};
 
     // The salon sizes may be named on the command line, to profile one of them.
     QList<int> counts;

@@ -2,8 +2,10 @@
 
 #include "services/database_service.h"
 #include "utils/failure_message.h"
+#include "utils/released_memory.h"
 
 #include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -151,6 +153,8 @@ void AppointmentsListModel::periodRead()
 {
     m_periodStop.reset();
     m_periodRead = true;
+    // The months' records, kept only as rows, are given back on a worker.
+    QThreadPool::globalInstance()->start(&releaseFreedMemory);
     placeOlder();
     // Without a search, nothing on show changes.
     if (!isSearching())
