@@ -1,5 +1,6 @@
 #include "screens/appointments/appointments_list_model.h"
 
+#include "services/client_phone_lookup.h"
 #include "services/database_service.h"
 #include "utils/failure_message.h"
 #include "utils/released_memory.h"
@@ -394,17 +395,8 @@ void AppointmentsListModel::lookUpPhone(const QString &clientId) const
         return;
     m_phoneLookups.insert(clientId);
     // Only rows being drawn ask: a client's profile is read once, when a row first shows it.
-    QPointer<AppointmentsListModel> self(const_cast<AppointmentsListModel *>(this));
-    [](QPointer<AppointmentsListModel> model, QString id) -> QCoro::Task<> {
-        try {
-            const DatabaseService database;
-            const std::optional<QString> phone = co_await database.getClientPhone(id);
-            if (model && phone && !phone->isEmpty())
-                model->phoneFound(id, *phone);
-        } catch (...) {
-            // A failed lookup only leaves the phone out.
-        }
-    }(self, clientId);
+    auto *self = const_cast<AppointmentsListModel *>(this);
+    lookUpClientPhone(self, clientId, [self, clientId](const QString &phone) { self->phoneFound(clientId, phone); });
 }
 
 void AppointmentsListModel::phoneFound(const QString &clientId, const QString &phone)

@@ -1,10 +1,7 @@
 #include "screens/dashboard/today_appointments_model.h"
 
-#include "services/database_service.h"
+#include "services/client_phone_lookup.h"
 #include "widgets/appointment_tile.h"
-
-#include <QCoro/QCoroTask>
-#include <QPointer>
 
 TodayAppointmentsModel::TodayAppointmentsModel(QObject *parent)
     : KeyedListModel<AppointmentModel>([](const AppointmentModel &a) { return a.id; }, parent)
@@ -45,16 +42,9 @@ void TodayAppointmentsModel::lookUpPhone(const AppointmentModel &appointment)
     const QString &clientId = appointment.clientId;
     if (!contactPhone.isEmpty() || clientId.isEmpty() || clientId == QLatin1String("walk-in"))
         return;
-    [](QPointer<TodayAppointmentsModel> model, QString appointmentId, QString client) -> QCoro::Task<> {
-        try {
-            const DatabaseService database;
-            const std::optional<QString> phone = co_await database.getClientPhone(client);
-            if (model && phone && !phone->isEmpty())
-                model->phoneFound(appointmentId, *phone);
-        } catch (...) {
-            // A failed lookup only leaves the phone out.
-        }
-    }(this, appointment.id, clientId);
+    lookUpClientPhone(this, clientId, [this, appointmentId = appointment.id](const QString &phone) {
+        phoneFound(appointmentId, phone);
+    });
 }
 
 void TodayAppointmentsModel::phoneFound(const QString &appointmentId, const QString &phone)
