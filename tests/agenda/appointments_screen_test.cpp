@@ -144,8 +144,8 @@ private Q_SLOTS:
         QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("appointmentsStatus_") + status), Qt::LeftButton);
         QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("appointmentsSearch")), search);
         QCOMPARE(clientsShown(page), shown);
-        // The same once the store has answered for the status alone.
-        QTRY_VERIFY(!page->model()->pages()->isLoading());
+        // The same once the store has answered for the status alone and the period is read.
+        QTRY_VERIFY(!page->model()->pages()->isLoading() && !page->model()->isReadingPeriod());
         QCOMPARE(clientsShown(page), shown);
         // The count is the period's, whatever the filters.
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("appointmentsCount"))->text(), QStringLiteral("4 total"));
@@ -172,6 +172,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page->model()->totalCount(), 80);
         auto *search = page->findChild<QLineEdit *>(QStringLiteral("appointmentsSearch"));
         QTest::keyClicks(search, QStringLiteral("coupe"));
+        QTRY_VERIFY(!page->model()->isReadingPeriod());
         QCOMPARE(page->model()->rowCount(), 40);
         QScrollBar *bar = page->list()->verticalScrollBar();
         page->list()->doItemsLayout();
