@@ -107,11 +107,12 @@ QCoro::Task<bool> PeriodAppointments::readByMonth(cloud::Database database, Quer
     co_return !stopped();
 }
 
-QCoro::Task<QList<AppointmentModel>> PeriodAppointments::read(cloud::Database database, Query query)
+QCoro::Task<QList<AppointmentModel>> PeriodAppointments::read(cloud::Database database, Query query, Stop stop)
 {
     std::vector<QList<AppointmentModel>> months;
-    auto reading = readByMonth(database, std::move(query),
-                               [&months](QList<AppointmentModel> &month) { months.push_back(std::move(month)); });
+    auto reading = readByMonth(
+        database, std::move(query), [&months](QList<AppointmentModel> &month) { months.push_back(std::move(month)); },
+        std::move(stop));
     co_await std::move(reading);
     if (months.size() == 1)
         co_return std::move(months.front());

@@ -277,7 +277,7 @@ void StatisticsScreen::compute(SalonModel salon, StatisticsPeriod period, QList<
             // No figure names a walk-in client.
             auto reading = PeriodAppointments::read(
                 cloud::Database::instance(),
-                {forSalon.id, span.start, span.end, PrivateContactMerge::Contacts::registeredClients});
+                {forSalon.id, span.start, span.end, PrivateContactMerge::Contacts::registeredClients}, stop);
             QList<AppointmentModel> appointments = co_await std::move(reading);
             if (!self || *stop)
                 co_return;
