@@ -67,6 +67,14 @@ struct Seen
     int errors = 0;
 };
 
+// For a failure's message.
+QString describe(const char *listener, const Seen &seen)
+{
+    return QStringLiteral("%1 [%2] %3 errors")
+        .arg(QLatin1String(listener), seen.paths.join(QLatin1Char(',')))
+        .arg(seen.errors);
+}
+
 QStringList pathsOf(const QList<DocumentData> &documents)
 {
     QStringList paths;
@@ -131,13 +139,13 @@ private Q_SLOTS:
         QTest::qWait(4000);
         QVERIFY(emulator.start());
         // The server is back once it answers: a freshly started emulator is slow to, at first.
-        // The writer fills it again (it starts empty), on a channel of its own.
+        // The writer asks on a channel of its own, so that its calls tell the listeners nothing,
+        // and writes nothing they watch.
         QElapsedTimer sinceStart;
         sinceStart.start();
         for (;;) {
             try {
-                test::await(
-                    writer->commit({makeSetWrite("rooms/after", {{"n", 2}}), makeSetWrite("config/app", {{"n", 2}})}));
+                test::await(writer->commit({makeSetWrite("probes/ping", {{"n", 1}})}));
                 break;
             } catch (const CloudError &) {
                 QVERIFY2(sinceStart.elapsed() < 60'000, "the writer cannot reach the server");
@@ -146,12 +154,24 @@ private Q_SLOTS:
         }
         QElapsedTimer sinceReturn;
         sinceReturn.start();
+        const auto seen = [&] {
+            return QStringList{describe("rooms", roomsSeen), describe("ordered", orderedSeen),
+                               describe("document", documentSeen)}
+                .join(QStringLiteral("; "));
+        };
+        // The restarted emulator starts empty. Each listener shows so before anything is written
+        // again: the emulator leaves out, after a listener resumes with a token of its former run,
+        // the documents written before it resumed.
+        QTRY_VERIFY2_WITH_TIMEOUT(roomsSeen.paths.isEmpty() && orderedSeen.paths.isEmpty()
+                                      && documentSeen.paths.isEmpty(),
+                                  qPrintable(seen()), 10'000);
+        test::await(writer->commit({makeSetWrite("rooms/after", {{"n", 2}}), makeSetWrite("config/app", {{"n", 2}})}));
         const QStringList after{QStringLiteral("rooms/after")};
-        QTRY_VERIFY_WITH_TIMEOUT(roomsSeen.paths == after && orderedSeen.paths == after
-                                     && documentSeen.paths == QStringList{QStringLiteral("2")},
-                                 10'000);
+        QTRY_VERIFY2_WITH_TIMEOUT(roomsSeen.paths == after && orderedSeen.paths == after
+                                      && documentSeen.paths == QStringList{QStringLiteral("2")},
+                                  qPrintable(seen()), 10'000);
         QVERIFY2(sinceReturn.elapsed() < 5000, qPrintable(QString::number(sinceReturn.elapsed())));
-        QCOMPARE(roomsSeen.errors + orderedSeen.errors + documentSeen.errors, 0);
+        QVERIFY2(roomsSeen.errors + orderedSeen.errors + documentSeen.errors == 0, qPrintable(seen()));
     }
 };
 
