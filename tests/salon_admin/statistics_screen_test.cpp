@@ -403,8 +403,10 @@ private Q_SLOTS:
         screen->showFigures(figures);
         // The same glyphs in the same order: "-0%", never "0%-".
         QCOMPARE(pictureOfChange(), leftToRight);
-        const QList<RatioBar *> bars =
+        // The card's shown rows: more are made ahead, hidden.
+        QList<RatioBar *> bars =
             card(screen, QStringLiteral("popularServicesCard"))->findChildren<RatioBar *>(QStringLiteral("rowBar"));
+        bars.removeIf([screen](const RatioBar *bar) { return !bar->isVisibleTo(screen); });
         QCOMPARE(bars.size(), 2);
         RatioBar *second = bars.at(1);
         QCOMPARE(second->fillRatio(), 0.25);

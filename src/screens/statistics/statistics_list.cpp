@@ -30,14 +30,21 @@ StatisticsList::StatisticsList(const QString &objectName, Make make, QWidget *he
     }
 }
 
-void StatisticsList::showRows(int count, const Fill &fill, const QString &emptyText)
+void StatisticsList::prepareRows(int count)
 {
-    m_shown = qMax(0, count);
-    while (m_rows.size() < m_shown) {
+    while (m_rows.size() < count) {
         StatisticsRow *row = m_make(this);
+        row->hide();
+        row->ensurePolished();
         m_layout->addWidget(row);
         m_rows.append(row);
     }
+}
+
+void StatisticsList::showRows(int count, const Fill &fill, const QString &emptyText)
+{
+    m_shown = qMax(0, count);
+    prepareRows(m_shown);
     for (int i = 0; i < m_rows.size(); ++i) {
         if (i < m_shown)
             fill(m_rows[i], i);

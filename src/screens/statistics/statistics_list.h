@@ -21,6 +21,9 @@ public:
 
     StatisticsList(const QString &objectName, Make make, QWidget *header = nullptr, QWidget *parent = nullptr);
 
+    // Makes rows up to `count`, hidden and styled, ahead of the figures: the first showRows then
+    // only fills and shows them.
+    void prepareRows(int count);
     // `count` rows, each filled by `fill`; with none, the header goes and `emptyText` shows.
     void showRows(int count, const Fill &fill, const QString &emptyText);
     int shownRows() const { return m_shown; }

@@ -42,6 +42,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,6 +192,8 @@ StatisticsScreen::StatisticsScreen(state::Container &container, QWidget *parent)
 void StatisticsScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!std::exchange(m_rowsPrepared, true))
+        QTimer::singleShot(0, this, [this] { prepareRows(0); });
     if (m_stale)
         scheduleRefresh();
 }
@@ -209,6 +213,21 @@ void StatisticsScreen::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // Four figures side by side need room for their amounts; a narrower page shows two rows of two.
     arrangeFigureCards(width() >= kFourFiguresWidth ? 4 : 2);
+}
+
+// The cards' rows are made and styled while the first figures are computed, a list per turn:
+// made with the figures, their rows held the interface thread some 25 ms in one go.
+void StatisticsScreen::prepareRows(std::size_t list)
+{
+    const std::array<std::pair<StatisticsList *, int>, 6> lists{{{m_services, kShortCardRows},
+                                                                 {m_newClients, kShortCardRows},
+                                                                 {m_topClients, kCardRows},
+                                                                 {m_recurring, kCardRows},
+                                                                 {m_employees, kCardRows},
+                                                                 {m_products, kCardRows}}};
+    lists[list].first->prepareRows(lists[list].second);
+    if (list + 1 < lists.size())
+        QTimer::singleShot(0, this, [this, list] { prepareRows(list + 1); });
 }
 
 void StatisticsScreen::arrangeFigureCards(int columns)

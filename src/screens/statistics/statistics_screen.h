@@ -70,6 +70,7 @@ private:
     static constexpr int kFourFiguresWidth = 1000;
 
     void buildCards(QWidget *page);
+    void prepareRows(std::size_t list);
     void arrangeFigureCards(int columns);
     void scheduleRefresh();
     void refresh();
@@ -101,6 +102,7 @@ private:
     Stop m_stop;
     // The sources changed while the page was hidden.
     bool m_stale = false;
+    bool m_rowsPrepared = false;
     QString m_failure;
     QString m_bookingsSalon;
     Subscription m_bookings;
