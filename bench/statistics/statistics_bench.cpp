@@ -303,10 +303,12 @@ void measureReadSteps(const QString &salonId, qsizetype expected, StoreResult &r
                 qFatal("the period holds %lld appointments, not %lld", qlonglong(merged.size()), qlonglong(expected));
         }));
         pageReads.append(millisecondsOf([&] {
-            const QList<AppointmentModel> read = syncWait(PeriodAppointments::read(
-                database, {salonId, range.start, range.end, PrivateContactMerge::Contacts::registeredClients}));
-            if (read.size() != expected)
-                qFatal("the read holds %lld appointments, not %lld", qlonglong(read.size()), qlonglong(expected));
+            qsizetype read = 0;
+            syncWait(PeriodAppointments::readByMonth(
+                database, {salonId, range.start, range.end, PrivateContactMerge::Contacts::registeredClients},
+                [&read](QList<AppointmentModel> &month) { read += month.size(); }));
+            if (read != expected)
+                qFatal("the read holds %lld appointments, not %lld", qlonglong(read), qlonglong(expected));
         }));
     }
     result.documentsMs = median(documents);

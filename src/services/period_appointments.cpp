@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <deque>
 #include <exception>
-#include <vector>
 
 namespace {
 
@@ -46,18 +45,6 @@ QCoro::Task<QList<AppointmentModel>> readMonth(cloud::Query month)
     if (built.failure)
         std::rethrow_exception(built.failure);
     co_return std::move(built.records);
-}
-
-QList<AppointmentModel> joined(std::vector<QList<AppointmentModel>> months)
-{
-    qsizetype size = 0;
-    for (const QList<AppointmentModel> &month : months)
-        size += month.size();
-    QList<AppointmentModel> all;
-    all.reserve(size);
-    for (QList<AppointmentModel> &month : months)
-        std::move(month.begin(), month.end(), std::back_inserter(all));
-    return all;
 }
 
 } // namespace
@@ -105,20 +92,4 @@ QCoro::Task<bool> PeriodAppointments::readByMonth(cloud::Database database, Quer
     if (failure)
         std::rethrow_exception(failure);
     co_return !stopped();
-}
-
-QCoro::Task<QList<AppointmentModel>> PeriodAppointments::read(cloud::Database database, Query query, Stop stop)
-{
-    std::vector<QList<AppointmentModel>> months;
-    auto reading = readByMonth(
-        database, std::move(query), [&months](QList<AppointmentModel> &month) { months.push_back(std::move(month)); },
-        std::move(stop));
-    co_await std::move(reading);
-    if (months.size() == 1)
-        co_return std::move(months.front());
-    // A year of records is moved on a worker: it takes longer than a frame.
-    QFuture<QList<AppointmentModel>> joining =
-        QtConcurrent::run([months = std::move(months)]() mutable { return joined(std::move(months)); });
-    co_await joining;
-    co_return joining.takeResult();
 }

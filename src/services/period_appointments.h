@@ -35,6 +35,4 @@ public:
     // Returns false when stopped before the end. Throws the first failing read's error, or
     // RecordError when a document cannot become a record.
     static QCoro::Task<bool> readByMonth(cloud::Database database, Query query, OnMonth onMonth, Stop stop = {});
-    // The whole period, newest first; once stopped, only the months handed over before.
-    static QCoro::Task<QList<AppointmentModel>> read(cloud::Database database, Query query, Stop stop = {});
 };

@@ -38,7 +38,8 @@ bool sameText(QStringView a, QStringView b)
 }
 
 // Rows kept in the order their keys were first met, found through an open-addressing index
-// of their keys. The keys are views of the sources' texts, which outlive the computation.
+// of their keys. Each key is kept as a copy of the source's text, which shares its characters:
+// the sources may go before the rows.
 template<typename Row>
 class KeyedRows
 {
@@ -50,7 +51,7 @@ public:
     }
 
     // The key's row, and whether it was just made.
-    std::pair<Row &, bool> at(QStringView key)
+    std::pair<Row &, bool> at(const QString &key)
     {
         const size_t hash = qHash(key, m_seed);
         const size_t mask = size_t(m_slots.size()) - 1;
@@ -75,7 +76,7 @@ public:
 private:
     struct Slot
     {
-        QStringView key;
+        QString key;
         size_t hash = 0;
         qsizetype row = -1;
     };
@@ -174,111 +175,6 @@ std::vector<qsizetype> newestFirst(const QList<AppointmentModel> &appointments)
     return order;
 }
 
-void addAppointmentFigures(StatisticsFigures &figures, const QList<AppointmentModel> &appointments, const QDate &today)
-{
-    using ClientRow = StatisticsFigures::ClientRow;
-    const MonthRange thisMonth = MonthRange::of(today.year(), today.month());
-    const QDate previous = today.addMonths(-1);
-    const MonthRange previousMonth = MonthRange::of(previous.year(), previous.month());
-
-    figures.totalAppointments = appointments.size();
-    KeyedRows<StatisticsFigures::ServiceRow> services(64);
-    KeyedRows<ClientRow> clients(qMin<qsizetype>(figures.totalAppointments, 4096));
-    KeyedRows<StatisticsFigures::MemberRow> members(32);
-    // Per client row, the appointment its name comes from: copied once, at the end.
-    QList<const AppointmentModel *> nameSources;
-    nameSources.reserve(qMin<qsizetype>(figures.totalAppointments, 4096));
-
-    for (const qsizetype place : newestFirst(appointments)) {
-        const AppointmentModel &appointment = appointments[place];
-        const Status status = statusOf(appointment);
-        const bool completed = status == Status::completed;
-        if (completed)
-            ++figures.completedCount;
-        else if (status == Status::cancelled)
-            ++figures.cancelledCount;
-        else if (status == Status::upcoming)
-            ++figures.upcomingCount;
-
-        StatisticsFigures::Month *month = nullptr;
-        if (thisMonth.contains(appointment.dateTime))
-            month = &figures.thisMonth;
-        else if (previousMonth.contains(appointment.dateTime))
-            month = &figures.previousMonth;
-        if (month) {
-            ++month->count;
-            if (completed)
-                month->revenue += appointment.price;
-        }
-        if (!completed)
-            continue;
-
-        figures.totalRevenue += appointment.price;
-
-        auto [service, newService] = services.at(appointment.serviceName);
-        if (newService)
-            service.name = appointment.serviceName;
-        ++service.count;
-        service.revenue += appointment.price;
-
-        if (isClient(appointment)) {
-            auto [client, newClient] = clients.at(appointment.clientId);
-            if (newClient) {
-                client.clientId = appointment.clientId;
-                client.firstVisit = appointment.dateTime;
-                nameSources.append(nullptr);
-            } else if (appointment.dateTime < client.firstVisit) {
-                client.firstVisit = appointment.dateTime;
-            }
-            client.spent += appointment.price;
-            ++client.visits;
-            // Newest first: the last one met is the oldest.
-            if (appointment.clientName && !appointment.clientName->isEmpty())
-                nameSources[&client - clients.rows().data()] = &appointment;
-        }
-
-        if (appointment.assignedMemberName && !appointment.assignedMemberName->isEmpty()) {
-            auto [member, newMember] = members.at(*appointment.assignedMemberName);
-            if (newMember)
-                member.name = *appointment.assignedMemberName;
-            member.revenue += appointment.price;
-            ++member.count;
-        }
-    }
-
-    QList<ClientRow> &clientRows = clients.rows();
-    for (qsizetype i = 0; i < clientRows.size(); ++i) {
-        if (nameSources[i])
-            clientRows[i].name = nameSources[i]->clientName;
-    }
-
-    figures.averageTicket = figures.completedCount > 0 ? figures.totalRevenue / double(figures.completedCount) : 0.0;
-    if (figures.previousMonth.revenue != 0.0) {
-        figures.change = StatisticsFigures::Change{(figures.thisMonth.revenue - figures.previousMonth.revenue)
-                                                   / figures.previousMonth.revenue * 100.0};
-    }
-
-    figures.popularServices =
-        rankedBy(std::move(services.rows()), [](const StatisticsFigures::ServiceRow &row) { return row.count; });
-
-    QList<ClientRow> recurring;
-    for (const ClientRow &client : std::as_const(clientRows)) {
-        if (client.visits >= 2)
-            recurring.append(client);
-        if (thisMonth.contains(client.firstVisit))
-            figures.newClients.append(client);
-    }
-    figures.recurringCount = recurring.size();
-    figures.recurringClients = rankedBy(std::move(recurring), [](const ClientRow &row) { return row.visits; });
-    const qsizetype clientCount = clientRows.size();
-    figures.recurringShare =
-        clientCount > 0 ? std::llround(double(figures.recurringCount) * 100.0 / double(clientCount)) : 0;
-    figures.topClients = rankedBy(std::move(clientRows), [](const ClientRow &row) { return row.spent; });
-
-    figures.salesByEmployee =
-        rankedBy(std::move(members.rows()), [](const StatisticsFigures::MemberRow &row) { return row.revenue; });
-}
-
 StatisticsFigures::Shop shopFigures(const QList<OrderModel> &orders)
 {
     StatisticsFigures::Shop shop;
@@ -309,6 +205,123 @@ StatisticsFigures::Shop shopFigures(const QList<OrderModel> &orders)
 
 } // namespace
 
+struct StatisticsTally::Counts
+{
+    explicit Counts(const QDate &today)
+        : thisMonth(MonthRange::of(today.year(), today.month())),
+          previousMonth(MonthRange::of(today.addMonths(-1).year(), today.addMonths(-1).month()))
+    {}
+
+    const MonthRange thisMonth;
+    const MonthRange previousMonth;
+    StatisticsFigures figures;
+    KeyedRows<StatisticsFigures::ServiceRow> services{64};
+    KeyedRows<StatisticsFigures::ClientRow> clients{256};
+    KeyedRows<StatisticsFigures::MemberRow> members{32};
+};
+
+StatisticsTally::StatisticsTally(const QDate &today) : m_counts(std::make_unique<Counts>(today)) {}
+StatisticsTally::StatisticsTally(StatisticsTally &&) noexcept = default;
+StatisticsTally &StatisticsTally::operator=(StatisticsTally &&) noexcept = default;
+StatisticsTally::~StatisticsTally() = default;
+
+void StatisticsTally::add(const AppointmentModel &appointment)
+{
+    StatisticsFigures &figures = m_counts->figures;
+    ++figures.totalAppointments;
+    const Status status = statusOf(appointment);
+    const bool completed = status == Status::completed;
+    if (completed)
+        ++figures.completedCount;
+    else if (status == Status::cancelled)
+        ++figures.cancelledCount;
+    else if (status == Status::upcoming)
+        ++figures.upcomingCount;
+
+    StatisticsFigures::Month *month = nullptr;
+    if (m_counts->thisMonth.contains(appointment.dateTime))
+        month = &figures.thisMonth;
+    else if (m_counts->previousMonth.contains(appointment.dateTime))
+        month = &figures.previousMonth;
+    if (month) {
+        ++month->count;
+        if (completed)
+            month->revenue += appointment.price;
+    }
+    if (!completed)
+        return;
+
+    figures.totalRevenue += appointment.price;
+
+    auto [service, newService] = m_counts->services.at(appointment.serviceName);
+    if (newService)
+        service.name = appointment.serviceName;
+    ++service.count;
+    service.revenue += appointment.price;
+
+    if (isClient(appointment)) {
+        auto [client, newClient] = m_counts->clients.at(appointment.clientId);
+        if (newClient) {
+            client.clientId = appointment.clientId;
+            client.firstVisit = appointment.dateTime;
+        } else if (appointment.dateTime < client.firstVisit) {
+            client.firstVisit = appointment.dateTime;
+        }
+        client.spent += appointment.price;
+        ++client.visits;
+        // Newest first: the last one met is the oldest.
+        if (appointment.clientName && !appointment.clientName->isEmpty())
+            client.name = appointment.clientName;
+    }
+
+    if (appointment.assignedMemberName && !appointment.assignedMemberName->isEmpty()) {
+        auto [member, newMember] = m_counts->members.at(*appointment.assignedMemberName);
+        if (newMember)
+            member.name = *appointment.assignedMemberName;
+        member.revenue += appointment.price;
+        ++member.count;
+    }
+}
+
+StatisticsFigures StatisticsTally::figures(const QList<OrderModel> &orders, const std::optional<SalonModel> &salon) &&
+{
+    using ClientRow = StatisticsFigures::ClientRow;
+    StatisticsFigures figures = std::move(m_counts->figures);
+    if (salon) {
+        figures.currency = salon->currency;
+        figures.reviews = StatisticsFigures::Reviews{salon->rating, salon->reviewCount};
+    }
+    figures.averageTicket = figures.completedCount > 0 ? figures.totalRevenue / double(figures.completedCount) : 0.0;
+    if (figures.previousMonth.revenue != 0.0) {
+        figures.change = StatisticsFigures::Change{(figures.thisMonth.revenue - figures.previousMonth.revenue)
+                                                   / figures.previousMonth.revenue * 100.0};
+    }
+
+    figures.popularServices = rankedBy(std::move(m_counts->services.rows()),
+                                       [](const StatisticsFigures::ServiceRow &row) { return row.count; });
+
+    QList<ClientRow> &clientRows = m_counts->clients.rows();
+    QList<ClientRow> recurring;
+    for (const ClientRow &client : std::as_const(clientRows)) {
+        if (client.visits >= 2)
+            recurring.append(client);
+        if (m_counts->thisMonth.contains(client.firstVisit))
+            figures.newClients.append(client);
+    }
+    figures.recurringCount = recurring.size();
+    figures.recurringClients = rankedBy(std::move(recurring), [](const ClientRow &row) { return row.visits; });
+    const qsizetype clientCount = clientRows.size();
+    figures.recurringShare =
+        clientCount > 0 ? std::llround(double(figures.recurringCount) * 100.0 / double(clientCount)) : 0;
+    figures.topClients = rankedBy(std::move(clientRows), [](const ClientRow &row) { return row.spent; });
+
+    figures.salesByEmployee = rankedBy(std::move(m_counts->members.rows()),
+                                       [](const StatisticsFigures::MemberRow &row) { return row.revenue; });
+    if (!orders.isEmpty())
+        figures.shop = shopFigures(orders);
+    return figures;
+}
+
 QString StatisticsFigures::Change::text() const
 {
     return (isRising() ? QStringLiteral("+") : QString()) + fixedHalfAwayFromZero(percent, 0) + QLatin1Char('%');
@@ -323,13 +336,8 @@ StatisticsFigures StatisticsFigures::compute(const QList<AppointmentModel> &appo
                                              const QList<OrderModel> &orders, const std::optional<SalonModel> &salon,
                                              const QDate &today)
 {
-    StatisticsFigures figures;
-    if (salon) {
-        figures.currency = salon->currency;
-        figures.reviews = Reviews{salon->rating, salon->reviewCount};
-    }
-    addAppointmentFigures(figures, appointments, today);
-    if (!orders.isEmpty())
-        figures.shop = shopFigures(orders);
-    return figures;
+    StatisticsTally tally(today);
+    for (const qsizetype place : newestFirst(appointments))
+        tally.add(appointments[place]);
+    return std::move(tally).figures(orders, salon);
 }

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // The statistics of a period, computed in full from the period's appointments (walked newest
@@ -108,4 +109,24 @@ struct StatisticsFigures
     // wall-clock months of the appointments.
     static StatisticsFigures compute(const QList<AppointmentModel> &appointments, const QList<OrderModel> &orders,
                                      const std::optional<SalonModel> &salon, const QDate &today);
+};
+
+// The same figures, the appointments added one at a time in newest-first order and not kept:
+// a long period is counted a month at a time, as it is read.
+class StatisticsTally
+{
+public:
+    explicit StatisticsTally(const QDate &today);
+    StatisticsTally(StatisticsTally &&) noexcept;
+    StatisticsTally &operator=(StatisticsTally &&) noexcept;
+    ~StatisticsTally();
+
+    // Each appointment no newer than the one added before it.
+    void add(const AppointmentModel &appointment);
+    // Once, after the last appointment.
+    StatisticsFigures figures(const QList<OrderModel> &orders, const std::optional<SalonModel> &salon) &&;
+
+private:
+    struct Counts;
+    std::unique_ptr<Counts> m_counts;
 };

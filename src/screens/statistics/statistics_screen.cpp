@@ -293,21 +293,29 @@ void StatisticsScreen::compute(SalonModel salon, StatisticsPeriod period, QList<
     [](QPointer<StatisticsScreen> self, SalonModel forSalon, DateRange span, QList<OrderModel> sold, QDate day,
        Stop stop) -> QCoro::Task<> {
         try {
-            // No figure names a walk-in client.
-            auto reading = PeriodAppointments::read(
+            // No figure names a walk-in client. Each month is counted on a worker after the one
+            // before, newest first as they come, and let go there.
+            auto tally = std::make_shared<StatisticsTally>(day);
+            QFuture<void> counted = QtFuture::makeReadyFuture();
+            auto reading = PeriodAppointments::readByMonth(
                 cloud::Database::instance(),
-                {forSalon.id, span.start, span.end, PrivateContactMerge::Contacts::registeredClients}, stop);
-            QList<AppointmentModel> appointments = co_await std::move(reading);
-            if (!self || *stop)
+                {forSalon.id, span.start, span.end, PrivateContactMerge::Contacts::registeredClients},
+                [&counted, tally](QList<AppointmentModel> &month) {
+                    counted = counted.then(QtFuture::Launch::Async, [tally, records = std::move(month)]() mutable {
+                        for (const AppointmentModel &appointment : std::as_const(records))
+                            tally->add(appointment);
+                        records = {};
+                    });
+                },
+                stop);
+            const bool whole = co_await std::move(reading);
+            if (!self || !whole)
                 co_return;
-            // The records go with the computation, which frees them on the worker.
-            QFuture<Figures> computing =
-                QtConcurrent::run([appointments = std::move(appointments), sold, forSalon, day]() mutable {
-                    Figures figures = Figures::compute(appointments, sold, forSalon, day);
-                    appointments = {};
-                    releaseFreedMemory();
-                    return figures;
-                });
+            QFuture<Figures> computing = counted.then(QtFuture::Launch::Async, [tally, sold, forSalon] {
+                Figures figures = std::move(*tally).figures(sold, forSalon);
+                releaseFreedMemory();
+                return figures;
+            });
             Figures figures = co_await computing;
             if (!self || *stop)
                 co_return;
