@@ -3,6 +3,7 @@
 #include "platform/ui/retranslation.h"
 #include "providers/owner_providers.h"
 #include "screens/statistics/statistics_period_chips.h"
+#include "screens/statistics/statistics_row.h"
 #include "screens/statistics/statistics_screen.h"
 #include "screens/statistics/statistics_views.h"
 #include "services/app_localizations.h"
@@ -19,6 +20,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -31,6 +33,16 @@ QString labelText(const QWidget *root, const QString &name)
 {
     auto *label = root ? root->findChild<QLabel *>(name) : nullptr;
     return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
+}
+
+// What a part of the first ranked row under `root` shows.
+QString rowText(const QWidget *root, StatisticsRow::Part part)
+{
+    const auto *row = root ? qobject_cast<const StatisticsRow *>(root) : nullptr;
+    if (!row && root)
+        row = root->findChild<StatisticsRow *>();
+    const std::optional<QString> text = row ? row->text(part) : std::nullopt;
+    return text.value_or(QStringLiteral("<missing>"));
 }
 
 QString cardLine(const QWidget *root, const QString &card, const char *line)
@@ -275,8 +287,8 @@ private Q_SLOTS:
         auto *list = dialog->findChild<LazyRowList *>();
         QCOMPARE(list->rowCount(), dialogRows);
         QTRY_VERIFY(list->builtRow(0));
-        QCOMPARE(labelText(list->builtRow(0), QStringLiteral("rowRank")),
-                 ranked ? QStringLiteral("1.") : QStringLiteral("<missing rowRank>"));
+        QCOMPARE(rowText(list->builtRow(0), StatisticsRow::Part::rank),
+                 ranked ? QStringLiteral("1.") : QStringLiteral("<missing>"));
         // Rows out of view are not built yet.
         if (dialogRows > 10)
             QVERIFY(!list->builtRow(dialogRows - 1));
@@ -284,7 +296,7 @@ private Q_SLOTS:
         list->ensureVisible(0, dialogRows * statistics_views::kDialogRowHeight - 1);
         QTRY_VERIFY(list->builtRow(dialogRows - 1));
         if (ranked)
-            QCOMPARE(labelText(list->builtRow(dialogRows - 1), QStringLiteral("rowRank")),
+            QCOMPARE(rowText(list->builtRow(dialogRows - 1), StatisticsRow::Part::rank),
                      QString::number(dialogRows) + QLatin1Char('.'));
         QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("statisticsListDialogClose")),
                           Qt::LeftButton);
@@ -374,13 +386,61 @@ private Q_SLOTS:
         screen->showFigures(figures);
         QWidget *row =
             card(screen, QStringLiteral("topClientsCard"))->findChild<QWidget *>(QStringLiteral("topClientRow"));
-        QCOMPARE(labelText(row, QStringLiteral("rowName")), QStringLiteral("Client"));
-        QCOMPARE(labelText(row, QStringLiteral("rowAvatar")), QStringLiteral("C"));
-        QCOMPARE(labelText(row, QStringLiteral("rowDetail")), QStringLiteral("2 visites"));
+        QCOMPARE(rowText(row, StatisticsRow::Part::name), QStringLiteral("Client"));
+        QCOMPARE(rowText(row, StatisticsRow::Part::avatar), QStringLiteral("C"));
+        QCOMPARE(rowText(row, StatisticsRow::Part::detail), QStringLiteral("2 visites"));
         QWidget *recurring = card(screen, QStringLiteral("recurringClientsCard"));
         QCOMPARE(labelText(recurring, QStringLiteral("recurringShare")), QStringLiteral("100%"));
-        QCOMPARE(labelText(recurring, QStringLiteral("rowVisits")), QStringLiteral("2x"));
-        QCOMPARE(labelText(recurring, QStringLiteral("rowDetail")), QStringLiteral("250 MAD dépensés"));
+        QCOMPARE(rowText(recurring, StatisticsRow::Part::pill), QStringLiteral("2x"));
+        QCOMPARE(rowText(recurring, StatisticsRow::Part::detail), QStringLiteral("250 MAD dépensés"));
+    }
+
+    // A name longer than its row is cut with "…" and offered whole; the avatar stands at the
+    // start of the reading direction and the amount at its end, whatever the name's own script.
+    void aLongNameIsCutAndThePartsFollowTheLayout_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("left to right") << Qt::LeftToRight
+                                       << QStringLiteral("Marie-Christine de la Fontaine-Beaumarchais Dupont");
+        QTest::newRow("right to left, a French name")
+            << Qt::RightToLeft << QStringLiteral("Marie-Christine de la Fontaine-Beaumarchais Dupont");
+        QTest::newRow("right to left, an Arabic name")
+            << Qt::RightToLeft << QStringLiteral("فاطمة الزهراء بنت عبد الرحمن العلوي الإدريسي الحسني");
+    }
+
+    void aLongNameIsCutAndThePartsFollowTheLayout()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, name);
+        StatisticsRow *row = statistics_views::makeTopClientRow(false, nullptr);
+        const std::unique_ptr<StatisticsRow> owned(row);
+        row->setLayoutDirection(direction);
+        statistics_views::fillTopClientRow(row, clientRow(1, 12500, 3, name), QStringLiteral("MAD"));
+        row->resize(260, row->sizeHint().height());
+        QVERIFY(row->sizeHint().width() > 260);
+        QVERIFY(row->minimumSizeHint().width() < 260);
+
+        QCOMPARE(*row->text(StatisticsRow::Part::name), name);
+        QVERIFY(row->shownName().endsWith(QStringLiteral("…")));
+        QVERIFY(row->shownName().size() < name.size());
+
+        const QImage picture = row->grab().toImage();
+        const int middle = picture.height() / 2;
+        const int avatarX = direction == Qt::LeftToRight ? 4 : picture.width() - 5;
+        QCOMPARE(QColor(picture.pixel(avatarX, middle)), QColor(0xE4, 0xEF, 0xE0));
+        // The amount's ink reaches the row's far edge.
+        const auto inkIn = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                for (int y = 0; y < picture.height(); ++y) {
+                    if (qGray(picture.pixel(x, y)) < 80)
+                        return true;
+                }
+            }
+            return false;
+        };
+        const int edge = picture.width() - 4;
+        QVERIFY(direction == Qt::LeftToRight ? inkIn(edge, picture.width()) : inkIn(0, 4));
     }
 
     void barsAndBadgesReadInRightToLeft()

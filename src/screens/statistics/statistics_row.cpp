@@ -1,15 +1,14 @@
 #include "screens/statistics/statistics_row.h"
 
-#include "platform/ui/elided_label.h"
-#include "platform/ui/plain_label.h"
-#include "platform/ui/rounded_fill.h"
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "widgets/ratio_bar.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QEvent>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 
 namespace {
 
@@ -21,7 +20,33 @@ constexpr QRgb kAvatarFill = 0xFFE4EFE0;
 constexpr QRgb kAvatarText = 0xFF446838;
 constexpr QRgb kPillFill = 0xFFF1F5F9;
 constexpr int kAvatarSize = 36;
+constexpr int kIconSize = 20;
 constexpr int kRankWidth = 32;
+constexpr int kGap = 10;
+constexpr int kDetailGap = 2;
+constexpr int kBarGap = 6;
+constexpr int kBarThickness = 6;
+constexpr int kPillPadX = 10;
+constexpr int kPillPadY = 3;
+constexpr int kPillRadius = 10;
+
+// The fonts of the parts, made once: every row of every list uses the same.
+struct Fonts
+{
+    QFont rank = AppFonts::text(13, QFont::DemiBold);
+    QFont avatar = AppFonts::text(15, QFont::Bold);
+    QFont name = AppFonts::text(14, QFont::DemiBold);
+    QFont detail = AppFonts::text(12);
+    QFont count = AppFonts::text(13);
+    QFont pill = AppFonts::text(12, QFont::DemiBold);
+    QFont amount = AppFonts::text(14, QFont::Bold);
+};
+
+const Fonts &fonts()
+{
+    static const Fonts made;
+    return made;
+}
 
 QString firstLetter(const QString &name)
 {
@@ -32,112 +57,266 @@ QString firstLetter(const QString &name)
     return trimmed.left(pair ? 2 : 1).toUpper();
 }
 
+int widthOf(const QFont &font, const QString &text)
+{
+    return text.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(text);
+}
+
+// A text on one line in its place, aligned as the layout reads and read in its own direction:
+// a French name in an Arabic layout starts on the right and reads left to right.
+void drawText(QPainter &painter, const QRect &place, Qt::Alignment alignment, const QFont &font, QRgb color,
+              const QString &text)
+{
+    if (text.isEmpty() || place.isEmpty())
+        return;
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgba(color));
+    const int direction = text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    const Qt::Alignment placed = QStyle::visualAlignment(painter.layoutDirection(), alignment);
+    painter.drawText(place, int(placed) | Qt::AlignVCenter | Qt::TextSingleLine | direction, text);
+}
+
 } // namespace
 
 StatisticsRow::StatisticsRow(const QString &objectName, const Parts &parts, QWidget *parent)
-    : QWidget(parent),
-      m_name(ui::elidedLabel(QStringLiteral("rowName"), AppFonts::text(14, QFont::DemiBold), kText, this))
+    : QWidget(parent), m_parts(parts)
 {
     setObjectName(objectName);
-    auto *column = new QVBoxLayout(this);
-    const int side = parts.rank ? 8 : 0;
-    column->setContentsMargins(side, parts.rank ? 4 : 2, side, parts.rank ? 4 : 2);
-    column->setSpacing(6);
-    auto *line = new QHBoxLayout;
-    line->setSpacing(10);
-    column->addLayout(line);
-
-    if (parts.rank) {
-        m_rank = ui::plainLabel(QStringLiteral("rowRank"), AppFonts::text(13, QFont::DemiBold), kLightGrey, this);
-        m_rank->setFixedWidth(kRankWidth);
-        line->addWidget(m_rank);
-    }
-    if (parts.avatar) {
-        m_avatar = ui::plainLabel(QStringLiteral("rowAvatar"), AppFonts::text(15, QFont::Bold), kAvatarText, this);
-        m_avatar->setAlignment(Qt::AlignCenter);
-        m_avatar->setFixedSize(kAvatarSize, kAvatarSize);
-        ui::showRoundedFill(m_avatar, QColor::fromRgba(kAvatarFill), kAvatarSize / 2);
-        line->addWidget(m_avatar);
-    }
-    if (!parts.icon.isEmpty()) {
-        auto *icon = new QLabel(this);
-        icon->setPixmap(MaterialIcon::pixmap(parts.icon, QColor::fromRgba(kAccent), 20));
-        icon->setFixedSize(20, 20);
-        line->addWidget(icon);
-    }
-    if (parts.detail) {
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(m_name);
-        m_detail = ui::elidedLabel(QStringLiteral("rowDetail"), AppFonts::text(12), kGrey, this);
-        texts->addWidget(m_detail);
-        line->addLayout(texts, 1);
-    } else {
-        line->addWidget(m_name, 1);
-    }
-    if (parts.count) {
-        m_count = ui::plainLabel(QStringLiteral("rowCount"), AppFonts::text(13), kGrey, this);
-        line->addWidget(m_count);
-    }
-    if (!parts.pill.isEmpty()) {
-        m_pill =
-            ui::plainLabel(parts.pill, AppFonts::text(12, QFont::DemiBold), parts.avatar ? kAvatarText : kGrey, this);
-        m_pill->setAlignment(Qt::AlignCenter);
-        m_pill->setContentsMargins(10, 3, 10, 3);
-        ui::showRoundedFill(m_pill, QColor::fromRgba(parts.avatar ? kAvatarFill : kPillFill), 10);
-        line->addWidget(m_pill, 0, Qt::AlignVCenter);
-    }
-    if (parts.amount) {
-        m_amount = ui::plainLabel(QStringLiteral("rowAmount"), AppFonts::text(14, QFont::Bold), kText, this);
-        m_amount->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        line->addWidget(m_amount);
-    }
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (!parts.icon.isEmpty())
+        m_icon = MaterialIcon::pixmap(parts.icon, QColor::fromRgba(kAccent), kIconSize);
     if (parts.bar) {
-        m_bar = new RatioBar(this, 6);
+        m_bar = new RatioBar(this, kBarThickness);
         m_bar->setObjectName(QStringLiteral("rowBar"));
-        column->addWidget(m_bar);
     }
 }
 
 void StatisticsRow::setRank(int index)
 {
-    if (m_rank)
-        m_rank->setText(QString::number(index + 1) + QLatin1Char('.'));
+    if (m_parts.rank) {
+        m_rank = QString::number(index + 1) + QLatin1Char('.');
+        update();
+    }
 }
 
 void StatisticsRow::setName(const QString &name)
 {
-    m_name->setText(name);
-    if (m_avatar)
-        m_avatar->setText(firstLetter(name));
+    m_name = name;
+    update();
 }
 
 void StatisticsRow::setDetail(const QString &detail)
 {
-    if (m_detail)
-        m_detail->setText(detail);
+    if (m_parts.detail) {
+        m_detail = detail;
+        update();
+    }
 }
 
 void StatisticsRow::setCount(const QString &count)
 {
-    if (m_count)
-        m_count->setText(count);
+    if (m_parts.count) {
+        m_count = count;
+        update();
+    }
 }
 
 void StatisticsRow::setPill(const QString &pill)
 {
-    if (m_pill)
-        m_pill->setText(pill);
+    if (m_parts.pill) {
+        m_pill = pill;
+        update();
+    }
 }
 
 void StatisticsRow::setAmount(const QString &amount)
 {
-    if (m_amount)
-        m_amount->setText(amount);
+    if (m_parts.amount) {
+        m_amount = amount;
+        update();
+    }
 }
 
 void StatisticsRow::setBar(double value, double largest)
 {
     if (m_bar)
         m_bar->setFill(largest > 0 ? value / largest : 0.0, QColor::fromRgba(kAccent));
+}
+
+std::optional<QString> StatisticsRow::text(Part part) const
+{
+    switch (part) {
+    case Part::rank: return m_parts.rank ? std::optional(m_rank) : std::nullopt;
+    case Part::avatar: return m_parts.avatar ? std::optional(firstLetter(m_name)) : std::nullopt;
+    case Part::name: return m_name;
+    case Part::detail: return m_parts.detail ? std::optional(m_detail) : std::nullopt;
+    case Part::count: return m_parts.count ? std::optional(m_count) : std::nullopt;
+    case Part::pill: return m_parts.pill ? std::optional(m_pill) : std::nullopt;
+    case Part::amount: return m_parts.amount ? std::optional(m_amount) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QString StatisticsRow::shownName() const
+{
+    return QFontMetrics(fonts().name).elidedText(m_name, Qt::ElideRight, places().name.width());
+}
+
+int StatisticsRow::lineHeight() const
+{
+    const Fonts &f = fonts();
+    int texts = QFontMetrics(f.name).height();
+    if (m_parts.detail)
+        texts += kDetailGap + QFontMetrics(f.detail).height();
+    int height = qMax(texts, QFontMetrics(f.amount).height());
+    if (m_parts.avatar)
+        height = qMax(height, kAvatarSize);
+    if (!m_parts.icon.isEmpty())
+        height = qMax(height, kIconSize);
+    if (m_parts.pill)
+        height = qMax(height, QFontMetrics(f.pill).height() + 2 * kPillPadY);
+    return height;
+}
+
+int StatisticsRow::pillWidth() const
+{
+    return widthOf(fonts().pill, m_pill) + 2 * kPillPadX;
+}
+
+StatisticsRow::Places StatisticsRow::places() const
+{
+    const Fonts &f = fonts();
+    const int side = m_parts.rank ? 8 : 0;
+    const int top = m_parts.rank ? 4 : 2;
+    const int height = lineHeight();
+    int start = side;
+    int end = width() - side;
+    const auto fromStart = [&](int width) {
+        const QRect place(start, top, width, height);
+        start += width + kGap;
+        return place;
+    };
+    const auto fromEnd = [&](int width) {
+        const QRect place(end - width, top, width, height);
+        end -= width + kGap;
+        return place;
+    };
+    Places places;
+    if (m_parts.rank)
+        places.rank = fromStart(kRankWidth);
+    if (m_parts.avatar)
+        places.avatar = fromStart(kAvatarSize);
+    if (!m_parts.icon.isEmpty())
+        places.icon = fromStart(kIconSize);
+    if (m_parts.amount)
+        places.amount = fromEnd(widthOf(f.amount, m_amount));
+    if (m_parts.pill)
+        places.pill = fromEnd(pillWidth());
+    if (m_parts.count)
+        places.count = fromEnd(widthOf(f.count, m_count));
+    const int textWidth = qMax(0, end + kGap - start - kGap);
+    if (m_parts.detail) {
+        const int nameHeight = QFontMetrics(f.name).height();
+        const int detailHeight = QFontMetrics(f.detail).height();
+        const int textsTop = top + (height - nameHeight - kDetailGap - detailHeight) / 2;
+        places.name = QRect(start, textsTop, textWidth, nameHeight);
+        places.detail = QRect(start, textsTop + nameHeight + kDetailGap, textWidth, detailHeight);
+    } else {
+        places.name = QRect(start, top, textWidth, height);
+    }
+    return places;
+}
+
+QRect StatisticsRow::visual(const QRect &place) const
+{
+    return QStyle::visualRect(layoutDirection(), rect(), place);
+}
+
+QSize StatisticsRow::sizeHint() const
+{
+    const Fonts &f = fonts();
+    const int side = m_parts.rank ? 8 : 0;
+    int width = 2 * side + widthOf(f.name, m_name);
+    const auto add = [&width](bool shown, int partWidth) {
+        if (shown)
+            width += kGap + partWidth;
+    };
+    add(m_parts.rank, kRankWidth);
+    add(m_parts.avatar, kAvatarSize);
+    add(!m_parts.icon.isEmpty(), kIconSize);
+    add(m_parts.count, widthOf(f.count, m_count));
+    add(m_parts.pill, pillWidth());
+    add(m_parts.amount, widthOf(f.amount, m_amount));
+    int height = 2 * (m_parts.rank ? 4 : 2) + lineHeight();
+    if (m_bar)
+        height += kBarGap + kBarThickness;
+    return {width, height};
+}
+
+QSize StatisticsRow::minimumSizeHint() const
+{
+    // The name gives way down to its ellipsis; the other parts keep their width.
+    const QSize full = sizeHint();
+    const int name = widthOf(fonts().name, m_name);
+    return {full.width() - name + qMin(name, widthOf(fonts().name, QStringLiteral("…"))), full.height()};
+}
+
+bool StatisticsRow::event(QEvent *event)
+{
+    // The whole name, only while it is cut.
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        if (visual(places().name).contains(help->pos()) && shownName() != m_name)
+            QToolTip::showText(help->globalPos(), m_name, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void StatisticsRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_bar) {
+        const int side = m_parts.rank ? 8 : 0;
+        const int top = height() - (m_parts.rank ? 4 : 2) - kBarThickness;
+        m_bar->setGeometry(side, top, width() - 2 * side, kBarThickness);
+    }
+}
+
+void StatisticsRow::paintEvent(QPaintEvent *)
+{
+    const Fonts &f = fonts();
+    const Places at = places();
+    QPainter painter(this);
+    painter.setLayoutDirection(layoutDirection());
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawText(painter, visual(at.rank), Qt::AlignLeading, f.rank, kLightGrey, m_rank);
+    if (m_parts.avatar) {
+        const QRect circle =
+            visual(QRect(at.avatar.left(), at.avatar.center().y() - kAvatarSize / 2 + 1, kAvatarSize, kAvatarSize));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(kAvatarFill));
+        painter.drawEllipse(circle);
+        drawText(painter, circle, Qt::AlignHCenter, f.avatar, kAvatarText, firstLetter(m_name));
+    }
+    if (!m_icon.isNull()) {
+        const QRect icon = visual(at.icon);
+        painter.drawPixmap(QRect(icon.left(), icon.center().y() - kIconSize / 2 + 1, kIconSize, kIconSize), m_icon);
+    }
+    drawText(painter, visual(at.name), Qt::AlignLeading, f.name, kText, shownName());
+    drawText(painter, visual(at.detail), Qt::AlignLeading, f.detail, kGrey,
+             QFontMetrics(f.detail).elidedText(m_detail, Qt::ElideRight, at.detail.width()));
+    drawText(painter, visual(at.count), Qt::AlignLeading, f.count, kGrey, m_count);
+    if (m_parts.pill && !m_pill.isEmpty()) {
+        const int pillHeight = QFontMetrics(f.pill).height() + 2 * kPillPadY;
+        const QRect pill =
+            visual(QRect(at.pill.left(), at.pill.center().y() - pillHeight / 2 + 1, at.pill.width(), pillHeight));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(m_parts.avatar ? kAvatarFill : kPillFill));
+        painter.drawRoundedRect(pill, kPillRadius, kPillRadius);
+        drawText(painter, pill, Qt::AlignHCenter, f.pill, m_parts.avatar ? kAvatarText : kGrey, m_pill);
+    }
+    drawText(painter, visual(at.amount), Qt::AlignTrailing, f.amount, kText, m_amount);
 }

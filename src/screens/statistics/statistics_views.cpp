@@ -97,7 +97,7 @@ StatisticsRow *makeRecurringClientRow(bool inDialog, QWidget *parent)
     StatisticsRow::Parts parts;
     parts.avatar = true;
     parts.detail = true;
-    parts.pill = QStringLiteral("rowVisits");
+    parts.pill = true;
     return make(QStringLiteral("recurringClientRow"), parts, inDialog, parent);
 }
 
@@ -131,7 +131,7 @@ void fillMemberRow(StatisticsRow *row, const StatisticsFigures::MemberRow &membe
 StatisticsRow *makeProductRow(bool inDialog, QWidget *parent)
 {
     StatisticsRow::Parts parts;
-    parts.pill = QStringLiteral("rowSold");
+    parts.pill = true;
     parts.amount = true;
     parts.bar = true;
     return make(QStringLiteral("productRow"), parts, inDialog, parent);
