@@ -456,6 +456,25 @@ private Q_SLOTS:
         QCOMPARE(plain->sizeHint(), reference->sizeHint());
         QCOMPARE(plain->minimumSizeHint(), reference->minimumSizeHint());
         QCOMPARE(plain->heightForWidth(150), reference->heightForWidth(150));
+
+        // The height kept for a width follows a new text, font or margin, and more widths
+        // than it keeps.
+        const auto sameHeights = [&] {
+            for (const int width : {60, 150, 90, 150, 400, 60, 220, 150})
+                QCOMPARE(plain->heightForWidth(width), reference->heightForWidth(width));
+        };
+        sameHeights();
+        const QString longer = text + QStringLiteral(" et de ses rendez-vous de la semaine");
+        const QFont larger(QStringLiteral("DejaVu Sans"), 18);
+        for (QLabel *label : {plain, reference})
+            label->setText(longer);
+        sameHeights();
+        for (QLabel *label : {plain, reference})
+            label->setFont(larger);
+        sameHeights();
+        for (QLabel *label : {plain, reference})
+            label->setContentsMargins(12, 4, 12, 4);
+        sameHeights();
     }
 
     void elidedLabelsGiveWayAndOfferTheWholeText_data()

@@ -13,6 +13,8 @@ namespace {
 // QLabel's bounds for the text of a label that does not wrap.
 constexpr int kUnboundedWidth = 2000;
 constexpr int kUnboundedHeight = 2000;
+// A layout asks for the height at its width and, inside a box, at one or two more.
+constexpr qsizetype kKeptHeights = 4;
 
 template<typename Label>
 Label *styled(Label *label, const QString &objectName, const QFont &font, QRgb color)
@@ -35,14 +37,19 @@ bool PlainLabel::Measure::sameInputs(const Measure &other) const
         && font == other.font;
 }
 
-bool PlainLabel::isOneLineText() const
+bool PlainLabel::isPlainText() const
 {
     // An empty label may be no text label at all, which QLabel sizes apart; it costs nothing.
-    return textFormat() == Qt::PlainText && !wordWrap() && !text().isEmpty() && pixmap().isNull() && !buddy()
+    return textFormat() == Qt::PlainText && !text().isEmpty() && pixmap().isNull() && !buddy()
         && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
 }
 
-QSize PlainLabel::oneLineSize() const
+bool PlainLabel::isOneLineText() const
+{
+    return isPlainText() && !wordWrap();
+}
+
+PlainLabel::Measure PlainLabel::inputs() const
 {
     Measure inputs;
     inputs.text = text();
@@ -53,6 +60,12 @@ QSize PlainLabel::oneLineSize() const
     inputs.frameWidth = frameWidth();
     inputs.alignment = alignment();
     inputs.minimum = minimumSize();
+    return inputs;
+}
+
+QSize PlainLabel::oneLineSize() const
+{
+    Measure inputs = this->inputs();
     if (m_measured && m_measure.sameInputs(inputs))
         return m_measure.size;
 
@@ -94,6 +107,27 @@ QSize PlainLabel::minimumSizeHint() const
 {
     ensurePolished();
     return isOneLineText() ? oneLineSize() : QLabel::minimumSizeHint();
+}
+
+int PlainLabel::heightForWidth(int width) const
+{
+    ensurePolished();
+    if (!isPlainText() || !wordWrap())
+        return QLabel::heightForWidth(width);
+    Measure inputs = this->inputs();
+    if (!m_wrapped.sameInputs(inputs)) {
+        m_wrapped = std::move(inputs);
+        m_heights.clear();
+    }
+    for (const auto &[measuredWidth, height] : std::as_const(m_heights)) {
+        if (measuredWidth == width)
+            return height;
+    }
+    const int height = QLabel::heightForWidth(width);
+    if (m_heights.size() == kKeptHeights)
+        m_heights.removeFirst();
+    m_heights.append({width, height});
+    return height;
 }
 
 void setTextColor(QLabel *label, const QColor &color)
