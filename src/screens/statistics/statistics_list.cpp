@@ -45,6 +45,11 @@ void StatisticsList::showRows(int count, const Fill &fill, const QString &emptyT
 {
     m_shown = qMax(0, count);
     prepareRows(m_shown);
+    // A child shown inside a shown widget lays out every shown widget above it at once; the
+    // rows change while the list is hidden, and the list is laid out once when shown again.
+    const bool shown = isVisible();
+    if (shown)
+        hide();
     for (int i = 0; i < m_rows.size(); ++i) {
         if (i < m_shown)
             fill(m_rows[i], i);
@@ -54,4 +59,6 @@ void StatisticsList::showRows(int count, const Fill &fill, const QString &emptyT
     m_empty->setVisible(m_shown == 0);
     if (m_header)
         m_header->setVisible(m_shown > 0);
+    if (shown)
+        show();
 }
