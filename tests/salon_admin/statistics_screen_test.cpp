@@ -424,6 +424,9 @@ private Q_SLOTS:
         QCOMPARE(*row->text(StatisticsRow::Part::name), name);
         QVERIFY(row->shownName().endsWith(QStringLiteral("…")));
         QVERIFY(row->shownName().size() < name.size());
+        // A screen reader hears the whole name and the amount.
+        QVERIFY(row->accessibleName().contains(name));
+        QVERIFY(row->accessibleName().contains(*row->text(StatisticsRow::Part::amount)));
 
         const QImage picture = row->grab().toImage();
         const int middle = picture.height() / 2;

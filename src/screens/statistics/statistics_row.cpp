@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QStyle>
 #include <QToolTip>
 
@@ -95,21 +96,21 @@ void StatisticsRow::setRank(int index)
 {
     if (m_parts.rank) {
         m_rank = QString::number(index + 1) + QLatin1Char('.');
-        update();
+        changed();
     }
 }
 
 void StatisticsRow::setName(const QString &name)
 {
     m_name = name;
-    update();
+    changed();
 }
 
 void StatisticsRow::setDetail(const QString &detail)
 {
     if (m_parts.detail) {
         m_detail = detail;
-        update();
+        changed();
     }
 }
 
@@ -117,7 +118,7 @@ void StatisticsRow::setCount(const QString &count)
 {
     if (m_parts.count) {
         m_count = count;
-        update();
+        changed();
     }
 }
 
@@ -125,7 +126,7 @@ void StatisticsRow::setPill(const QString &pill)
 {
     if (m_parts.pill) {
         m_pill = pill;
-        update();
+        changed();
     }
 }
 
@@ -133,7 +134,7 @@ void StatisticsRow::setAmount(const QString &amount)
 {
     if (m_parts.amount) {
         m_amount = amount;
-        update();
+        changed();
     }
 }
 
@@ -141,6 +142,18 @@ void StatisticsRow::setBar(double value, double largest)
 {
     if (m_bar)
         m_bar->setFill(largest > 0 ? value / largest : 0.0, QColor::fromRgba(kAccent));
+}
+
+void StatisticsRow::changed()
+{
+    // Painted, the parts are no labels a screen reader could read: the row names them.
+    QStringList parts;
+    for (const QString &text : {m_rank, m_name, m_detail, m_count, m_pill, m_amount}) {
+        if (!text.isEmpty())
+            parts.append(text);
+    }
+    setAccessibleName(parts.join(QStringLiteral(", ")));
+    update();
 }
 
 std::optional<QString> StatisticsRow::text(Part part) const
