@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QMargins>
 #include <QPainter>
 #include <QStringList>
 #include <QStyle>
@@ -61,6 +62,17 @@ QString firstLetter(const QString &name)
 int widthOf(const QFont &font, const QString &text)
 {
     return text.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(text);
+}
+
+QString elided(const QFont &font, const QString &text, int width)
+{
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+}
+
+// A box of `width` by `height` at the start of `place`, centred on its height.
+QRect centredIn(const QRect &place, int width, int height)
+{
+    return {place.left(), place.center().y() - height / 2 + 1, width, height};
 }
 
 // A text on one line in its place, aligned as the layout reads and read in its own direction:
@@ -172,7 +184,15 @@ std::optional<QString> StatisticsRow::text(Part part) const
 
 QString StatisticsRow::shownName() const
 {
-    return QFontMetrics(fonts().name).elidedText(m_name, Qt::ElideRight, places().name.width());
+    return elided(fonts().name, m_name, places().name.width());
+}
+
+QMargins StatisticsRow::margins() const
+{
+    // Dialog rows, with their rank, stand off the dialog's edges.
+    const int side = m_parts.rank ? 8 : 0;
+    const int top = m_parts.rank ? 4 : 2;
+    return {side, top, side, top};
 }
 
 int StatisticsRow::lineHeight() const
@@ -199,11 +219,11 @@ int StatisticsRow::pillWidth() const
 StatisticsRow::Places StatisticsRow::places() const
 {
     const Fonts &f = fonts();
-    const int side = m_parts.rank ? 8 : 0;
-    const int top = m_parts.rank ? 4 : 2;
+    const QMargins margins = this->margins();
+    const int top = margins.top();
     const int height = lineHeight();
-    int start = side;
-    int end = width() - side;
+    int start = margins.left();
+    int end = width() - margins.right();
     const auto fromStart = [&](int width) {
         const QRect place(start, top, width, height);
         start += width + kGap;
@@ -227,7 +247,7 @@ StatisticsRow::Places StatisticsRow::places() const
         places.pill = fromEnd(pillWidth());
     if (m_parts.count)
         places.count = fromEnd(widthOf(f.count, m_count));
-    const int textWidth = qMax(0, end + kGap - start - kGap);
+    const int textWidth = qMax(0, end - start);
     if (m_parts.detail) {
         const int nameHeight = QFontMetrics(f.name).height();
         const int detailHeight = QFontMetrics(f.detail).height();
@@ -248,8 +268,8 @@ QRect StatisticsRow::visual(const QRect &place) const
 QSize StatisticsRow::sizeHint() const
 {
     const Fonts &f = fonts();
-    const int side = m_parts.rank ? 8 : 0;
-    int width = 2 * side + widthOf(f.name, m_name);
+    const QMargins margins = this->margins();
+    int width = margins.left() + margins.right() + widthOf(f.name, m_name);
     const auto add = [&width](bool shown, int partWidth) {
         if (shown)
             width += kGap + partWidth;
@@ -260,7 +280,7 @@ QSize StatisticsRow::sizeHint() const
     add(m_parts.count, widthOf(f.count, m_count));
     add(m_parts.pill, pillWidth());
     add(m_parts.amount, widthOf(f.amount, m_amount));
-    int height = 2 * (m_parts.rank ? 4 : 2) + lineHeight();
+    int height = margins.top() + margins.bottom() + lineHeight();
     if (m_bar)
         height += kBarGap + kBarThickness;
     return {width, height};
@@ -292,9 +312,8 @@ void StatisticsRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_bar) {
-        const int side = m_parts.rank ? 8 : 0;
-        const int top = height() - (m_parts.rank ? 4 : 2) - kBarThickness;
-        m_bar->setGeometry(side, top, width() - 2 * side, kBarThickness);
+        const QRect inside = rect().marginsRemoved(margins());
+        m_bar->setGeometry(inside.left(), inside.bottom() + 1 - kBarThickness, inside.width(), kBarThickness);
     }
 }
 
@@ -307,25 +326,21 @@ void StatisticsRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     drawText(painter, visual(at.rank), Qt::AlignLeading, f.rank, kLightGrey, m_rank);
     if (m_parts.avatar) {
-        const QRect circle =
-            visual(QRect(at.avatar.left(), at.avatar.center().y() - kAvatarSize / 2 + 1, kAvatarSize, kAvatarSize));
+        const QRect circle = visual(centredIn(at.avatar, kAvatarSize, kAvatarSize));
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(kAvatarFill));
         painter.drawEllipse(circle);
         drawText(painter, circle, Qt::AlignHCenter, f.avatar, kAvatarText, firstLetter(m_name));
     }
-    if (!m_icon.isNull()) {
-        const QRect icon = visual(at.icon);
-        painter.drawPixmap(QRect(icon.left(), icon.center().y() - kIconSize / 2 + 1, kIconSize, kIconSize), m_icon);
-    }
-    drawText(painter, visual(at.name), Qt::AlignLeading, f.name, kText, shownName());
+    if (!m_icon.isNull())
+        painter.drawPixmap(visual(centredIn(at.icon, kIconSize, kIconSize)), m_icon);
+    drawText(painter, visual(at.name), Qt::AlignLeading, f.name, kText, elided(f.name, m_name, at.name.width()));
     drawText(painter, visual(at.detail), Qt::AlignLeading, f.detail, kGrey,
-             QFontMetrics(f.detail).elidedText(m_detail, Qt::ElideRight, at.detail.width()));
+             elided(f.detail, m_detail, at.detail.width()));
     drawText(painter, visual(at.count), Qt::AlignLeading, f.count, kGrey, m_count);
     if (m_parts.pill && !m_pill.isEmpty()) {
         const int pillHeight = QFontMetrics(f.pill).height() + 2 * kPillPadY;
-        const QRect pill =
-            visual(QRect(at.pill.left(), at.pill.center().y() - pillHeight / 2 + 1, at.pill.width(), pillHeight));
+        const QRect pill = visual(centredIn(at.pill, at.pill.width(), pillHeight));
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(m_parts.avatar ? kAvatarFill : kPillFill));
         painter.drawRoundedRect(pill, kPillRadius, kPillRadius);

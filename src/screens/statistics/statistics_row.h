@@ -67,6 +67,7 @@ private:
         QRect pill;
         QRect amount;
     };
+    QMargins margins() const;
     Places places() const;
     int lineHeight() const;
     int pillWidth() const;
