@@ -11,6 +11,7 @@
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
 #include "utils/currency_helper.h"
+#include "utils/name_initial.h"
 #include "widgets/desktop_dialog.h"
 #include "widgets/styled_buttons.h"
 
@@ -23,15 +24,6 @@
 #include <algorithm>
 
 namespace {
-
-QString firstLetter(const QString &name)
-{
-    if (name.isEmpty())
-        return QStringLiteral("?");
-    if (name.size() >= 2 && name.at(0).isHighSurrogate())
-        return name.left(2).toUpper();
-    return name.left(1).toUpper();
-}
 
 QWidget *detailStat(const QString &objectName, const QString &label, const QString &value, QWidget *parent)
 {
@@ -82,7 +74,7 @@ ClientDetail::ClientDetail(const ClientSummaryModel &summary, const QString &cur
     header->setSpacing(14);
     auto *disc = ui::plainLabel(QStringLiteral("clientDetailInitial"), AppFonts::text(20, QFont::Bold),
                                 PageColors::kDarkGreen, this);
-    disc->setText(firstLetter(summary.clientName));
+    disc->setText(nameInitial(summary.clientName));
     disc->setAlignment(Qt::AlignCenter);
     disc->setFixedSize(48, 48);
     ui::showRoundedFill(disc, QColor::fromRgba(PageColors::kAvatarGreen), 24);

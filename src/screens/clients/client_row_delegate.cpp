@@ -9,6 +9,7 @@
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
 #include "utils/currency_helper.h"
+#include "utils/name_initial.h"
 #include "widgets/text_painting.h"
 
 #include <QAbstractItemView>
@@ -23,15 +24,6 @@ constexpr QRgb kGold = 0xFFD97706;
 constexpr QRgb kSilver = 0xFF9CA3AF;
 constexpr QRgb kBronze = 0xFFB45309;
 constexpr int kDisc = 32;
-
-QString firstLetter(const QString &name)
-{
-    if (name.isEmpty())
-        return QStringLiteral("?");
-    if (name.size() >= 2 && name.at(0).isHighSurrogate())
-        return name.left(2).toUpper();
-    return name.left(1).toUpper();
-}
 
 void drawText(QPainter *painter, const QRect &box, const QString &text, const QFont &font, QRgb color,
               Qt::Alignment alignment, Qt::LayoutDirection direction)
@@ -88,7 +80,7 @@ void ClientRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->drawEllipse(disc);
         painter->setPen(QColor::fromRgba(PageColors::kGrey));
         painter->setFont(AppFonts::text(13, QFont::Bold));
-        painter->drawText(disc, Qt::AlignCenter, firstLetter(summary.clientName));
+        painter->drawText(disc, Qt::AlignCenter, nameInitial(summary.clientName));
     }
 
     const QFont body = AppFonts::text(14);

@@ -17,6 +17,7 @@
 #include "theme/app_fonts.h"
 #include "theme/page_colors.h"
 #include "utils/failure_message.h"
+#include "utils/name_initial.h"
 #include "widgets/desktop_dialog.h"
 #include "widgets/write_guard.h"
 
@@ -33,15 +34,6 @@ namespace {
 
 enum Page { kRing, kError, kList };
 constexpr int kBottomSlack = 4;
-
-QString firstLetter(const QString &name)
-{
-    if (name.isEmpty())
-        return QStringLiteral("?");
-    if (name.size() >= 2 && name.at(0).isHighSurrogate())
-        return name.left(2).toUpper();
-    return name.left(1).toUpper();
-}
 
 } // namespace
 
@@ -68,7 +60,7 @@ ChatView::ChatView(state::Container &container, ConversationModel conversation, 
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(20, 12, 20, 12);
     headerRow->setSpacing(12);
-    m_initial->setText(firstLetter(m_conversation.clientName));
+    m_initial->setText(nameInitial(m_conversation.clientName));
     m_initial->setAlignment(Qt::AlignCenter);
     m_initial->setFixedSize(36, 36);
     ui::showRoundedFill(m_initial, QColor::fromRgba(PageColors::kAvatarGreen), 18);

@@ -2,6 +2,7 @@
 
 #include "theme/app_fonts.h"
 #include "theme/page_colors.h"
+#include "utils/name_initial.h"
 #include "widgets/text_painting.h"
 
 #include <QPainter>
@@ -9,15 +10,6 @@
 namespace {
 
 constexpr int kDisc = 40;
-
-QString firstLetter(const QString &name)
-{
-    if (name.isEmpty())
-        return QStringLiteral("?");
-    if (name.size() >= 2 && name.at(0).isHighSurrogate())
-        return name.left(2).toUpper();
-    return name.left(1).toUpper();
-}
 
 } // namespace
 
@@ -64,7 +56,7 @@ void ConversationDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->drawEllipse(disc);
     painter->setPen(QColor::fromRgba(PageColors::kDarkGreen));
     painter->setFont(AppFonts::text(16, QFont::Bold));
-    painter->drawText(disc, Qt::AlignCenter, firstLetter(conversation.clientName));
+    painter->drawText(disc, Qt::AlignCenter, nameInitial(conversation.clientName));
 
     const QString time = conversation.lastMessageAt.toDateTime().toLocalTime().toString(QStringLiteral("HH:mm"));
     const QFont timeFont = AppFonts::text(11);

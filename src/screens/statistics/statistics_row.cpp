@@ -2,6 +2,7 @@
 
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
+#include "utils/name_initial.h"
 #include "widgets/ratio_bar.h"
 
 #include <QEvent>
@@ -48,15 +49,6 @@ const Fonts &fonts()
 {
     static const Fonts made;
     return made;
-}
-
-QString firstLetter(const QString &name)
-{
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty())
-        return QStringLiteral("?");
-    const bool pair = trimmed.size() >= 2 && trimmed.at(0).isHighSurrogate() && trimmed.at(1).isLowSurrogate();
-    return trimmed.left(pair ? 2 : 1).toUpper();
 }
 
 int widthOf(const QFont &font, const QString &text)
@@ -172,7 +164,7 @@ std::optional<QString> StatisticsRow::text(Part part) const
 {
     switch (part) {
     case Part::rank: return m_parts.rank ? std::optional(m_rank) : std::nullopt;
-    case Part::avatar: return m_parts.avatar ? std::optional(firstLetter(m_name)) : std::nullopt;
+    case Part::avatar: return m_parts.avatar ? std::optional(nameInitial(m_name)) : std::nullopt;
     case Part::name: return m_name;
     case Part::detail: return m_parts.detail ? std::optional(m_detail) : std::nullopt;
     case Part::count: return m_parts.count ? std::optional(m_count) : std::nullopt;
@@ -330,7 +322,7 @@ void StatisticsRow::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(kAvatarFill));
         painter.drawEllipse(circle);
-        drawText(painter, circle, Qt::AlignHCenter, f.avatar, kAvatarText, firstLetter(m_name));
+        drawText(painter, circle, Qt::AlignHCenter, f.avatar, kAvatarText, nameInitial(m_name));
     }
     if (!m_icon.isNull())
         painter.drawPixmap(visual(centredIn(at.icon, kIconSize, kIconSize)), m_icon);
