@@ -4,6 +4,7 @@
 #include "theme/material_icon.h"
 #include "utils/name_initial.h"
 #include "widgets/ratio_bar.h"
+#include "widgets/text_painting.h"
 
 #include <QEvent>
 #include <QHelpEvent>
@@ -56,29 +57,22 @@ int widthOf(const QFont &font, const QString &text)
     return text.isEmpty() ? 0 : QFontMetrics(font).horizontalAdvance(text);
 }
 
-QString elided(const QFont &font, const QString &text, int width)
-{
-    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
-}
-
 // A box of `width` by `height` at the start of `place`, centred on its height.
 QRect centredIn(const QRect &place, int width, int height)
 {
     return {place.left(), place.center().y() - height / 2 + 1, width, height};
 }
 
-// A text on one line in its place, aligned as the layout reads and read in its own direction:
-// a French name in an Arabic layout starts on the right and reads left to right.
-void drawText(QPainter &painter, const QRect &place, Qt::Alignment alignment, const QFont &font, QRgb color,
-              const QString &text)
+// A part's text on one line in its place, aligned as the painter's layout reads and read in its
+// own direction; cut to fit with Qt::TextSingleLine in `flags`.
+void drawPart(QPainter &painter, const QRect &place, Qt::Alignment alignment, const QFont &font, QRgb color,
+              const QString &text, int flags = 0)
 {
     if (text.isEmpty() || place.isEmpty())
         return;
     painter.setFont(font);
     painter.setPen(QColor::fromRgba(color));
-    const int direction = text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
-    const Qt::Alignment placed = QStyle::visualAlignment(painter.layoutDirection(), alignment);
-    painter.drawText(place, int(placed) | Qt::AlignVCenter | Qt::TextSingleLine | direction, text);
+    drawPlainText(painter, place, alignment | Qt::AlignVCenter, painter.layoutDirection(), text, flags);
 }
 
 } // namespace
@@ -176,7 +170,7 @@ std::optional<QString> StatisticsRow::text(Part part) const
 
 QString StatisticsRow::shownName() const
 {
-    return elided(fonts().name, m_name, places().name.width());
+    return QFontMetrics(fonts().name).elidedText(m_name, Qt::ElideRight, places().name.width());
 }
 
 QMargins StatisticsRow::margins() const
@@ -316,27 +310,27 @@ void StatisticsRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setLayoutDirection(layoutDirection());
     painter.setRenderHint(QPainter::Antialiasing);
-    drawText(painter, visual(at.rank), Qt::AlignLeading, f.rank, kLightGrey, m_rank);
+    // The parts other than the name and its detail are as wide as their text: never cut.
+    drawPart(painter, visual(at.rank), Qt::AlignLeading, f.rank, kLightGrey, m_rank);
     if (m_parts.avatar) {
         const QRect circle = visual(centredIn(at.avatar, kAvatarSize, kAvatarSize));
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(kAvatarFill));
         painter.drawEllipse(circle);
-        drawText(painter, circle, Qt::AlignHCenter, f.avatar, kAvatarText, nameInitial(m_name));
+        drawPart(painter, circle, Qt::AlignHCenter, f.avatar, kAvatarText, nameInitial(m_name));
     }
     if (!m_icon.isNull())
         painter.drawPixmap(visual(centredIn(at.icon, kIconSize, kIconSize)), m_icon);
-    drawText(painter, visual(at.name), Qt::AlignLeading, f.name, kText, elided(f.name, m_name, at.name.width()));
-    drawText(painter, visual(at.detail), Qt::AlignLeading, f.detail, kGrey,
-             elided(f.detail, m_detail, at.detail.width()));
-    drawText(painter, visual(at.count), Qt::AlignLeading, f.count, kGrey, m_count);
+    drawPart(painter, visual(at.name), Qt::AlignLeading, f.name, kText, m_name, Qt::TextSingleLine);
+    drawPart(painter, visual(at.detail), Qt::AlignLeading, f.detail, kGrey, m_detail, Qt::TextSingleLine);
+    drawPart(painter, visual(at.count), Qt::AlignLeading, f.count, kGrey, m_count);
     if (m_parts.pill && !m_pill.isEmpty()) {
         const int pillHeight = QFontMetrics(f.pill).height() + 2 * kPillPadY;
         const QRect pill = visual(centredIn(at.pill, at.pill.width(), pillHeight));
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(m_parts.avatar ? kAvatarFill : kPillFill));
         painter.drawRoundedRect(pill, kPillRadius, kPillRadius);
-        drawText(painter, pill, Qt::AlignHCenter, f.pill, m_parts.avatar ? kAvatarText : kGrey, m_pill);
+        drawPart(painter, pill, Qt::AlignHCenter, f.pill, m_parts.avatar ? kAvatarText : kGrey, m_pill);
     }
-    drawText(painter, visual(at.amount), Qt::AlignTrailing, f.amount, kText, m_amount);
+    drawPart(painter, visual(at.amount), Qt::AlignTrailing, f.amount, kText, m_amount);
 }
