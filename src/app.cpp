@@ -2,7 +2,6 @@
 
 #include "platform/auth/auth.h"
 #include "platform/state/cells.h"
-#include "platform/ui/paint_offscreen.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
 #include "providers/auth_providers.h"
@@ -263,10 +262,8 @@ private:
         // A session the credential storage could not keep follows a checked password, and the
         // sign-in page tries it again at once: what was built for it stays for the retry.
         // After any other failure nothing built for the account remains.
-        if (failureCode && *failureCode != QLatin1String("keychain-error")) {
-            m_paintAhead.clear();
+        if (failureCode && *failureCode != QLatin1String("keychain-error"))
             dropPrepared();
-        }
     }
 
     // While the password is checked on its worker thread this thread has nothing to do: the
@@ -281,15 +278,9 @@ private:
         if (!gate) {
             prepare(Account, [this] { return new UserTypeGate(m_container, this); });
         } else if (!gate->prepared()) {
-            QWidget *shell = gate->prepareShell();
-            if (!shell)
+            if (!gate->prepareShell())
                 return;
-            m_paintAhead = static_cast<DesktopShell *>(shell)->partsToPaintAhead();
-        } else if (!m_paintAhead.isEmpty()) {
-            const QPointer<QWidget> part = m_paintAhead.takeFirst();
-            if (part && !part->isVisible())
-                ui::paintOffscreen(part);
-        } else {
+        } else if (!static_cast<DesktopShell *>(gate->prepared())->prepareStep()) {
             return;
         }
         QTimer::singleShot(0, this, [this] { prepareStep(); });
@@ -326,7 +317,6 @@ private:
 
     state::Container &m_container;
     bool m_signingIn = false;
-    QList<QPointer<QWidget>> m_paintAhead;
 };
 
 // Qt's own texts (context menus, standard buttons) in the interface language.

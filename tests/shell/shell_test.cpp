@@ -291,6 +291,7 @@ private Q_SLOTS:
             QVERIFY(!prepared->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(session.shell(), kSignInWaitMs);
         QCOMPARE(session.shell(), prepared.data());
+        QVERIFY(session.shell()->page(0) && session.shell()->page(0)->isVisible());
         QCOMPARE(session.window->findChildren<DesktopShell *>().size(), 1);
         QTRY_COMPARE(session.shell()->sidebar()->userName(), QStringLiteral("Yasmine Bennani"));
     }

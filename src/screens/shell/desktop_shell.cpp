@@ -1,5 +1,7 @@
 #include "screens/shell/desktop_shell.h"
 
+#include "platform/ui/paint_offscreen.h"
+
 #include "screens/shell/page_factory.h"
 
 #include "platform/state/cells.h"
@@ -90,8 +92,7 @@ DesktopShell::DesktopShell(state::Container &container, QWidget *parent)
 
     connect(m_sidebar, &Sidebar::pageChosen, this, &DesktopShell::select);
     connect(m_sidebar, &Sidebar::signOutRequested, this, &DesktopShell::confirmSignOut);
-
-    select(0);
+    m_sidebar->setSelectedIndex(0);
 
     // A request already waiting in the cell is not acted on: only new ones are.
     m_container.listen(desktopNavProvider, this, [this](const std::optional<int> &request) { onPageRequest(request); });
@@ -108,9 +109,25 @@ QWidget *DesktopShell::page(int index) const
     return m_built[index];
 }
 
-QList<QPointer<QWidget>> DesktopShell::partsToPaintAhead() const
+bool DesktopShell::prepareStep()
 {
-    return {m_sidebar, m_built[m_selectedIndex]};
+    if (!m_built[m_selectedIndex]) {
+        select(m_selectedIndex);
+        return true;
+    }
+    const std::array<QWidget *, 2> parts{m_sidebar, m_built[m_selectedIndex]};
+    if (m_paintedAhead >= int(parts.size()) || isVisible())
+        return false;
+    ui::paintOffscreen(parts[m_paintedAhead++]);
+    return true;
+}
+
+void DesktopShell::showEvent(QShowEvent *event)
+{
+    // The first page is made as the shell first shows, unless it was made ahead.
+    if (!m_built[m_selectedIndex])
+        select(m_selectedIndex);
+    QWidget::showEvent(event);
 }
 
 void DesktopShell::select(int index)

@@ -28,9 +28,13 @@ public:
     // The page of index, or null while it has never been visited.
     QWidget *page(int index) const;
     Sidebar *sidebar() const { return m_sidebar; }
-    // What to paint ahead, each on its own, while the shell waits hidden: the sidebar and the
-    // first page.
-    QList<QPointer<QWidget>> partsToPaintAhead() const;
+    // One step of what a shell waiting hidden can do ahead of its showing, each small enough
+    // to leave the event loop free between them: its first page built, then the sidebar and
+    // that page painted off screen. False once nothing is left to do.
+    bool prepareStep();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void select(int index);
@@ -45,4 +49,5 @@ private:
     QList<QPointer<QWidget>> m_built;
     QSet<int> m_visited;
     int m_selectedIndex = 0;
+    int m_paintedAhead = 0;
 };
