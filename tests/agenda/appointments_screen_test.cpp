@@ -8,6 +8,7 @@
 #include "providers/periods.h"
 #include "screens/appointments/appointments_list_model.h"
 #include "screens/appointments/appointments_screen.h"
+#include "theme/app_theme.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -200,6 +201,32 @@ private Q_SLOTS:
         QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("appointmentsPeriod_3")), Qt::LeftButton);
         QTRY_COMPARE(page->model()->rowCount(), 1);
         QCOMPARE(search->text(), QStringLiteral("coupe"));
+    }
+
+    // A period chip's mark moves over a moment; a status chip's changes at once.
+    void thePeriodMarkMovesWhereTheStatusMarkChangesAtOnce()
+    {
+        AgendaFixture f;
+        f.signInOwner();
+        auto *page = new AppointmentsScreen(f.container());
+        f.show(page);
+        const auto fillOf = [page](const QString &name) {
+            auto *chip = page->findChild<QWidget *>(name);
+            // The pointer left over it by the click would shade it.
+            chip->setAttribute(Qt::WA_UnderMouse, false);
+            return chip->grab().toImage().pixelColor(5, chip->height() / 2);
+        };
+        const QColor white(Qt::white);
+        const QColor marked = AppTheme::scheme().primaryContainer;
+        const QString period = QStringLiteral("appointmentsPeriod_%1").arg(int(AppointmentsPeriod::lastYear));
+        QCOMPARE(fillOf(period), white);
+        QTest::mouseClick(page->findChild<QWidget *>(period), Qt::LeftButton);
+        QVERIFY(fillOf(period) != marked);
+        QTRY_COMPARE(fillOf(period), marked);
+
+        const QString status = QStringLiteral("appointmentsStatus_completed");
+        QTest::mouseClick(page->findChild<QWidget *>(status), Qt::LeftButton);
+        QCOMPARE(fillOf(status), marked);
     }
 
     // Bookings before the oldest page read, where no page sees them, count in the total, also

@@ -53,6 +53,8 @@ const QList<std::pair<QString, ChipText>> kStatuses{
     {QStringLiteral("cancelled"), {"appointments_cancelled", "Annulés"}},
 };
 
+constexpr int kPeriodMarkTransitionMs = 180;
+
 ui::ChoiceChip *chip(const QString &objectName, QWidget *parent)
 {
     auto *c = new ui::ChoiceChip(QString(), parent);
@@ -196,6 +198,9 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
         },
         true);
     ui::retranslateWith(this, [this] { refreshTexts(); });
+    // The page opens with its period marked; a later choice moves the mark.
+    for (ui::ChoiceChip *periodChip : std::as_const(m_periodChips))
+        periodChip->setTransitionDuration(kPeriodMarkTransitionMs);
 }
 
 void AppointmentsScreen::showEvent(QShowEvent *event)
