@@ -1,10 +1,9 @@
 #include "screens/shell/desktop_shell.h"
 
-#include "platform/ui/paint_offscreen.h"
-
 #include "screens/shell/page_factory.h"
 
 #include "platform/state/cells.h"
+#include "platform/ui/paint_offscreen.h"
 #include "platform/ui/retranslation.h"
 #include "providers/auth_providers.h"
 #include "providers/desktop_nav_provider.h"
@@ -19,6 +18,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace {
 
@@ -111,21 +112,22 @@ QWidget *DesktopShell::page(int index) const
 
 bool DesktopShell::prepareStep()
 {
-    if (!m_built[m_selectedIndex]) {
+    if (!m_visited.contains(m_selectedIndex)) {
         select(m_selectedIndex);
         return true;
     }
     const std::array<QWidget *, 2> parts{m_sidebar, m_built[m_selectedIndex]};
     if (m_paintedAhead >= int(parts.size()) || isVisible())
         return false;
-    ui::paintOffscreen(parts[m_paintedAhead++]);
+    if (QWidget *part = parts[m_paintedAhead++])
+        ui::paintOffscreen(part);
     return true;
 }
 
 void DesktopShell::showEvent(QShowEvent *event)
 {
     // The first page is made as the shell first shows, unless it was made ahead.
-    if (!m_built[m_selectedIndex])
+    if (!m_visited.contains(m_selectedIndex))
         select(m_selectedIndex);
     QWidget::showEvent(event);
 }
