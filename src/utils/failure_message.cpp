@@ -104,3 +104,13 @@ QString functionFailureMessage(const functions::FunctionError &error, const QStr
         return fallback;
     return failureMessage(std::make_exception_ptr(error));
 }
+
+QString errorLine(const QString &what)
+{
+    return translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + what;
+}
+
+QString errorLine(std::exception_ptr error)
+{
+    return errorLine(failureMessage(error));
+}

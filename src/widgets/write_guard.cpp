@@ -32,9 +32,7 @@ void WriteGuard::setBusy(bool busy)
 
 void WriteGuard::showFailure(QWidget *context, std::exception_ptr error)
 {
-    ui::showTransientMessage(
-        context, translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + failureMessage(error),
-        ui::MessageKind::Error);
+    ui::showTransientMessage(context, errorLine(error), ui::MessageKind::Error);
 }
 
 QCoro::Task<bool> WriteGuard::run(std::function<QCoro::Task<void>()> write)

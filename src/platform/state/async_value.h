@@ -86,4 +86,12 @@ private:
     std::exception_ptr m_error;
 };
 
+// Copies the cell's value into `target`; what was there stays while the cell loads or after it fails.
+template<typename T>
+void keepLatest(T &target, const AsyncValue<T> &value)
+{
+    if (value.hasValue())
+        target = *value.value();
+}
+
 } // namespace state

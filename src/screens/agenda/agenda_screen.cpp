@@ -188,8 +188,7 @@ AgendaScreen::AgendaScreen(state::Container &container, QWidget *parent) : QWidg
     container.listen(
         agendaDayAppointmentsProvider, this,
         [this](const state::AsyncValue<QList<AppointmentModel>> &value) {
-            if (value.hasValue())
-                m_appointments = *value.value();
+            state::keepLatest(m_appointments, value);
             m_appointmentsFailed = value.hasError() && !value.hasValue() && !value.isLoading();
             m_failure = value.hasError() ? failureMessage(value.error()) : QString();
             refresh();
@@ -198,8 +197,7 @@ AgendaScreen::AgendaScreen(state::Container &container, QWidget *parent) : QWidg
     container.listen(
         ownerTeamProvider, this,
         [this](const state::AsyncValue<QList<TeamMemberModel>> &value) {
-            if (value.hasValue())
-                m_team = *value.value();
+            state::keepLatest(m_team, value);
             refresh();
         },
         true);
@@ -317,7 +315,7 @@ void AgendaScreen::refreshToolbar()
     m_refreshButton->setAccessibleName(refresh);
     m_refreshButton->setToolTip(refresh);
     m_error->setVisible(m_appointmentsFailed);
-    m_error->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_failure);
+    m_error->setText(errorLine(m_failure));
 }
 
 void AgendaScreen::refresh()

@@ -13,6 +13,7 @@
 #include "theme/app_fonts.h"
 #include "theme/app_theme.h"
 #include "theme/material_icon.h"
+#include "utils/failure_message.h"
 #include "utils/timezone_helper.h"
 #include "widgets/appointment_detail_dialog.h"
 #include "widgets/appointment_tile.h"
@@ -183,8 +184,7 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
     container.listen(
         ownerSalonProvider, this,
         [this](const state::AsyncValue<std::optional<SalonModel>> &value) {
-            if (value.hasValue())
-                m_salon = *value.value();
+            state::keepLatest(m_salon, value);
             m_model->setCurrency(m_salon ? m_salon->currency : QStringLiteral("MAD"));
             openPeriod();
             refresh();
@@ -192,11 +192,7 @@ AppointmentsScreen::AppointmentsScreen(state::Container &container, QWidget *par
         true);
     container.listen(
         ownerTeamProvider, this,
-        [this](const state::AsyncValue<QList<TeamMemberModel>> &value) {
-            if (value.hasValue())
-                m_team = *value.value();
-        },
-        true);
+        [this](const state::AsyncValue<QList<TeamMemberModel>> &value) { state::keepLatest(m_team, value); }, true);
     ui::retranslateWith(this, [this] { refreshTexts(); });
     // The page opens with its period marked; a later choice moves the mark.
     for (ui::ChoiceChip *periodChip : std::as_const(m_periodChips))
@@ -251,9 +247,8 @@ void AppointmentsScreen::refresh()
         chipOf.value()->setChecked(chipOf.key() == m_statusFilter);
     // A failure before any list is said in place of the list.
     const bool failedFirst = !m_received && !m_failure.isEmpty();
-    m_empty->setText(failedFirst
-                         ? translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_failure
-                         : translate("appointments_none", QStringLiteral("Aucun rendez-vous trouvé.")));
+    m_empty->setText(failedFirst ? errorLine(m_failure)
+                                 : translate("appointments_none", QStringLiteral("Aucun rendez-vous trouvé.")));
     // A search shows its rows once the whole period can be searched.
     if (m_model->isSearchWaiting() && m_failure.isEmpty())
         m_body->setCurrentWidget(m_waiting);

@@ -1,13 +1,14 @@
 #include "screens/boutique/list_states.h"
 
+#include "platform/ui/centred_page.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "services/app_localizations.h"
 #include "theme/app_fonts.h"
+#include "utils/failure_message.h"
 #include "widgets/empty_state.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -23,12 +24,9 @@ ListStates::ListStates(const QString &namePrefix, const QString &emptyIcon, QWid
       m_errorText(ui::plainLabel(namePrefix + QStringLiteral("Error"), AppFonts::text(14), kRed, nullptr)),
       m_emptyText(ui::plainLabel(namePrefix + QStringLiteral("Empty"), AppFonts::text(15), kGrey, nullptr))
 {
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    auto *ring = new ui::ProgressRing(loading);
+    auto *ring = new ui::ProgressRing;
     ring->setObjectName(namePrefix + QStringLiteral("Loading"));
-    loadingLayout->addWidget(ring, 0, Qt::AlignCenter);
-    addWidget(loading);
+    addWidget(ui::centredPage({ring}));
 
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setWordWrap(true);
@@ -66,5 +64,5 @@ void ListStates::showList()
 
 void ListStates::retranslate()
 {
-    m_errorText->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_failure);
+    m_errorText->setText(errorLine(m_failure));
 }

@@ -12,6 +12,7 @@
 #include "theme/app_fonts.h"
 #include "theme/material_icon.h"
 #include "utils/currency_helper.h"
+#include "utils/failure_message.h"
 #include "utils/fixed_point.h"
 #include "widgets/desktop_dialog.h"
 #include "widgets/write_guard.h"
@@ -254,10 +255,9 @@ QCoro::Task<void> OrderCard::applyStatus(QPointer<OrderCard> card, QString order
     order.status = *stored;
     card->setOrder(order, card->m_currency);
     ui::showTransientMessage(card,
-                             translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                                 + translate("boutique_order_changed",
-                                             QStringLiteral("Cette commande a été modifiée entre-temps ; elle est "
-                                                            "affichée dans son état actuel.")),
+                             errorLine(translate("boutique_order_changed",
+                                                 QStringLiteral("Cette commande a été modifiée entre-temps ; elle est "
+                                                                "affichée dans son état actuel."))),
                              ui::MessageKind::Error);
 }
 

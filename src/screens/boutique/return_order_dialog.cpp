@@ -191,8 +191,7 @@ void ReturnOrderDialog::confirm()
             DesktopDialog::close(self);
             co_return;
         }
-        ui::showTransientMessage(
-            self, translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + failureMessage(failure));
+        ui::showTransientMessage(self, errorLine(failure));
         self->setBusy(false);
     }(this, m_order.id, m_returnedIds);
 }

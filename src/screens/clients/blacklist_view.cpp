@@ -4,6 +4,7 @@
 #include "platform/cloud/database.h"
 #include "platform/cloud/field_value.h"
 #include "platform/cloud/snapshot.h"
+#include "platform/ui/centred_page.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
@@ -172,11 +173,9 @@ BlacklistView::BlacklistView(QWidget *parent)
       m_guard(new WriteGuard(this))
 {
     setObjectName(QStringLiteral("blacklistView"));
-    auto *ringPage = new QWidget;
-    auto *ringLayout = new QVBoxLayout(ringPage);
-    auto *ring = new ui::ProgressRing(ringPage);
+    auto *ring = new ui::ProgressRing;
     ring->setColor(QColor::fromRgba(PageColors::kAccent));
-    ringLayout->addWidget(ring, 0, Qt::AlignCenter);
+    QWidget *ringPage = ui::centredPage({ring});
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
 
@@ -236,8 +235,7 @@ void BlacklistView::setSalon(const state::AsyncValue<std::optional<SalonModel>> 
             m_states->setCurrentIndex(m_salonId ? kContent : kEmptyArea);
         },
         [this](std::exception_ptr error) {
-            m_error->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                             + failureMessage(error));
+            m_error->setText(errorLine(error));
             m_states->setCurrentIndex(kError);
         },
         [this] { m_states->setCurrentIndex(kRing); });

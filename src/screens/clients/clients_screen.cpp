@@ -1,6 +1,7 @@
 #include "screens/clients/clients_screen.h"
 
 #include "platform/state/cells.h"
+#include "platform/ui/centred_page.h"
 #include "platform/ui/choice_chip.h"
 #include "platform/ui/flow_layout.h"
 #include "platform/ui/plain_label.h"
@@ -88,11 +89,9 @@ ClientsScreen::ClientsScreen(state::Container &container, QWidget *parent)
     setObjectName(QStringLiteral("clientsScreen"));
     PageFrame::paintBackground(this);
 
-    auto *ringPage = new QWidget;
-    auto *ringLayout = new QVBoxLayout(ringPage);
-    auto *ring = new ui::ProgressRing(ringPage);
+    auto *ring = new ui::ProgressRing;
     ring->setColor(QColor::fromRgba(PageColors::kAccent));
-    ringLayout->addWidget(ring, 0, Qt::AlignCenter);
+    QWidget *ringPage = ui::centredPage({ring});
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
 

@@ -109,21 +109,6 @@ QString shortDayName(int dayOfWeek)
     }
 }
 
-// Reads a cell's value into `target`, keeping what was there while it loads or after a failure.
-template<typename T>
-void keepLatest(std::optional<T> &target, const state::AsyncValue<std::optional<T>> &value)
-{
-    if (value.hasValue())
-        target = *value.value();
-}
-
-template<typename T>
-void keepLatest(T &target, const state::AsyncValue<T> &value)
-{
-    if (value.hasValue())
-        target = *value.value();
-}
-
 } // namespace
 
 DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
@@ -271,14 +256,14 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
     container.listen(
         userModelProvider, this,
         [this](const state::AsyncValue<std::optional<UserModel>> &value) {
-            keepLatest(m_user, value);
+            state::keepLatest(m_user, value);
             scheduleRefresh(Header);
         },
         true);
     container.listen(
         ownerSalonProvider, this,
         [this](const state::AsyncValue<std::optional<SalonModel>> &value) {
-            keepLatest(m_salon, value);
+            state::keepLatest(m_salon, value);
             noteSource(Source::Salon, value);
             // Its name, currency and time zone are everywhere.
             scheduleRefresh(Everything);
@@ -287,7 +272,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
     container.listen(
         ownerHomeAppointmentsProvider, this,
         [this](const state::AsyncValue<QList<AppointmentModel>> &value) {
-            keepLatest(m_appointments, value);
+            state::keepLatest(m_appointments, value);
             noteSource(Source::Appointments, value);
             scheduleRefresh(TodayFigure | TodayList | Week);
         },
@@ -295,7 +280,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
     container.listen(
         ownerCurrentMonthRevenueProvider, this,
         [this](const state::AsyncValue<double> &value) {
-            keepLatest(m_monthRevenue, value);
+            state::keepLatest(m_monthRevenue, value);
             noteSource(Source::MonthRevenue, value);
             scheduleRefresh(MonthFigures);
         },
@@ -303,7 +288,7 @@ DashboardScreen::DashboardScreen(state::Container &container, QWidget *parent)
     container.listen(
         ownerCurrentMonthCompletedCountProvider, this,
         [this](const state::AsyncValue<qint64> &value) {
-            keepLatest(m_monthCompleted, value);
+            state::keepLatest(m_monthCompleted, value);
             noteSource(Source::MonthCount, value);
             scheduleRefresh(MonthFigures);
         },
@@ -368,7 +353,7 @@ void DashboardScreen::refreshFailure()
     }
     m_failure->setVisible(failure.has_value());
     if (failure)
-        m_failureText->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + *failure);
+        m_failureText->setText(errorLine(*failure));
     // After a failure the figures keep their last values; before any value they would read as
     // an empty salon and no revenue.
     m_content->setVisible(!nothingToShow);

@@ -298,8 +298,7 @@ void FinancesScreen::refresh()
     m_ring->setVisible(m_loading && !failed);
     m_errorLabel->setVisible(failed);
     if (failed)
-        m_errorLabel->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                              + *m_loadError);
+        m_errorLabel->setText(errorLine(*m_loadError));
     m_content->setVisible(!m_loading);
     if (m_loading)
         return;

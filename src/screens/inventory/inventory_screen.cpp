@@ -1,6 +1,7 @@
 #include "screens/inventory/inventory_screen.h"
 
 #include "platform/state/container.h"
+#include "platform/ui/centred_page.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
@@ -51,12 +52,9 @@ InventoryScreen::InventoryScreen(state::Container &container, QWidget *parent) :
 
     m_itemsArea = new QStackedWidget(page);
     m_itemsArea->setObjectName(QStringLiteral("inventoryItemsArea"));
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    auto *ring = new ui::ProgressRing(loading);
+    auto *ring = new ui::ProgressRing;
     ring->setObjectName(QStringLiteral("inventoryLoading"));
-    loadingLayout->addWidget(ring, 0, Qt::AlignCenter);
-    m_itemsArea->addWidget(loading);
+    m_itemsArea->addWidget(ui::centredPage({ring}));
 
     m_errorText = ui::plainLabel(QStringLiteral("inventoryError"), AppFonts::text(14), kRed, nullptr);
     m_errorText->setAlignment(Qt::AlignCenter);
@@ -94,8 +92,7 @@ InventoryScreen::InventoryScreen(state::Container &container, QWidget *parent) :
     container.listen(
         ownerSalonProvider, this,
         [this](const state::AsyncValue<std::optional<SalonModel>> &salon) {
-            if (salon.hasValue())
-                m_salon = *salon.value();
+            state::keepLatest(m_salon, salon);
             for (const QPointer<InventoryItemCard> &card : std::as_const(m_cards)) {
                 if (card)
                     card->setItem(card->item(), currency());
@@ -120,7 +117,7 @@ void InventoryScreen::showItems(const state::AsyncValue<QList<InventoryModel>> &
 {
     if (items.hasError() && !items.isLoading()) {
         m_itemsError = failureMessage(items.error());
-        m_errorText->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_itemsError);
+        m_errorText->setText(errorLine(m_itemsError));
         m_itemsArea->setCurrentIndex(kErrorPage);
         return;
     }
@@ -180,7 +177,7 @@ void InventoryScreen::retranslate()
     m_addButton->setText(translate("common_add", QStringLiteral("Ajouter")));
     m_emptyText->setText(translate("inventory_no_products", QStringLiteral("Aucun produit en stock")));
     if (m_itemsArea->currentIndex() == kErrorPage)
-        m_errorText->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_itemsError);
+        m_errorText->setText(errorLine(m_itemsError));
     for (const QPointer<InventoryItemCard> &card : std::as_const(m_cards)) {
         if (card)
             card->retranslate();

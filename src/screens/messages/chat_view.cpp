@@ -1,6 +1,7 @@
 #include "screens/messages/chat_view.h"
 
 #include "platform/state/cells.h"
+#include "platform/ui/centred_page.h"
 #include "platform/ui/elided_label.h"
 #include "platform/ui/image_cache.h"
 #include "platform/ui/plain_label.h"
@@ -68,11 +69,9 @@ ChatView::ChatView(state::Container &container, ConversationModel conversation, 
     headerRow->addWidget(m_initial);
     headerRow->addWidget(m_name, 1);
 
-    auto *ringPage = new QWidget;
-    auto *ringLayout = new QVBoxLayout(ringPage);
-    auto *ring = new ui::ProgressRing(ringPage);
+    auto *ring = new ui::ProgressRing;
     ring->setColor(QColor::fromRgba(PageColors::kAccent));
-    ringLayout->addWidget(ring, 0, Qt::AlignCenter);
+    QWidget *ringPage = ui::centredPage({ring});
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
     m_list->setObjectName(QStringLiteral("chatMessages"));
@@ -142,8 +141,7 @@ void ChatView::showLive(const state::AsyncValue<QList<MessageModel>> &live)
             }
         },
         [this](std::exception_ptr error) {
-            m_error->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                             + failureMessage(error));
+            m_error->setText(errorLine(error));
             m_states->setCurrentIndex(kError);
         },
         [this] { m_states->setCurrentIndex(kRing); });
@@ -276,11 +274,11 @@ QCoro::Task<> ChatView::accept(QString messageId)
         // signed-in owner's own salon may take a service from it.
         const std::optional<QString> salonId = ConversationModel::salonIdOf(m_conversation.id);
         if (!m_salon || !salonId || *salonId != m_salon->id) {
-            ui::showTransientMessage(this,
-                                     translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                                         + translate("messages_other_salon",
-                                                     QStringLiteral("Cette conversation ne concerne pas votre salon.")),
-                                     ui::MessageKind::Error);
+            ui::showTransientMessage(
+                this,
+                errorLine(translate("messages_other_salon",
+                                    QStringLiteral("Cette conversation ne concerne pas votre salon."))),
+                ui::MessageKind::Error);
             co_return;
         }
         const QString salon = *salonId;

@@ -2,6 +2,7 @@
 
 #include "platform/auth/user.h"
 #include "platform/state/cells.h"
+#include "platform/ui/centred_page.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
@@ -63,11 +64,9 @@ MessagesScreen::MessagesScreen(state::Container &container, QWidget *parent)
     listColumn->setSpacing(12);
     m_title->setContentsMargins(20, 0, 20, 0);
     listColumn->addWidget(m_title);
-    auto *ringPage = new QWidget;
-    auto *ringLayout = new QVBoxLayout(ringPage);
-    auto *ring = new ui::ProgressRing(ringPage);
+    auto *ring = new ui::ProgressRing;
     ring->setColor(QColor::fromRgba(PageColors::kAccent));
-    ringLayout->addWidget(ring, 0, Qt::AlignCenter);
+    QWidget *ringPage = ui::centredPage({ring});
     m_listMessage->setAlignment(Qt::AlignCenter);
     m_listMessage->setWordWrap(true);
     m_listMessage->setContentsMargins(16, 0, 16, 0);
@@ -198,8 +197,7 @@ void MessagesScreen::showConversations(const state::AsyncValue<QList<Conversatio
             }
         },
         [this](std::exception_ptr error) {
-            m_listMessage->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                                   + failureMessage(error));
+            m_listMessage->setText(errorLine(error));
             m_listStates->setCurrentIndex(kListMessage);
         },
         [this] { m_listStates->setCurrentIndex(kListRing); });

@@ -143,8 +143,7 @@ PromotionsScreen::PromotionsScreen(state::Container &container, QWidget *parent)
     container.listen(
         ownerSalonProvider, this,
         [this](const state::AsyncValue<std::optional<SalonModel>> &value) {
-            if (value.hasValue())
-                m_salon = *value.value();
+            state::keepLatest(m_salon, value);
             refresh();
         },
         true);
@@ -160,8 +159,7 @@ PromotionsScreen::PromotionsScreen(state::Container &container, QWidget *parent)
                 [this](std::exception_ptr) { m_error = translate("common_error", QStringLiteral("Erreur")); },
                 [this] { m_loaded = false; });
             if (value.hasError())
-                m_error = translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                    + failureMessage(value.error());
+                m_error = errorLine(value.error());
             refresh();
         },
         true);

@@ -26,8 +26,7 @@ void SalonSettingCard::followSalon(state::Container &container)
     container.listen(
         ownerSalonProvider, this,
         [this](const state::AsyncValue<std::optional<SalonModel>> &value) {
-            if (value.hasValue())
-                m_salon = *value.value();
+            state::keepLatest(m_salon, value);
             refresh();
         },
         true);

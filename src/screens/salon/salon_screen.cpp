@@ -1,6 +1,7 @@
 #include "screens/salon/salon_screen.h"
 
 #include "platform/state/cells.h"
+#include "platform/ui/centred_page.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
@@ -14,25 +15,12 @@
 
 #include <QLabel>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr QRgb kText = 0xFF1E293B;
 constexpr QRgb kGrey = 0xFF64748B;
 constexpr QRgb kPaleGrey = 0xFFCBD5E1;
-
-QWidget *centred(const QString &objectName, const QList<QWidget *> &children)
-{
-    auto *page = new QWidget;
-    page->setObjectName(objectName);
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    for (QWidget *child : children)
-        layout->addWidget(child, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return page;
-}
 
 } // namespace
 
@@ -44,7 +32,7 @@ SalonScreen::SalonScreen(state::Container &container, QWidget *parent)
 
     auto *ring = new ui::ProgressRing;
     ring->setObjectName(QStringLiteral("salonLoading"));
-    m_loading = centred(QStringLiteral("salonLoadingPage"), {ring});
+    m_loading = ui::centredPage({ring});
 
     m_error = ui::plainLabel(QStringLiteral("salonError"), AppFonts::text(15), kText, nullptr);
     m_error->setWordWrap(true);
@@ -55,14 +43,14 @@ SalonScreen::SalonScreen(state::Container &container, QWidget *parent)
     m_noSalonTitle =
         ui::plainLabel(QStringLiteral("salonNotConfigured"), AppFonts::text(18, QFont::DemiBold), kText, nullptr);
     m_noSalonHint = ui::plainLabel(QStringLiteral("salonConfigureMobile"), AppFonts::text(14), kGrey, nullptr);
-    m_noSalon = centred(QStringLiteral("salonNoSalonPage"), {shop, m_noSalonTitle, m_noSalonHint});
+    m_noSalon = ui::centredPage({shop, m_noSalonTitle, m_noSalonHint});
 
     auto *frame = new PageFrame(QStringLiteral("salon"), 0);
     frame->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_page = frame->page();
 
     m_states->addWidget(m_loading);
-    m_states->addWidget(centred(QStringLiteral("salonErrorPage"), {m_error}));
+    m_states->addWidget(ui::centredPage({m_error}));
     m_states->addWidget(m_noSalon);
     m_states->addWidget(frame);
 
@@ -103,8 +91,7 @@ void SalonScreen::showSalon(const state::AsyncValue<std::optional<SalonModel>> &
             return 0;
         },
         [this](std::exception_ptr error) {
-            m_error->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                             + failureMessage(error));
+            m_error->setText(errorLine(error));
             m_states->setCurrentIndex(1);
             return 0;
         },

@@ -2,6 +2,7 @@
 
 #include "models/embedded_entry.h"
 #include "platform/state/cells.h"
+#include "platform/ui/centred_page.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
@@ -46,12 +47,9 @@ ServicesPacksScreen::ServicesPacksScreen(state::Container &container, QWidget *p
     setObjectName(QStringLiteral("servicesPacksScreen"));
     PageFrame::paintBackground(this);
 
-    auto *loading = new QWidget;
-    auto *loadingColumn = new QVBoxLayout(loading);
-    auto *ring = new ui::ProgressRing(loading);
+    auto *ring = new ui::ProgressRing;
     ring->setObjectName(QStringLiteral("servicesLoading"));
-    loadingColumn->addWidget(ring, 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
+    m_body->addWidget(ui::centredPage({ring}));
 
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("servicesPage"));
@@ -114,16 +112,14 @@ ServicesPacksScreen::ServicesPacksScreen(state::Container &container, QWidget *p
     container.listen(
         ownerSalonProvider, this,
         [this](const state::AsyncValue<std::optional<SalonModel>> &value) {
-            if (value.hasValue())
-                m_salon = *value.value();
+            state::keepLatest(m_salon, value);
             refresh();
         },
         true);
     container.listen(
         ownerTeamProvider, this,
         [this](const state::AsyncValue<QList<TeamMemberModel>> &value) {
-            if (value.hasValue())
-                m_team = *value.value();
+            state::keepLatest(m_team, value);
             refresh();
         },
         true);

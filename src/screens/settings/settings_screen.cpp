@@ -57,11 +57,6 @@ constexpr std::array<Language, 4> kLanguages{{
 
 const QString kRecentLoginCode = QStringLiteral("requires-recent-login");
 
-QString errorMessage(std::exception_ptr error)
-{
-    return translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + failureMessage(error);
-}
-
 } // namespace
 
 SettingsScreen::SettingsScreen(state::Container &container, QWidget *parent) : QWidget(parent), m_container(container)
@@ -258,7 +253,7 @@ QCoro::Task<void> SettingsScreen::resetPassword()
         if (!self)
             co_return;
         if (failure) {
-            ui::showTransientMessage(self, errorMessage(failure), ui::MessageKind::Error);
+            ui::showTransientMessage(self, errorLine(failure), ui::MessageKind::Error);
             co_return;
         }
         ui::showTransientMessage(
@@ -322,7 +317,7 @@ QCoro::Task<void> SettingsScreen::deleteAccount()
             self,
             text.contains(kRecentLoginCode) ? translate(
                 "settings_reconnect", QStringLiteral("Veuillez vous reconnecter avant de supprimer votre compte."))
-                                            : errorMessage(failure),
+                                            : errorLine(failure),
             ui::MessageKind::Error);
     } catch (...) {}
 }

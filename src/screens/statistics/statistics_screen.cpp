@@ -374,12 +374,11 @@ void StatisticsScreen::showError()
     QString text;
     const auto note = [&text](const auto &value) {
         if (text.isEmpty() && value.hasError() && !value.hasValue())
-            text = translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                + failureMessage(value.error());
+            text = errorLine(value.error());
     };
     note(m_container.read(ownerSalonProvider));
     if (text.isEmpty() && !m_failure.isEmpty())
-        text = translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + m_failure;
+        text = errorLine(m_failure);
     note(m_container.read(ownerOrdersProvider));
     m_error->setText(text);
     m_error->setVisible(!text.isEmpty());

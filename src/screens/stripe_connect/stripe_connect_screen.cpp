@@ -6,6 +6,7 @@
 #include "platform/settings/url_launcher.h"
 #include "platform/state/cells.h"
 #include "platform/ui/card.h"
+#include "platform/ui/centred_page.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
@@ -127,16 +128,6 @@ QWidget *buildSupportHelpCard(QWidget *parent, QPushButton **action)
     return card;
 }
 
-QWidget *centred(QWidget *child, QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    layout->addWidget(child, 0, Qt::AlignCenter);
-    layout->addStretch(1);
-    return page;
-}
-
 } // namespace
 
 StripeConnectScreen::StripeConnectScreen(state::Container &container, QWidget *parent)
@@ -150,13 +141,13 @@ StripeConnectScreen::StripeConnectScreen(state::Container &container, QWidget *p
 
     auto *ring = new ui::ProgressRing;
     ring->setObjectName(QStringLiteral("stripeConnectLoading"));
-    m_loadingPage = centred(ring, m_stack);
+    m_loadingPage = ui::centredPage({ring}, m_stack);
     m_stack->addWidget(m_loadingPage);
 
     m_errorLabel = ui::plainLabel(QStringLiteral("stripeConnectError"), AppFonts::text(14), kRed, nullptr);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_stack->addWidget(centred(m_errorLabel, m_stack));
+    m_stack->addWidget(ui::centredPage({m_errorLabel}, m_stack));
 
     // The status content: the title, then a column at most 720 wide.
     auto *frame = new PageFrame(QStringLiteral("stripeConnect"), 20, m_stack);
@@ -207,8 +198,7 @@ StripeConnectScreen::StripeConnectScreen(state::Container &container, QWidget *p
             }
             if (value.hasError() && !value.isLoading()) {
                 stopSalonRead();
-                m_errorLabel->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                                      + failureMessage(value.error()));
+                m_errorLabel->setText(errorLine(value.error()));
                 m_stack->setCurrentIndex(1);
                 return;
             }

@@ -1,5 +1,6 @@
 #include "screens/team/service_priority_view.h"
 
+#include "platform/ui/centred_page.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
 #include "platform/ui/retranslation.h"
@@ -42,11 +43,6 @@ QString durationOf(const cloud::ValueMap &entry)
                                                         : QString::number(value->toDouble());
 }
 
-QString errorLine(std::exception_ptr error)
-{
-    return translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ") + failureMessage(error);
-}
-
 QToolButton *arrowButton(const QString &objectName, const QString &icon, const QString &tip, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -69,11 +65,9 @@ ServicePriorityView::ServicePriorityView(QWidget *parent)
       m_list(new QWidget), m_cards(new QVBoxLayout(m_list)), m_guard(new WriteGuard(this))
 {
     setObjectName(QStringLiteral("servicePriorityView"));
-    auto *ringPage = new QWidget;
-    auto *ringLayout = new QVBoxLayout(ringPage);
-    auto *ring = new ui::ProgressRing(ringPage);
+    auto *ring = new ui::ProgressRing;
     ring->setColor(QColor::fromRgba(PageColors::kAccent));
-    ringLayout->addWidget(ring, 0, Qt::AlignCenter);
+    QWidget *ringPage = ui::centredPage({ring});
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     auto *scroll = new QScrollArea;

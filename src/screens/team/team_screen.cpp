@@ -1,6 +1,7 @@
 #include "screens/team/team_screen.h"
 
 #include "platform/state/cells.h"
+#include "platform/ui/centred_page.h"
 #include "platform/ui/choice_chip.h"
 #include "platform/ui/plain_label.h"
 #include "platform/ui/progress_ring.h"
@@ -32,16 +33,6 @@ namespace {
 enum GridPage { kGridRing, kGridError, kGridEmpty, kGridCards };
 constexpr int kColumns = 3;
 constexpr int kGap = 16;
-
-QWidget *centred(QWidget *child)
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch(1);
-    layout->addWidget(child, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return page;
-}
 
 } // namespace
 
@@ -82,10 +73,10 @@ TeamScreen::TeamScreen(state::Container &container, QWidget *parent)
     // The member grid in its four states.
     auto *ring = new ui::ProgressRing;
     ring->setColor(QColor::fromRgba(PageColors::kAccent));
-    m_gridStates->addWidget(centred(ring));
+    m_gridStates->addWidget(ui::centredPage({ring}));
     m_gridError->setAlignment(Qt::AlignCenter);
     m_gridError->setWordWrap(true);
-    m_gridStates->addWidget(centred(m_gridError));
+    m_gridStates->addWidget(ui::centredPage({m_gridError}));
     auto *empty = new QWidget;
     auto *emptyColumn = new QVBoxLayout(empty);
     emptyColumn->setSpacing(8);
@@ -169,8 +160,7 @@ void TeamScreen::refreshGrid()
             m_gridStates->setCurrentIndex(kGridCards);
         },
         [this](std::exception_ptr error) {
-            m_gridError->setText(translate("common_error", QStringLiteral("Erreur")) + QStringLiteral(": ")
-                                 + failureMessage(error));
+            m_gridError->setText(errorLine(error));
             m_gridStates->setCurrentIndex(kGridError);
         },
         [this] { m_gridStates->setCurrentIndex(kGridRing); });
