@@ -156,10 +156,7 @@ PromotionsScreen::PromotionsScreen(state::Container &container, QWidget *parent)
                     m_loaded = true;
                     m_error.clear();
                 },
-                [this](std::exception_ptr) { m_error = translate("common_error", QStringLiteral("Erreur")); },
-                [this] { m_loaded = false; });
-            if (value.hasError())
-                m_error = errorLine(value.error());
+                [this](std::exception_ptr error) { m_error = errorLine(error); }, [this] { m_loaded = false; });
             refresh();
         },
         true);
