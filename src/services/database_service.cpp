@@ -629,20 +629,31 @@ QCoro::Task<double> DatabaseService::getMonthlyRevenue(QString salonId, int year
     const cloud::Database database = m_database;
     const auto [start, end] = monthBounds(year, month);
     const QDateTime last = end.toTimestamp().toDateTime();
-    double revenue = 0.0;
+    std::vector<QCoro::Task<QuerySnapshot>> weeks;
     for (QDateTime from = start.toTimestamp().toDateTime(); from < last;) {
         const QDateTime to = std::min(last, from.addDays(7));
-        auto reading = database.collection(QStringLiteral("appointments"))
-                           .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
-                           .where(QStringLiteral("status"), FilterOp::Equal, QStringLiteral("completed"))
-                           .where(QStringLiteral("dateTime"), FilterOp::GreaterOrEqual, toTimestamp(from))
-                           .where(QStringLiteral("dateTime"), FilterOp::Less, toTimestamp(to))
-                           .get();
-        const QuerySnapshot result = co_await std::move(reading);
-        for (const DocumentSnapshot &document : result.docs())
-            revenue += DocumentReader(document.path(), document.data()).real(QStringLiteral("price"), 0.0);
+        weeks.push_back(database.collection(QStringLiteral("appointments"))
+                            .where(QStringLiteral("salonId"), FilterOp::Equal, salonId)
+                            .where(QStringLiteral("status"), FilterOp::Equal, QStringLiteral("completed"))
+                            .where(QStringLiteral("dateTime"), FilterOp::GreaterOrEqual, toTimestamp(from))
+                            .where(QStringLiteral("dateTime"), FilterOp::Less, toTimestamp(to))
+                            .get());
         from = to;
     }
+    double revenue = 0.0;
+    std::exception_ptr failure;
+    for (QCoro::Task<QuerySnapshot> &week : weeks) {
+        try {
+            const QuerySnapshot result = co_await std::move(week);
+            for (const DocumentSnapshot &document : result.docs())
+                revenue += DocumentReader(document.path(), document.data()).real(QStringLiteral("price"), 0.0);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     co_return revenue;
 }
 

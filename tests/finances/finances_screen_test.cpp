@@ -237,16 +237,21 @@ private Q_SLOTS:
         const QString salonId = m_fixture->signInOwner();
         addCharge(salonId, QStringLiteral("Janvier"), QStringLiteral("Fixe"), QStringLiteral("Loyer"), 10, 1, 2026);
         addCharge(salonId, QStringLiteral("Février"), QStringLiteral("Fixe"), QStringLiteral("Loyer"), 20, 2, 2026);
+        // The revenue is read a week at a time, the weeks of a month all asked at once.
+        constexpr int kJanuaryWeeks = 5;
+        constexpr int kFebruaryWeeks = 4;
         m_held->setHolding(true);
         FinancesScreen *screen = open();
-        QTRY_COMPARE(m_held->heldCount(), 1); // January's revenue
+        QTRY_COMPARE(m_held->heldCount(), kJanuaryWeeks);
         click(screen, QStringLiteral("financesNextMonth"));
-        QTRY_COMPARE(m_held->heldCount(), 2); // February's
+        QTRY_COMPARE(m_held->heldCount(), kJanuaryWeeks + kFebruaryWeeks);
         m_held->setHolding(false);
-        m_held->release(1);
+        for (int week = kJanuaryWeeks; week < kJanuaryWeeks + kFebruaryWeeks; ++week)
+            m_held->release(week);
         QTRY_VERIFY(contentShown(screen));
         QTRY_COMPARE(cardValue(screen, QStringLiteral("financesChargesCard")), QStringLiteral("20 MAD"));
-        m_held->release(0);
+        for (int week = 0; week < kJanuaryWeeks; ++week)
+            m_held->release(week);
         QTest::qWait(200);
         QCOMPARE(cardValue(screen, QStringLiteral("financesChargesCard")), QStringLiteral("20 MAD"));
         QCOMPARE(text(screen, QStringLiteral("financesMonthLabel")), QStringLiteral("février 2026"));
