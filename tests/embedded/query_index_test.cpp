@@ -224,21 +224,26 @@ private Q_SLOTS:
     // in the query's order, the path deciding between equal values, up to the limit.
     void rangeResultsFollowTheQueryOrder_data()
     {
+        QTest::addColumn<int>("fromDay");
         QTest::addColumn<QList<cloud::OrderBy>>("orderBy");
         QTest::addColumn<std::optional<qint64>>("limit");
         QTest::addColumn<QStringList>("expected");
         const QStringList ascending{"a", "m", "z", "b", "y", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
         QStringList descending = ascending;
         std::reverse(descending.begin(), descending.end());
-        QTest::newRow("by the range's field") << QList<cloud::OrderBy>{} << std::optional<qint64>() << ascending;
-        QTest::newRow("limited") << QList<cloud::OrderBy>{} << std::optional<qint64>(4) << ascending.mid(0, 4);
-        QTest::newRow("descending") << QList<cloud::OrderBy>{{"day", true}} << std::optional<qint64>() << descending;
+        QTest::newRow("by the range's field") << 1 << QList<cloud::OrderBy>{} << std::optional<qint64>() << ascending;
+        QTest::newRow("limited") << 1 << QList<cloud::OrderBy>{} << std::optional<qint64>(4) << ascending.mid(0, 4);
+        QTest::newRow("descending") << 1 << QList<cloud::OrderBy>{{"day", true}} << std::optional<qint64>()
+                                    << descending;
         QTest::newRow("descending, limited")
-            << QList<cloud::OrderBy>{{"day", true}} << std::optional<qint64>(5) << descending.mid(0, 5);
+            << 1 << QList<cloud::OrderBy>{{"day", true}} << std::optional<qint64>(5) << descending.mid(0, 5);
+        QTest::newRow("descending, no equal days")
+            << 3 << QList<cloud::OrderBy>{{"day", true}} << std::optional<qint64>() << descending.mid(0, 10);
     }
 
     void rangeResultsFollowTheQueryOrder()
     {
+        QFETCH(int, fromDay);
         QFETCH(QList<cloud::OrderBy>, orderBy);
         QFETCH(std::optional<qint64>, limit);
         QFETCH(QStringList, expected);
@@ -254,7 +259,7 @@ private Q_SLOTS:
             store.put({QStringLiteral("shifts/other"), {{"salon", "s2"}, {"day", 1}}, {}, {}});
         });
         const QuerySpec query{QStringLiteral("shifts"),
-                              {{"salon", FilterOp::Equal, "s1"}, {"day", FilterOp::GreaterOrEqual, 1}},
+                              {{"salon", FilterOp::Equal, "s1"}, {"day", FilterOp::GreaterOrEqual, fromDay}},
                               orderBy,
                               limit};
         const QueryMatcher matcher(query);

@@ -203,6 +203,10 @@ void QueryMatcher::orderAndLimit(QList<cloud::DocumentData> &documents) const
     }
     std::vector<qsizetype> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), 0);
+    // An index is read upwards: a descending order starts from its last entry.
+    const bool reversed = !m_orders.isEmpty() && m_orders.first().descending;
+    if (reversed)
+        std::reverse(order.begin(), order.end());
     const auto less = [&](qsizetype a, qsizetype b) {
         return precedes(values.data() + a * width, documents.at(a).path, values.data() + b * width,
                         documents.at(b).path);
@@ -224,7 +228,7 @@ void QueryMatcher::orderAndLimit(QList<cloud::DocumentData> &documents) const
         else
             std::sort(order.begin(), order.end(), less);
     }
-    if (moves == 0) {
+    if (moves == 0 && !reversed) {
         documents.resize(keep);
         return;
     }
