@@ -63,6 +63,8 @@ private Q_SLOTS:
         QTRY_COMPARE(qApp->layoutDirection(), Qt::RightToLeft);
         QTRY_VERIFY(AppLocalizations::current());
         QCOMPARE(AppLocalizations::current()->languageCode(), QStringLiteral("ar"));
+        // The start goes on to the sign-in page: no read of it is left running past the test.
+        QTRY_VERIFY_WITH_TIMEOUT(shownChild<QWidget>(&window, QStringLiteral("loginScreen")), kWaitMs);
     }
 
 private:
