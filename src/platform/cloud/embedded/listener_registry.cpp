@@ -115,7 +115,8 @@ void ListenerRegistry::postSnapshot(const std::shared_ptr<DocumentListener> &lis
     });
 }
 
-void ListenerRegistry::postError(const std::shared_ptr<QueryListener> &listener, std::exception_ptr error)
+template<typename Listener>
+void ListenerRegistry::postError(const std::shared_ptr<Listener> &listener, std::exception_ptr error)
 {
     post([listener, error] {
         if (!listener->active)
@@ -163,14 +164,7 @@ Subscription ListenerRegistry::listenDocument(const QString &path, cloud::Backen
         cloud::checkDocumentPath(path);
         listener->document = m_store.get(path);
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        post([listener, error] {
-            if (!listener->active)
-                return;
-            listener->active = false;
-            if (listener->onError)
-                deliverSafely([&] { listener->onError(error); });
-        });
+        postError(listener, std::current_exception());
         return Subscription([listener] { listener->active = false; });
     }
     m_documents[path].append(listener);

@@ -45,7 +45,9 @@ private:
     void readFirstResult(const std::shared_ptr<QueryListener> &listener);
     void postSnapshot(const std::shared_ptr<QueryListener> &listener);
     void postSnapshot(const std::shared_ptr<DocumentListener> &listener);
-    void postError(const std::shared_ptr<QueryListener> &listener, std::exception_ptr error);
+    // Query and document listeners alike: delivered once, then the listener hears nothing more.
+    template<typename Listener>
+    void postError(const std::shared_ptr<Listener> &listener, std::exception_ptr error);
     void post(std::function<void()> delivery);
     void removeQuery(quint64 id);
     void removeDocument(quint64 id);
