@@ -17,12 +17,12 @@
 #include "theme/page_colors.h"
 #include "utils/failure_message.h"
 #include "widgets/desktop_dialog.h"
+#include "widgets/empty_state.h"
 #include "widgets/styled_buttons.h"
 #include "widgets/text_painting.h"
 #include "widgets/write_guard.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -188,16 +188,6 @@ BlacklistView::BlacklistView(QWidget *parent)
     top->addWidget(m_addButton);
     column->addLayout(top);
 
-    auto *empty = new QWidget;
-    auto *emptyColumn = new QVBoxLayout(empty);
-    auto *emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(
-        MaterialIcon::pixmap(QStringLiteral("check_circle"), QColor::fromRgba(PageColors::kLightGrey), 48));
-    m_emptyText->setAlignment(Qt::AlignCenter);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    emptyColumn->addWidget(m_emptyText);
-    emptyColumn->addStretch(2);
     m_list->setObjectName(QStringLiteral("blacklistList"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
@@ -209,7 +199,7 @@ BlacklistView::BlacklistView(QWidget *parent)
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setStyleSheet(QStringLiteral("QListView { background: white; border: 1px solid %1; border-radius: 14px; }")
                               .arg(QColor::fromRgba(PageColors::kBorder).name()));
-    m_listStates->addWidget(empty);
+    m_listStates->addWidget(emptyState(QStringLiteral("check_circle"), 48, m_emptyText, nullptr));
     m_listStates->addWidget(m_list);
     column->addWidget(m_listStates, 1);
 

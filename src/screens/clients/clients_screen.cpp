@@ -17,13 +17,13 @@
 #include "theme/material_icon.h"
 #include "theme/page_colors.h"
 #include "utils/failure_message.h"
+#include "widgets/empty_state.h"
 #include "widgets/page_frame.h"
 #include "widgets/styled_buttons.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -133,17 +133,8 @@ ClientsScreen::ClientsScreen(state::Container &container, QWidget *parent)
     searchLayout->addWidget(m_sortMenu, 1);
     column->addWidget(m_searchRow);
 
-    auto *empty = new QWidget;
-    auto *emptyColumn = new QVBoxLayout(empty);
-    auto *emptyIcon = new QLabel(empty);
-    emptyIcon->setPixmap(MaterialIcon::pixmap(QStringLiteral("people"), QColor::fromRgba(PageColors::kLightGrey), 56));
-    m_emptyText->setAlignment(Qt::AlignCenter);
-    emptyColumn->addStretch(1);
-    emptyColumn->addWidget(emptyIcon, 0, Qt::AlignHCenter);
-    emptyColumn->addWidget(m_emptyText);
-    emptyColumn->addStretch(2);
     m_content->addWidget(m_table);
-    m_content->addWidget(empty);
+    m_content->addWidget(emptyState(QStringLiteral("people"), 56, m_emptyText, nullptr));
     m_content->addWidget(m_blacklist);
     column->addWidget(m_content, 1);
 
